@@ -1,0 +1,2 @@
+// The shared object the Java side loads; its symbols come from the areas
+// linked whole into it.

@@ -1,0 +1,42 @@
+#include "pf/base/Ref.h"
+
+#include "pf/base/AutoreleasePool.h"
+#include "pf/base/Log.h"
+#include "pf/base/RefRegistry.h"
+
+#include <cassert>
+
+namespace pf {
+
+Ref::~Ref()
+{
+    if (m_registered) RefRegistry::purge(this);
+}
+
+void Ref::retain()
+{
+    assert(m_retainCount > 0 && "retain of a destroyed object");
+    ++m_retainCount;
+}
+
+void Ref::release()
+{
+    assert(m_retainCount > 0 && "release of a destroyed object");
+    if (--m_retainCount == 0) delete this;
+}
+
+Ref* Ref::autorelease()
+{
+    AutoreleasePool::shared().add(this);
+    return this;
+}
+
+Ref* Ref::copy()
+{
+    assert(false && "copy() is not supported by this type");
+    return nullptr;
+}
+
+void Ref::update(float) {}
+
+} // namespace pf

@@ -1,0 +1,75 @@
+#pragma once
+// Reference-counted base of every engine object: retain/release with an
+// end-of-frame autorelease pool, and a virtual update slot so plain objects
+// can be scheduled.
+
+#include <utility>
+
+namespace pf {
+
+class Ref {
+public:
+    virtual ~Ref();
+
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+
+    void retain();
+    void release();
+    // Hands one reference to the pool, released when the frame ends.
+    Ref* autorelease();
+    unsigned int retainCount() const { return m_retainCount; }
+
+    // Returns a +1 object owned by the caller; types that support copying override it.
+    virtual Ref* copy();
+    virtual void update(float dt);
+
+    // Set by registries (scheduler, notification centre, dispatchers...) so the
+    // destructor knows to purge them.
+    void markRegistered() { m_registered = true; }
+
+protected:
+    Ref() = default;
+
+private:
+    unsigned int m_retainCount = 1;
+    bool m_registered = false;
+};
+
+// Releases a held reference and nulls the pointer.
+template <class T>
+void safeRelease(T*& ref)
+{
+    if (ref) {
+        ref->release();
+        ref = nullptr;
+    }
+}
+
+// Replaces a retained member: retains the new value before releasing the old one.
+template <class T>
+void assignRetained(T*& member, T* value)
+{
+    if (value) value->retain();
+    if (member) member->release();
+    member = value;
+}
+
+// The "create = new + init + autorelease; null when init fails" pattern.
+template <class T, class... Args>
+T* createAutoreleased(Args&&... args)
+{
+    T* object = new T();
+    if (object->init(std::forward<Args>(args)...)) {
+        object->autorelease();
+        return object;
+    }
+    delete object;
+    return nullptr;
+}
+
+} // namespace pf
+
+// Declares a static create() for a class with a bool init().
+#define PF_CREATE_FUNC(Type) \
+    static Type* create() { return ::pf::createAutoreleased<Type>(); }
