@@ -4,6 +4,7 @@
 #include "pf/base/Log.h"
 #include "pf/base/RefRegistry.h"
 #include "pf/base/Thread.h"
+#include "pf/system/MainThread.h"
 
 #include <algorithm>
 #include <map>
@@ -36,6 +37,7 @@ namespace test {
 void resetAll()
 {
     setMainThreadToCurrent();
+    clearMainThreadTasks();
     // Objects pending release may still be registered somewhere; let them go first.
     AutoreleasePool::shared().drain();
 
