@@ -165,7 +165,8 @@ bool FileUtils::readFile(const std::string& path, std::vector<unsigned char>& ou
     bool ok = true;
     unsigned char chunk[16384];
     std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) out.insert(out.end(), chunk, chunk + got);
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        out.insert(out.end(), chunk, chunk + got);
     if (std::ferror(file)) ok = false;
     std::fclose(file);
     if (!ok) out.clear();

@@ -243,7 +243,8 @@ bool Image::savePng(const std::string& path, bool withoutAlpha) const
     if (withoutAlpha) {
         image.format = PNG_FORMAT_RGB;
         rgb.reserve(std::size_t(m_width) * m_height * 3);
-        for (std::size_t i = 0; i < m_pixels.size(); i += 4) rgb.insert(rgb.end(), &m_pixels[i], &m_pixels[i] + 3);
+        for (std::size_t i = 0; i < m_pixels.size(); i += 4)
+            rgb.insert(rgb.end(), &m_pixels[i], &m_pixels[i] + 3);
         source = rgb.data();
     }
     if (!png_image_write_to_file(&image, path.c_str(), 0, source, 0, nullptr)) {
@@ -283,7 +284,8 @@ bool Image::saveJpeg(const std::string& path) const
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         const unsigned char* in = m_pixels.data() + std::size_t(info.next_scanline) * m_width * 4;
-        for (int x = 0; x < m_width; ++x) std::memcpy(&row[std::size_t(x) * 3], in + std::size_t(x) * 4, 3);
+        for (int x = 0; x < m_width; ++x)
+            std::memcpy(&row[std::size_t(x) * 3], in + std::size_t(x) * 4, 3);
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
     }

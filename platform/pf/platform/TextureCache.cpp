@@ -39,9 +39,11 @@ TextureCache* TextureCache::existing()
 
 TextureCache::~TextureCache()
 {
-    for (Pending& pending : m_pending) pending.target->release();
+    for (Pending& pending : m_pending)
+        pending.target->release();
     m_pending.clear();
-    for (auto& entry : m_entries) entry.second->release();
+    for (auto& entry : m_entries)
+        entry.second->release();
     m_entries.clear();
 }
 
@@ -121,7 +123,8 @@ void TextureCache::holdAsync(bool hold)
     if (m_hold == hold) return;
     m_hold = hold;
     if (!hold)
-        for (const Pending& pending : m_pending) schedule(pending.id);
+        for (const Pending& pending : m_pending)
+            schedule(pending.id);
 }
 
 std::size_t TextureCache::completeAsync(std::size_t count)
@@ -177,14 +180,16 @@ void TextureCache::removeAllTextures()
 {
     std::vector<std::pair<std::string, Texture2D*>> entries;
     entries.swap(m_entries);
-    for (auto& entry : entries) entry.second->release();
+    for (auto& entry : entries)
+        entry.second->release();
 }
 
 std::vector<std::string> TextureCache::keys() const
 {
     std::vector<std::string> result;
     result.reserve(m_entries.size());
-    for (const auto& entry : m_entries) result.push_back(entry.first);
+    for (const auto& entry : m_entries)
+        result.push_back(entry.first);
     return result;
 }
 

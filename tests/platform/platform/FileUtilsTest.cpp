@@ -140,9 +140,12 @@ TEST_F(FileUtilsTest, LookupsFromAnotherThreadWhileMainReads)
     files->setSearchPaths({"search/first", "search/second"});
     std::vector<std::string> seen(200);
     std::thread worker([&] {
-        for (auto& s : seen) s = files->fullPathForFilename("only-second.txt");
+        for (auto& s : seen)
+            s = files->fullPathForFilename("only-second.txt");
     });
-    for (int i = 0; i < 200; ++i) files->isFileExist("both.txt");
+    for (int i = 0; i < 200; ++i)
+        files->isFileExist("both.txt");
     worker.join();
-    for (const auto& s : seen) EXPECT_EQ(readAll(s), "only");
+    for (const auto& s : seen)
+        EXPECT_EQ(readAll(s), "only");
 }

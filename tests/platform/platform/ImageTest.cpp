@@ -47,7 +47,8 @@ TEST(Image, DecodesPngAndJpegFromData)
         EXPECT_EQ(image.hasAlpha(), c.alpha);
         EXPECT_EQ(image.getFormat(), c.format);
         ASSERT_EQ(image.getPixels().size(), std::size_t(c.width) * c.height * 4);
-        for (int i = 0; i < 4; ++i) EXPECT_NEAR(image.getPixels()[i], c.firstPixel[i], 2) << c.file << " byte " << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(image.getPixels()[i], c.firstPixel[i], 2) << c.file << " byte " << i;
         int w = 0, h = 0;
         EXPECT_TRUE(pf::Image::readSize(bytes.data(), bytes.size(), w, h));
         EXPECT_EQ(w, c.width);
