@@ -142,6 +142,8 @@ std::string FileUtils::fullPathForFilename(const std::string& name)
     if (cached != m_cache.end()) return cached->second;
     std::string found = resolveLocked(name);
     if (found.empty()) return name;
+    // One spelling per file, so "a/../b.png" and "b.png" share cache entries.
+    found = fs::path(found).lexically_normal().string();
     // Only hits are cached: a file written later must still be found.
     m_cache.emplace(name, found);
     return found;

@@ -2,14 +2,18 @@
 
 #include "pf/base/Log.h"
 #include "pf/platform/Image.h"
+#include "pf/scene/Director.h"
 
 namespace pf {
 
 namespace {
 
+// Asking for a size must not create the director.
 float contentScaleFactor()
 {
-    return 1.0f;
+    Director* director = Director::existing();
+    float scale = director ? director->getContentScaleFactor() : 1.0f;
+    return scale > 0.0f ? scale : 1.0f;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "pf/platform/FileUtils.h"
 #include "pf/platform/Texture2D.h"
+#include "pf/scene/Director.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,9 @@ TEST(Texture2D, KeepsSizeAfterTheImageIsGone)
     EXPECT_EQ(texture->getPixelsWide(), 3);
     EXPECT_EQ(texture->getPixelsHigh(), 5);
     EXPECT_EQ(texture->getContentSize(), pf::Size(3, 5));
+    pf::Director::shared()->setContentScaleFactor(2.0f);
+    EXPECT_EQ(texture->getContentSize(), pf::Size(1.5f, 2.5f));
+    EXPECT_EQ(texture->getContentSizeInPixels(), pf::Size(3, 5));
 
     pf::TexParams params;
     params.wrapS = pf::kTexRepeat;
