@@ -1,0 +1,62 @@
+#pragma once
+// Repeat runs its inner action n times, restarting it each time; leftover
+// time carries into the next run. RepeatForever never ends; a body that
+// takes no time runs once per step.
+
+#include "pf/actions/ActionInterval.h"
+
+namespace pf {
+
+class Repeat : public ActionInterval {
+public:
+    static Repeat* create(FiniteTimeAction* action, unsigned int times);
+
+    Repeat(FiniteTimeAction* action, unsigned int times);
+    ~Repeat() override;
+
+    bool isDone() const override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    float advance(float dt) override;
+    void update(float t) override;
+
+    Repeat* copy() override;
+    FiniteTimeAction* reverse() const override;
+    const char* kindName() const override { return "Repeat"; }
+
+    FiniteTimeAction* getInnerAction() const { return m_inner; }
+    unsigned int getTimes() const { return m_times; }
+
+private:
+    float run(float dt);
+
+    FiniteTimeAction* m_inner;
+    unsigned int m_times;
+    unsigned int m_count = 0;
+    float m_seek = 0.0f;
+};
+
+class RepeatForever : public ActionInterval {
+public:
+    static RepeatForever* create(FiniteTimeAction* action);
+
+    explicit RepeatForever(FiniteTimeAction* action);
+    ~RepeatForever() override;
+
+    bool isDone() const override { return false; }
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    float advance(float dt) override;
+    void update(float) override {}
+
+    RepeatForever* copy() override;
+    FiniteTimeAction* reverse() const override;
+    const char* kindName() const override { return "RepeatForever"; }
+
+    FiniteTimeAction* getInnerAction() const { return m_inner; }
+
+private:
+    FiniteTimeAction* m_inner;
+};
+
+} // namespace pf

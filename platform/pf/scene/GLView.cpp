@@ -1,0 +1,28 @@
+#include "pf/scene/GLView.h"
+
+#include "pf/test/Harness.h"
+
+namespace pf {
+
+namespace {
+GLView* s_view = nullptr;
+}
+
+GLView* GLView::shared()
+{
+    if (!s_view) {
+        s_view = new GLView();
+        SingletonRegistry::add(&s_view, SingletonRegistry::kServices, [] {
+            delete s_view;
+            s_view = nullptr;
+        });
+    }
+    return s_view;
+}
+
+void GLView::setFrameSize(float width, float height)
+{
+    m_frameSize = Size(width, height);
+}
+
+} // namespace pf

@@ -1,0 +1,579 @@
+#include "pf/scene/Node.h"
+
+#include "pf/actions/Action.h"
+#include "pf/base/Log.h"
+#include "pf/base/Thread.h"
+#include "pf/input/Touch.h"
+#include "pf/scene/Director.h"
+#include "pf/scheduling/ActionManager.h"
+#include "pf/scheduling/Scheduler.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdio>
+
+namespace pf {
+
+namespace {
+
+constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+
+// Children snapshot that keeps every node alive while callbacks run.
+class RetainedSnapshot {
+public:
+    explicit RetainedSnapshot(const std::vector<Node*>& nodes) : m_nodes(nodes)
+    {
+        for (Node* node : m_nodes) node->retain();
+    }
+    ~RetainedSnapshot()
+    {
+        for (Node* node : m_nodes) node->release();
+    }
+    RetainedSnapshot(const RetainedSnapshot&) = delete;
+    RetainedSnapshot& operator=(const RetainedSnapshot&) = delete;
+
+    const std::vector<Node*>& nodes() const { return m_nodes; }
+
+private:
+    std::vector<Node*> m_nodes;
+};
+
+// The director's services, or null while none exists (or it is tearing down),
+// so stopping and unscheduling never create a director.
+ActionManager* liveActionManager()
+{
+    Director* director = Director::existing();
+    return director ? director->getActionManager() : nullptr;
+}
+
+Scheduler* liveScheduler()
+{
+    Director* director = Director::existing();
+    return director ? director->getScheduler() : nullptr;
+}
+
+} // namespace
+
+Node* Node::create()
+{
+    return createAutoreleased<Node>();
+}
+
+Node::Node() = default;
+
+Node::~Node()
+{
+    for (Node* child : m_children) {
+        child->m_parent = nullptr;
+        child->release();
+    }
+    m_children.clear();
+    safeRelease(m_userObject);
+}
+
+bool Node::init()
+{
+    return true;
+}
+
+// --- Placement ---
+
+void Node::setPosition(const Point& position)
+{
+    m_position = position;
+    markTransformDirty();
+}
+
+void Node::getPosition(float* x, float* y) const
+{
+    if (x) *x = m_position.x;
+    if (y) *y = m_position.y;
+}
+
+void Node::setAnchorPoint(const Point& anchor)
+{
+    m_anchorPoint = anchor;
+    m_anchorPointInPoints = Point(m_contentSize.width * anchor.x, m_contentSize.height * anchor.y);
+    markTransformDirty();
+}
+
+void Node::ignoreAnchorPointForPosition(bool ignore)
+{
+    m_ignoreAnchorPointForPosition = ignore;
+    markTransformDirty();
+}
+
+void Node::setContentSize(const Size& size)
+{
+    m_contentSize = size;
+    m_anchorPointInPoints = Point(size.width * m_anchorPoint.x, size.height * m_anchorPoint.y);
+    markTransformDirty();
+}
+
+void Node::setScale(float scale)
+{
+    m_scaleX = m_scaleY = scale;
+    markTransformDirty();
+}
+
+void Node::setScale(float scaleX, float scaleY)
+{
+    m_scaleX = scaleX;
+    m_scaleY = scaleY;
+    markTransformDirty();
+}
+
+void Node::setScaleX(float scaleX)
+{
+    m_scaleX = scaleX;
+    markTransformDirty();
+}
+
+void Node::setScaleY(float scaleY)
+{
+    m_scaleY = scaleY;
+    markTransformDirty();
+}
+
+void Node::setRotation(float degrees)
+{
+    m_rotation = degrees;
+    markTransformDirty();
+}
+
+void Node::setVisible(bool visible)
+{
+    m_visible = visible;
+}
+
+void Node::setZOrder(int z)
+{
+    if (m_parent)
+        m_parent->reorderChild(this, z);
+    else
+        m_zOrder = z;
+}
+
+void Node::setUserObject(Ref* object)
+{
+    assignRetained(m_userObject, object);
+}
+
+std::string Node::description() const
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "<Node | Tag = %d>", m_tag);
+    return text;
+}
+
+// --- Children ---
+
+void Node::addChild(Node* child)
+{
+    if (!child) {
+        log("pf: addChild with a null child ignored");
+        return;
+    }
+    addChild(child, child->m_zOrder, child->m_tag);
+}
+
+void Node::addChild(Node* child, int zOrder)
+{
+    if (!child) {
+        log("pf: addChild with a null child ignored");
+        return;
+    }
+    addChild(child, zOrder, child->m_tag);
+}
+
+void Node::addChild(Node* child, int zOrder, int tag)
+{
+    PF_ASSERT_MAIN_THREAD();
+    if (!child) {
+        log("pf: addChild with a null child ignored");
+        return;
+    }
+    if (child == this || child->m_parent) {
+        log("pf: addChild of %s refused: it already has a parent", child->description().c_str());
+        return;
+    }
+    child->retain();
+    child->m_tag = tag;
+    insertChild(child, zOrder);
+    child->m_parent = this;
+    onChildAdded(child);
+    if (m_running) {
+        child->onEnter();
+        // Its enter may have taken it out again.
+        if (child->m_parent == this) child->onEnterTransitionDidFinish();
+    }
+}
+
+void Node::insertChild(Node* child, int zOrder)
+{
+    child->m_zOrder = zOrder;
+    auto pos = std::upper_bound(m_children.begin(), m_children.end(), zOrder,
+                                [](int z, const Node* n) { return z < n->m_zOrder; });
+    m_children.insert(pos, child);
+}
+
+void Node::reorderChild(Node* child, int zOrder)
+{
+    PF_ASSERT_MAIN_THREAD();
+    auto it = std::find(m_children.begin(), m_children.end(), child);
+    if (it == m_children.end()) {
+        log("pf: reorderChild of a node that is not a child ignored");
+        return;
+    }
+    m_children.erase(it);
+    insertChild(child, zOrder);
+}
+
+Node* Node::getChildByTag(int tag) const
+{
+    for (Node* child : m_children)
+        if (child->m_tag == tag) return child;
+    return nullptr;
+}
+
+void Node::removeChildByTag(int tag, bool cleanup)
+{
+    Node* child = getChildByTag(tag);
+    if (!child) {
+        log("pf: removeChildByTag(%d): no such child", tag);
+        return;
+    }
+    removeChild(child, cleanup);
+}
+
+void Node::removeChild(Node* child, bool cleanup)
+{
+    PF_ASSERT_MAIN_THREAD();
+    if (!child) return;
+    if (std::find(m_children.begin(), m_children.end(), child) == m_children.end()) return;
+    detachChild(child, cleanup);
+}
+
+void Node::detachChild(Node* child, bool cleanup)
+{
+    child->retain();
+    if (m_running && child->m_running) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (cleanup) child->cleanup();
+    // The exit callbacks may already have taken it out.
+    auto it = std::find(m_children.begin(), m_children.end(), child);
+    if (it != m_children.end()) {
+        m_children.erase(it);
+        child->m_parent = nullptr;
+        child->release();
+    }
+    child->release();
+}
+
+void Node::removeFromParent()
+{
+    removeFromParentAndCleanup(true);
+}
+
+void Node::removeFromParentAndCleanup(bool cleanup)
+{
+    if (m_parent) m_parent->removeChild(this, cleanup);
+}
+
+void Node::removeAllChildren()
+{
+    removeAllChildrenWithCleanup(true);
+}
+
+void Node::removeAllChildrenWithCleanup(bool cleanup)
+{
+    PF_ASSERT_MAIN_THREAD();
+    RetainedSnapshot snapshot(m_children);
+    for (Node* child : snapshot.nodes())
+        if (child->m_parent == this) detachChild(child, cleanup);
+}
+
+void Node::onChildAdded(Node*) {}
+
+// --- Transforms ---
+
+AffineTransform Node::nodeToParentTransform()
+{
+    if (m_transformDirty) {
+        float x = m_position.x;
+        float y = m_position.y;
+        if (m_ignoreAnchorPointForPosition) {
+            x += m_anchorPointInPoints.x;
+            y += m_anchorPointInPoints.y;
+        }
+        // Clockwise degrees are a negative mathematical angle.
+        float radians = -m_rotation * kDegreesToRadians;
+        float c = 1.0f, s = 0.0f;
+        if (m_rotation != 0.0f) {
+            c = std::cos(radians);
+            s = std::sin(radians);
+        }
+        AffineTransform t = AffineTransform::make(c * m_scaleX, s * m_scaleX, -s * m_scaleY, c * m_scaleY, x, y);
+        // The anchor point is the origin of rotation and scale.
+        float ax = m_anchorPointInPoints.x;
+        float ay = m_anchorPointInPoints.y;
+        if (ax != 0.0f || ay != 0.0f) {
+            t.tx -= t.a * ax + t.c * ay;
+            t.ty -= t.b * ax + t.d * ay;
+        }
+        if (m_hasAdditionalTransform) t = affineTransformConcat(t, m_additionalTransform);
+        m_transform = t;
+        m_transformDirty = false;
+    }
+    return m_transform;
+}
+
+AffineTransform Node::parentToNodeTransform()
+{
+    return affineTransformInvert(nodeToParentTransform());
+}
+
+AffineTransform Node::nodeToWorldTransform()
+{
+    AffineTransform t = nodeToParentTransform();
+    for (Node* p = m_parent; p; p = p->m_parent) t = affineTransformConcat(t, p->nodeToParentTransform());
+    return t;
+}
+
+AffineTransform Node::worldToNodeTransform()
+{
+    return affineTransformInvert(nodeToWorldTransform());
+}
+
+Point Node::convertToNodeSpace(const Point& worldPoint)
+{
+    return pointApplyAffineTransform(worldPoint, worldToNodeTransform());
+}
+
+Point Node::convertToWorldSpace(const Point& nodePoint)
+{
+    return pointApplyAffineTransform(nodePoint, nodeToWorldTransform());
+}
+
+Point Node::convertToNodeSpaceAR(const Point& worldPoint)
+{
+    return convertToNodeSpace(worldPoint) - m_anchorPointInPoints;
+}
+
+Point Node::convertToWorldSpaceAR(const Point& nodePoint)
+{
+    return convertToWorldSpace(nodePoint + m_anchorPointInPoints);
+}
+
+Point Node::convertTouchToNodeSpace(Touch* touch)
+{
+    if (!touch) return Point();
+    return convertToNodeSpace(touch->getLocation());
+}
+
+Point Node::convertTouchToNodeSpaceAR(Touch* touch)
+{
+    if (!touch) return Point();
+    return convertToNodeSpaceAR(touch->getLocation());
+}
+
+Rect Node::boundingBox()
+{
+    return rectApplyAffineTransform(Rect(Point(), getContentSize()), nodeToParentTransform());
+}
+
+void Node::setAdditionalTransform(const AffineTransform& transform)
+{
+    m_additionalTransform = transform;
+    m_hasAdditionalTransform = !transform.isIdentity();
+    markTransformDirty();
+}
+
+// --- Lifecycle ---
+
+void Node::onEnter()
+{
+    PF_ASSERT_MAIN_THREAD();
+    m_running = true;
+    resumeSchedulerAndActions();
+    RetainedSnapshot snapshot(m_children);
+    for (Node* child : snapshot.nodes())
+        if (child->m_parent == this && !child->m_running) child->onEnter();
+}
+
+void Node::onEnterTransitionDidFinish()
+{
+    RetainedSnapshot snapshot(m_children);
+    for (Node* child : snapshot.nodes())
+        if (child->m_parent == this) child->onEnterTransitionDidFinish();
+}
+
+void Node::onExitTransitionDidStart()
+{
+    RetainedSnapshot snapshot(m_children);
+    for (Node* child : snapshot.nodes())
+        if (child->m_parent == this) child->onExitTransitionDidStart();
+}
+
+void Node::onExit()
+{
+    PF_ASSERT_MAIN_THREAD();
+    pauseSchedulerAndActions();
+    m_running = false;
+    RetainedSnapshot snapshot(m_children);
+    for (Node* child : snapshot.nodes())
+        if (child->m_parent == this && child->m_running) child->onExit();
+}
+
+void Node::cleanup()
+{
+    retain();
+    stopAllActions();
+    unscheduleAllSelectors();
+    {
+        RetainedSnapshot snapshot(m_children);
+        for (Node* child : snapshot.nodes())
+            if (child->m_parent == this) child->cleanup();
+    }
+    release();
+}
+
+void Node::draw() {}
+
+void Node::visit()
+{
+    if (!m_visible) return;
+    RetainedSnapshot snapshot(m_children);
+    for (Node* child : snapshot.nodes())
+        if (child->m_parent == this) child->visit();
+    draw();
+}
+
+void Node::update(float) {}
+
+// --- Actions ---
+
+Scheduler* Node::getScheduler()
+{
+    return Director::shared()->getScheduler();
+}
+
+ActionManager* Node::getActionManager()
+{
+    return Director::shared()->getActionManager();
+}
+
+Action* Node::runAction(Action* action)
+{
+    PF_ASSERT_MAIN_THREAD();
+    if (!action) {
+        log("pf: runAction with a null action ignored");
+        return nullptr;
+    }
+    ActionManager* manager = getActionManager();
+    if (!manager) return nullptr;
+    manager->addAction(action, this, !m_running);
+    return action;
+}
+
+void Node::stopAction(Action* action)
+{
+    if (ActionManager* m = liveActionManager()) m->removeAction(action);
+}
+
+void Node::stopActionByTag(int tag)
+{
+    if (ActionManager* m = liveActionManager()) m->removeActionByTag(tag, this);
+}
+
+Action* Node::getActionByTag(int tag)
+{
+    ActionManager* m = liveActionManager();
+    return m ? m->getActionByTag(tag, this) : nullptr;
+}
+
+void Node::stopAllActions()
+{
+    if (ActionManager* m = liveActionManager()) m->removeAllActionsFromTarget(this);
+}
+
+unsigned int Node::numberOfRunningActions()
+{
+    ActionManager* m = liveActionManager();
+    return m ? m->numberOfRunningActionsInTarget(this) : 0;
+}
+
+// --- Timers ---
+
+void Node::scheduleUpdate()
+{
+    scheduleUpdateWithPriority(0);
+}
+
+void Node::scheduleUpdateWithPriority(int priority)
+{
+    if (Scheduler* scheduler = getScheduler()) scheduler->scheduleUpdateForTarget(this, priority, !m_running);
+}
+
+void Node::unscheduleUpdate()
+{
+    if (Scheduler* s = liveScheduler()) s->unscheduleUpdateForTarget(this);
+}
+
+void Node::schedule(SEL_SCHEDULE selector)
+{
+    schedule(selector, 0.0f, kRepeatForever, 0.0f);
+}
+
+void Node::schedule(SEL_SCHEDULE selector, float interval)
+{
+    schedule(selector, interval, kRepeatForever, 0.0f);
+}
+
+void Node::schedule(SEL_SCHEDULE selector, float interval, unsigned int repeat, float delay)
+{
+    if (!selector) {
+        log("pf: schedule with a null selector ignored");
+        return;
+    }
+    if (Scheduler* scheduler = getScheduler())
+        scheduler->scheduleSelector(selector, this, interval, repeat, delay, !m_running);
+}
+
+void Node::scheduleOnce(SEL_SCHEDULE selector, float delay)
+{
+    schedule(selector, 0.0f, 0, delay);
+}
+
+void Node::unschedule(SEL_SCHEDULE selector)
+{
+    if (Scheduler* s = liveScheduler()) s->unscheduleSelector(selector, this);
+}
+
+void Node::unscheduleAllSelectors()
+{
+    if (Scheduler* s = liveScheduler()) s->unscheduleAllForTarget(this);
+}
+
+bool Node::isScheduled(SEL_SCHEDULE selector)
+{
+    Scheduler* s = liveScheduler();
+    return s && s->isScheduled(selector, this);
+}
+
+void Node::pauseSchedulerAndActions()
+{
+    if (Scheduler* s = liveScheduler()) s->pauseTarget(this);
+    if (ActionManager* m = liveActionManager()) m->pauseTarget(this);
+}
+
+void Node::resumeSchedulerAndActions()
+{
+    if (Scheduler* s = liveScheduler()) s->resumeTarget(this);
+    if (ActionManager* m = liveActionManager()) m->resumeTarget(this);
+}
+
+} // namespace pf

@@ -1,0 +1,233 @@
+#include "pf/scheduling/ActionManager.h"
+
+#include "pf/actions/Action.h"
+#include "pf/base/Log.h"
+#include "pf/base/Thread.h"
+#include "pf/scene/Node.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace pf {
+
+struct ActionManager::Slot {
+    Action* action;
+    unsigned long addedInPass;
+    bool dead = false;
+};
+
+struct ActionManager::Element {
+    Node* target;
+    bool paused;
+    std::vector<Slot> slots;
+    bool dead = false;
+};
+
+ActionManager::ActionManager() = default;
+
+ActionManager::~ActionManager()
+{
+    removeAllActions();
+}
+
+ActionManager::Element* ActionManager::find(const Node* target) const
+{
+    for (const auto& element : m_elements)
+        if (!element->dead && element->target == target) return element.get();
+    return nullptr;
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused)
+{
+    PF_ASSERT_MAIN_THREAD();
+    if (!action || !target) {
+        log("pf: addAction with a null action or target ignored");
+        return;
+    }
+    if (action->getTarget()) {
+        log("pf: %s is already running on a node; one instance runs on one node at a time", action->kindName());
+        return;
+    }
+    Element* element = find(target);
+    if (!element) {
+        auto created = std::make_shared<Element>(Element{target, paused, {}});
+        target->retain();
+        m_elements.push_back(created);
+        element = created.get();
+    }
+    action->retain();
+    // In a pass, the action waits for the next one; outside, for the next pass.
+    element->slots.push_back(Slot{action, m_inPass ? m_pass : 0});
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeSlot(Element& element, std::size_t index)
+{
+    Slot& slot = element.slots[index];
+    if (slot.dead) return;
+    slot.dead = true;
+    Action* action = slot.action;
+    // Only the removal stops it; a finished action was stopped by the pass already.
+    if (action->getTarget()) action->stop();
+    if (!m_inPass) compact(element);
+}
+
+void ActionManager::compact(Element& element)
+{
+    std::vector<Action*> released;
+    auto& slots = element.slots;
+    for (auto it = slots.begin(); it != slots.end();) {
+        if (it->dead) {
+            released.push_back(it->action);
+            it = slots.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (slots.empty() && !element.dead) element.dead = true;
+    if (!m_inPass) dropEmptyElements();
+    for (Action* action : released) action->release();
+}
+
+void ActionManager::dropEmptyElements()
+{
+    std::vector<Node*> released;
+    for (auto it = m_elements.begin(); it != m_elements.end();) {
+        if ((*it)->dead) {
+            released.push_back((*it)->target);
+            it = m_elements.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (Node* target : released) target->release();
+}
+
+void ActionManager::removeAction(Action* action)
+{
+    PF_ASSERT_MAIN_THREAD();
+    if (!action) return;
+    for (const auto& element : m_elements) {
+        if (element->dead) continue;
+        for (std::size_t i = 0; i < element->slots.size(); ++i) {
+            if (!element->slots[i].dead && element->slots[i].action == action) {
+                std::shared_ptr<Element> keep = element;
+                removeSlot(*keep, i);
+                return;
+            }
+        }
+    }
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target)
+{
+    PF_ASSERT_MAIN_THREAD();
+    Element* element = find(target);
+    if (!element) return;
+    for (std::size_t i = 0; i < element->slots.size(); ++i) {
+        if (!element->slots[i].dead && element->slots[i].action->getTag() == tag) {
+            removeSlot(*element, i);
+            return;
+        }
+    }
+}
+
+Action* ActionManager::getActionByTag(int tag, Node* target) const
+{
+    Element* element = find(target);
+    if (!element) return nullptr;
+    for (const Slot& slot : element->slots)
+        if (!slot.dead && slot.action->getTag() == tag) return slot.action;
+    return nullptr;
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target)
+{
+    PF_ASSERT_MAIN_THREAD();
+    Element* element = find(target);
+    if (!element) return;
+    // Stopping may run code that adds actions to the same target; mark first, compact once.
+    bool wasInPass = m_inPass;
+    m_inPass = true;
+    for (std::size_t i = 0; i < element->slots.size(); ++i) removeSlot(*element, i);
+    m_inPass = wasInPass;
+    if (!m_inPass) compact(*element);
+}
+
+void ActionManager::removeAllActions()
+{
+    std::vector<Node*> targets;
+    for (const auto& element : m_elements)
+        if (!element->dead) targets.push_back(element->target);
+    for (Node* target : targets) removeAllActionsFromTarget(target);
+}
+
+unsigned int ActionManager::numberOfRunningActionsInTarget(Node* target) const
+{
+    Element* element = find(target);
+    if (!element) return 0;
+    return static_cast<unsigned int>(
+        std::count_if(element->slots.begin(), element->slots.end(), [](const Slot& s) { return !s.dead; }));
+}
+
+std::vector<Action*> ActionManager::actionsForTarget(Node* target) const
+{
+    std::vector<Action*> actions;
+    if (Element* element = find(target))
+        for (const Slot& slot : element->slots)
+            if (!slot.dead) actions.push_back(slot.action);
+    return actions;
+}
+
+void ActionManager::pauseTarget(Node* target)
+{
+    if (Element* element = find(target)) element->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target)
+{
+    if (Element* element = find(target)) element->paused = false;
+}
+
+bool ActionManager::isTargetPaused(Node* target) const
+{
+    Element* element = find(target);
+    return element && element->paused;
+}
+
+void ActionManager::update(float dt)
+{
+    PF_ASSERT_MAIN_THREAD();
+    assert(!m_inPass && "action pass re-entered");
+    m_inPass = true;
+    ++m_pass;
+
+    std::vector<std::shared_ptr<Element>> elements = m_elements;
+    for (const auto& element : elements) {
+        if (element->dead || element->paused) continue;
+        Node* target = element->target;
+        target->retain();
+        // Index walk: actions added to this target during the pass land at the end and are skipped.
+        for (std::size_t i = 0; i < element->slots.size(); ++i) {
+            if (element->dead || element->paused) break;
+            Slot slot = element->slots[i];
+            if (slot.dead || slot.addedInPass == m_pass) continue;
+            Action* action = slot.action;
+            action->retain();
+            action->step(dt);
+            // The step may have removed it, or removed and run it again.
+            if (!element->slots[i].dead && action->isDone()) {
+                action->stop();
+                element->slots[i].dead = true;
+            }
+            action->release();
+        }
+        target->release();
+    }
+
+    m_inPass = false;
+    for (const auto& element : elements) compact(*element);
+    dropEmptyElements();
+}
+
+} // namespace pf

@@ -1,0 +1,54 @@
+#pragma once
+// Runs actions on nodes. Each running action and its target are retained
+// until the action ends or is removed. Targets are stepped in the order they
+// first got an action, a target's actions in the order they were added. An
+// action added during a pass gets its first step in the next pass.
+
+#include "pf/base/Ref.h"
+
+#include <memory>
+#include <vector>
+
+namespace pf {
+
+class Action;
+class Node;
+
+class ActionManager : public Ref {
+public:
+    ActionManager();
+    ~ActionManager() override;
+
+    // Starts the action on the target at once (so "To" actions read their
+    // start value now); it is first stepped in the next pass.
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, Node* target);
+    Action* getActionByTag(int tag, Node* target) const;
+    void removeAllActionsFromTarget(Node* target);
+    void removeAllActions();
+    unsigned int numberOfRunningActionsInTarget(Node* target) const;
+    // Running actions of the target in stepping order.
+    std::vector<Action*> actionsForTarget(Node* target) const;
+
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    bool isTargetPaused(Node* target) const;
+
+    void update(float dt) override;
+
+private:
+    struct Slot;
+    struct Element;
+
+    Element* find(const Node* target) const;
+    void removeSlot(Element& element, std::size_t index);
+    void compact(Element& element);
+    void dropEmptyElements();
+
+    std::vector<std::shared_ptr<Element>> m_elements;
+    bool m_inPass = false;
+    unsigned long m_pass = 0;
+};
+
+} // namespace pf

@@ -1,0 +1,268 @@
+#include "pf/scheduling/Scheduler.h"
+
+#include "pf/base/Log.h"
+#include "pf/base/RefRegistry.h"
+#include "pf/base/Thread.h"
+
+#include <algorithm>
+#include <cassert>
+#include <string>
+
+namespace pf {
+
+struct Scheduler::UpdateEntry {
+    Ref* target;
+    int priority;
+    unsigned long order;
+    bool dead = false;
+};
+
+struct Scheduler::SelectorEntry {
+    Ref* target;
+    SEL_SCHEDULE selector;
+    float interval;
+    unsigned int repeat;
+    float delay;
+    float elapsed = 0.0f;
+    bool useDelay = false;
+    unsigned int fired = 0;
+    bool dead = false;
+};
+
+namespace {
+
+// Keeps every target called in a pass alive until the pass ends.
+class PassKeepAlive {
+public:
+    ~PassKeepAlive()
+    {
+        for (Ref* r : m_refs) r->release();
+    }
+    void hold(Ref* r)
+    {
+        r->retain();
+        m_refs.push_back(r);
+    }
+
+private:
+    std::vector<Ref*> m_refs;
+};
+
+} // namespace
+
+Scheduler::Scheduler()
+{
+    m_registryId = RefRegistry::addRegistry([this](Ref* r) -> std::string {
+        std::size_t n = purge(r);
+        return n ? "scheduler entries: " + std::to_string(n) : std::string();
+    });
+}
+
+Scheduler::~Scheduler()
+{
+    RefRegistry::removeRegistry(m_registryId);
+}
+
+Scheduler::TargetState& Scheduler::stateFor(Ref* target, bool paused)
+{
+    auto it = m_targets.find(target);
+    if (it == m_targets.end()) {
+        it = m_targets.emplace(target, TargetState{paused, 0}).first;
+        target->markRegistered();
+    }
+    return it->second;
+}
+
+void Scheduler::dropEntry(Ref* target)
+{
+    auto it = m_targets.find(target);
+    if (it == m_targets.end()) return;
+    if (--it->second.entries <= 0) m_targets.erase(it);
+}
+
+void Scheduler::scheduleUpdateForTarget(Ref* target, int priority, bool paused)
+{
+    PF_ASSERT_MAIN_THREAD();
+    if (!target) {
+        log("pf: scheduleUpdate with a null target ignored");
+        return;
+    }
+    if (isUpdateScheduled(target)) return;
+    auto entry = std::make_shared<UpdateEntry>(UpdateEntry{target, priority, m_nextOrder++});
+    auto pos = std::upper_bound(m_updates.begin(), m_updates.end(), entry,
+                                [](const std::shared_ptr<UpdateEntry>& a, const std::shared_ptr<UpdateEntry>& b) {
+                                    return a->priority < b->priority;
+                                });
+    m_updates.insert(pos, entry);
+    ++stateFor(target, paused).entries;
+}
+
+void Scheduler::unscheduleUpdateForTarget(Ref* target)
+{
+    PF_ASSERT_MAIN_THREAD();
+    for (auto it = m_updates.begin(); it != m_updates.end(); ++it) {
+        if ((*it)->target == target) {
+            (*it)->dead = true;
+            m_updates.erase(it);
+            dropEntry(target);
+            return;
+        }
+    }
+}
+
+bool Scheduler::isUpdateScheduled(Ref* target) const
+{
+    return std::any_of(m_updates.begin(), m_updates.end(), [target](const auto& e) { return e->target == target; });
+}
+
+void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Ref* target, float interval, unsigned int repeat, float delay,
+                                 bool paused)
+{
+    PF_ASSERT_MAIN_THREAD();
+    if (!selector || !target) {
+        log("pf: scheduleSelector with a null selector or target ignored");
+        return;
+    }
+    // A reschedule is a fresh entry: it restarts its time and, like any entry
+    // added during a pass, waits for the next frame.
+    unscheduleSelector(selector, target);
+    auto entry = std::make_shared<SelectorEntry>(
+        SelectorEntry{target, selector, std::max(0.0f, interval), repeat, std::max(0.0f, delay)});
+    entry->useDelay = entry->delay > 0.0f;
+    m_selectors.push_back(entry);
+    ++stateFor(target, paused).entries;
+}
+
+void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Ref* target, float interval, bool paused)
+{
+    scheduleSelector(selector, target, interval, kRepeatForever, 0.0f, paused);
+}
+
+void Scheduler::scheduleOnce(SEL_SCHEDULE selector, Ref* target, float delay, bool paused)
+{
+    scheduleSelector(selector, target, 0.0f, 0, delay, paused);
+}
+
+void Scheduler::unscheduleSelector(SEL_SCHEDULE selector, Ref* target)
+{
+    PF_ASSERT_MAIN_THREAD();
+    for (auto it = m_selectors.begin(); it != m_selectors.end(); ++it) {
+        if ((*it)->target == target && (*it)->selector == selector) {
+            (*it)->dead = true;
+            m_selectors.erase(it);
+            dropEntry(target);
+            return;
+        }
+    }
+}
+
+bool Scheduler::isScheduled(SEL_SCHEDULE selector, Ref* target) const
+{
+    return std::any_of(m_selectors.begin(), m_selectors.end(),
+                       [&](const auto& e) { return e->target == target && e->selector == selector; });
+}
+
+std::size_t Scheduler::purge(Ref* target)
+{
+    std::size_t removed = 0;
+    for (auto it = m_updates.begin(); it != m_updates.end();) {
+        if ((*it)->target == target) {
+            (*it)->dead = true;
+            it = m_updates.erase(it);
+            ++removed;
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = m_selectors.begin(); it != m_selectors.end();) {
+        if ((*it)->target == target) {
+            (*it)->dead = true;
+            it = m_selectors.erase(it);
+            ++removed;
+        } else {
+            ++it;
+        }
+    }
+    m_targets.erase(target);
+    return removed;
+}
+
+void Scheduler::unscheduleAllForTarget(Ref* target)
+{
+    PF_ASSERT_MAIN_THREAD();
+    if (!target) return;
+    purge(target);
+}
+
+void Scheduler::unscheduleAll()
+{
+    for (auto& e : m_updates) e->dead = true;
+    for (auto& e : m_selectors) e->dead = true;
+    m_updates.clear();
+    m_selectors.clear();
+    m_targets.clear();
+}
+
+void Scheduler::pauseTarget(Ref* target)
+{
+    auto it = m_targets.find(target);
+    if (it != m_targets.end()) it->second.paused = true;
+}
+
+void Scheduler::resumeTarget(Ref* target)
+{
+    auto it = m_targets.find(target);
+    if (it != m_targets.end()) it->second.paused = false;
+}
+
+bool Scheduler::isTargetPaused(Ref* target) const
+{
+    auto it = m_targets.find(target);
+    return it != m_targets.end() && it->second.paused;
+}
+
+void Scheduler::update(float dt)
+{
+    PF_ASSERT_MAIN_THREAD();
+    PassKeepAlive keepAlive;
+
+    // Snapshots: entries added during the pass are not in them; removed ones are marked dead.
+    std::vector<std::shared_ptr<UpdateEntry>> updates = m_updates;
+    for (const auto& entry : updates) {
+        if (entry->dead || isTargetPaused(entry->target)) continue;
+        keepAlive.hold(entry->target);
+        entry->target->update(dt);
+    }
+
+    std::vector<std::shared_ptr<SelectorEntry>> selectors = m_selectors;
+    for (const auto& entry : selectors) {
+        if (entry->dead || isTargetPaused(entry->target)) continue;
+        entry->elapsed += dt;
+        float due = entry->useDelay ? entry->delay : entry->interval;
+        if (entry->elapsed < due) continue;
+
+        float passed = entry->elapsed;
+        entry->elapsed = 0.0f;
+        entry->useDelay = false;
+        ++entry->fired;
+        bool last = entry->repeat != kRepeatForever && entry->fired > entry->repeat;
+        Ref* target = entry->target;
+        SEL_SCHEDULE selector = entry->selector;
+        keepAlive.hold(target);
+        // Unschedule before the call, so a one-shot that reschedules itself keeps its new entry.
+        if (last) unscheduleSelector(selector, target);
+        (target->*selector)(passed);
+    }
+}
+
+std::size_t Scheduler::updateCount() const
+{
+    return m_updates.size();
+}
+
+std::size_t Scheduler::selectorCount() const
+{
+    return m_selectors.size();
+}
+
+} // namespace pf

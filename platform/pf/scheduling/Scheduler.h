@@ -1,0 +1,78 @@
+#pragma once
+// Per-frame updates and timed selectors on any Ref (main thread only).
+// Targets are not retained while scheduled: a target destroyed with entries
+// left has them purged and a dangling warning recorded. Entries added during
+// a pass first run in the next frame; entries removed during a pass do not
+// run later in it; every target called in a pass stays alive until it ends.
+
+#include "pf/base/Ref.h"
+#include "pf/base/Selectors.h"
+
+#include <climits>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace pf {
+
+constexpr unsigned int kRepeatForever = UINT_MAX - 1;
+
+class Scheduler : public Ref {
+public:
+    Scheduler();
+    ~Scheduler() override;
+
+    // Calls target->update(dt) every frame, by ascending priority then
+    // scheduling order. A second call for the same target is ignored.
+    void scheduleUpdateForTarget(Ref* target, int priority, bool paused);
+    void unscheduleUpdateForTarget(Ref* target);
+    bool isUpdateScheduled(Ref* target) const;
+
+    // Fires once the accumulated time reaches the delay (first fire) or the
+    // interval (later fires), passing the accumulated time; at most once a
+    // frame. repeat n means n + 1 fires; kRepeatForever never stops.
+    // Scheduling it again replaces interval, repeat and delay and restarts it.
+    void scheduleSelector(SEL_SCHEDULE selector, Ref* target, float interval, unsigned int repeat, float delay,
+                          bool paused);
+    // Every `interval` seconds, forever.
+    void scheduleSelector(SEL_SCHEDULE selector, Ref* target, float interval, bool paused);
+    void scheduleOnce(SEL_SCHEDULE selector, Ref* target, float delay, bool paused);
+    void unscheduleSelector(SEL_SCHEDULE selector, Ref* target);
+    bool isScheduled(SEL_SCHEDULE selector, Ref* target) const;
+
+    void unscheduleAllForTarget(Ref* target);
+    void unscheduleAll();
+
+    // A target keeps its paused state across its entries; the paused flag of
+    // a scheduling call only applies to a target not yet known.
+    void pauseTarget(Ref* target);
+    void resumeTarget(Ref* target);
+    bool isTargetPaused(Ref* target) const;
+
+    // Per-frame updates, then selectors.
+    void update(float dt) override;
+
+    // Counts for tests.
+    std::size_t updateCount() const;
+    std::size_t selectorCount() const;
+
+private:
+    struct UpdateEntry;
+    struct SelectorEntry;
+    struct TargetState {
+        bool paused = false;
+        int entries = 0;
+    };
+
+    TargetState& stateFor(Ref* target, bool paused);
+    void dropEntry(Ref* target);
+    std::size_t purge(Ref* target);
+
+    std::vector<std::shared_ptr<UpdateEntry>> m_updates;
+    std::vector<std::shared_ptr<SelectorEntry>> m_selectors;
+    std::unordered_map<Ref*, TargetState> m_targets;
+    unsigned long m_nextOrder = 0;
+    int m_registryId = 0;
+};
+
+} // namespace pf
