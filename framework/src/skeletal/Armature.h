@@ -1,0 +1,95 @@
+#pragma once
+// One live instance of a skeleton: owns its bones and slots, an animation
+// controller and the display node holding the slots' sprites, and dispatches
+// the events raised while it advances at the end of each step.
+
+#include "skeletal/animation/IAnimatable.h"
+#include "skeletal/events/EventDispatcher.h"
+
+#include "pf/base/Ref.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pf {
+class Node;
+}
+
+namespace skeletal {
+
+class Animation;
+class AnimationState;
+class Bone;
+class Event;
+class Frame;
+class SkelObject;
+class Slot;
+class TimelineState;
+
+class Armature : public EventDispatcher, public IAnimatable, public pf::Ref {
+public:
+    // Keeps a reference on the display node.
+    explicit Armature(pf::Node* display);
+    ~Armature() override;
+
+    virtual const std::string& getName() const { return _name; }
+    virtual void setName(const std::string& name) { _name = name; }
+    virtual pf::Ref* getUserData() const { return _userData; }
+    virtual void setUserData(pf::Ref* userData);
+    virtual pf::Node* getDisplay() const { return _display; }
+    virtual Animation* getAnimation() const { return _animation; }
+    void advanceTime(float passedTime) override;
+
+    const std::vector<Slot*>& getSlots() const { return _slotList; }
+    const std::vector<Bone*>& getBones() const { return _boneList; }
+
+    Slot* getSlot(const std::string& name) const;
+    Slot* getSlotByDisplay(const pf::Node* display) const;
+    Bone* getBone(const std::string& name) const;
+    Bone* getBoneByDisplay(const pf::Node* display) const;
+
+    // With a parent name the named bone adopts the object (an unknown name
+    // changes nothing); with null the object becomes a root of this armature.
+    void addChild(SkelObject* object, const char* parentName = nullptr);
+    void addBone(Bone* bone, const char* parentName = nullptr);
+    void removeSlot(Slot* slot);
+    void removeSlotByName(const std::string& name);
+    void removeBone(Bone* bone);
+    void removeBoneByName(const std::string& name);
+
+    // Membership bookkeeping called by SkelObject::setArmature.
+    void addSkelObject(SkelObject* object);
+    void removeSkelObject(SkelObject* object);
+
+    void updateSlotsZOrder();
+    void sortBoneList();
+    static bool sortSlot(const Slot* first, const Slot* second);
+
+    void arriveAtFrame(Frame* frame, TimelineState* timelineState, AnimationState* animationState, bool isCross);
+
+    bool isSlotsZOrderChanged() const { return _slotsZOrderChanged; }
+    void setSlotsZOrderChanged(bool changed) { _slotsZOrderChanged = changed; }
+    // Takes over the caller's reference; dispatched at the end of the step.
+    void queueEvent(Event* event);
+
+    void dispose();
+
+private:
+    using HelpElement = std::pair<int, Bone*>;
+    static bool sortHelpElementByLevel(const HelpElement& first, const HelpElement& second);
+
+    std::vector<HelpElement> _helpList;
+    std::string _name;
+    pf::Ref* _userData = nullptr;
+    bool _slotsZOrderChanged = false;
+    std::vector<Slot*> _slotList;
+    std::vector<Bone*> _boneList;
+    std::vector<Event*> _eventQueue;
+    // Events being dispatched; kept to reuse its storage between steps.
+    std::vector<Event*> _dispatching;
+    pf::Node* _display = nullptr;
+    Animation* _animation = nullptr;
+};
+
+} // namespace skeletal

@@ -1,0 +1,91 @@
+#pragma once
+// Hangs under a bone and shows one display at a time (an image or a nested
+// armature) through its display bridge, drawn with the bone's pose and the
+// slot's effective z-order.
+
+#include "skeletal/SkelObject.h"
+
+#include <vector>
+
+namespace pf {
+class Node;
+}
+
+namespace skeletal {
+
+class DisplayData;
+class IDisplayBridge;
+
+class Slot : public SkelObject {
+public:
+    // Keeps a reference on the bridge when it is a reference-counted object.
+    explicit Slot(IDisplayBridge* displayBridge);
+    ~Slot() override;
+
+    void setVisible(bool visible) override;
+    void setArmature(Armature* armature) override;
+    void dispose() override;
+
+    // Sprites and child armatures, one reference each. The setter copies the
+    // list and hides the display until one is chosen again.
+    virtual const std::vector<pf::Ref*>& getDisplayList() const { return _displayList; }
+    virtual void setDisplayList(const std::vector<pf::Ref*>& list);
+    void changeDisplayList(const std::vector<pf::Ref*>& list) { setDisplayList(list); }
+
+    // The slot data's list, shared with it (not owned).
+    const std::vector<DisplayData*>* getDisplayDataList() const { return _displayDataList; }
+    void setDisplayDataList(const std::vector<DisplayData*>* list) { _displayDataList = list; }
+
+    // Origin + tween + offset.
+    float getZOrder() const { return _originZOrder + _tweenZOrder + _offsetZOrder; }
+    void setZOrder(float zOrder);
+    float getOriginZOrder() const { return _originZOrder; }
+    void setOriginZOrder(float zOrder) { _originZOrder = zOrder; }
+    float getTweenZOrder() const { return _tweenZOrder; }
+    void setTweenZOrder(float zOrder) { _tweenZOrder = zOrder; }
+
+    // The chosen entry; a child armature entry yields its display node.
+    pf::Node* getDisplay() const;
+    void setDisplay(pf::Node* display);
+    Armature* getChildArmature() const;
+    void setChildArmature(Armature* armature);
+
+    void setDisplayObject(pf::Ref* display);
+    // A negative index hides the display; an index past the list shows the last entry.
+    void changeDisplay(int index);
+    void updateChildArmatureAnimation();
+    void updateVisible(bool visible);
+
+    int getDisplayIndex() const { return _displayIndex; }
+    bool isDisplayOnStage() const { return _isDisplayOnStage; }
+    bool isHideDisplay() const { return _isHideDisplay; }
+    IDisplayBridge* getDisplayBridge() const { return _displayBridge; }
+
+    void update() override;
+
+private:
+    bool displayEntryIndexValid() const
+    {
+        return _displayIndex >= 0 && static_cast<std::size_t>(_displayIndex) < _displayList.size();
+    }
+    pf::Ref* displayEntry() const;
+    void storeDisplayEntry(pf::Ref* object);
+    void refreshChildArmature();
+    void refreshOnStage();
+
+    const std::vector<DisplayData*>* _displayDataList = nullptr;
+    IDisplayBridge* _displayBridge = nullptr;
+    float _originZOrder = 0.0f;
+    float _tweenZOrder = 0.0f;
+    bool _isDisplayOnStage = false;
+    bool _isHideDisplay = false;
+    float _offsetZOrder = 0.0f;
+    int _displayIndex = -1;
+    std::vector<pf::Ref*> _displayList;
+    pf::Ref* _bridgeRef = nullptr;
+    // The entry at the display index when it is an armature; kept so the
+    // per-tick walk needs no type test.
+    Armature* _childArmature = nullptr;
+};
+
+} // namespace skeletal

@@ -1,0 +1,274 @@
+#include "skeletal/animation/Animation.h"
+
+#include "skeletal/Armature.h"
+#include "skeletal/Bone.h"
+#include "skeletal/animation/AnimationState.h"
+#include "skeletal/animation/TimelineState.h"
+#include "skeletal/objects/AnimationData.h"
+
+#include "pf/base/Log.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace skeletal {
+
+const std::string Animation::NONE = "none";
+const std::string Animation::SAME_LAYER = "sameLayer";
+const std::string Animation::SAME_GROUP = "sameGroup";
+const std::string Animation::SAME_LAYER_AND_GROUP = "sameLayerAndGroup";
+const std::string Animation::ALL = "all";
+
+Animation::Animation(Armature* armature) : _armature(armature) {}
+
+Animation::~Animation()
+{
+    dispose();
+}
+
+void Animation::setAnimationDataList(const std::vector<AnimationData*>* list)
+{
+    assert(list);
+    if (!list) return;
+    _animationDataList = list;
+    _animationList.clear();
+    for (AnimationData* clip : *list) _animationList.push_back(clip->getName());
+}
+
+void Animation::fadeOutLayer(unsigned int layer, const std::string* group, double fadeTime, bool pause)
+{
+    // A copy: fading out never removes, but stay independent of the live list.
+    std::vector<AnimationState*> states = _layers[layer];
+    for (auto it = states.rbegin(); it != states.rend(); ++it) {
+        if (!group || (*it)->getGroup() == *group) (*it)->fadeOut(fadeTime, pause);
+    }
+}
+
+AnimationState* Animation::gotoAndPlay(const std::string& animationName, float fadeInTime, float duration,
+                                       std::optional<int> loop, unsigned int layer, const std::string& group,
+                                       const std::string& fadeOutMode, bool displayControl, bool pauseFadeOut,
+                                       bool pauseFadeIn)
+{
+    if (!_animationDataList || !_armature) return nullptr;
+    AnimationData* clip = nullptr;
+    for (auto it = _animationDataList->rbegin(); it != _animationDataList->rend(); ++it) {
+        if ((*it)->getName() == animationName) {
+            clip = *it;
+            break;
+        }
+    }
+    if (!clip) return nullptr;
+
+    _isPlaying = true;
+
+    if (fadeInTime < 0.0f) {
+        fadeInTime = clip->getFadeInTime();
+        if (fadeInTime < 0.0f) fadeInTime = 0.3f;
+    }
+
+    double durationScale;
+    if (duration < 0.0f) {
+        durationScale = clip->getScale() < 0.0 ? 1.0 : clip->getScale();
+    } else {
+        durationScale = duration / clip->getDuration();
+    }
+    // A zero or undefined scale would give the state an infinite time scale.
+    if (!(durationScale > 0.0) || !std::isfinite(durationScale)) {
+        pf::log("skeletal: clip \"%s\" has no usable duration scale; playing it at its own speed",
+                animationName.c_str());
+        durationScale = 1.0;
+    }
+
+    int loopCount = loop ? *loop : clip->getLoop();
+    layer = addLayer(layer);
+
+    if (fadeOutMode == NONE) {
+        // nothing fades
+    } else if (fadeOutMode == SAME_LAYER) {
+        fadeOutLayer(layer, nullptr, fadeInTime, pauseFadeOut);
+    } else if (fadeOutMode == SAME_GROUP) {
+        for (std::size_t i = _layers.size(); i-- > 0;) fadeOutLayer(static_cast<unsigned int>(i), &group, fadeInTime, pauseFadeOut);
+    } else if (fadeOutMode == ALL) {
+        for (std::size_t i = _layers.size(); i-- > 0;) fadeOutLayer(static_cast<unsigned int>(i), nullptr, fadeInTime, pauseFadeOut);
+    } else {
+        fadeOutLayer(layer, &group, fadeInTime, pauseFadeOut);
+    }
+
+    AnimationState* state = AnimationState::borrowObject();
+    _lastAnimationState = state;
+    _lastAnimationName = clip->getName();
+    _hasStarted = true;
+    state->setGroup(group);
+    state->setTweenEnabled(_tweenEnabled);
+    state->fadeIn(_armature, clip, fadeInTime, 1.0 / durationScale, loopCount, layer, displayControl, pauseFadeIn);
+    addState(state);
+
+    const std::vector<Bone*>& bones = _armature->getBones();
+    for (std::size_t i = bones.size(); i-- > 0;) {
+        if (i >= bones.size()) continue;
+        if (Armature* child = bones[i]->getChildArmature()) {
+            if (Animation* childAnimation = child->getAnimation()) childAnimation->gotoAndPlay(animationName, fadeInTime);
+        }
+    }
+
+    state->advanceTime(0.0f);
+    return state;
+}
+
+void Animation::play()
+{
+    if (!_animationDataList || _animationDataList->empty()) return;
+    if (!_hasStarted) {
+        gotoAndPlay(_animationDataList->front()->getName());
+    } else if (!_isPlaying) {
+        _isPlaying = true;
+    } else {
+        std::string name = _lastAnimationName;
+        gotoAndPlay(name);
+    }
+}
+
+const char* Animation::getMovementID() const
+{
+    return _hasStarted ? _lastAnimationName.c_str() : nullptr;
+}
+
+bool Animation::getIsComplete() const
+{
+    if (!_hasStarted) return false;
+    if (_lastAnimationState && !_lastAnimationState->getIsComplete()) return false;
+    for (const auto& states : _layers) {
+        for (const AnimationState* state : states) {
+            if (!state->getIsComplete()) return false;
+        }
+    }
+    return true;
+}
+
+void Animation::forgetLastAnimationState()
+{
+    _lastAnimationState = nullptr;
+    _lastAnimationName.clear();
+    _hasStarted = false;
+}
+
+AnimationState* Animation::getState(const std::string& name, unsigned int layer) const
+{
+    if (_layers.empty()) return nullptr;
+    if (layer >= _layers.size()) layer = static_cast<unsigned int>(_layers.size() - 1);
+    const auto& states = _layers[layer];
+    for (auto it = states.rbegin(); it != states.rend(); ++it) {
+        if ((*it)->getName() == name) return *it;
+    }
+    return nullptr;
+}
+
+bool Animation::hasAnimation(const std::string& name) const
+{
+    return std::find(_animationList.begin(), _animationList.end(), name) != _animationList.end();
+}
+
+unsigned int Animation::addLayer(unsigned int layer)
+{
+    if (layer < _layers.size()) return layer;
+    _layers.emplace_back();
+    return static_cast<unsigned int>(_layers.size() - 1);
+}
+
+void Animation::addState(AnimationState* state)
+{
+    assert(state);
+    if (!state) return;
+    unsigned int layer = addLayer(state->getLayer());
+    _layers[layer].push_back(state);
+}
+
+void Animation::removeState(AnimationState* state)
+{
+    assert(state);
+    if (!state) return;
+    unsigned int layer = state->getLayer();
+    if (layer < _layers.size()) {
+        auto& states = _layers[layer];
+        auto it = std::find(states.begin(), states.end(), state);
+        if (it != states.end()) states.erase(it);
+    }
+    if (state == _lastAnimationState) _lastAnimationState = nullptr;
+    AnimationState::returnObject(state);
+    if (layer < _layers.size() && _layers[layer].empty() && layer == _layers.size() - 1) _layers.pop_back();
+}
+
+void Animation::advanceTime(float passedTime)
+{
+    if (!_isPlaying || !_armature) return;
+    passedTime *= _timeScale;
+
+    const std::vector<Bone*>& bones = _armature->getBones();
+    bool statesAdvanced = false;
+    for (std::size_t b = bones.size(); b-- > 0;) {
+        if (b >= bones.size()) continue;
+        Bone* bone = bones[b];
+        float weightLeft = 1.0f;
+        float x = 0.0f, y = 0.0f, skewX = 0.0f, skewY = 0.0f, scaleX = 0.0f, scaleY = 0.0f;
+        float pivotX = 0.0f, pivotY = 0.0f;
+
+        for (std::size_t l = _layers.size(); l-- > 0;) {
+            if (l >= _layers.size()) continue;
+            float layerTotal = 0.0f;
+            for (std::size_t s = 0; l < _layers.size() && s < _layers[l].size();) {
+                AnimationState* state = _layers[l][s];
+                if (!statesAdvanced && state->advanceTime(passedTime)) {
+                    removeState(state);
+                    continue;
+                }
+                if (TimelineState* timeline = state->getTimelineState(bone->getName())) {
+                    if (timeline->getTweenActive()) {
+                        double weight = state->getFadeWeight() * state->getWeight() * static_cast<double>(weightLeft);
+                        const SkelTransform& transform = timeline->getTransform();
+                        const Point& pivot = timeline->getPivot();
+                        x = static_cast<float>(x + transform.x * weight);
+                        y = static_cast<float>(y + transform.y * weight);
+                        skewX = static_cast<float>(skewX + transform.skewX * weight);
+                        skewY = static_cast<float>(skewY + transform.skewY * weight);
+                        scaleX = static_cast<float>(scaleX + transform.scaleX * weight);
+                        scaleY = static_cast<float>(scaleY + transform.scaleY * weight);
+                        pivotX = static_cast<float>(pivotX + pivot.x * weight);
+                        pivotY = static_cast<float>(pivotY + pivot.y * weight);
+                        layerTotal = static_cast<float>(layerTotal + weight);
+                    }
+                }
+                ++s;
+            }
+            if (layerTotal >= weightLeft) break;
+            weightLeft -= layerTotal;
+        }
+        statesAdvanced = true;
+
+        SkelTransform& tween = bone->getTween();
+        tween.x = x;
+        tween.y = y;
+        tween.skewX = skewX;
+        tween.skewY = skewY;
+        tween.scaleX = scaleX;
+        tween.scaleY = scaleY;
+        bone->getTweenPivot().x = pivotX;
+        bone->getTweenPivot().y = pivotY;
+    }
+}
+
+void Animation::dispose()
+{
+    if (!_armature) return;
+    stop();
+    for (auto layer = _layers.rbegin(); layer != _layers.rend(); ++layer) {
+        for (auto it = layer->rbegin(); it != layer->rend(); ++it) AnimationState::returnObject(*it);
+    }
+    _layers.clear();
+    _animationList.clear();
+    _lastAnimationState = nullptr;
+    _armature = nullptr;
+    _animationDataList = nullptr;
+}
+
+} // namespace skeletal

@@ -1,0 +1,85 @@
+#pragma once
+// An armature's animation controller: starts clips by name with a fade-in,
+// fades out the clips the new one replaces, keeps the running states in
+// numbered layers and blends their results into each bone every step.
+
+#include "pf/base/Ref.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace skeletal {
+
+class AnimationData;
+class AnimationState;
+class Armature;
+
+class Animation : public pf::Ref {
+public:
+    // Fade-out modes, compared by content.
+    static const std::string NONE;
+    static const std::string SAME_LAYER;
+    static const std::string SAME_GROUP;
+    static const std::string SAME_LAYER_AND_GROUP;
+    static const std::string ALL;
+
+    explicit Animation(Armature* armature);
+    ~Animation() override;
+
+    virtual bool getTweenEnabled() const { return _tweenEnabled; }
+    virtual void setTweenEnabled(bool enabled) { _tweenEnabled = enabled; }
+
+    // The armature data's clip list; it must outlive this controller.
+    void setAnimationDataList(const std::vector<AnimationData*>* list);
+    const std::vector<std::string>& getAnimationList() const { return _animationList; }
+
+    // Negative times take the clip's own; no loop count takes the clip's.
+    // Returns the new state, or null when no clip has that name.
+    AnimationState* gotoAndPlay(const std::string& animationName, float fadeInTime = -1.0f, float duration = -1.0f,
+                                std::optional<int> loop = std::nullopt, unsigned int layer = 0,
+                                const std::string& group = "", const std::string& fadeOutMode = SAME_LAYER_AND_GROUP,
+                                bool displayControl = true, bool pauseFadeOut = true, bool pauseFadeIn = true);
+    void play();
+    void stop() { _isPlaying = false; }
+    bool getIsPlaying() const { return _isPlaying; }
+
+    // Null once the state has gone back to the pool.
+    AnimationState* getLastAnimationState() const { return _lastAnimationState; }
+    // Name of the last started clip, or null when none was started.
+    const char* getMovementID() const;
+    bool getIsComplete() const;
+    void forgetLastAnimationState();
+
+    AnimationState* getState(const std::string& name, unsigned int layer = 0) const;
+    bool hasAnimation(const std::string& name) const;
+
+    float getTimeScale() const { return _timeScale; }
+    void setTimeScale(float scale) { _timeScale = scale < 0.0f ? 0.0f : scale; }
+
+    unsigned int addLayer(unsigned int layer);
+    void addState(AnimationState* state);
+    void removeState(AnimationState* state);
+    const std::vector<std::vector<AnimationState*>>& getLayers() const { return _layers; }
+
+    void advanceTime(float passedTime);
+    void dispose();
+
+private:
+    void fadeOutLayer(unsigned int layer, const std::string* group, double fadeTime, bool pause);
+
+    bool _tweenEnabled = true;
+    std::vector<std::vector<AnimationState*>> _layers;
+    Armature* _armature;
+    bool _isPlaying = false;
+    AnimationState* _lastAnimationState = nullptr;
+    // The last state's name and whether it has finished, kept past the state's
+    // return to the pool so the answers never come from a reused state.
+    std::string _lastAnimationName;
+    bool _hasStarted = false;
+    std::vector<std::string> _animationList;
+    const std::vector<AnimationData*>* _animationDataList = nullptr;
+    float _timeScale = 1.0f;
+};
+
+} // namespace skeletal

@@ -1,0 +1,364 @@
+#include "skeletal/animation/AnimationState.h"
+
+#include "skeletal/Armature.h"
+#include "skeletal/Bone.h"
+#include "skeletal/animation/TimelineState.h"
+#include "skeletal/events/AnimationEvent.h"
+#include "skeletal/objects/AnimationData.h"
+#include "skeletal/objects/Frame.h"
+#include "skeletal/objects/TransformTimeline.h"
+
+#include "pf/base/Log.h"
+#include "pf/test/Harness.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <limits>
+
+namespace skeletal {
+
+std::vector<AnimationState*> AnimationState::_pool;
+
+namespace {
+
+bool s_poolTeardownRegistered = false;
+
+// Pools outlive any one armature; between tests they are emptied like the platform's singletons.
+void registerPoolTeardown()
+{
+    if (s_poolTeardownRegistered) return;
+    s_poolTeardownRegistered = true;
+    pf::SingletonRegistry::add(&AnimationState::_pool, pf::SingletonRegistry::kCaches, [] {
+        s_poolTeardownRegistered = false;
+        AnimationState::clear();
+    });
+}
+
+// Truncation toward zero that stays defined for any double.
+int wholeNumber(double value)
+{
+    if (std::isnan(value)) return 0;
+    if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+AnimationState* AnimationState::borrowObject()
+{
+    registerPoolTeardown();
+    if (_pool.empty()) return new AnimationState();
+    AnimationState* state = _pool.back();
+    _pool.pop_back();
+    return state;
+}
+
+void AnimationState::returnObject(AnimationState* state)
+{
+    assert(state);
+    if (!state) return;
+    state->clearInstance();
+    if (std::find(_pool.begin(), _pool.end(), state) == _pool.end()) _pool.push_back(state);
+}
+
+void AnimationState::clear()
+{
+    std::vector<AnimationState*> states;
+    states.swap(_pool);
+    for (auto it = states.rbegin(); it != states.rend(); ++it) {
+        (*it)->clearInstance();
+        (*it)->release();
+    }
+    TimelineState::clear();
+}
+
+AnimationState::~AnimationState()
+{
+    clearInstance();
+}
+
+TimelineState* AnimationState::getTimelineState(const std::string& boneName) const
+{
+    auto it = _timelineStates.find(boneName);
+    return it == _timelineStates.end() ? nullptr : it->second;
+}
+
+void AnimationState::raise(const std::string& type)
+{
+    if (!_armature || !_armature->hasEventListener(type)) return;
+    auto* event = new AnimationEvent(type);
+    event->setAnimationState(this);
+    _armature->queueEvent(event);
+}
+
+void AnimationState::fadeIn(Armature* armature, AnimationData* clip, float fadeInTime, double timeScale, int loop,
+                            unsigned int layer, bool displayControl, bool pauseBeforeFadeInComplete)
+{
+    _armature = armature;
+    _clip = clip;
+    _layer = layer;
+    _name = clip->getName();
+    _totalTime = clip->getDuration();
+
+    double frames = std::round(clip->getDuration() * static_cast<double>(clip->getFrameRate()));
+    if (frames < 2.0) {
+        // A clip of at most one frame starts at its end.
+        _timeScale = 1.0;
+        _currentTime = _totalTime;
+        _loop = loop < 0 ? -1 : 1;
+    } else {
+        _timeScale = timeScale;
+        _currentTime = 0.0;
+        _loop = loop;
+    }
+
+    _pauseBeforeFadeInComplete = pauseBeforeFadeInComplete;
+    _fadeInTime = fadeInTime * _timeScale;
+
+    _loopCount = -1;
+    _fadeState = 1;
+    _fadeOutBeginTime = 0.0;
+    _fadeOutWeight.reset();
+    _fadeWeight = 0.0;
+    _displayControl = displayControl;
+    _isPlaying = true;
+    _isComplete = false;
+    _fadeIn = true;
+    _fadeOut = false;
+    _weight = 1.0f;
+    _blend = true;
+    _enabled = true;
+    _tweenEnabled = true;
+
+    updateTimelineStates();
+}
+
+void AnimationState::fadeOut(double fadeOutTime, bool pause)
+{
+    if (_fadeOutWeight) return;
+    _fadeState = -1;
+    _fadeOutWeight = static_cast<float>(_fadeWeight);
+    _fadeOutTime = fadeOutTime * _timeScale;
+    _fadeOutBeginTime = _currentTime;
+    _isPlaying = !pause;
+    _fadeOut = true;
+    _displayControl = false;
+    for (auto& entry : _timelineStates) entry.second->fadeOut();
+    _enabled = true;
+}
+
+bool AnimationState::advanceTime(float passedTime)
+{
+    if (!_enabled) return false;
+
+    if (_fadeIn) {
+        _fadeIn = false;
+        raise(AnimationEvent::FADE_IN);
+    }
+    if (_fadeOut) {
+        _fadeOut = false;
+        raise(AnimationEvent::FADE_OUT);
+    }
+
+    _currentTime += passedTime * _timeScale;
+
+    bool completesNow = false;
+    if (_isPlaying && !_isComplete) {
+        double progress;
+        int loops;
+        if (_pauseBeforeFadeInComplete) {
+            _pauseBeforeFadeInComplete = false;
+            _isPlaying = false;
+            progress = 0.0;
+            loops = 0;
+        } else {
+            // A clip without duration counts as played through.
+            progress = _totalTime > 0.0 ? _currentTime / _totalTime : 1.0;
+            loops = wholeNumber(progress);
+            if (loops != _loopCount) {
+                if (_loopCount == -1) raise(AnimationEvent::START);
+                _loopCount = loops;
+                if (_loopCount != 0) {
+                    long long count = _loopCount;
+                    long long loop = _loop;
+                    if (_loop != 0 && count * count >= loop * loop - 1) {
+                        completesNow = true;
+                        progress = 1.0;
+                        loops = 0;
+                        raise(AnimationEvent::COMPLETE);
+                    } else {
+                        raise(AnimationEvent::LOOP_COMPLETE);
+                    }
+                }
+            }
+        }
+
+        for (auto& entry : _timelineStates) entry.second->update(progress);
+
+        static const std::vector<Frame*> noFrames;
+        const std::vector<Frame*>& frames = _clip ? _clip->getFrameList() : noFrames;
+        if (!frames.empty()) {
+            double playedTime = _totalTime * (progress - loops);
+            bool arrived = false;
+            // One lap of the list is enough to find the frame; more means no frame covers the time.
+            for (std::size_t steps = 0; steps <= frames.size(); ++steps) {
+                if (_currentFrame && !(playedTime > _currentFrame->getPosition() + _currentFrame->getDuration()) &&
+                    !(playedTime < _currentFrame->getPosition())) {
+                    break;
+                }
+                if (arrived && _armature) _armature->arriveAtFrame(_currentFrame, nullptr, this, true);
+                arrived = true;
+                _currentFrameIndex = _currentFrame ? (_currentFrameIndex + 1) % frames.size() : 0;
+                _currentFrame = frames[_currentFrameIndex];
+            }
+            if (arrived && _armature) _armature->arriveAtFrame(_currentFrame, nullptr, this, false);
+        }
+    }
+
+    if (_fadeState > 0) {
+        if (_fadeInTime == 0.0) {
+            _fadeWeight = 1.0;
+            _fadeState = 0;
+            _isPlaying = true;
+            raise(AnimationEvent::FADE_IN_COMPLETE);
+        } else {
+            _fadeWeight = _currentTime / _fadeInTime;
+            if (_fadeWeight >= 1.0) {
+                _fadeWeight = 1.0;
+                _fadeState = 0;
+                if (!_isPlaying) _currentTime -= _fadeInTime;
+                _isPlaying = true;
+                raise(AnimationEvent::FADE_IN_COMPLETE);
+            }
+        }
+    } else if (_fadeState < 0) {
+        if (_fadeOutTime == 0.0) {
+            _fadeWeight = 0.0;
+            _fadeState = 0;
+            raise(AnimationEvent::FADE_OUT_COMPLETE);
+            return true;
+        }
+        _fadeWeight = (1.0 - (_currentTime - _fadeOutBeginTime) / _fadeOutTime) * _fadeOutWeight.value_or(0.0f);
+        if (_fadeWeight <= 0.0) {
+            _fadeWeight = 0.0;
+            _fadeState = 0;
+            raise(AnimationEvent::FADE_OUT_COMPLETE);
+            return true;
+        }
+    }
+
+    if (completesNow) {
+        _isComplete = true;
+        if (_loop < 0) {
+            bool fades = (_fadeOutWeight && *_fadeOutWeight != 0.0f) || _fadeInTime != 0.0;
+            fadeOut(fades ? 1.0 / _timeScale : 0.0, true);
+        }
+    }
+    return false;
+}
+
+int AnimationState::getMixingTransform(const std::string& boneName) const
+{
+    if (!_mixingTransforms) return -1;
+    auto it = _mixingTransforms->find(boneName);
+    return it == _mixingTransforms->end() ? 0 : it->second;
+}
+
+void AnimationState::addMixingTransform(const std::string& boneName, int type, bool recursive)
+{
+    bool hasTimeline = _clip && _clip->getTimeline(boneName);
+    assert(hasTimeline);
+    if (!hasTimeline || !_armature) return;
+    if (!_mixingTransforms) _mixingTransforms.emplace();
+    if (recursive) {
+        Bone* reference = nullptr;
+        const std::vector<Bone*>& bones = _armature->getBones();
+        for (auto it = bones.rbegin(); it != bones.rend(); ++it) {
+            Bone* bone = *it;
+            if (bone->getName() == boneName) reference = bone;
+            if (reference && (bone == reference || reference->contains(bone))) {
+                (*_mixingTransforms)[bone->getName()] = type;
+            }
+        }
+    } else {
+        (*_mixingTransforms)[boneName] = type;
+    }
+    updateTimelineStates();
+}
+
+void AnimationState::removeMixingTransform(const char* boneName, bool recursive)
+{
+    if (!boneName) {
+        _mixingTransforms.reset();
+    } else if (_mixingTransforms) {
+        if (recursive && _armature) {
+            Bone* reference = nullptr;
+            const std::vector<Bone*>& bones = _armature->getBones();
+            for (auto it = bones.rbegin(); it != bones.rend(); ++it) {
+                Bone* bone = *it;
+                if (bone->getName() == boneName) reference = bone;
+                if (reference && (bone == reference || reference->contains(bone))) {
+                    _mixingTransforms->erase(bone->getName());
+                }
+            }
+        } else {
+            _mixingTransforms->erase(boneName);
+        }
+        if (_mixingTransforms->empty()) _mixingTransforms.reset();
+    }
+    updateTimelineStates();
+}
+
+void AnimationState::updateTimelineStates()
+{
+    if (_mixingTransforms) {
+        std::vector<std::string> unmixed;
+        for (const auto& entry : _timelineStates) {
+            if (_mixingTransforms->find(entry.first) == _mixingTransforms->end()) unmixed.push_back(entry.first);
+        }
+        for (const std::string& name : unmixed) removeTimelineState(name);
+        for (const auto& entry : *_mixingTransforms) {
+            if (_timelineStates.find(entry.first) == _timelineStates.end()) addTimelineState(entry.first);
+        }
+    } else if (_clip) {
+        for (const auto& entry : _clip->getTimelines()) {
+            if (_timelineStates.find(entry.first) == _timelineStates.end()) addTimelineState(entry.first);
+        }
+    }
+}
+
+void AnimationState::addTimelineState(const std::string& boneName)
+{
+    if (!_armature || !_clip) return;
+    Bone* bone = _armature->getBone(boneName);
+    TransformTimeline* timeline = _clip->getTimeline(boneName);
+    if (!bone || !timeline) return;
+    TimelineState* state = TimelineState::borrowObject();
+    _timelineStates[boneName] = state;
+    state->fadeIn(bone, this, timeline);
+}
+
+void AnimationState::removeTimelineState(const std::string& boneName)
+{
+    auto it = _timelineStates.find(boneName);
+    if (it == _timelineStates.end()) return;
+    TimelineState::returnObject(it->second);
+    _timelineStates.erase(it);
+}
+
+void AnimationState::clearInstance()
+{
+    _armature = nullptr;
+    _currentFrame = nullptr;
+    _currentFrameIndex = 0;
+    _clip = nullptr;
+    _mixingTransforms.reset();
+    _enabled = false;
+    std::map<std::string, TimelineState*> states;
+    states.swap(_timelineStates);
+    for (auto& entry : states) TimelineState::returnObject(entry.second);
+}
+
+} // namespace skeletal

@@ -1,0 +1,119 @@
+#pragma once
+// One playback of one clip inside an animation controller: its clock, loop
+// counting, fade weight, completion, the events it raises and one timeline
+// state per animated bone. States are pooled and reused.
+
+#include "pf/base/Ref.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace skeletal {
+
+class AnimationData;
+class Armature;
+class Frame;
+class TimelineState;
+
+class AnimationState : public pf::Ref {
+public:
+    // Idle states, reused by borrowObject.
+    static std::vector<AnimationState*> _pool;
+
+    static AnimationState* borrowObject();
+    static void returnObject(AnimationState* state);
+    // Destroys every pooled state and the pooled timeline states.
+    static void clear();
+
+    AnimationState() = default;
+    ~AnimationState() override;
+
+    virtual bool getEnabled() const { return _enabled; }
+    virtual void setEnabled(bool enabled) { _enabled = enabled; }
+    virtual bool getTweenEnabled() const { return _tweenEnabled; }
+    virtual void setTweenEnabled(bool enabled) { _tweenEnabled = enabled; }
+    virtual bool getBlend() const { return _blend; }
+    virtual void setBlend(bool blend) { _blend = blend; }
+    virtual const std::string& getGroup() const { return _group; }
+    virtual void setGroup(const std::string& group) { _group = group; }
+    virtual float getWeight() const { return _weight; }
+    virtual void setWeight(float weight) { _weight = weight; }
+    virtual const std::string& getName() const { return _name; }
+    virtual AnimationData* getClip() const { return _clip; }
+    virtual int getLoopCount() const { return _loopCount; }
+    virtual int getLoop() const { return _loop; }
+    virtual unsigned int getLayer() const { return _layer; }
+    virtual bool getIsComplete() const { return _isComplete; }
+    virtual double getTotalTime() const { return _totalTime; }
+    virtual double getCurrentTime() const { return _currentTime; }
+    virtual double getTimeScale() const { return _timeScale; }
+    virtual bool getDisplayControl() const { return _displayControl; }
+    virtual void setDisplayControl(bool control) { _displayControl = control; }
+
+    double getFadeWeight() const { return _fadeWeight; }
+    int getFadeState() const { return _fadeState; }
+    std::optional<float> getFadeOutWeight() const { return _fadeOutWeight; }
+    Armature* getArmature() const { return _armature; }
+    Frame* getCurrentFrame() const { return _currentFrame; }
+    const std::map<std::string, TimelineState*>& getTimelineStates() const { return _timelineStates; }
+    TimelineState* getTimelineState(const std::string& boneName) const;
+
+    void fadeIn(Armature* armature, AnimationData* clip, float fadeInTime, double timeScale, int loop,
+                unsigned int layer, bool displayControl, bool pauseBeforeFadeInComplete);
+    void fadeOut(double fadeOutTime, bool pause);
+    void play() { _isPlaying = true; }
+    void stop() { _isPlaying = false; }
+    bool getIsPlaying() const { return _isPlaying && !_isComplete; }
+
+    // -1 without a mixing table; 0 for a bone the table does not name.
+    int getMixingTransform(const std::string& boneName) const;
+    void addMixingTransform(const std::string& boneName, int type = 2, bool recursive = true);
+    // Null drops the whole table.
+    void removeMixingTransform(const char* boneName = nullptr, bool recursive = true);
+
+    // True exactly when the fade-out has ended and the controller must remove the state.
+    bool advanceTime(float passedTime);
+
+    void updateTimelineStates();
+    void addTimelineState(const std::string& boneName);
+    void removeTimelineState(const std::string& boneName);
+    void clearInstance();
+
+private:
+    void raise(const std::string& type);
+
+    bool _enabled = false;
+    bool _tweenEnabled = false;
+    bool _blend = false;
+    std::string _group;
+    float _weight = 0.0f;
+    std::map<std::string, TimelineState*> _timelineStates;
+    double _fadeWeight = 0.0;
+    Armature* _armature = nullptr;
+    Frame* _currentFrame = nullptr;
+    std::size_t _currentFrameIndex = 0;
+    std::optional<std::map<std::string, int>> _mixingTransforms;
+    int _fadeState = 0;
+    double _fadeInTime = 0.0;
+    double _fadeOutTime = 0.0;
+    double _fadeOutBeginTime = 0.0;
+    std::optional<float> _fadeOutWeight;
+    bool _fadeIn = false;
+    bool _fadeOut = false;
+    bool _pauseBeforeFadeInComplete = false;
+    std::string _name;
+    AnimationData* _clip = nullptr;
+    int _loopCount = -1;
+    int _loop = 0;
+    unsigned int _layer = 0;
+    bool _isPlaying = false;
+    bool _isComplete = false;
+    double _totalTime = 0.0;
+    double _currentTime = 0.0;
+    double _timeScale = 1.0;
+    bool _displayControl = false;
+};
+
+} // namespace skeletal

@@ -1,0 +1,364 @@
+#include "skeletal/animation/TimelineState.h"
+
+#include "skeletal/Bone.h"
+#include "skeletal/animation/AnimationState.h"
+#include "skeletal/objects/AnimationData.h"
+#include "skeletal/objects/ColorTransform.h"
+#include "skeletal/objects/TransformFrame.h"
+#include "skeletal/objects/TransformTimeline.h"
+#include "skeletal/utils/TransformUtil.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace skeletal {
+
+const float TimelineState::PI = 3.14159274f;
+const float TimelineState::HALF_PI = 1.57079637f;
+const float TimelineState::DOUBLE_PI = 6.28318548f;
+
+std::vector<TimelineState*> TimelineState::_pool;
+
+namespace {
+
+// The progress just short of a loop's end, so a clip's last instant shows its last frame.
+constexpr double kLastInstant = 0.99999999;
+
+int wholeNumber(double value)
+{
+    if (std::isnan(value)) return 0;
+    if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+// (from + difference * t) with the product and sum in double, stored as float.
+float tween(float from, float difference, double t)
+{
+    return static_cast<float>(static_cast<double>(from) + static_cast<double>(difference) * t);
+}
+
+} // namespace
+
+TimelineState* TimelineState::borrowObject()
+{
+    if (_pool.empty()) return new TimelineState();
+    TimelineState* state = _pool.back();
+    _pool.pop_back();
+    return state;
+}
+
+void TimelineState::returnObject(TimelineState* state)
+{
+    assert(state);
+    if (!state) return;
+    state->clearInstance();
+    if (std::find(_pool.begin(), _pool.end(), state) == _pool.end()) _pool.push_back(state);
+}
+
+void TimelineState::clear()
+{
+    std::vector<TimelineState*> states;
+    states.swap(_pool);
+    for (auto it = states.rbegin(); it != states.rend(); ++it) {
+        (*it)->clearInstance();
+        (*it)->release();
+    }
+}
+
+double TimelineState::getEaseValue(double value, float easing)
+{
+    double term = 0.0;
+    double factor = 0.0;
+    if (easing > 1.0f) {
+        term = 0.5 * (1.0 - std::cos(value * static_cast<double>(PI))) - value;
+        factor = static_cast<double>(easing) - 1.0;
+    } else if (easing > 0.0f) {
+        term = std::sin(value * static_cast<double>(HALF_PI)) - value;
+        factor = easing;
+    } else if (easing < 0.0f) {
+        term = 1.0 - std::cos(value * static_cast<double>(HALF_PI)) - value;
+        factor = -static_cast<double>(easing);
+    }
+    return term * factor + value;
+}
+
+void TimelineState::clearInstance()
+{
+    _updateState = 0;
+    _animationState = nullptr;
+    _bone = nullptr;
+    _timeline = nullptr;
+    _currentFrame = nullptr;
+    _currentFrameIndex = 0;
+    _originTransform = SkelTransform();
+    _originPivot = Point();
+}
+
+void TimelineState::fadeIn(Bone* bone, AnimationState* animationState, TransformTimeline* timeline)
+{
+    _bone = bone;
+    _animationState = animationState;
+    _timeline = timeline;
+    _originTransform = timeline->getOriginTransform();
+    _originPivot = timeline->getOriginPivot();
+    _tweenTransform = false;
+    _tweenColor = false;
+    _totalTime = animationState->getTotalTime();
+
+    _transform = SkelTransform{0, 0, 0, 0, 0, 0};
+    _pivot = Point();
+    _durationTransform = SkelTransform{0, 0, 0, 0, 0, 0};
+    _durationPivot = Point();
+
+    switch (timeline->getFrameList().size()) {
+    case 0:
+        // A timeline without frames hides the bone's display while the clip plays.
+        _bone->arriveAtFrame(nullptr, this, _animationState, false);
+        _updateState = 0;
+        break;
+    case 1:
+        _updateState = -1;
+        break;
+    default:
+        _updateState = 1;
+        break;
+    }
+}
+
+void TimelineState::fadeOut()
+{
+    _transform.skewX = TransformUtil::formatRadian(_transform.skewX);
+    _transform.skewY = TransformUtil::formatRadian(_transform.skewY);
+}
+
+void TimelineState::setBoneColour(const TransformFrame* frame)
+{
+    if (const ColorTransform* color = frame->getColor()) {
+        _bone->updateColor(color->getAlphaOffset(), color->getRedOffset(), color->getGreenOffset(),
+                           color->getBlueOffset(), color->getAlphaMultiplier(), color->getRedMultiplier(),
+                           color->getGreenMultiplier(), color->getBlueMultiplier(), true);
+    } else {
+        _bone->updateColor(0, 0, 0, 0, 1, 1, 1, 1, false);
+    }
+}
+
+void TimelineState::update(double progress)
+{
+    if (_updateState == 0 || !_timeline || !_bone || !_animationState) return;
+    const std::vector<Frame*>& frames = _timeline->getFrameList();
+
+    if (_updateState == -1) {
+        _updateState = 0;
+        if (_animationState->getBlend()) {
+            _transform = _originTransform;
+            _pivot = _originPivot;
+        } else {
+            _transform = SkelTransform{0, 0, 0, 0, 0, 0};
+            _pivot = Point();
+        }
+        _currentFrameIndex = 0;
+        _currentFrame = static_cast<TransformFrame*>(frames.front());
+        _tweenActive = _currentFrame->getDisplayIndex() >= 0;
+        setBoneColour(_currentFrame);
+        _bone->arriveAtFrame(_currentFrame, this, _animationState, false);
+        return;
+    }
+
+    double scale = _timeline->getScale();
+    double p = scale == 0.0 ? 1.0 : progress / scale;
+    if (p == 1.0) p = kLastInstant;
+    p += _timeline->getOffset();
+    int loops = wholeNumber(p);
+    p -= loops;
+    double playedTime = _totalTime * p;
+
+    bool arrived = false;
+    // One lap of the list finds the frame; a time no frame covers stops after it.
+    for (std::size_t steps = 0; steps <= frames.size(); ++steps) {
+        if (_currentFrame && !(playedTime > _currentFramePosition + _currentFrameDuration) &&
+            !(playedTime < _currentFramePosition)) {
+            break;
+        }
+        if (arrived) _bone->arriveAtFrame(_currentFrame, this, _animationState, true);
+        arrived = true;
+        _currentFrameIndex = _currentFrame ? (_currentFrameIndex + 1) % frames.size() : 0;
+        _currentFrame = static_cast<TransformFrame*>(frames[_currentFrameIndex]);
+        _currentFrameDuration = _currentFrame->getDuration();
+        _currentFramePosition = _currentFrame->getPosition();
+    }
+
+    if (arrived) {
+        _tweenActive = _currentFrame->getDisplayIndex() >= 0;
+        std::size_t nextIndex = (_currentFrameIndex + 1) % frames.size();
+        auto* next = static_cast<TransformFrame*>(frames[nextIndex]);
+
+        int loop = _animationState->getLoop();
+        long long lastLoop = std::llabs(static_cast<long long>(loop)) - 1;
+        std::optional<float> easing;
+        if (nextIndex == 0 && loop != 0 && _animationState->getLoopCount() >= lastLoop &&
+            ((_currentFramePosition + _currentFrameDuration) / _totalTime + loops - _timeline->getOffset()) * scale >
+                kLastInstant) {
+            // Last frame of the last loop: hold it.
+            _updateState = 0;
+        } else if (_currentFrame->getDisplayIndex() < 0 || next->getDisplayIndex() < 0 ||
+                   !_animationState->getTweenEnabled()) {
+            // No tweening into or out of a hidden display.
+        } else {
+            AnimationData* clip = _animationState->getClip();
+            easing = clip && clip->getTweenEasing() ? clip->getTweenEasing() : _currentFrame->getTweenEasing();
+        }
+        _tweenEasing = easing;
+
+        _tweenTransform = false;
+        _tweenColor = false;
+        if (_tweenEasing) {
+            const SkelTransform& from = _currentFrame->getTransform();
+            const SkelTransform& to = next->getTransform();
+            _durationTransform.x = to.x - from.x;
+            _durationTransform.y = to.y - from.y;
+            _durationTransform.skewX = to.skewX - from.skewX;
+            _durationTransform.skewY = to.skewY - from.skewY;
+            _durationTransform.scaleX = to.scaleX - from.scaleX;
+            _durationTransform.scaleY = to.scaleY - from.scaleY;
+            if (nextIndex == 0) {
+                _durationTransform.skewX = TransformUtil::formatRadian(_durationTransform.skewX);
+                _durationTransform.skewY = TransformUtil::formatRadian(_durationTransform.skewY);
+            }
+            _durationPivot.x = next->getPivot().x - _currentFrame->getPivot().x;
+            _durationPivot.y = next->getPivot().y - _currentFrame->getPivot().y;
+            _tweenTransform = _durationTransform.x != 0.0f || _durationTransform.y != 0.0f ||
+                              _durationTransform.skewX != 0.0f || _durationTransform.skewY != 0.0f ||
+                              _durationTransform.scaleX != 0.0f || _durationTransform.scaleY != 0.0f ||
+                              _durationPivot.x != 0.0f || _durationPivot.y != 0.0f;
+
+            const ColorTransform* fromColor = _currentFrame->getColor();
+            const ColorTransform* toColor = next->getColor();
+            auto offsets = [](const ColorTransform* c, float out[4]) {
+                out[0] = c->getAlphaOffset();
+                out[1] = c->getRedOffset();
+                out[2] = c->getGreenOffset();
+                out[3] = c->getBlueOffset();
+            };
+            auto multipliers = [](const ColorTransform* c, float out[4]) {
+                out[0] = c->getAlphaMultiplier();
+                out[1] = c->getRedMultiplier();
+                out[2] = c->getGreenMultiplier();
+                out[3] = c->getBlueMultiplier();
+            };
+            float fromOffsets[4], fromMultipliers[4], toOffsets[4], toMultipliers[4];
+            if (fromColor && toColor) {
+                offsets(fromColor, fromOffsets);
+                multipliers(fromColor, fromMultipliers);
+                offsets(toColor, toOffsets);
+                multipliers(toColor, toMultipliers);
+                for (int i = 0; i < 4; ++i) {
+                    _durationColor.offsets[i] = toOffsets[i] - fromOffsets[i];
+                    _durationColor.multipliers[i] = toMultipliers[i] - fromMultipliers[i];
+                    if (_durationColor.offsets[i] != 0.0f || _durationColor.multipliers[i] != 0.0f) _tweenColor = true;
+                }
+            } else if (fromColor) {
+                offsets(fromColor, fromOffsets);
+                multipliers(fromColor, fromMultipliers);
+                for (int i = 0; i < 4; ++i) {
+                    _durationColor.offsets[i] = -fromOffsets[i];
+                    _durationColor.multipliers[i] = 1.0f - fromMultipliers[i];
+                }
+                _tweenColor = true;
+            } else if (toColor) {
+                offsets(toColor, toOffsets);
+                multipliers(toColor, toMultipliers);
+                for (int i = 0; i < 4; ++i) {
+                    _durationColor.offsets[i] = toOffsets[i];
+                    _durationColor.multipliers[i] = toMultipliers[i] - 1.0f;
+                }
+                _tweenColor = true;
+            }
+        }
+
+        if (!_tweenTransform) {
+            const SkelTransform& frameTransform = _currentFrame->getTransform();
+            const Point& framePivot = _currentFrame->getPivot();
+            if (_animationState->getBlend()) {
+                _transform.x = _originTransform.x + frameTransform.x;
+                _transform.y = _originTransform.y + frameTransform.y;
+                _transform.skewX = _originTransform.skewX + frameTransform.skewX;
+                _transform.skewY = _originTransform.skewY + frameTransform.skewY;
+                _transform.scaleX = _originTransform.scaleX + frameTransform.scaleX;
+                _transform.scaleY = _originTransform.scaleY + frameTransform.scaleY;
+                _pivot.x = _originPivot.x + framePivot.x;
+                _pivot.y = _originPivot.y + framePivot.y;
+            } else {
+                _transform = frameTransform;
+                _pivot = framePivot;
+            }
+        }
+
+        if (!_tweenColor) {
+            if (_currentFrame->getColor()) {
+                setBoneColour(_currentFrame);
+            } else if (_bone->isColorChanged()) {
+                _bone->updateColor(0, 0, 0, 0, 1, 1, 1, 1, false);
+            }
+        }
+
+        _bone->arriveAtFrame(_currentFrame, this, _animationState, false);
+    }
+
+    if (!_tweenTransform && !_tweenColor) return;
+
+    double t = (playedTime - _currentFramePosition) / _currentFrameDuration;
+    if (_tweenEasing) t = getEaseValue(t, *_tweenEasing);
+
+    if (_tweenTransform) {
+        const SkelTransform& frameTransform = _currentFrame->getTransform();
+        const Point& framePivot = _currentFrame->getPivot();
+        if (_animationState->getBlend()) {
+            _transform.x = tween(_originTransform.x + frameTransform.x, _durationTransform.x, t);
+            _transform.y = tween(_originTransform.y + frameTransform.y, _durationTransform.y, t);
+            _transform.skewX = tween(_originTransform.skewX + frameTransform.skewX, _durationTransform.skewX, t);
+            _transform.skewY = tween(_originTransform.skewY + frameTransform.skewY, _durationTransform.skewY, t);
+            _transform.scaleX = tween(_originTransform.scaleX + frameTransform.scaleX, _durationTransform.scaleX, t);
+            _transform.scaleY = tween(_originTransform.scaleY + frameTransform.scaleY, _durationTransform.scaleY, t);
+            _pivot.x = tween(_originPivot.x + framePivot.x, _durationPivot.x, t);
+            _pivot.y = tween(_originPivot.y + framePivot.y, _durationPivot.y, t);
+        } else {
+            _transform.x = tween(frameTransform.x, _durationTransform.x, t);
+            _transform.y = tween(frameTransform.y, _durationTransform.y, t);
+            _transform.skewX = tween(frameTransform.skewX, _durationTransform.skewX, t);
+            _transform.skewY = tween(frameTransform.skewY, _durationTransform.skewY, t);
+            _transform.scaleX = tween(frameTransform.scaleX, _durationTransform.scaleX, t);
+            _transform.scaleY = tween(frameTransform.scaleY, _durationTransform.scaleY, t);
+            _pivot.x = tween(framePivot.x, _durationPivot.x, t);
+            _pivot.y = tween(framePivot.y, _durationPivot.y, t);
+        }
+    }
+
+    if (_tweenColor) {
+        float channelOffsets[4];
+        float channelMultipliers[4];
+        if (const ColorTransform* color = _currentFrame->getColor()) {
+            const float offsets[4] = {color->getAlphaOffset(), color->getRedOffset(), color->getGreenOffset(),
+                                      color->getBlueOffset()};
+            const float multipliers[4] = {color->getAlphaMultiplier(), color->getRedMultiplier(),
+                                          color->getGreenMultiplier(), color->getBlueMultiplier()};
+            for (int i = 0; i < 4; ++i) {
+                channelOffsets[i] = tween(offsets[i], _durationColor.offsets[i], t);
+                channelMultipliers[i] = tween(multipliers[i], _durationColor.multipliers[i], t);
+            }
+        } else {
+            for (int i = 0; i < 4; ++i) {
+                channelOffsets[i] = static_cast<float>(_durationColor.offsets[i] * t);
+                channelMultipliers[i] = tween(1.0f, _durationColor.multipliers[i], t);
+            }
+        }
+        _bone->updateColor(channelOffsets[0], channelOffsets[1], channelOffsets[2], channelOffsets[3],
+                           channelMultipliers[0], channelMultipliers[1], channelMultipliers[2], channelMultipliers[3],
+                           true);
+    }
+}
+
+} // namespace skeletal
