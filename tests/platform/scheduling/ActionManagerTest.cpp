@@ -1,0 +1,192 @@
+#include "pf/scheduling/ActionManager.h"
+
+#include "pf/actions/Actions.h"
+#include "pf/scene/Director.h"
+#include "pf/scene/Scene.h"
+#include "pf/test/Frame.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using pf::Point;
+
+class ActionManagerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        scene = pf::Scene::create();
+        pf::Director::shared()->runWithScene(scene);
+        node = pf::Node::create();
+        scene->addChild(node);
+    }
+
+    pf::Scene* scene = nullptr;
+    pf::Node* node = nullptr;
+};
+
+TEST_F(ActionManagerTest, FirstStepComesInTheNextPassWithItsFullDt)
+{
+    node->runAction(pf::MoveBy::create(1.0f, Point(100, 0)));
+    EXPECT_EQ(node->getPositionX(), 0.0f);
+    pf::test::step(0.25f);
+    EXPECT_EQ(node->getPositionX(), 25.0f);
+    auto described = pf::test::describeActions(node);
+    ASSERT_EQ(described.size(), 1u);
+    EXPECT_EQ(described[0].kind, "MoveBy");
+    EXPECT_FLOAT_EQ(described[0].elapsed, 0.25f);
+    EXPECT_FLOAT_EQ(described[0].duration, 1.0f);
+}
+
+TEST_F(ActionManagerTest, ActionStartedDuringThePassWaitsForTheNextFrame)
+{
+    pf::MoveBy* later = pf::MoveBy::create(1.0f, Point(100, 0));
+    node->runAction(pf::CallFunc::create([this, later] { node->runAction(later); }));
+    pf::test::step(0.25f);
+    EXPECT_EQ(node->getPositionX(), 0.0f);
+    EXPECT_EQ(later->getElapsed(), 0.0f);
+    pf::test::step(0.25f);
+    EXPECT_EQ(node->getPositionX(), 25.0f);
+}
+
+TEST_F(ActionManagerTest, ManyActionsRunSideBySide)
+{
+    node->runAction(pf::MoveBy::create(1.0f, Point(100, 0)));
+    node->runAction(pf::RotateBy::create(0.5f, 90.0f));
+    node->runAction(pf::ScaleTo::create(2.0f, 3.0f));
+    pf::test::runFrames(2, 0.25f);
+    EXPECT_EQ(node->getPositionX(), 50.0f);
+    EXPECT_EQ(node->getRotation(), 90.0f);
+    EXPECT_EQ(node->getScale(), 1.5f);
+    EXPECT_EQ(node->numberOfRunningActions(), 2u);
+}
+
+TEST_F(ActionManagerTest, FinishedInstanceRestartsFromTheCurrentState)
+{
+    pf::MoveBy* move = pf::MoveBy::create(0.5f, Point(10, 0));
+    move->retain();
+    node->runAction(move);
+    pf::test::runFrames(2, 0.25f);
+    EXPECT_EQ(node->getPositionX(), 10.0f);
+    EXPECT_TRUE(move->isDone());
+    EXPECT_EQ(move->getTarget(), nullptr);
+
+    node->runAction(move);
+    pf::test::step(0.25f);
+    EXPECT_EQ(node->getPositionX(), 15.0f);
+    // Reused inside a new sequence too.
+    node->stopAllActions();
+    node->runAction(pf::Sequence::create(move, move, nullptr));
+    pf::test::runFrames(4, 0.25f);
+    EXPECT_EQ(node->getPositionX(), 35.0f);
+    move->release();
+}
+
+TEST_F(ActionManagerTest, OneInstanceRunsOnOneNodeAtATime)
+{
+    pf::Node* other = pf::Node::create();
+    scene->addChild(other);
+    pf::MoveBy* move = pf::MoveBy::create(1.0f, Point(10, 0));
+    node->runAction(move);
+    other->runAction(move);
+    EXPECT_EQ(other->numberOfRunningActions(), 0u);
+    EXPECT_EQ(move->getTarget(), node);
+}
+
+TEST_F(ActionManagerTest, CopyIsFreshAndDeep)
+{
+    pf::MoveBy* inner = pf::MoveBy::create(1.0f, Point(100, 0));
+    pf::Sequence* original = pf::Sequence::create(inner, pf::DelayTime::create(1.0f), nullptr);
+    original->setTag(3);
+    node->runAction(original);
+    pf::test::step(0.5f);
+
+    pf::Sequence* clone = original->copy();
+    clone->autorelease();
+    EXPECT_EQ(clone->getTag(), 3);
+    EXPECT_EQ(clone->getElapsed(), 0.0f);
+    EXPECT_EQ(clone->getTarget(), nullptr);
+    ASSERT_EQ(clone->getActions().size(), 2u);
+    EXPECT_NE(clone->getActions()[0], inner);
+
+    pf::Node* other = pf::Node::create();
+    scene->addChild(other);
+    other->runAction(clone);
+    pf::test::step(0.25f);
+    EXPECT_EQ(other->getPositionX(), 25.0f);
+    EXPECT_EQ(node->getPositionX(), 75.0f) << "the original runs on, untouched";
+}
+
+TEST_F(ActionManagerTest, StopFindsTheSequenceThatWasRun)
+{
+    int calls = 0;
+    pf::Sequence* seq = pf::Sequence::create(pf::MoveBy::create(1.0f, Point(100, 0)),
+                                             pf::CallFunc::create([&calls] { ++calls; }), nullptr);
+    node->runAction(seq);
+    pf::test::step(0.5f);
+    node->stopAction(seq);
+    EXPECT_EQ(node->numberOfRunningActions(), 0u);
+    pf::test::runFrames(4, 0.5f);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(node->getPositionX(), 50.0f);
+
+    // After stopping everything a new move starts from where the node stands.
+    node->runAction(pf::MoveTo::create(0.5f, Point(0, 0)));
+    pf::test::step(0.25f);
+    EXPECT_EQ(node->getPositionX(), 25.0f);
+}
+
+TEST_F(ActionManagerTest, TagsFindAndStopActions)
+{
+    pf::Action* tagged = pf::DelayTime::create(5.0f);
+    tagged->setTag(10);
+    node->runAction(pf::DelayTime::create(5.0f));
+    node->runAction(tagged);
+    EXPECT_EQ(node->getActionByTag(10), tagged);
+    node->stopActionByTag(10);
+    EXPECT_EQ(node->getActionByTag(10), nullptr);
+    EXPECT_EQ(node->numberOfRunningActions(), 1u);
+    node->stopActionByTag(10); // nothing left with that tag
+    EXPECT_EQ(node->numberOfRunningActions(), 1u);
+}
+
+TEST_F(ActionManagerTest, CallbackRemovingItsOwnNodeIsSafe)
+{
+    struct Case {
+        const char* name;
+        pf::FiniteTimeAction* (*remover)();
+    };
+    const Case cases[] = {
+        {"RemoveSelf", [] { return static_cast<pf::FiniteTimeAction*>(pf::RemoveSelf::create()); }},
+        {"call-function on the node",
+         [] {
+             return static_cast<pf::FiniteTimeAction*>(
+                 pf::CallFuncN::create([](pf::Node* n) { n->removeFromParentAndCleanup(true); }));
+         }},
+    };
+    for (const Case& c : cases) {
+        // Only its parent holds the node; the action removes and cleans it up mid-sequence.
+        auto* victim = new pf::Node();
+        scene->addChild(victim);
+        victim->release();
+        int after = 0;
+        victim->runAction(pf::Sequence::create(pf::DelayTime::create(0.25f), c.remover(),
+                                               pf::CallFunc::create([&after] { ++after; }), nullptr));
+        pf::test::runFrames(3, 0.25f);
+        EXPECT_EQ(scene->getChildrenCount(), 1u) << c.name;
+        EXPECT_EQ(after, 0) << c.name << ": no call-function after cleanup";
+    }
+}
+
+TEST_F(ActionManagerTest, RunningActionsKeepTheirTargetAlive)
+{
+    auto* loose = new pf::Node();
+    loose->runAction(pf::DelayTime::create(0.5f));
+    EXPECT_EQ(loose->retainCount(), 2u);
+    loose->release();
+    pf::test::runFrames(2, 0.5f); // paused: it never entered; stays held
+    EXPECT_EQ(loose->numberOfRunningActions(), 1u);
+    loose->stopAllActions(); // the last reference goes here
+}
+
+} // namespace
