@@ -6,17 +6,13 @@
 
 namespace pf {
 
-namespace {
-
-// Asking for a size must not create the director.
-float contentScaleFactor()
+float Texture2D::contentScaleFactor()
 {
+    // Asking for a size must not create the director.
     Director* director = Director::existing();
     float scale = director ? director->getContentScaleFactor() : 1.0f;
     return scale > 0.0f ? scale : 1.0f;
 }
-
-} // namespace
 
 bool Texture2D::initWithImage(Image* image)
 {

@@ -39,6 +39,8 @@ public:
     // Pixels divided by the director's content scale factor.
     Size getContentSize() const;
     bool hasAlpha() const { return m_hasAlpha; }
+    // Pixels per point: the director's factor, 1 before a director exists.
+    static float contentScaleFactor();
 
     void setTexParameters(const TexParams& params) { m_params = params; }
     void setTexParameters(const TexParams* params)
