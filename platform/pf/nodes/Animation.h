@@ -1,0 +1,57 @@
+#pragma once
+// A frame animation: sprite frames, each shown for some delay units, and
+// the seconds per unit. It holds no playing state, so one animation can be
+// run by many Animate actions, again and again. An animation without frames
+// lasts no time.
+
+#include "pf/base/Ref.h"
+
+#include <vector>
+
+namespace pf {
+
+class AnimationFrame;
+class SpriteFrame;
+
+class Animation : public Ref {
+public:
+    static Animation* create();
+    // Every frame one unit long.
+    static Animation* createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit = 0.0f);
+    static Animation* create(const std::vector<AnimationFrame*>& frames, float delayPerUnit,
+                             unsigned int loops = 1);
+
+    Animation() = default;
+    ~Animation() override;
+
+    bool init();
+    bool initWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit);
+    bool initWithAnimationFrames(const std::vector<AnimationFrame*>& frames, float delayPerUnit, unsigned int loops);
+
+    // A null frame is ignored with a log line.
+    void addSpriteFrame(SpriteFrame* frame, float delayUnits = 1.0f);
+    void addFrame(AnimationFrame* frame);
+
+    const std::vector<AnimationFrame*>& getFrames() const { return m_frames; }
+    float getTotalDelayUnits() const;
+    void setDelayPerUnit(float seconds) { m_delayPerUnit = seconds; }
+    float getDelayPerUnit() const { return m_delayPerUnit; }
+    // One run through the frames, in seconds.
+    float getDuration() const { return getTotalDelayUnits() * m_delayPerUnit; }
+    // Played this many times by one Animate.
+    void setLoops(unsigned int loops) { m_loops = loops; }
+    unsigned int getLoops() const { return m_loops; }
+    // When set, the sprite goes back to the frame it showed before the animation once it stops.
+    void setRestoreOriginalFrame(bool restore) { m_restoreOriginalFrame = restore; }
+    bool getRestoreOriginalFrame() const { return m_restoreOriginalFrame; }
+
+    Ref* copy() override;
+
+private:
+    std::vector<AnimationFrame*> m_frames; // retained
+    float m_delayPerUnit = 0.0f;
+    unsigned int m_loops = 1;
+    bool m_restoreOriginalFrame = false;
+};
+
+} // namespace pf

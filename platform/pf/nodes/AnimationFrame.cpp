@@ -1,0 +1,48 @@
+#include "pf/nodes/AnimationFrame.h"
+
+#include "pf/base/Log.h"
+#include "pf/platform/SpriteFrame.h"
+
+namespace pf {
+
+AnimationFrame* AnimationFrame::create(SpriteFrame* spriteFrame, float delayUnits)
+{
+    auto* frame = new AnimationFrame();
+    if (frame->initWithSpriteFrame(spriteFrame, delayUnits)) {
+        frame->autorelease();
+        return frame;
+    }
+    delete frame;
+    return nullptr;
+}
+
+AnimationFrame::~AnimationFrame()
+{
+    safeRelease(m_spriteFrame);
+}
+
+bool AnimationFrame::initWithSpriteFrame(SpriteFrame* spriteFrame, float delayUnits)
+{
+    if (!spriteFrame) {
+        log("pf: animation frame without a sprite frame");
+        return false;
+    }
+    setSpriteFrame(spriteFrame);
+    setDelayUnits(delayUnits);
+    return true;
+}
+
+void AnimationFrame::setSpriteFrame(SpriteFrame* spriteFrame)
+{
+    assignRetained(m_spriteFrame, spriteFrame);
+}
+
+Ref* AnimationFrame::copy()
+{
+    auto* frame = new AnimationFrame();
+    frame->setSpriteFrame(m_spriteFrame);
+    frame->m_delayUnits = m_delayUnits;
+    return frame;
+}
+
+} // namespace pf

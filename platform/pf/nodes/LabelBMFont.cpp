@@ -1,0 +1,136 @@
+#include "pf/nodes/LabelBMFont.h"
+
+#include "pf/base/Log.h"
+#include "pf/nodes/Utf8.h"
+#include "pf/platform/FileUtils.h"
+#include "pf/scene/Director.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+namespace pf {
+
+namespace {
+
+// Value of "key=" among the whitespace-separated fields of a .fnt line.
+bool fieldValue(const std::string& line, const char* key, long& value)
+{
+    std::istringstream fields(line);
+    std::string field;
+    const std::string prefix = std::string(key) + "=";
+    while (fields >> field) {
+        if (field.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string number = field.substr(prefix.size());
+        char* end = nullptr;
+        value = std::strtol(number.c_str(), &end, 10);
+        return end != number.c_str();
+    }
+    return false;
+}
+
+bool startsWithWord(const std::string& line, const char* word)
+{
+    const std::string w(word);
+    return line.compare(0, w.size(), w) == 0 && (line.size() == w.size() || line[w.size()] == ' ' ||
+                                                 line[w.size()] == '\t');
+}
+
+} // namespace
+
+LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fntFile)
+{
+    return create(text, fntFile, 0.0f, kTextAlignmentLeft);
+}
+
+LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fntFile, float width,
+                                 TextAlignment alignment)
+{
+    auto* label = new LabelBMFont();
+    if (label->initWithString(text, fntFile, width, alignment)) {
+        label->autorelease();
+        return label;
+    }
+    delete label;
+    return nullptr;
+}
+
+LabelBMFont::LabelBMFont()
+{
+    setAnchorPoint(Point(0.5f, 0.5f));
+}
+
+bool LabelBMFont::initWithString(const std::string& text, const std::string& fntFile, float width,
+                                 TextAlignment alignment)
+{
+    if (!NodeRGBA::init()) return false;
+    const std::string fullPath = FileUtils::shared()->fullPathForFilename(fntFile);
+    if (!loadMetrics(fullPath)) return false;
+    m_fntFile = fntFile;
+    m_fntFullPath = fullPath;
+    m_width = width;
+    m_alignment = alignment;
+    setString(text);
+    return true;
+}
+
+bool LabelBMFont::loadMetrics(const std::string& fullPath)
+{
+    std::vector<unsigned char> bytes;
+    if (!FileUtils::shared()->readFile(fullPath, bytes)) {
+        log("pf: bitmap font '%s' not found", fullPath.c_str());
+        return false;
+    }
+    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+    std::string line;
+    bool haveLineHeight = false;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        long value = 0;
+        if (startsWithWord(line, "common")) {
+            if (fieldValue(line, "lineHeight", value)) {
+                m_lineHeightPixels = static_cast<float>(value);
+                haveLineHeight = true;
+            }
+        } else if (startsWithWord(line, "char")) {
+            long id = 0;
+            if (fieldValue(line, "id", id) && id >= 0 && fieldValue(line, "xadvance", value))
+                m_advancePixels[static_cast<unsigned>(id)] = static_cast<float>(value);
+        }
+    }
+    if (!haveLineHeight) {
+        log("pf: bitmap font '%s' has no \"common lineHeight=\" line", fullPath.c_str());
+        return false;
+    }
+    return true;
+}
+
+float LabelBMFont::getLineHeight() const
+{
+    return m_lineHeightPixels / Director::shared()->getContentScaleFactor();
+}
+
+void LabelBMFont::setString(const std::string& text)
+{
+    m_string = text;
+    updateContentSize();
+}
+
+void LabelBMFont::updateContentSize()
+{
+    // Characters the font lacks take no room, as they draw nothing.
+    const std::vector<std::string> lines = Utf8::splitLines(m_string);
+    float widest = 0.0f;
+    for (const std::string& line : lines) {
+        float width = 0.0f;
+        for (unsigned codePoint : Utf8::decode(line)) {
+            const auto found = m_advancePixels.find(codePoint);
+            if (found != m_advancePixels.end()) width += found->second;
+        }
+        widest = std::max(widest, width);
+    }
+    const float scale = Director::shared()->getContentScaleFactor();
+    setContentSize(Size(widest / scale, m_lineHeightPixels * static_cast<float>(lines.size()) / scale));
+}
+
+} // namespace pf

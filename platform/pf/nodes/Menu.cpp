@@ -1,0 +1,216 @@
+#include "pf/nodes/Menu.h"
+
+#include "pf/input/Touch.h"
+#include "pf/input/TouchDispatcher.h"
+#include "pf/nodes/MenuItem.h"
+#include "pf/scene/Director.h"
+
+#include <algorithm>
+
+namespace pf {
+
+Menu* Menu::create()
+{
+    return createWithItems({});
+}
+
+Menu* Menu::createWithItem(MenuItem* item)
+{
+    return createWithItems({item});
+}
+
+Menu* Menu::createWithItems(const std::vector<MenuItem*>& items)
+{
+    auto* menu = new Menu();
+    if (menu->initWithItems(items)) {
+        menu->autorelease();
+        return menu;
+    }
+    delete menu;
+    return nullptr;
+}
+
+Menu::Menu()
+{
+    // Items fade and tint with their menu.
+    m_rgba.cascadeColor = true;
+    m_rgba.cascadeOpacity = true;
+}
+
+bool Menu::init()
+{
+    return initWithItems({});
+}
+
+bool Menu::initWithItems(const std::vector<MenuItem*>& items)
+{
+    if (!Layer::init()) return false;
+    setTouchPriority(kDefaultTouchPriority);
+    setTouchMode(kTouchesOneByOne);
+    setTouchEnabled(true);
+    m_enabled = true;
+
+    const Size winSize = Director::shared()->getWinSize();
+    ignoreAnchorPointForPosition(true);
+    setAnchorPoint(Point(0.5f, 0.5f));
+    setContentSize(winSize);
+    setPosition(Point(winSize.width / 2.0f, winSize.height / 2.0f));
+
+    int z = 0;
+    for (MenuItem* item : items) {
+        if (item) addChild(item, z++);
+    }
+    m_tracking = false;
+    return true;
+}
+
+void Menu::registerWithTouchDispatcher()
+{
+    TouchDispatcher::shared()->addTargetedDelegate(this, getTouchPriority(), true);
+}
+
+void Menu::onExit()
+{
+    // A touch in flight when the menu leaves the screen is dropped.
+    if (m_tracking) {
+        if (m_selectedItem) m_selectedItem->unselected();
+        setSelectedItem(nullptr);
+        m_tracking = false;
+    }
+    Layer::onExit();
+}
+
+bool Menu::isShownOnScreen() const
+{
+    for (const Node* node = this; node; node = node->getParent())
+        if (!node->isVisible()) return false;
+    return true;
+}
+
+MenuItem* Menu::itemForTouch(Touch* touch)
+{
+    const Point location = touch->getLocation();
+    const std::vector<Node*>& children = getChildren();
+    // Topmost first: later children draw over earlier ones.
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto* item = dynamic_cast<MenuItem*>(*it);
+        if (!item || !item->isVisible() || !item->isEnabled()) continue;
+        const Point local = item->convertToNodeSpace(location);
+        const Size& size = item->getContentSize();
+        if (Rect(0.0f, 0.0f, size.width, size.height).containsPoint(local)) return item;
+    }
+    return nullptr;
+}
+
+void Menu::setSelectedItem(MenuItem* item)
+{
+    assignRetained(m_selectedItem, item);
+}
+
+bool Menu::touchBegan(Touch* touch)
+{
+    if (m_tracking || !m_enabled || !isShownOnScreen()) return false;
+    MenuItem* item = itemForTouch(touch);
+    if (!item) return false;
+    setSelectedItem(item);
+    item->selected();
+    m_tracking = true;
+    return true;
+}
+
+void Menu::touchMoved(Touch* touch)
+{
+    if (!m_tracking) return;
+    MenuItem* item = itemForTouch(touch);
+    if (item == m_selectedItem) return;
+    if (m_selectedItem) m_selectedItem->unselected();
+    setSelectedItem(item);
+    if (item) item->selected();
+}
+
+void Menu::touchEnded(Touch* touch)
+{
+    if (!m_tracking) return;
+    m_tracking = false;
+    // The activation may remove this menu (and its popup) from the scene.
+    retain();
+    MenuItem* item = m_selectedItem;
+    m_selectedItem = nullptr;
+    if (item) {
+        item->unselected();
+        if (itemForTouch(touch) == item) item->activate();
+        item->release();
+    }
+    release();
+}
+
+void Menu::touchCancelled(Touch*)
+{
+    if (!m_tracking) return;
+    m_tracking = false;
+    if (m_selectedItem) m_selectedItem->unselected();
+    setSelectedItem(nullptr);
+}
+
+void Menu::alignItemsVertically(float padding)
+{
+    std::vector<MenuItem*> items;
+    for (Node* child : getChildren())
+        if (auto* item = dynamic_cast<MenuItem*>(child)) items.push_back(item);
+    float height = -padding;
+    for (MenuItem* item : items) height += item->getContentSize().height * item->getScaleY() + padding;
+    float y = height / 2.0f;
+    for (MenuItem* item : items) {
+        const float itemHeight = item->getContentSize().height * item->getScaleY();
+        item->setPosition(Point(0.0f, y - itemHeight / 2.0f));
+        y -= itemHeight + padding;
+    }
+}
+
+void Menu::alignItemsHorizontally(float padding)
+{
+    std::vector<MenuItem*> items;
+    for (Node* child : getChildren())
+        if (auto* item = dynamic_cast<MenuItem*>(child)) items.push_back(item);
+    float width = -padding;
+    for (MenuItem* item : items) width += item->getContentSize().width * item->getScaleX() + padding;
+    float x = -width / 2.0f;
+    for (MenuItem* item : items) {
+        const float itemWidth = item->getContentSize().width * item->getScaleX();
+        item->setPosition(Point(x + itemWidth / 2.0f, 0.0f));
+        x += itemWidth + padding;
+    }
+}
+
+void Menu::setColor(const Color3B& color)
+{
+    m_rgba.realColor = color;
+    m_rgba.updateDisplayedColor(this, RGBAState::parentDisplayedColor(this));
+}
+
+void Menu::setOpacity(unsigned char opacity)
+{
+    m_rgba.realOpacity = opacity;
+    m_rgba.updateDisplayedOpacity(this, RGBAState::parentDisplayedOpacity(this));
+}
+
+void Menu::updateDisplayedColor(const Color3B& parentColor)
+{
+    m_rgba.updateDisplayedColor(this, parentColor);
+}
+
+void Menu::updateDisplayedOpacity(unsigned char parentOpacity)
+{
+    m_rgba.updateDisplayedOpacity(this, parentOpacity);
+}
+
+void Menu::onChildAdded(Node* child)
+{
+    Layer::onChildAdded(child);
+    auto* rgba = dynamic_cast<RGBAProtocol*>(child);
+    if (!rgba) return;
+    if (m_rgba.cascadeOpacity) rgba->updateDisplayedOpacity(m_rgba.displayedOpacity);
+    if (m_rgba.cascadeColor) rgba->updateDisplayedColor(m_rgba.displayedColor);
+}
+
+} // namespace pf

@@ -1,0 +1,220 @@
+#include "pf/nodes/Sprite.h"
+
+#include "pf/base/Log.h"
+#include "pf/nodes/RenderTexture.h"
+#include "pf/platform/SpriteFrame.h"
+#include "pf/platform/SpriteFrameCache.h"
+#include "pf/platform/Texture2D.h"
+#include "pf/platform/TextureCache.h"
+
+#include <cstdio>
+
+namespace pf {
+
+Sprite* Sprite::create()
+{
+    return createAutoreleased<Sprite>();
+}
+
+Sprite* Sprite::create(const std::string& file)
+{
+    auto* sprite = new Sprite();
+    if (sprite->initWithFile(file)) {
+        sprite->autorelease();
+        return sprite;
+    }
+    delete sprite;
+    return nullptr;
+}
+
+Sprite* Sprite::create(const std::string& file, const Rect& rect)
+{
+    auto* sprite = new Sprite();
+    if (sprite->initWithFile(file, rect)) {
+        sprite->autorelease();
+        return sprite;
+    }
+    delete sprite;
+    return nullptr;
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture)
+{
+    auto* sprite = new Sprite();
+    if (sprite->initWithTexture(texture)) {
+        sprite->autorelease();
+        return sprite;
+    }
+    delete sprite;
+    return nullptr;
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect)
+{
+    auto* sprite = new Sprite();
+    if (sprite->initWithTexture(texture, rect)) {
+        sprite->autorelease();
+        return sprite;
+    }
+    delete sprite;
+    return nullptr;
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame)
+{
+    auto* sprite = new Sprite();
+    if (sprite->initWithSpriteFrame(frame)) {
+        sprite->autorelease();
+        return sprite;
+    }
+    delete sprite;
+    return nullptr;
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName)
+{
+    SpriteFrame* frame = SpriteFrameCache::shared()->spriteFrameByName(frameName);
+    if (!frame) {
+        log("pf: sprite frame '%s' not found", frameName.c_str());
+        return nullptr;
+    }
+    return createWithSpriteFrame(frame);
+}
+
+Sprite::Sprite()
+{
+    setAnchorPoint(Point(0.5f, 0.5f));
+}
+
+Sprite::~Sprite()
+{
+    safeRelease(m_frame);
+    safeRelease(m_texture);
+}
+
+bool Sprite::init()
+{
+    return initWithTexture(nullptr, Rect());
+}
+
+bool Sprite::initWithTexture(Texture2D* texture)
+{
+    if (!texture) {
+        log("pf: sprite with a null texture");
+        return false;
+    }
+    return initWithTexture(texture, Rect(Point(), texture->getContentSize()));
+}
+
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
+{
+    if (!NodeRGBA::init()) return false;
+    m_flipX = m_flipY = false;
+    setTexture(texture);
+    setTextureRect(rect, rotated, rect.size);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame)
+{
+    if (!frame) {
+        log("pf: sprite with a null sprite frame");
+        return false;
+    }
+    if (!initWithTexture(frame->getTexture(), frame->getRect(), frame->isRotated())) return false;
+    setDisplayFrame(frame);
+    return true;
+}
+
+bool Sprite::initWithFile(const std::string& file)
+{
+    Texture2D* texture = TextureCache::shared()->addImage(file);
+    if (!texture) return false;
+    return initWithTexture(texture);
+}
+
+bool Sprite::initWithFile(const std::string& file, const Rect& rect)
+{
+    Texture2D* texture = TextureCache::shared()->addImage(file);
+    if (!texture) return false;
+    return initWithTexture(texture, rect);
+}
+
+void Sprite::setTexture(Texture2D* texture)
+{
+    assignRetained(m_texture, texture);
+}
+
+std::string Sprite::getTextureKey() const
+{
+    TextureCache* cache = TextureCache::existing();
+    return m_texture && cache ? cache->keyForTexture(m_texture) : std::string();
+}
+
+void Sprite::setTextureRect(const Rect& rect)
+{
+    setTextureRect(rect, false, rect.size);
+}
+
+void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize)
+{
+    m_rect = rect;
+    m_rectRotated = rotated;
+    setContentSize(untrimmedSize);
+}
+
+void Sprite::setDisplayFrame(SpriteFrame* frame)
+{
+    if (!frame) {
+        log("pf: setDisplayFrame with a null frame ignored");
+        return;
+    }
+    assignRetained(m_frame, frame);
+    m_offset = frame->getOffset();
+    if (frame->getTexture() != m_texture) setTexture(frame->getTexture());
+    setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
+}
+
+bool Sprite::setDisplayFrameWithName(const std::string& frameName)
+{
+    SpriteFrame* frame = SpriteFrameCache::shared()->spriteFrameByName(frameName);
+    if (!frame) {
+        log("pf: sprite frame '%s' not found", frameName.c_str());
+        return false;
+    }
+    setDisplayFrame(frame);
+    return true;
+}
+
+SpriteFrame* Sprite::displayFrame()
+{
+    if (m_frame && isFrameDisplayed(m_frame)) return m_frame;
+    const float scale = Texture2D::contentScaleFactor();
+    const Rect pixels(m_rect.origin.x * scale, m_rect.origin.y * scale, m_rect.size.width * scale,
+                      m_rect.size.height * scale);
+    return SpriteFrame::create(m_texture, pixels, m_rectRotated, m_offset * scale, getContentSize() * scale);
+}
+
+bool Sprite::isFrameDisplayed(SpriteFrame* frame) const
+{
+    return frame && frame->getTexture() == m_texture && frame->getRect() == m_rect;
+}
+
+std::string Sprite::getFrameName() const
+{
+    return m_frame && isFrameDisplayed(m_frame) ? m_frame->getName() : std::string();
+}
+
+void Sprite::draw()
+{
+    if (RenderTexture* target = RenderTexture::active()) target->recordDraw(this);
+}
+
+std::string Sprite::description() const
+{
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "<Sprite | tag = %d, frame = ", getTag());
+    return buffer + getFrameName() + ">";
+}
+
+} // namespace pf
