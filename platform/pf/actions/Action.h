@@ -49,8 +49,7 @@ private:
 };
 
 // For create(): hands a newly built action to the pool.
-template <class T>
-T* autoreleasedAction(T* action)
+template <class T> T* autoreleasedAction(T* action)
 {
     action->autorelease();
     return action;

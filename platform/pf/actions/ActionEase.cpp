@@ -10,8 +10,7 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-template <class T, class... Args>
-T* createEase(ActionInterval* action, Args... args)
+template <class T, class... Args> T* createEase(ActionInterval* action, Args... args)
 {
     if (!action) {
         log("pf: easing of a null action");
@@ -20,8 +19,7 @@ T* createEase(ActionInterval* action, Args... args)
     return autoreleasedAction(new T(action, args...));
 }
 
-template <class T, class... Args>
-T* copyEase(const ActionEase& ease, ActionInterval* inner, Args... args)
+template <class T, class... Args> T* copyEase(const ActionEase& ease, ActionInterval* inner, Args... args)
 {
     ActionInterval* innerCopy = inner ? inner->copy() : nullptr;
     T* clone = new T(innerCopy, args...);

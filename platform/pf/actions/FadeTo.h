@@ -19,7 +19,9 @@ public:
 
 protected:
     FadeTo(float duration, unsigned char from, unsigned char to, bool fixedStart)
-        : ActionInterval(duration), m_end(to), m_start(from), m_fixedStart(fixedStart) {}
+        : ActionInterval(duration), m_end(to), m_start(from), m_fixedStart(fixedStart)
+    {
+    }
 
 private:
     unsigned char m_end;

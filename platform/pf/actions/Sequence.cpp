@@ -12,7 +12,8 @@ Sequence* Sequence::create(FiniteTimeAction* first, ...)
     std::vector<FiniteTimeAction*> actions;
     va_list args;
     va_start(args, first);
-    for (FiniteTimeAction* a = first; a; a = va_arg(args, FiniteTimeAction*)) actions.push_back(a);
+    for (FiniteTimeAction* a = first; a; a = va_arg(args, FiniteTimeAction*))
+        actions.push_back(a);
     va_end(args);
     return create(actions);
 }
@@ -44,7 +45,8 @@ Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions) : ActionInterv
 
 Sequence::~Sequence()
 {
-    for (FiniteTimeAction* action : m_actions) action->release();
+    for (FiniteTimeAction* action : m_actions)
+        action->release();
 }
 
 bool Sequence::isDone() const
@@ -101,9 +103,11 @@ void Sequence::update(float t)
 Sequence* Sequence::copy()
 {
     std::vector<FiniteTimeAction*> copies;
-    for (FiniteTimeAction* action : m_actions) copies.push_back(action->copy());
+    for (FiniteTimeAction* action : m_actions)
+        copies.push_back(action->copy());
     Sequence* clone = new Sequence(copies);
-    for (FiniteTimeAction* action : copies) action->release();
+    for (FiniteTimeAction* action : copies)
+        action->release();
     clone->setTag(getTag());
     return clone;
 }

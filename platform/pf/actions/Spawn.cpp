@@ -12,7 +12,8 @@ Spawn* Spawn::create(FiniteTimeAction* first, ...)
     std::vector<FiniteTimeAction*> actions;
     va_list args;
     va_start(args, first);
-    for (FiniteTimeAction* a = first; a; a = va_arg(args, FiniteTimeAction*)) actions.push_back(a);
+    for (FiniteTimeAction* a = first; a; a = va_arg(args, FiniteTimeAction*))
+        actions.push_back(a);
     va_end(args);
     return create(actions);
 }
@@ -44,7 +45,8 @@ Spawn::Spawn(const std::vector<FiniteTimeAction*>& actions) : ActionInterval(0.0
 
 Spawn::~Spawn()
 {
-    for (FiniteTimeAction* action : m_actions) action->release();
+    for (FiniteTimeAction* action : m_actions)
+        action->release();
 }
 
 bool Spawn::isDone() const
@@ -58,7 +60,8 @@ void Spawn::startWithTarget(Node* target)
     m_finished.assign(m_actions.size(), false);
     m_remaining = m_actions.size();
     m_seek = 0.0f;
-    for (FiniteTimeAction* action : m_actions) action->startWithTarget(target);
+    for (FiniteTimeAction* action : m_actions)
+        action->startWithTarget(target);
 }
 
 void Spawn::stop()
@@ -104,9 +107,11 @@ void Spawn::update(float t)
 Spawn* Spawn::copy()
 {
     std::vector<FiniteTimeAction*> copies;
-    for (FiniteTimeAction* action : m_actions) copies.push_back(action->copy());
+    for (FiniteTimeAction* action : m_actions)
+        copies.push_back(action->copy());
     Spawn* clone = new Spawn(copies);
-    for (FiniteTimeAction* action : copies) action->release();
+    for (FiniteTimeAction* action : copies)
+        action->release();
     clone->setTag(getTag());
     return clone;
 }

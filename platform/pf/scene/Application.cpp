@@ -48,10 +48,9 @@ void Application::setAnimationInterval(double interval)
 LanguageType Application::getCurrentLanguage()
 {
     static const std::map<std::string, LanguageType> kLanguages = {
-        {"en", kLanguageEnglish}, {"zh", kLanguageChinese},   {"fr", kLanguageFrench},
-        {"it", kLanguageItalian}, {"de", kLanguageGerman},    {"es", kLanguageSpanish},
-        {"ru", kLanguageRussian}, {"ko", kLanguageKorean},    {"ja", kLanguageJapanese},
-        {"hu", kLanguageHungarian}, {"pt", kLanguagePortuguese}, {"ar", kLanguageArabic},
+        {"en", kLanguageEnglish},  {"zh", kLanguageChinese},   {"fr", kLanguageFrench},     {"it", kLanguageItalian},
+        {"de", kLanguageGerman},   {"es", kLanguageSpanish},   {"ru", kLanguageRussian},    {"ko", kLanguageKorean},
+        {"ja", kLanguageJapanese}, {"hu", kLanguageHungarian}, {"pt", kLanguagePortuguese}, {"ar", kLanguageArabic},
     };
     auto it = kLanguages.find(languageCode());
     return it == kLanguages.end() ? kLanguageOther : it->second;

@@ -101,8 +101,8 @@ void LayerColor::onChildAdded(Node* child)
 std::string LayerColor::description() const
 {
     char text[96];
-    std::snprintf(text, sizeof text, "<LayerColor | Tag = %d | Color = (%d, %d, %d, %d)>", getTag(),
-                  m_rgba.realColor.r, m_rgba.realColor.g, m_rgba.realColor.b, m_rgba.realOpacity);
+    std::snprintf(text, sizeof text, "<LayerColor | Tag = %d | Color = (%d, %d, %d, %d)>", getTag(), m_rgba.realColor.r,
+                  m_rgba.realColor.g, m_rgba.realColor.b, m_rgba.realOpacity);
     return text;
 }
 

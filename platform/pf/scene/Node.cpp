@@ -24,11 +24,13 @@ class RetainedSnapshot {
 public:
     explicit RetainedSnapshot(const std::vector<Node*>& nodes) : m_nodes(nodes)
     {
-        for (Node* node : m_nodes) node->retain();
+        for (Node* node : m_nodes)
+            node->retain();
     }
     ~RetainedSnapshot()
     {
-        for (Node* node : m_nodes) node->release();
+        for (Node* node : m_nodes)
+            node->release();
     }
     RetainedSnapshot(const RetainedSnapshot&) = delete;
     RetainedSnapshot& operator=(const RetainedSnapshot&) = delete;
@@ -339,7 +341,8 @@ AffineTransform Node::parentToNodeTransform()
 AffineTransform Node::nodeToWorldTransform()
 {
     AffineTransform t = nodeToParentTransform();
-    for (Node* p = m_parent; p; p = p->m_parent) t = affineTransformConcat(t, p->nodeToParentTransform());
+    for (Node* p = m_parent; p; p = p->m_parent)
+        t = affineTransformConcat(t, p->nodeToParentTransform());
     return t;
 }
 

@@ -86,7 +86,8 @@ void ActionManager::compact(Element& element)
     }
     if (slots.empty() && !element.dead) element.dead = true;
     if (!m_inPass) dropEmptyElements();
-    for (Action* action : released) action->release();
+    for (Action* action : released)
+        action->release();
 }
 
 void ActionManager::dropEmptyElements()
@@ -100,7 +101,8 @@ void ActionManager::dropEmptyElements()
             ++it;
         }
     }
-    for (Node* target : released) target->release();
+    for (Node* target : released)
+        target->release();
 }
 
 void ActionManager::removeAction(Action* action)
@@ -149,7 +151,8 @@ void ActionManager::removeAllActionsFromTarget(Node* target)
     // Stopping may run code that adds actions to the same target; mark first, compact once.
     bool wasInPass = m_inPass;
     m_inPass = true;
-    for (std::size_t i = 0; i < element->slots.size(); ++i) removeSlot(*element, i);
+    for (std::size_t i = 0; i < element->slots.size(); ++i)
+        removeSlot(*element, i);
     m_inPass = wasInPass;
     if (!m_inPass) compact(*element);
 }
@@ -159,7 +162,8 @@ void ActionManager::removeAllActions()
     std::vector<Node*> targets;
     for (const auto& element : m_elements)
         if (!element->dead) targets.push_back(element->target);
-    for (Node* target : targets) removeAllActionsFromTarget(target);
+    for (Node* target : targets)
+        removeAllActionsFromTarget(target);
 }
 
 unsigned int ActionManager::numberOfRunningActionsInTarget(Node* target) const
@@ -226,7 +230,8 @@ void ActionManager::update(float dt)
     }
 
     m_inPass = false;
-    for (const auto& element : elements) compact(*element);
+    for (const auto& element : elements)
+        compact(*element);
     dropEmptyElements();
 }
 

@@ -36,7 +36,8 @@ class PassKeepAlive {
 public:
     ~PassKeepAlive()
     {
-        for (Ref* r : m_refs) r->release();
+        for (Ref* r : m_refs)
+            r->release();
     }
     void hold(Ref* r)
     {
@@ -196,8 +197,10 @@ void Scheduler::unscheduleAllForTarget(Ref* target)
 
 void Scheduler::unscheduleAll()
 {
-    for (auto& e : m_updates) e->dead = true;
-    for (auto& e : m_selectors) e->dead = true;
+    for (auto& e : m_updates)
+        e->dead = true;
+    for (auto& e : m_selectors)
+        e->dead = true;
     m_updates.clear();
     m_selectors.clear();
     m_targets.clear();

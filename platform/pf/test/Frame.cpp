@@ -28,7 +28,8 @@ int run(float seconds, float dt)
     // A hair below a whole count still counts as that count, so float noise
     // in seconds / dt does not add a frame.
     int frames = static_cast<int>(std::ceil(seconds / dt - 1e-4f));
-    for (int i = 0; i < frames; ++i) step(dt);
+    for (int i = 0; i < frames; ++i)
+        step(dt);
     return frames;
 }
 
@@ -39,7 +40,8 @@ int runFor(float seconds, float dt)
 
 void runFrames(int frames, float dt)
 {
-    for (int i = 0; i < frames; ++i) step(dt);
+    for (int i = 0; i < frames; ++i)
+        step(dt);
 }
 
 bool runUntil(const std::function<bool()>& pred, int maxFrames, float dt)

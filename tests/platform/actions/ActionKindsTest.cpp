@@ -49,15 +49,14 @@ TEST_F(ActionKindsTest, IntervalKindsHalfwayAndAtTheEnd)
         {"ScaleTo one factor", none, [] { return pf::ScaleTo::create(1, 3.0f); },
          [](pf::NodeRGBA* n) { return n->getScaleY(); }, 2, 3},
         {"ScaleTo keeps the other axis", [](pf::NodeRGBA* n) { n->setScaleY(-1); },
-         [] { return pf::ScaleTo::create(1, 0.0f, -1.0f); }, [](pf::NodeRGBA* n) { return n->getScaleX(); }, 0.5f,
-         0},
+         [] { return pf::ScaleTo::create(1, 0.0f, -1.0f); }, [](pf::NodeRGBA* n) { return n->getScaleX(); }, 0.5f, 0},
         {"ScaleBy multiplies", [](pf::NodeRGBA* n) { n->setScale(2); }, [] { return pf::ScaleBy::create(1, 2.0f); },
          [](pf::NodeRGBA* n) { return n->getScaleX(); }, 3, 4},
         {"RotateBy adds clockwise degrees", [](pf::NodeRGBA* n) { n->setRotation(30); },
          [] { return pf::RotateBy::create(1, 360); }, rotation, 210, 390},
         {"RotateTo goes straight, no wrap", none, [] { return pf::RotateTo::create(1, -720); }, rotation, -360, -720},
-        {"FadeIn from 0", [](pf::NodeRGBA* n) { n->setOpacity(200); }, [] { return pf::FadeIn::create(1); },
-         opacity, 127, 255},
+        {"FadeIn from 0", [](pf::NodeRGBA* n) { n->setOpacity(200); }, [] { return pf::FadeIn::create(1); }, opacity,
+         127, 255},
         {"FadeOut from 255", [](pf::NodeRGBA* n) { n->setOpacity(100); }, [] { return pf::FadeOut::create(1); },
          opacity, 127, 0},
         {"FadeTo from the current value", [](pf::NodeRGBA* n) { n->setOpacity(100); },
@@ -68,8 +67,8 @@ TEST_F(ActionKindsTest, IntervalKindsHalfwayAndAtTheEnd)
         {"EaseOut", none, [] { return pf::EaseOut::create(pf::MoveBy::create(1, Point(100, 0)), 2); }, x, 75, 100},
         {"EaseBounceOut", none, [] { return pf::EaseBounceOut::create(pf::MoveBy::create(1, Point(100, 0))); }, x,
          76.5625f, 100},
-        {"EaseElasticOut", none,
-         [] { return pf::EaseElasticOut::create(pf::MoveBy::create(1, Point(100, 0)), 0.4f); }, x, 100, 100},
+        {"EaseElasticOut", none, [] { return pf::EaseElasticOut::create(pf::MoveBy::create(1, Point(100, 0)), 0.4f); },
+         x, 100, 100},
     };
     for (const Case& c : cases) {
         node->stopAllActions();
@@ -164,10 +163,10 @@ TEST_F(ActionKindsTest, CallFunctionFamilyRetainsTargetAndObject)
     call->execute(); // direct use, not run
     EXPECT_EQ(listener->plainCalls, 1);
 
-    node->runAction(pf::Sequence::create(call, pf::CallFuncN::create(listener, callfuncN_selector(Listener::withNode)),
-                                         pf::CallFuncND::create(listener, callfuncND_selector(Listener::withData), &data),
-                                         pf::CallFuncO::create(listener, callfuncO_selector(Listener::withObject), payload),
-                                         nullptr));
+    node->runAction(pf::Sequence::create(
+        call, pf::CallFuncN::create(listener, callfuncN_selector(Listener::withNode)),
+        pf::CallFuncND::create(listener, callfuncND_selector(Listener::withData), &data),
+        pf::CallFuncO::create(listener, callfuncO_selector(Listener::withObject), payload), nullptr));
     EXPECT_EQ(payload->retainCount(), 2u);
     pf::test::step(0.1f);
     EXPECT_EQ(listener->plainCalls, 2);

@@ -28,9 +28,8 @@ protected:
     // A call-function that records the frame it ran in.
     pf::CallFunc* mark(const std::string& name)
     {
-        return pf::CallFunc::create([this, name] {
-            events.push_back(name + "@" + std::to_string(pf::Director::shared()->getTotalFrames()));
-        });
+        return pf::CallFunc::create(
+            [this, name] { events.push_back(name + "@" + std::to_string(pf::Director::shared()->getTotalFrames())); });
     }
 
     pf::Scene* scene = nullptr;
@@ -131,8 +130,8 @@ TEST_F(SequenceTest, RepeatRestartsItsInnerActionAndCarriesTime)
 TEST_F(SequenceTest, SpawnEndsWithItsLongestAndPassesOnTheRest)
 {
     node->runAction(pf::Sequence::create(
-        pf::Spawn::create(pf::MoveBy::create(0.25f, Point(10, 0)), pf::FadeTo::create(0.5f, 0), nullptr),
-        mark("after"), nullptr));
+        pf::Spawn::create(pf::MoveBy::create(0.25f, Point(10, 0)), pf::FadeTo::create(0.5f, 0), nullptr), mark("after"),
+        nullptr));
     pf::test::step(0.25f);
     EXPECT_FLOAT_EQ(node->getPositionX(), 10.0f);
     EXPECT_TRUE(events.empty());
@@ -143,8 +142,8 @@ TEST_F(SequenceTest, SpawnEndsWithItsLongestAndPassesOnTheRest)
 
 TEST_F(SequenceTest, ToActionsReadTheirStartWhenTheyStart)
 {
-    node->runAction(pf::Sequence::create(pf::MoveBy::create(1.0f, Point(100, 0)),
-                                         pf::MoveTo::create(1.0f, Point(0, 0)), nullptr));
+    node->runAction(
+        pf::Sequence::create(pf::MoveBy::create(1.0f, Point(100, 0)), pf::MoveTo::create(1.0f, Point(0, 0)), nullptr));
     pf::test::runFrames(6, 0.25f);
     EXPECT_FLOAT_EQ(node->getPositionX(), 50.0f) << "halfway back from 100, not from 0";
 
@@ -160,8 +159,8 @@ TEST_F(SequenceTest, ToActionsReadTheirStartWhenTheyStart)
 
 TEST_F(SequenceTest, ReverseOfASequenceUndoesIt)
 {
-    pf::Sequence* forward = pf::Sequence::create(pf::MoveBy::create(0.5f, Point(10, 0)),
-                                                 pf::RotateBy::create(0.5f, 90.0f), nullptr);
+    pf::Sequence* forward =
+        pf::Sequence::create(pf::MoveBy::create(0.5f, Point(10, 0)), pf::RotateBy::create(0.5f, 90.0f), nullptr);
     auto* back = static_cast<pf::FiniteTimeAction*>(forward->reverse());
     ASSERT_NE(back, nullptr);
     node->runAction(pf::Sequence::create(forward, back, nullptr));
@@ -174,9 +173,9 @@ TEST_F(SequenceTest, ReverseOfASequenceUndoesIt)
 
 TEST_F(SequenceTest, EasedSequenceSeeksItsParts)
 {
-    node->runAction(pf::EaseIn::create(pf::Sequence::create(pf::MoveBy::create(0.5f, Point(100, 0)),
-                                                            pf::MoveBy::create(0.5f, Point(0, 100)), nullptr),
-                                       2.0f));
+    node->runAction(pf::EaseIn::create(
+        pf::Sequence::create(pf::MoveBy::create(0.5f, Point(100, 0)), pf::MoveBy::create(0.5f, Point(0, 100)), nullptr),
+        2.0f));
     pf::test::step(0.5f); // eased t = 0.25: half of the first move
     EXPECT_FLOAT_EQ(node->getPositionX(), 50.0f);
     pf::test::step(0.5f);

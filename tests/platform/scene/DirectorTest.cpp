@@ -57,8 +57,7 @@ public:
     }
     void tick(float)
     {
-        note(std::string("tick running=") +
-             static_cast<LogScene*>(Director::shared()->getRunningScene())->name);
+        note(std::string("tick running=") + static_cast<LogScene*>(Director::shared()->getRunningScene())->name);
         if (onTick) onTick();
     }
 
@@ -117,7 +116,8 @@ TEST_F(DirectorTest, ReplaceSceneSwitchesInTheSameFrameAfterTheTimers)
 TEST_F(DirectorTest, OnlyTheLastSceneAskedForIsShownAndTheOthersAreFreed)
 {
     Director::shared()->runWithScene(LogScene::make("a"));
-    for (const char* name : {"b", "c", "d"}) Director::shared()->replaceScene(LogScene::make(name));
+    for (const char* name : {"b", "c", "d"})
+        Director::shared()->replaceScene(LogScene::make(name));
     log.clear();
     pf::test::step(0.25f);
     EXPECT_EQ(log, (std::vector<std::string>{"a exit", "a cleanup", "d enter", "d finish"}));

@@ -82,7 +82,8 @@ protected:
 std::string tags(Node* parent)
 {
     std::string s;
-    for (Node* child : parent->getChildren()) s += std::to_string(child->getTag()) + " ";
+    for (Node* child : parent->getChildren())
+        s += std::to_string(child->getTag()) + " ";
     return s;
 }
 
@@ -122,7 +123,8 @@ TEST_F(NodeTest, AddChildWithZPlacesAmongOthers)
 {
     Node* parent = Node::create();
     const int zs[] = {2, -1, 2, 0, -1};
-    for (int i = 0; i < 5; ++i) parent->addChild(Node::create(), zs[i], i);
+    for (int i = 0; i < 5; ++i)
+        parent->addChild(Node::create(), zs[i], i);
     EXPECT_EQ(tags(parent), "1 4 3 0 2 ");
     EXPECT_EQ(parent->getChildByTag(3)->getZOrder(), 0);
     parent->removeChildByTag(3, true);
@@ -144,8 +146,8 @@ TEST_F(NodeTest, EnterAndExitOrderOnRunningParent)
 
     log.clear();
     scene->removeChild(a, true);
-    EXPECT_EQ(log, (std::vector<std::string>{"exitStart a", "exitStart b", "exit a", "exit b", "cleanup a",
-                                             "cleanup b"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"exitStart a", "exitStart b", "exit a", "exit b", "cleanup a", "cleanup b"}));
     EXPECT_FALSE(b->isRunning());
     EXPECT_EQ(a->getParent(), nullptr);
 }
