@@ -1,0 +1,51 @@
+#include "pf/nodes/LabelBMFont.h"
+
+#include "NodesTestFixture.h"
+#include "pf/base/Log.h"
+
+using pf::LabelBMFont;
+using pf::Size;
+
+using LabelBMFontTest = NodesTest;
+
+TEST_F(LabelBMFontTest, MetricsComeFromTheFontFile)
+{
+    // digits.fnt: lineHeight 24; advances '0' 11, '1' 7, ' ' 5, 'é' 9.
+    const struct {
+        const char* text;
+        Size expected;
+    } cases[] = {
+        {"010", Size(29, 24)},
+        {"0\n11 ", Size(19, 48)},
+        {"\xC3\xA9", Size(9, 24)},
+        // Characters the font lacks take no room.
+        {"0x", Size(11, 24)},
+        {"", Size(0, 0)},
+    };
+    for (const auto& c : cases) {
+        LabelBMFont* label = LabelBMFont::create(c.text, "digits.fnt");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getContentSize(), c.expected) << '"' << c.text << '"';
+    }
+
+    LabelBMFont* label = LabelBMFont::create("1", "digits.fnt", 100, pf::kTextAlignmentCenter);
+    label->setString("11");
+    EXPECT_EQ(label->getContentSize(), Size(14, 24));
+    EXPECT_EQ(label->getLineHeight(), 24.0f);
+}
+
+TEST_F(LabelBMFontTest, MetricsAreInPoints)
+{
+    pf::Director::shared()->setContentScaleFactor(2.0f);
+    LabelBMFont* label = LabelBMFont::create("01", "digits.fnt");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getContentSize(), Size(9, 12));
+}
+
+TEST_F(LabelBMFontTest, UnusableFontFilesGiveNull)
+{
+    EXPECT_EQ(LabelBMFont::create("1", "coincounter.fnt"), nullptr);
+    EXPECT_TRUE(pf::LogCapture::engineContains("coincounter.fnt"));
+    EXPECT_EQ(LabelBMFont::create("1", "nolineheight.fnt"), nullptr);
+    EXPECT_TRUE(pf::LogCapture::engineContains("lineHeight"));
+}
