@@ -24,16 +24,10 @@ public:
     static constexpr int kRotation[kGroupBytes] = {3, -2, 5, -1, 6, -3, 1};
 
     // Reader side: scrambled byte at group position p -> plain byte.
-    static constexpr uint8_t unscrambleByte(uint8_t byte, int position)
-    {
-        return rotate(byte, kRotation[position]);
-    }
+    static constexpr uint8_t unscrambleByte(uint8_t byte, int position) { return rotate(byte, kRotation[position]); }
 
     // Writer side: plain byte at group position p -> scrambled byte.
-    static constexpr uint8_t scrambleByte(uint8_t byte, int position)
-    {
-        return rotate(byte, -kRotation[position]);
-    }
+    static constexpr uint8_t scrambleByte(uint8_t byte, int position) { return rotate(byte, -kRotation[position]); }
 
     static constexpr uint8_t rotate(uint8_t byte, int amount)
     {

@@ -23,7 +23,8 @@ bool ContainerPacker::checkText(const std::string& name, const std::string& text
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte == 0 || byte >= 128) {
             char buffer[160];
-            std::snprintf(buffer, sizeof buffer, "%s byte 0x%02X at offset %zu: only 7-bit text (bytes 1 to 127) can be packed",
+            std::snprintf(buffer, sizeof buffer,
+                          "%s byte 0x%02X at offset %zu: only 7-bit text (bytes 1 to 127) can be packed",
                           byte == 0 ? "NUL" : "non-ASCII", byte, i);
             error = name + ": " + buffer;
             return false;
@@ -35,7 +36,8 @@ bool ContainerPacker::checkText(const std::string& name, const std::string& text
 void ContainerPacker::scramble(const std::string& text, std::vector<unsigned char>& out)
 {
     const std::size_t n = text.size();
-    out.reserve(out.size() + (n * ContainerFormat::kGroupBytes + ContainerFormat::kGroupChars - 1) / ContainerFormat::kGroupChars);
+    out.reserve(out.size() +
+                (n * ContainerFormat::kGroupBytes + ContainerFormat::kGroupChars - 1) / ContainerFormat::kGroupChars);
     for (std::size_t first = 0; first < n; first += ContainerFormat::kGroupChars) {
         const std::size_t count = std::min<std::size_t>(ContainerFormat::kGroupChars, n - first);
         uint64_t bits = 0;
@@ -94,7 +96,8 @@ bool ContainerPacker::pack(const std::vector<Entry>& files, std::vector<unsigned
 
     out.clear();
     out.reserve(ContainerFormat::kHeaderSize + header.size() + bodies.size());
-    for (int i = 0; i < ContainerFormat::kHeaderSize; ++i) out.push_back(static_cast<unsigned char>((length >> (8 * i)) & 0xFFu));
+    for (int i = 0; i < ContainerFormat::kHeaderSize; ++i)
+        out.push_back(static_cast<unsigned char>((length >> (8 * i)) & 0xFFu));
     out.insert(out.end(), header.begin(), header.end());
     out.insert(out.end(), bodies.begin(), bodies.end());
     return true;
@@ -109,8 +112,8 @@ bool ContainerPacker::collectFolder(const std::string& folder, std::vector<Entry
         return false;
     }
     std::vector<fs::path> paths;
-    for (fs::recursive_directory_iterator it(root, fs::directory_options::follow_directory_symlink, ec), end; !ec && it != end;
-         it.increment(ec)) {
+    for (fs::recursive_directory_iterator it(root, fs::directory_options::follow_directory_symlink, ec), end;
+         !ec && it != end; it.increment(ec)) {
         if (it->is_regular_file(ec)) paths.push_back(it->path());
     }
     if (ec) {

@@ -6,6 +6,7 @@
 #include "pf/test/Harness.h"
 
 #include <cstdint>
+#include <exception>
 #include <utility>
 
 namespace vantelo_mzk {
@@ -65,7 +66,14 @@ void FileDecrypt::open(const char* containerName)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     Json::Reader reader(Json::Features::all());
-    const bool ok = reader.parse(indexText, parsed, false);
+    bool ok = false;
+    try {
+        ok = reader.parse(indexText, parsed, false);
+    } catch (const std::exception&) {
+        // jsoncpp throws on nesting past its depth limit; a damaged index is
+        // a failed parse like any other.
+        ok = false;
+    }
 #pragma GCC diagnostic pop
     // Anything but an object would make every later member lookup assert.
     if (!ok || !parsed.isObject()) {
@@ -113,7 +121,8 @@ void FileDecrypt::clearInstances()
         std::swap(instances, m_instances);
     }
     if (!instances) return;
-    for (auto& entry : *instances) entry.second->release();
+    for (auto& entry : *instances)
+        entry.second->release();
     delete instances;
 }
 
@@ -126,19 +135,18 @@ bool FileDecrypt::decryptFile(const char* containerName, const char* fileName, s
 bool FileDecrypt::_decryptFile(const char* fileName, std::string& out)
 {
     const char* name = fileName ? fileName : "";
-    const Json::Value* entry = header.isObject() ? header.find(name, name + std::char_traits<char>::length(name)) : nullptr;
+    const Json::Value* entry =
+        header.isObject() ? header.find(name, name + std::char_traits<char>::length(name)) : nullptr;
     if (!entry) {
         pf::log("Encypted file %s not found in header.", name);
         return false;
     }
-    const Json::Value* start = entry->isObject() ? entry->find("start", "start" + 5) : nullptr;
-    const Json::Value* size = entry->isObject() ? entry->find("size", "size" + 4) : nullptr;
-    if (!start || !size || !start->isInt() || !size->isInt()) {
+    if (!entry->isObject() || !(*entry)["start"].isInt() || !(*entry)["size"].isInt()) {
         pf::log("Encypted file %s has a malformed index entry.", name);
         return false;
     }
-    const int64_t first = start->asInt();
-    const int64_t length = size->asInt();
+    const int64_t first = (*entry)["start"].asInt();
+    const int64_t length = (*entry)["size"].asInt();
     if (first < 0 || length < 0 || dataOffset + first + length > static_cast<int64_t>(data.size())) {
         pf::log("Encypted file %s lies outside the container (start %lld, size %lld).", name,
                 static_cast<long long>(first), static_cast<long long>(length));
