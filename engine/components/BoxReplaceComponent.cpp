@@ -1,0 +1,71 @@
+#include "components/BoxReplaceComponent.h"
+
+#include "components/CollideSide.h"
+#include "player/Player.h"
+
+#include <algorithm>
+
+namespace vantelo_mzk {
+
+BoxReplaceComponent::BoxReplaceComponent(Object* owner, pf::Dictionary* properties)
+    : ReplaceComponent(owner, properties)
+{
+}
+
+void BoxReplaceComponent::replace(Player* player, int side, pf::Point penetration)
+{
+    Object* object = getObject();
+    // Read before recording: a Top contact keeps the position when a landing came first.
+    const bool landedBefore = player->getBottomHit();
+    switch (side) {
+    case kCollideSideTop:
+        player->topHitWithObject(object);
+        break;
+    case kCollideSideBottom:
+        player->bottomHitWithObject(object);
+        break;
+    case kCollideSideRight:
+        player->rightHitWithObject(object);
+        break;
+    case kCollideSideLeft:
+        player->leftHitWithObject(object);
+        break;
+    default:
+        break;
+    }
+
+    pf::Point pos = player->getPosition();
+    pf::Point vel = player->getVelocity();
+    switch (side) {
+    case kCollideSideRight:
+        if (vel.x > 0.0f) {
+            pos += penetration;
+            vel.x = std::max(0.0f, vel.x + penetration.x);
+        }
+        break;
+    case kCollideSideLeft:
+        if (vel.x < 0.0f) {
+            pos += penetration;
+            vel.x = std::min(0.0f, vel.x + penetration.x);
+        }
+        break;
+    case kCollideSideTop:
+        if (vel.y > 0.0f) {
+            if (!landedBefore) pos += penetration;
+            vel.y = std::max(0.0f, vel.y + penetration.y);
+        }
+        break;
+    case kCollideSideBottom:
+        if (vel.y < 0.0f) {
+            pos += penetration;
+            vel.y = 0.0f;
+        }
+        break;
+    default:
+        break;
+    }
+    player->setPosition(pos);
+    player->setVelocity(vel);
+}
+
+} // namespace vantelo_mzk

@@ -1,0 +1,162 @@
+#include "components/CollideManager.h"
+
+#include "components/CollideComponent.h"
+#include "components/CollideSide.h"
+#include "objects/Object.h"
+#include "player/Player.h"
+#include "world/Brick.h"
+
+#include "pf/test/Harness.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vantelo_mzk {
+
+namespace {
+CollideManager* s_collideManager = nullptr;
+}
+
+CollideManager* CollideManager::getCollideManager()
+{
+    if (!s_collideManager) {
+        s_collideManager = new CollideManager();
+        pf::SingletonRegistry::add(&s_collideManager, pf::SingletonRegistry::kServices, [] { deleteCollideManager(); });
+    }
+    return s_collideManager;
+}
+
+CollideManager* CollideManager::existingCollideManager()
+{
+    return s_collideManager;
+}
+
+void CollideManager::deleteCollideManager()
+{
+    CollideManager* manager = s_collideManager;
+    s_collideManager = nullptr;
+    delete manager;
+}
+
+CollideManager::~CollideManager()
+{
+    std::vector<CollideComponent*> components;
+    components.swap(m_components);
+    for (CollideComponent* component : components) component->release();
+}
+
+void CollideManager::addCollideComponent(CollideComponent* component)
+{
+    if (!component) return;
+    component->retain();
+    m_components.push_back(component);
+}
+
+void CollideManager::removeCollideComponent(CollideComponent* component)
+{
+    auto it = std::find(m_components.begin(), m_components.end(), component);
+    if (it == m_components.end()) return;
+    m_components.erase(it);
+    component->release();
+}
+
+int CollideManager::checkCollideDirection(Player* player)
+{
+    const pf::Point v = player->getVelocity();
+    if (v.x >= 0.0f) return v.y < 0.0f ? kDirectionRightDown : kDirectionRightUp;
+    return v.y < 0.0f ? kDirectionLeftDown : kDirectionLeftUp;
+}
+
+CollideManager::Edges CollideManager::edgesOf(CollideComponent* component)
+{
+    Object* object = component->getObject();
+    pf::Point centre = object->getPosition();
+    if (Brick* brick = object->getBrick()) centre += brick->getPosition();
+    const pf::Point half = component->getHalfBounds();
+    return Edges{centre.x - half.x, centre.x + half.x, centre.y - half.y, centre.y + half.y};
+}
+
+bool CollideManager::before(int direction, const Edges& a, const Edges& b)
+{
+    switch (direction) {
+    case kDirectionRightDown:
+        if (a.left != b.left) return a.left < b.left;
+        return a.top > b.top;
+    case kDirectionLeftDown:
+        if (a.right != b.right) return a.right > b.right;
+        return a.top > b.top;
+    case kDirectionLeftUp:
+        if (a.right != b.right) return a.right > b.right;
+        return a.bottom < b.bottom;
+    case kDirectionRightUp:
+        if (a.left != b.left) return a.left < b.left;
+        return a.bottom < b.bottom;
+    default:
+        return false;
+    }
+}
+
+bool CollideManager::collideManagerSort(CollideComponent* a, CollideComponent* b)
+{
+    return before(getCollideManager()->m_collideDirection, edgesOf(a), edgesOf(b));
+}
+
+void CollideManager::collidePlayer(Player* player)
+{
+    if (m_bypassCollisions || !player) return;
+    m_collideDirection = checkCollideDirection(player);
+
+    // Handlers run inside the pass (pick-ups, transitions) may add or remove
+    // components, so the pass walks its own retained, sorted copy.
+    m_pass.clear();
+    for (CollideComponent* component : m_components) {
+        Object* object = component->getObject();
+        if (!object || !object->getIsAvailable() || object->getIsBroken()) continue;
+        component->retain();
+        m_pass.push_back(PassEntry{component, edgesOf(component)});
+    }
+    if (m_pass.size() > 1) {
+        const int direction = m_collideDirection;
+        std::sort(m_pass.begin(), m_pass.end(),
+                  [direction](const PassEntry& a, const PassEntry& b) { return before(direction, a.edges, b.edges); });
+    }
+
+    // Indexed walk: a nested pass started by a handler reuses m_pass only after this one ends.
+    const std::size_t count = m_pass.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        CollideComponent* component = m_pass[i].component;
+        Object* object = component->getObject();
+        if (!object || !object->getIsAvailable() || object->getIsBroken()) continue;
+
+        const pf::Point c = object->getPositionInWorld();
+        const pf::Point p = player->getPosition();
+        const pf::Point hp = player->getHalfBounds();
+        const pf::Point ho = component->getHalfBounds();
+
+        const float dx = p.x - c.x;
+        const float depthX = ho.x + hp.x - std::fabs(dx);
+        if (!(depthX > 0.0f)) continue;
+        const float dy = (p.y + hp.y) - c.y;
+        const float depthY = ho.y + hp.y - std::fabs(dy);
+        if (!(depthY > 0.0f)) continue;
+
+        int side;
+        pf::Point penetration;
+        if (depthX < depthY) {
+            side = dx < 0.0f ? kCollideSideRight : kCollideSideLeft;
+            penetration = pf::Point(dx < 0.0f ? -depthX : depthX, 0.0f);
+        } else {
+            side = dy < 0.0f ? kCollideSideTop : kCollideSideBottom;
+            penetration = pf::Point(0.0f, dy < 0.0f ? -depthY : depthY);
+        }
+        // Kept alive through its own contact, whatever the posts it makes lead to.
+        object->retain();
+        component->collide(player, side, penetration);
+        object->release();
+    }
+
+    for (std::size_t i = 0; i < count && i < m_pass.size(); ++i) m_pass[i].component->release();
+    m_pass.clear();
+}
+
+} // namespace vantelo_mzk

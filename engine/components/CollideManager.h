@@ -1,0 +1,65 @@
+#pragma once
+// Once per tick, finds which level objects the player's box touches, on
+// which side and how deep, and hands each contact to the object's collide
+// component, nearest obstacle first in the direction of motion.
+
+#include "pf/base/Geometry.h"
+
+#include <vector>
+
+namespace vantelo_mzk {
+
+class CollideComponent;
+class Player;
+
+class CollideManager {
+public:
+    enum Direction {
+        kDirectionRightDown = 0,
+        kDirectionLeftDown = 3,
+        kDirectionLeftUp = 4,
+        kDirectionRightUp = 7,
+    };
+
+    static CollideManager* getCollideManager();
+    // The manager if one exists, without creating it.
+    static CollideManager* existingCollideManager();
+    static void deleteCollideManager();
+
+    virtual ~CollideManager();
+    virtual bool getBypassCollisions() const { return m_bypassCollisions; }
+    virtual void setBypassCollisions(bool bypass) { m_bypassCollisions = bypass; }
+    virtual int getCollideDirection() const { return m_collideDirection; }
+
+    // Retains the component until it is removed.
+    void addCollideComponent(CollideComponent* component);
+    void removeCollideComponent(CollideComponent* component);
+    const std::vector<CollideComponent*>& getComponents() const { return m_components; }
+
+    static int checkCollideDirection(Player* player);
+    // True when a must be resolved before b under the current direction.
+    static bool collideManagerSort(CollideComponent* a, CollideComponent* b);
+    void collidePlayer(Player* player);
+
+private:
+    CollideManager() = default;
+
+    struct Edges {
+        float left, right, bottom, top;
+    };
+    struct PassEntry {
+        CollideComponent* component;
+        Edges edges;
+    };
+
+    static Edges edgesOf(CollideComponent* component);
+    static bool before(int direction, const Edges& a, const Edges& b);
+
+    bool m_bypassCollisions = false;
+    int m_collideDirection = kDirectionRightDown;
+    std::vector<CollideComponent*> m_components;
+    // Reused every pass so a steady tick allocates nothing.
+    std::vector<PassEntry> m_pass;
+};
+
+} // namespace vantelo_mzk

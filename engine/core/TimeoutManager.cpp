@@ -1,0 +1,91 @@
+#include "core/TimeoutManager.h"
+
+#include "pf/test/Harness.h"
+
+namespace vantelo_mzk {
+
+TimeoutManager* TimeoutManager::s_timeoutManager = nullptr;
+
+TimeoutManager* TimeoutManager::sharedManager()
+{
+    if (!s_timeoutManager) {
+        s_timeoutManager = new TimeoutManager();
+        pf::SingletonRegistry::add(&s_timeoutManager, pf::SingletonRegistry::kServices, [] { deleteManager(); });
+    }
+    return s_timeoutManager;
+}
+
+void TimeoutManager::deleteManager()
+{
+    delete s_timeoutManager;
+    s_timeoutManager = nullptr;
+}
+
+void TimeoutManager::addTimeout(const char* tag, float seconds, std::function<void()> onFinish,
+                                std::function<void(float)> onTick)
+{
+    if (m_timeouts.count(tag)) return;
+    if (!onTick) onTick = [](float) {};
+    m_timeouts.emplace(tag, Entry{FunctionWait(seconds, std::move(onFinish), std::move(onTick)), false});
+}
+
+void TimeoutManager::removeTimeout(const char* tag)
+{
+    auto it = m_timeouts.find(tag);
+    if (it == m_timeouts.end()) return;
+    // A callback may remove its own entry; its callable must outlive the call.
+    if (m_inPass) it->second.removed = true;
+    else m_timeouts.erase(it);
+}
+
+void TimeoutManager::clear()
+{
+    if (m_inPass) {
+        for (auto& entry : m_timeouts) entry.second.removed = true;
+        return;
+    }
+    m_timeouts.clear();
+}
+
+bool TimeoutManager::hasTimeout(const char* tag) const
+{
+    auto it = m_timeouts.find(tag);
+    return it != m_timeouts.end() && !it->second.removed;
+}
+
+std::size_t TimeoutManager::count() const
+{
+    std::size_t n = 0;
+    for (const auto& entry : m_timeouts) n += entry.second.removed ? 0 : 1;
+    return n;
+}
+
+void TimeoutManager::update(float dt)
+{
+    if (m_timeouts.empty()) return;
+    m_inPass = true;
+    // Walk the tags present at the start; entries added meanwhile wait for the next tick.
+    m_passTags.clear();
+    for (const auto& entry : m_timeouts) m_passTags.push_back(entry.first);
+    m_finished.clear();
+    for (const char* tag : m_passTags) {
+        auto it = m_timeouts.find(tag);
+        if (it == m_timeouts.end() || it->second.removed) continue;
+        FunctionWait& wait = it->second.wait;
+        wait.timeLeft -= dt;
+        if (wait.timeLeft <= 0.0f) {
+            m_finished.push_back(tag);
+            if (wait.onFinish) wait.onFinish();
+        } else if (wait.onTick) {
+            wait.onTick(wait.timeLeft);
+        }
+    }
+    m_inPass = false;
+    for (const char* tag : m_finished) m_timeouts.erase(tag);
+    for (auto it = m_timeouts.begin(); it != m_timeouts.end();) {
+        if (it->second.removed) it = m_timeouts.erase(it);
+        else ++it;
+    }
+}
+
+} // namespace vantelo_mzk

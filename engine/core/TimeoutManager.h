@@ -1,0 +1,46 @@
+#pragma once
+// Named count-downs run on the world's fixed tick. The tag is compared by
+// address, so callers pass a string with a stable address.
+
+#include "core/FunctionWait.h"
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace vantelo_mzk {
+
+class TimeoutManager {
+public:
+    static TimeoutManager* sharedManager();
+    static void deleteManager();
+    static TimeoutManager* s_timeoutManager;
+
+    virtual ~TimeoutManager() = default;
+
+    // A tag already present keeps its time-out; the new one is dropped.
+    void addTimeout(const char* tag, float seconds, std::function<void()> onFinish,
+                    std::function<void(float)> onTick = [](float) {});
+    void removeTimeout(const char* tag);
+    void clear();
+    void update(float dt);
+
+    bool hasTimeout(const char* tag) const;
+    std::size_t count() const;
+
+private:
+    TimeoutManager() = default;
+
+    struct Entry {
+        FunctionWait wait;
+        // Set when removed during a pass; the entry is erased once the pass ends.
+        bool removed = false;
+    };
+
+    std::map<const char*, Entry> m_timeouts;
+    std::vector<const char*> m_passTags;
+    std::vector<const char*> m_finished;
+    bool m_inPass = false;
+};
+
+} // namespace vantelo_mzk
