@@ -1,5 +1,7 @@
 #include "pf/nodes/Menu.h"
 
+#include "pf/base/Array.h"
+#include "pf/base/Log.h"
 #include "pf/input/Touch.h"
 #include "pf/input/TouchDispatcher.h"
 #include "pf/nodes/MenuItem.h"
@@ -17,6 +19,21 @@ Menu* Menu::create()
 Menu* Menu::createWithItem(MenuItem* item)
 {
     return createWithItems({item});
+}
+
+Menu* Menu::createWithArray(Array* items)
+{
+    std::vector<MenuItem*> list;
+    if (items) {
+        for (unsigned int i = 0; i < items->count(); ++i) {
+            auto* item = dynamic_cast<MenuItem*>(items->objectAtIndex(i));
+            if (item)
+                list.push_back(item);
+            else
+                log("pf: menu: array entry %u is not a menu item; skipped", i);
+        }
+    }
+    return createWithItems(list);
 }
 
 Menu* Menu::createWithItems(const std::vector<MenuItem*>& items)

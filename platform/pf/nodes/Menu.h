@@ -12,6 +12,7 @@
 
 namespace pf {
 
+class Array;
 class MenuItem;
 
 class Menu : public Layer, public RGBAProtocol {
@@ -21,6 +22,8 @@ public:
     static Menu* create();
     static Menu* createWithItems(const std::vector<MenuItem*>& items);
     static Menu* createWithItem(MenuItem* item);
+    // The array's menu items in order; other objects are skipped with a log line.
+    static Menu* createWithArray(Array* items);
     // Items up to the first null, so calls may end with a null terminator.
     template <class... Items>
     static Menu* create(MenuItem* first, Items... rest)
