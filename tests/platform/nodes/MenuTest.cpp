@@ -1,6 +1,7 @@
 #include "pf/nodes/Menu.h"
 
 #include "NodesTestFixture.h"
+#include "pf/base/Array.h"
 #include "pf/nodes/MenuItem.h"
 #include "pf/nodes/MenuItemImage.h"
 #include "pf/nodes/Sprite.h"
@@ -177,6 +178,11 @@ TEST_F(MenuTest, DefaultPlacementFillsTheWindow)
     EXPECT_EQ(fresh->getPosition(), Point(240, 160));
     EXPECT_EQ(fresh->getContentSize(), Size(480, 320));
     EXPECT_TRUE(fresh->isIgnoreAnchorPointForPosition());
+
+    pf::Array* entries = pf::Array::create();
+    entries->addObject(MenuItem::create());
+    entries->addObject(pf::Node::create());
+    EXPECT_EQ(Menu::createWithArray(entries)->getChildrenCount(), 1u);
 }
 
 TEST_F(MenuTest, ImageItemShowsTheImageOfItsState)
