@@ -100,9 +100,11 @@ FiniteTimeAction* Animate::reverse() const
     if (!m_animation) return nullptr;
     auto* reversed = static_cast<Animation*>(m_animation->copy());
     std::vector<AnimationFrame*> frames(reversed->getFrames().rbegin(), reversed->getFrames().rend());
-    for (AnimationFrame* frame : frames) frame->retain();
+    for (AnimationFrame* frame : frames)
+        frame->retain();
     reversed->initWithAnimationFrames(frames, reversed->getDelayPerUnit(), reversed->getLoops());
-    for (AnimationFrame* frame : frames) frame->release();
+    for (AnimationFrame* frame : frames)
+        frame->release();
     Animate* action = create(reversed);
     reversed->release();
     return action;

@@ -29,7 +29,8 @@ Animation* Animation::create(const std::vector<AnimationFrame*>& frames, float d
 
 Animation::~Animation()
 {
-    for (AnimationFrame* frame : m_frames) frame->release();
+    for (AnimationFrame* frame : m_frames)
+        frame->release();
 }
 
 bool Animation::init()
@@ -40,18 +41,21 @@ bool Animation::init()
 bool Animation::initWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit)
 {
     initWithAnimationFrames({}, delayPerUnit, 1);
-    for (SpriteFrame* frame : frames) addSpriteFrame(frame, 1.0f);
+    for (SpriteFrame* frame : frames)
+        addSpriteFrame(frame, 1.0f);
     return true;
 }
 
 bool Animation::initWithAnimationFrames(const std::vector<AnimationFrame*>& frames, float delayPerUnit,
                                         unsigned int loops)
 {
-    for (AnimationFrame* frame : m_frames) frame->release();
+    for (AnimationFrame* frame : m_frames)
+        frame->release();
     m_frames.clear();
     m_delayPerUnit = delayPerUnit;
     m_loops = loops;
-    for (AnimationFrame* frame : frames) addFrame(frame);
+    for (AnimationFrame* frame : frames)
+        addFrame(frame);
     return true;
 }
 
@@ -80,7 +84,8 @@ void Animation::addFrame(AnimationFrame* frame)
 float Animation::getTotalDelayUnits() const
 {
     float units = 0.0f;
-    for (const AnimationFrame* frame : m_frames) units += frame->getDelayUnits();
+    for (const AnimationFrame* frame : m_frames)
+        units += frame->getDelayUnits();
     return units;
 }
 

@@ -18,8 +18,7 @@ public:
     static Animation* create();
     // Every frame one unit long.
     static Animation* createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit = 0.0f);
-    static Animation* create(const std::vector<AnimationFrame*>& frames, float delayPerUnit,
-                             unsigned int loops = 1);
+    static Animation* create(const std::vector<AnimationFrame*>& frames, float delayPerUnit, unsigned int loops = 1);
 
     Animation() = default;
     ~Animation() override;

@@ -82,7 +82,8 @@ void Control::sendActionsForControlEvents(ControlEvent events)
     // change the handler list: everything called stays alive until the end.
     retain();
     const std::vector<Handler> snapshot = m_handlers;
-    for (const Handler& handler : snapshot) handler.target->retain();
+    for (const Handler& handler : snapshot)
+        handler.target->retain();
     for (ControlEvent event = 1; event && event <= kControlEventValueChanged; event <<= 1) {
         if (!(events & event)) continue;
         for (const Handler& handler : snapshot) {
@@ -94,7 +95,8 @@ void Control::sendActionsForControlEvents(ControlEvent events)
             if (registered) (handler.target->*handler.action)(this, event);
         }
     }
-    for (const Handler& handler : snapshot) handler.target->release();
+    for (const Handler& handler : snapshot)
+        handler.target->release();
     release();
 }
 

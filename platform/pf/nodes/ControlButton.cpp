@@ -48,7 +48,8 @@ ControlButton::ControlButton() = default;
 
 ControlButton::~ControlButton()
 {
-    for (auto& entry : m_backgrounds) entry.second->release();
+    for (auto& entry : m_backgrounds)
+        entry.second->release();
     safeRelease(m_titleLabel);
 }
 
@@ -81,8 +82,7 @@ bool ControlButton::initWithLabelAndBackgroundSprite(LabelTTF* titleLabel, Scale
     return true;
 }
 
-template <class T>
-const T* ControlButton::styleFor(const std::map<ControlState, T>& styles, ControlState state)
+template <class T> const T* ControlButton::styleFor(const std::map<ControlState, T>& styles, ControlState state)
 {
     auto found = styles.find(state);
     if (found == styles.end()) found = styles.find(kControlStateNormal);
@@ -198,7 +198,8 @@ void ControlButton::needsLayout()
     m_titleLabel->setColor(getTitleColorForState(state));
 
     m_currentBackground = getBackgroundSpriteForState(state);
-    for (auto& entry : m_backgrounds) entry.second->setVisible(entry.second == m_currentBackground);
+    for (auto& entry : m_backgrounds)
+        entry.second->setVisible(entry.second == m_currentBackground);
 
     Size size = m_preferredSize;
     if (size == Size()) {
@@ -267,13 +268,15 @@ void ControlButton::setOpacity(unsigned char opacity)
 {
     Control::setOpacity(opacity);
     if (m_titleLabel) m_titleLabel->setOpacity(opacity);
-    for (auto& entry : m_backgrounds) entry.second->setOpacity(opacity);
+    for (auto& entry : m_backgrounds)
+        entry.second->setOpacity(opacity);
 }
 
 void ControlButton::setColor(const Color3B& color)
 {
     Control::setColor(color);
-    for (auto& entry : m_backgrounds) entry.second->setColor(color);
+    for (auto& entry : m_backgrounds)
+        entry.second->setColor(color);
 }
 
 } // namespace pf

@@ -70,8 +70,7 @@ protected:
     void needsLayout() override;
 
 private:
-    template <class T>
-    static const T* styleFor(const std::map<ControlState, T>& styles, ControlState state);
+    template <class T> static const T* styleFor(const std::map<ControlState, T>& styles, ControlState state);
 
     LabelTTF* m_titleLabel = nullptr;
     Scale9Sprite* m_currentBackground = nullptr;

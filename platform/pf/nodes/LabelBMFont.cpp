@@ -32,8 +32,8 @@ bool fieldValue(const std::string& line, const char* key, long& value)
 bool startsWithWord(const std::string& line, const char* word)
 {
     const std::string w(word);
-    return line.compare(0, w.size(), w) == 0 && (line.size() == w.size() || line[w.size()] == ' ' ||
-                                                 line[w.size()] == '\t');
+    return line.compare(0, w.size(), w) == 0 &&
+           (line.size() == w.size() || line[w.size()] == ' ' || line[w.size()] == '\t');
 }
 
 } // namespace

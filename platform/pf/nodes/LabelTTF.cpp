@@ -17,14 +17,14 @@ LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName,
     return create(text, fontName, fontSize, Size(), kTextAlignmentCenter, kVerticalTextAlignmentTop);
 }
 
-LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize,
-                           const Size& dimensions, TextAlignment hAlignment)
+LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
+                           TextAlignment hAlignment)
 {
     return create(text, fontName, fontSize, dimensions, hAlignment, kVerticalTextAlignmentTop);
 }
 
-LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize,
-                           const Size& dimensions, TextAlignment hAlignment, VerticalTextAlignment vAlignment)
+LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
+                           TextAlignment hAlignment, VerticalTextAlignment vAlignment)
 {
     auto* label = new LabelTTF();
     if (label->initWithString(text, fontName, fontSize, dimensions, hAlignment, vAlignment)) {
@@ -106,7 +106,8 @@ Size LabelTTF::measure(const std::string& text, float fontSize, const Size& dime
 {
     const std::vector<std::string> lines = Utf8::splitLines(text);
     std::size_t longest = 0;
-    for (const std::string& line : lines) longest = std::max(longest, Utf8::countCodePoints(line));
+    for (const std::string& line : lines)
+        longest = std::max(longest, Utf8::countCodePoints(line));
     Size size(kCodePointWidthFactor * fontSize * static_cast<float>(longest),
               kLineHeightFactor * fontSize * static_cast<float>(lines.size()));
     if (dimensions.width > 0.0f) size.width = dimensions.width;

@@ -175,7 +175,8 @@ void Menu::alignItemsVertically(float padding)
     for (Node* child : getChildren())
         if (auto* item = dynamic_cast<MenuItem*>(child)) items.push_back(item);
     float height = -padding;
-    for (MenuItem* item : items) height += item->getContentSize().height * item->getScaleY() + padding;
+    for (MenuItem* item : items)
+        height += item->getContentSize().height * item->getScaleY() + padding;
     float y = height / 2.0f;
     for (MenuItem* item : items) {
         const float itemHeight = item->getContentSize().height * item->getScaleY();
@@ -190,7 +191,8 @@ void Menu::alignItemsHorizontally(float padding)
     for (Node* child : getChildren())
         if (auto* item = dynamic_cast<MenuItem*>(child)) items.push_back(item);
     float width = -padding;
-    for (MenuItem* item : items) width += item->getContentSize().width * item->getScaleX() + padding;
+    for (MenuItem* item : items)
+        width += item->getContentSize().width * item->getScaleX() + padding;
     float x = -width / 2.0f;
     for (MenuItem* item : items) {
         const float itemWidth = item->getContentSize().width * item->getScaleX();

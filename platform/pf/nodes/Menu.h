@@ -25,8 +25,7 @@ public:
     // The array's menu items in order; other objects are skipped with a log line.
     static Menu* createWithArray(Array* items);
     // Items up to the first null, so calls may end with a null terminator.
-    template <class... Items>
-    static Menu* create(MenuItem* first, Items... rest)
+    template <class... Items> static Menu* create(MenuItem* first, Items... rest)
     {
         std::vector<MenuItem*> items;
         for (MenuItem* item : {first, static_cast<MenuItem*>(rest)...}) {

@@ -28,8 +28,7 @@ void ParallaxNode::addChild(Node* child, int zOrder, const Point& ratio, const P
 
 void ParallaxNode::addChild(Node* child, int zOrder, int tag)
 {
-    if (child && !child->getParent())
-        m_entries.push_back({child, Point(1.0f, 1.0f), child->getPosition()});
+    if (child && !child->getParent()) m_entries.push_back({child, Point(1.0f, 1.0f), child->getPosition()});
     Node::addChild(child, zOrder, tag);
 }
 
@@ -55,8 +54,8 @@ Point ParallaxNode::worldPosition()
 
 void ParallaxNode::place(const Entry& entry, const Point& world)
 {
-    entry.child->setPosition(Point(entry.offset.x + (entry.ratio.x - 1.0f) * world.x,
-                                   entry.offset.y + (entry.ratio.y - 1.0f) * world.y));
+    entry.child->setPosition(
+        Point(entry.offset.x + (entry.ratio.x - 1.0f) * world.x, entry.offset.y + (entry.ratio.y - 1.0f) * world.y));
 }
 
 void ParallaxNode::visit()

@@ -91,7 +91,8 @@ void ParticleSystem::resetSystem()
 void ParticleSystem::emit(float dt)
 {
     if (m_emissionRate < 0.0f) {
-        while (m_lives.size() < m_totalParticles) m_lives.push_back(m_life);
+        while (m_lives.size() < m_totalParticles)
+            m_lives.push_back(m_life);
         return;
     }
     if (m_emissionRate == 0.0f || m_lives.size() >= m_totalParticles) return;
@@ -106,7 +107,8 @@ void ParticleSystem::emit(float dt)
 void ParticleSystem::update(float dt)
 {
     // Expiry comes first so a freed slot is refilled in the same frame.
-    for (float& life : m_lives) life -= dt;
+    for (float& life : m_lives)
+        life -= dt;
     m_lives.erase(std::remove_if(m_lives.begin(), m_lives.end(), [](float life) { return life <= 0.0f; }),
                   m_lives.end());
 

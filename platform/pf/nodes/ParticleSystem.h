@@ -26,6 +26,7 @@ enum ParticlePositionType {
 };
 
 // Declares a plain setter/getter pair over a member.
+// clang-format off
 #define PF_PARTICLE_PROPERTY(Type, Name, member)            \
 public:                                                     \
     void set##Name(const Type& value) { member = value; }   \
@@ -33,6 +34,7 @@ public:                                                     \
                                                             \
 private:                                                    \
     Type member{};
+// clang-format on
 
 class ParticleSystem : public Node {
 public:

@@ -91,8 +91,8 @@ void RenderTexture::recordDraw(Node* node)
     std::string key;
     if (auto* sprite = dynamic_cast<Sprite*>(node)) key = sprite->getTextureKey();
     const Size& size = node->getContentSize();
-    m_draws.push_back({key, rectApplyAffineTransform(Rect(0.0f, 0.0f, size.width, size.height),
-                                                     node->nodeToWorldTransform())});
+    m_draws.push_back(
+        {key, rectApplyAffineTransform(Rect(0.0f, 0.0f, size.width, size.height), node->nodeToWorldTransform())});
 }
 
 } // namespace pf

@@ -30,7 +30,8 @@ protected:
         NodesTest::SetUp();
         holder = pf::Node::create();
         scene->addChild(holder);
-        button = ControlButton::create(pf::LabelTTF::create("Buy", "Arial", 14), pf::Scale9Sprite::create("button.png"));
+        button =
+            ControlButton::create(pf::LabelTTF::create("Buy", "Arial", 14), pf::Scale9Sprite::create("button.png"));
         ASSERT_NE(button, nullptr);
         button->setPreferredSize(Size(60, 30));
         button->setPosition(Point(100, 100)); // centred: box (70, 85) - (130, 115)
@@ -61,10 +62,18 @@ TEST_F(ControlButtonTest, TouchUpInsideOnlyWhenTheTouchEndsInside)
         {"inside to inside", nullptr, Point(100, 100), Point(125, 112), true, {pf::kControlEventTouchUpInside}},
         {"inside to outside", nullptr, Point(100, 100), Point(200, 100), true, {pf::kControlEventTouchUpOutside}},
         {"outside", nullptr, Point(10, 10), Point(100, 100), false, {}},
-        {"disabled", [](ControlButtonTest& t) { t.button->setEnabled(false); }, Point(100, 100), Point(100, 100),
-         false, {}},
-        {"hidden parent", [](ControlButtonTest& t) { t.holder->setVisible(false); }, Point(100, 100),
-         Point(100, 100), false, {}},
+        {"disabled",
+         [](ControlButtonTest& t) { t.button->setEnabled(false); },
+         Point(100, 100),
+         Point(100, 100),
+         false,
+         {}},
+        {"hidden parent",
+         [](ControlButtonTest& t) { t.holder->setVisible(false); },
+         Point(100, 100),
+         Point(100, 100),
+         false,
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -79,7 +88,8 @@ TEST_F(ControlButtonTest, TouchUpInsideOnlyWhenTheTouchEndsInside)
         touchEnd(c.end);
         EXPECT_FALSE(button->isHighlighted());
         EXPECT_EQ(handler->events, c.events);
-        for (pf::Ref* sender : handler->senders) EXPECT_EQ(sender, button);
+        for (pf::Ref* sender : handler->senders)
+            EXPECT_EQ(sender, button);
     }
 }
 

@@ -103,11 +103,35 @@ TEST_F(MenuTest, ActivatesOnlyWhenTheTouchStartsAndEndsOnAnUsableItem)
         {"moves out and ends outside", nullptr, Point(100, 100), {Point(200, 100)}, Point(200, 100), true, 0},
         {"moves out and back", nullptr, Point(100, 100), {Point(200, 100), Point(105, 100)}, Point(105, 100), true, 1},
         {"begins outside", nullptr, Point(10, 10), {}, Point(100, 100), false, 0},
-        {"disabled item", [](MenuTest& t) { t.item->setEnabled(false); }, Point(100, 100), {}, Point(100, 100), false, 0},
+        {"disabled item",
+         [](MenuTest& t) { t.item->setEnabled(false); },
+         Point(100, 100),
+         {},
+         Point(100, 100),
+         false,
+         0},
         {"hidden item", [](MenuTest& t) { t.item->setVisible(false); }, Point(100, 100), {}, Point(100, 100), false, 0},
-        {"disabled menu", [](MenuTest& t) { t.menu->setEnabled(false); }, Point(100, 100), {}, Point(100, 100), false, 0},
-        {"hidden ancestor", [](MenuTest& t) { t.popup->setVisible(false); }, Point(100, 100), {}, Point(100, 100), false, 0},
-        {"moved menu", [](MenuTest& t) { t.menu->setPosition(Point(100, 0)); }, Point(100, 100), {}, Point(100, 100), false, 0},
+        {"disabled menu",
+         [](MenuTest& t) { t.menu->setEnabled(false); },
+         Point(100, 100),
+         {},
+         Point(100, 100),
+         false,
+         0},
+        {"hidden ancestor",
+         [](MenuTest& t) { t.popup->setVisible(false); },
+         Point(100, 100),
+         {},
+         Point(100, 100),
+         false,
+         0},
+        {"moved menu",
+         [](MenuTest& t) { t.menu->setPosition(Point(100, 0)); },
+         Point(100, 100),
+         {},
+         Point(100, 100),
+         false,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,7 +149,8 @@ TEST_F(MenuTest, ActivatesOnlyWhenTheTouchStartsAndEndsOnAnUsableItem)
         EXPECT_EQ(item->isSelected(), c.claimed);
         // A claimed touch is swallowed; an unclaimed one reaches the layer behind.
         EXPECT_EQ(backdrop->began, c.claimed ? 0 : 1);
-        for (const Point& p : c.moves) touchMove(p);
+        for (const Point& p : c.moves)
+            touchMove(p);
         touchEnd(c.end);
 
         EXPECT_FALSE(item->isSelected());

@@ -44,7 +44,8 @@ TEST_F(SpriteTest, FailedCreationsReturnNull)
         {"null frame", [] { return Sprite::createWithSpriteFrame(nullptr); }},
         {"null texture", [] { return Sprite::createWithTexture(nullptr); }},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.make(), nullptr) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.make(), nullptr) << c.what;
     EXPECT_TRUE(pf::LogCapture::engineContains("nope.png"));
 }
 
