@@ -1,0 +1,142 @@
+#include "engine/doubles/EngineFixture.h"
+
+#include "core/Notifier.h"
+#include "core/World.h"
+#include "objects/Object.h"
+#include "objects/ObjectType.h"
+#include "objects/ObjectTypesManager.h"
+#include "player/Player.h"
+#include "world/Brick.h"
+#include "world/BrickModel.h"
+#include "world/Environment.h"
+#include "world/EnvironmentManager.h"
+
+#include "pf/base/Dictionary.h"
+#include "pf/base/Integer.h"
+#include "pf/events/NotificationCenter.h"
+#include "pf/scene/Director.h"
+#include "pf/scene/Scene.h"
+#include "pf/system/Random.h"
+
+namespace enginetest {
+
+void EngineFixture::SetUp()
+{
+    pf::Director* director = pf::Director::shared();
+    director->setWinSizeOverride(pf::Size(480, 320));
+    scene = pf::Scene::create();
+    director->runWithScene(scene);
+
+    pf::NotificationCenter::shared()->setPostSpy([this](const std::string& name, pf::Ref* object) {
+        auto* boxed = dynamic_cast<pf::Integer*>(object);
+        m_posts.push_back(Post{name, object, boxed != nullptr, boxed ? boxed->getValue() : 0});
+    });
+
+    game = TestGameManager::install();
+    world = TestWorld::createUnplaced();
+    game->setWorld(world);
+    world->release();
+    world->initialize();
+    scene->addChild(world);
+    // The world seeds the generator with the time; tests want repeatable draws.
+    pf::sys::srand48(7);
+
+    environment = new vantelo_mzk::Environment("standard_test", 0);
+}
+
+void EngineFixture::TearDown()
+{
+    pf::NotificationCenter::shared()->setPostSpy(nullptr);
+    if (environment) environment->release();
+    environment = nullptr;
+}
+
+vantelo_mzk::ObjectType* EngineFixture::addType(const std::string& name, const std::vector<ComponentSpec>& components)
+{
+    std::string xml = "<objecttypes><objecttype name=\"" + name + "\">";
+    for (const ComponentSpec& c : components) {
+        xml += "<component type=\"" + c.kind + "\" ref=\"" + c.className + "\">";
+        for (const auto& p : c.properties) xml += "<property type=\"" + p.first + "\" ref=\"" + p.second + "\"/>";
+        xml += "</component>";
+    }
+    xml += "</objecttype></objecttypes>";
+    pf::Dictionary* parsed = vantelo_mzk::ObjectTypesManager::parseObjectTypes(xml);
+    EXPECT_NE(parsed, nullptr);
+    auto* type = dynamic_cast<vantelo_mzk::ObjectType*>(parsed->objectForKey(name));
+
+    vantelo_mzk::ObjectTypesManager* types = vantelo_mzk::ObjectTypesManager::sharedManager();
+    if (!types->getObjectTypes()) {
+        auto* all = new pf::Dictionary();
+        types->setObjectTypes(all);
+        all->release();
+    }
+    types->getObjectTypes()->setObject(type, name);
+    parsed->release();
+    return type;
+}
+
+vantelo_mzk::Brick* EngineFixture::addBrick(float x, float width)
+{
+    auto* model = new vantelo_mzk::BrickModel("brick", environment, "tiles_standard_test.plist");
+    model->setWidth(width);
+    model->setHeight(320.0f);
+    vantelo_mzk::Brick* brick = model->buildNewBrick();
+    environment->addBrick(brick, pf::Point(x, 0.0f));
+    // The brick keeps an unretained pointer to its model, as bricks do; the test keeps it alive.
+    model->autorelease();
+    brick->setUserObject(model);
+    return brick;
+}
+
+vantelo_mzk::Object* EngineFixture::addObject(vantelo_mzk::Brick* brick, const std::string& type,
+                                              const pf::Point& position, const pf::Size& size)
+{
+    vantelo_mzk::ObjectType* objectType = vantelo_mzk::ObjectTypesManager::sharedManager()->getObjectType(type);
+    EXPECT_NE(objectType, nullptr) << type;
+    vantelo_mzk::Object* object = vantelo_mzk::Object::create(objectType, brick, size, position);
+    brick->addObject(object);
+    return object;
+}
+
+void EngineFixture::enterEnvironment(const std::string& name)
+{
+    auto* entered = new vantelo_mzk::Environment(name, 2);
+    vantelo_mzk::EnvironmentManager* manager = vantelo_mzk::EnvironmentManager::sharedManager();
+    manager->setNextEnvironement(entered);
+    manager->proceedToNextEnvironment();
+    entered->release();
+}
+
+vantelo_mzk::Player* EngineFixture::player() const
+{
+    return world->getPlayer();
+}
+
+void EngineFixture::tick(int count)
+{
+    for (int i = 0; i < count; ++i) world->update(kStep);
+}
+
+std::vector<std::string> EngineFixture::postedNames() const
+{
+    std::vector<std::string> names;
+    for (const Post& p : m_posts) names.push_back(p.name);
+    return names;
+}
+
+int EngineFixture::countPosts(const std::string& name) const
+{
+    int n = 0;
+    for (const Post& p : m_posts) n += p.name == name ? 1 : 0;
+    return n;
+}
+
+int EngineFixture::lastInt(const std::string& name, int fallback) const
+{
+    for (auto it = m_posts.rbegin(); it != m_posts.rend(); ++it) {
+        if (it->name == name && it->hasInt) return it->value;
+    }
+    return fallback;
+}
+
+} // namespace enginetest

@@ -1,0 +1,82 @@
+#pragma once
+// A running scene with the game state installed and a world initialised in
+// it, plus helpers to build object types, bricks and objects and to record
+// the posted notifications.
+
+#include "engine/doubles/TestGameManager.h"
+#include "engine/doubles/TestWorld.h"
+
+#include "pf/base/Geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pf {
+class Ref;
+class Scene;
+}
+
+namespace vantelo_mzk {
+class Brick;
+class BrickModel;
+class Environment;
+class Object;
+class ObjectType;
+class Player;
+}
+
+namespace enginetest {
+
+struct Post {
+    std::string name;
+    pf::Ref* object;
+    bool hasInt;
+    int value;
+};
+
+// A component description: kind word, class name and properties.
+struct ComponentSpec {
+    std::string kind;
+    std::string className;
+    std::vector<std::pair<std::string, std::string>> properties;
+};
+
+class EngineFixture : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Registers a type built from the descriptions (XML, as the loader reads it).
+    vantelo_mzk::ObjectType* addType(const std::string& name, const std::vector<ComponentSpec>& components);
+    // A placed brick at x with no objects; the environment is the fixture's.
+    vantelo_mzk::Brick* addBrick(float x, float width = 480.0f);
+    // An object of the type on the brick, centred at position (brick space).
+    vantelo_mzk::Object* addObject(vantelo_mzk::Brick* brick, const std::string& type, const pf::Point& position,
+                                   const pf::Size& size);
+    // Makes the fixture's environment the current one ("clouds"/"plane" turn the floor rule off).
+    void enterEnvironment(const std::string& name);
+
+    vantelo_mzk::Player* player() const;
+    // One fixed world tick of 1/60 s.
+    void tick(int count = 1);
+
+    std::vector<std::string> postedNames() const;
+    int countPosts(const std::string& name) const;
+    // The last boxed integer posted under the name, or `fallback`.
+    int lastInt(const std::string& name, int fallback = -999) const;
+    void clearPosts() { m_posts.clear(); }
+
+    TestGameManager* game = nullptr;
+    TestWorld* world = nullptr;
+    pf::Scene* scene = nullptr;
+    vantelo_mzk::Environment* environment = nullptr;
+    static constexpr float kStep = 1.0f / 60.0f;
+
+private:
+    std::vector<Post> m_posts;
+};
+
+} // namespace enginetest
