@@ -3,22 +3,12 @@
 #include "BrickDistribution.h"
 #include "BrickDistributionValue.h"
 #include "pf/base/Array.h"
+#include "pf/system/Random.h"
 #include "pf/test/Harness.h"
-
-#include <cstdlib>
 
 namespace vantelo_mzk {
 
 BrickDistributionManager* BrickDistributionManager::s_sharedManager = nullptr;
-
-namespace {
-
-long drawRandom()
-{
-    return lrand48();
-}
-
-} // namespace
 
 BrickDistributionManager* BrickDistributionManager::sharedManager()
 {
@@ -67,7 +57,7 @@ int BrickDistributionManager::getLevelByBrick(int n)
     for (pf::Ref* object : *values)
         sum += static_cast<BrickDistributionValue*>(object)->getCounter();
     // No draw is taken when nothing can be drawn (and no modulo by zero).
-    long long r = sum > 0 ? drawRandom() % sum : 0;
+    long long r = sum > 0 ? pf::sys::lrand48() % sum : 0;
     for (pf::Ref* object : *values) {
         auto* value = static_cast<BrickDistributionValue*>(object);
         r -= value->getCounter();

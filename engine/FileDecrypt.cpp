@@ -1,6 +1,7 @@
 #include "FileDecrypt.h"
 
 #include "ContainerFormat.h"
+#include "pf/base/Dictionary.h"
 #include "pf/base/Log.h"
 #include "pf/platform/FileUtils.h"
 #include "pf/test/Harness.h"
@@ -11,7 +12,7 @@
 
 namespace vantelo_mzk {
 
-std::map<std::string, FileDecrypt*>* FileDecrypt::m_instances = nullptr;
+pf::Dictionary* FileDecrypt::m_instances = nullptr;
 std::mutex FileDecrypt::s_instancesMutex;
 
 namespace {
@@ -83,18 +84,27 @@ void FileDecrypt::open(const char* containerName)
     header = std::move(parsed);
 }
 
+void FileDecrypt::store(const char* containerName, FileDecrypt* reader)
+{
+    // Called with the lock held. Plain construction: this may run on the
+    // loader thread, where nothing may go into the autorelease pool.
+    if (!m_instances) {
+        m_instances = new pf::Dictionary();
+        registerTeardown();
+    }
+    m_instances->setObject(static_cast<pf::Ref*>(reader), containerName);
+    reader->release(); // the dictionary holds the reader now
+}
+
 FileDecrypt* FileDecrypt::getInstance(const char* containerName)
 {
     if (!containerName) return nullptr;
     std::lock_guard<std::mutex> lock(s_instancesMutex);
-    if (!m_instances) {
-        m_instances = new std::map<std::string, FileDecrypt*>();
-        registerTeardown();
+    if (m_instances) {
+        if (pf::Ref* found = m_instances->objectForKey(containerName)) return static_cast<FileDecrypt*>(found);
     }
-    auto found = m_instances->find(containerName);
-    if (found != m_instances->end()) return found->second;
     auto* reader = new FileDecrypt(containerName);
-    (*m_instances)[containerName] = reader;
+    store(containerName, reader);
     return reader;
 }
 
@@ -103,27 +113,18 @@ FileDecrypt* FileDecrypt::setInstanceData(const char* containerName, std::vector
     if (!containerName) return nullptr;
     auto* reader = new FileDecrypt(containerName, std::move(bytes));
     std::lock_guard<std::mutex> lock(s_instancesMutex);
-    if (!m_instances) {
-        m_instances = new std::map<std::string, FileDecrypt*>();
-        registerTeardown();
-    }
-    FileDecrypt*& slot = (*m_instances)[containerName];
-    if (slot) slot->release();
-    slot = reader;
+    store(containerName, reader);
     return reader;
 }
 
 void FileDecrypt::clearInstances()
 {
-    std::map<std::string, FileDecrypt*>* instances = nullptr;
+    pf::Dictionary* instances = nullptr;
     {
         std::lock_guard<std::mutex> lock(s_instancesMutex);
         std::swap(instances, m_instances);
     }
-    if (!instances) return;
-    for (auto& entry : *instances)
-        entry.second->release();
-    delete instances;
+    pf::safeRelease(instances);
 }
 
 bool FileDecrypt::decryptFile(const char* containerName, const char* fileName, std::string& out)

@@ -10,10 +10,13 @@
 #include <json/json.h>
 #pragma GCC diagnostic pop
 
-#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
+
+namespace pf {
+class Dictionary;
+}
 
 namespace vantelo_mzk {
 
@@ -46,12 +49,15 @@ private:
     ~FileDecrypt() override;
 
     void open(const char* containerName);
+    static void store(const char* containerName, FileDecrypt* reader);
 
     Json::Value header;
     std::vector<unsigned char> data;
     int dataOffset = 0;
 
-    static std::map<std::string, FileDecrypt*>* m_instances;
+    // Container name -> reader. Locked, although the loader is the only
+    // thread that reads containers while it runs.
+    static pf::Dictionary* m_instances;
     static std::mutex s_instancesMutex;
 };
 

@@ -3,6 +3,7 @@
 #include "BrickDistribution.h"
 #include "BrickDistributionValue.h"
 #include "pf/base/Array.h"
+#include "pf/system/Random.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,13 @@ TEST(BrickDistributionManager, LevelIsDrawnByWeightInFileOrder)
         fives += level == 5;
     }
     EXPECT_NEAR(fives / 400.0, 0.25, 0.08);
+
+    // Scripted draws pin the walk: r < 3 falls in level 2's weight, r = 3 in level 5's.
+    pf::test::Rng::scriptLrand48({2, 3, 7, 4, 0});
+    const int expected[] = {2, 5, 5, 2, 2};
+    for (int level : expected)
+        EXPECT_EQ(manager->getLevelByBrick(50), level);
+    EXPECT_EQ(pf::test::Rng::pending(), 0u);
 }
 
 TEST(BrickDistributionManager, NothingToDrawGivesLevelZeroWithoutUsingTheGenerator)
