@@ -1,0 +1,149 @@
+#include "core/TimeoutManager.h"
+
+#include "core/ScheduleManager.h"
+
+#include "pf/base/Ref.h"
+#include "pf/base/RefRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace vantelo_mzk;
+
+namespace {
+constexpr float kStep = 1.0f / 60.0f;
+const char* const kTag = "tag";
+}
+
+TEST(TimeoutManager, FiftyMillisecondsEndOnTheThirdTick)
+{
+    TimeoutManager* timeouts = TimeoutManager::sharedManager();
+    std::vector<float> ticks;
+    int finished = 0;
+    timeouts->addTimeout(kTag, 0.05f, [&] { ++finished; }, [&](float left) { ticks.push_back(left); });
+    for (int i = 0; i < 3; ++i) timeouts->update(kStep);
+    ASSERT_EQ(ticks.size(), 2u);
+    EXPECT_NEAR(ticks[0], 0.0333f, 1e-4f);
+    EXPECT_NEAR(ticks[1], 0.0167f, 1e-4f);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(timeouts->hasTimeout(kTag));
+}
+
+TEST(TimeoutManager, TagsCompareByAddress)
+{
+    TimeoutManager* timeouts = TimeoutManager::sharedManager();
+    static const char first[] = "same";
+    static const char second[] = "same";
+    int a = 0, b = 0, dropped = 0;
+    timeouts->addTimeout(first, 0.01f, [&] { ++a; });
+    timeouts->addTimeout(first, 0.01f, [&] { ++dropped; });
+    timeouts->addTimeout(second, 0.01f, [&] { ++b; });
+    EXPECT_EQ(timeouts->count(), 2u);
+    timeouts->update(kStep);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(dropped, 0);
+}
+
+TEST(TimeoutManager, ReAddingFromOwnFinishIsLost)
+{
+    TimeoutManager* timeouts = TimeoutManager::sharedManager();
+    int finished = 0;
+    timeouts->addTimeout(kTag, 0.01f, [&] {
+        ++finished;
+        TimeoutManager::sharedManager()->addTimeout(kTag, 0.01f, [&] { ++finished; });
+    });
+    timeouts->update(kStep);
+    timeouts->update(kStep);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(timeouts->count(), 0u);
+}
+
+TEST(TimeoutManager, CallbacksMayRemoveAndClearDuringThePass)
+{
+    TimeoutManager* timeouts = TimeoutManager::sharedManager();
+    static const char a[] = "a";
+    static const char b[] = "b";
+    std::vector<std::string> calls;
+    // Pointer order decides which runs first; both orders must stay valid.
+    timeouts->addTimeout(a, 1.0f, [] {}, [&](float) {
+        calls.push_back("a");
+        TimeoutManager::sharedManager()->removeTimeout(a);
+        TimeoutManager::sharedManager()->removeTimeout(b);
+    });
+    timeouts->addTimeout(b, 1.0f, [] {}, [&](float) {
+        calls.push_back("b");
+        TimeoutManager::sharedManager()->clear();
+    });
+    timeouts->update(kStep);
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(timeouts->count(), 0u);
+    timeouts->update(kStep);
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST(TimeoutManager, DeleteManagerStartsAFreshOne)
+{
+    TimeoutManager::sharedManager()->addTimeout(kTag, 1.0f, [] {});
+    TimeoutManager::deleteManager();
+    EXPECT_EQ(TimeoutManager::sharedManager()->count(), 0u);
+}
+
+namespace {
+class Counter : public pf::Ref {
+public:
+    void update(float dt) override
+    {
+        ++calls;
+        total += dt;
+        if (onUpdate) onUpdate();
+    }
+    int calls = 0;
+    float total = 0.0f;
+    std::function<void()> onUpdate;
+};
+} // namespace
+
+TEST(ScheduleManager, AddedTwiceUpdatesTwiceAndOneRemovalRemovesBoth)
+{
+    ScheduleManager* schedule = ScheduleManager::sharedManager();
+    auto* counter = new Counter();
+    schedule->addUpdateSchedule(counter);
+    schedule->addUpdateSchedule(counter);
+    schedule->updateSchedule(kStep);
+    EXPECT_EQ(counter->calls, 2);
+    EXPECT_FLOAT_EQ(counter->total, 2 * kStep);
+    schedule->removeUpdateSchedule(counter);
+    schedule->updateSchedule(kStep);
+    EXPECT_EQ(counter->calls, 2);
+    counter->release();
+}
+
+TEST(ScheduleManager, RemovalDuringThePassSkipsTheRest)
+{
+    ScheduleManager* schedule = ScheduleManager::sharedManager();
+    auto* first = new Counter();
+    auto* second = new Counter();
+    first->onUpdate = [&] { ScheduleManager::sharedManager()->removeUpdateSchedule(second); };
+    schedule->addUpdateSchedule(first);
+    schedule->addUpdateSchedule(second);
+    schedule->updateSchedule(kStep);
+    EXPECT_EQ(second->calls, 0);
+    EXPECT_EQ(schedule->count(), 1u);
+    schedule->clearManager();
+    first->release();
+    second->release();
+}
+
+TEST(ScheduleManager, DestroyedEntryIsDroppedAsDangling)
+{
+    auto* counter = new Counter();
+    ScheduleManager::sharedManager()->addUpdateSchedule(counter);
+    counter->release();
+    EXPECT_EQ(ScheduleManager::sharedManager()->count(), 0u);
+    ScheduleManager::sharedManager()->updateSchedule(kStep);
+    pf::RefRegistry::clearDanglingWarnings();
+}
