@@ -4,6 +4,15 @@
 #include <stdexcept>
 #include <system_error>
 
+// CMake passes the real folders; ctest's discovered tests get only the first
+// variable of a multi-variable ENVIRONMENT property, so the build bakes them in.
+#ifndef BIM_DEFAULT_SOURCE_DIR
+#define BIM_DEFAULT_SOURCE_DIR "."
+#endif
+#ifndef BIM_DEFAULT_BINARY_DIR
+#define BIM_DEFAULT_BINARY_DIR "build"
+#endif
+
 namespace bimtest {
 
 TempDir::TempDir()
@@ -22,13 +31,13 @@ TempDir::~TempDir()
 std::string sourceDir()
 {
     const char* dir = std::getenv("BIM_SOURCE_DIR");
-    return dir ? dir : ".";
+    return dir ? dir : BIM_DEFAULT_SOURCE_DIR;
 }
 
 std::string binaryDir()
 {
     const char* dir = std::getenv("BIM_BINARY_DIR");
-    return dir ? dir : "build";
+    return dir ? dir : BIM_DEFAULT_BINARY_DIR;
 }
 
 } // namespace bimtest
