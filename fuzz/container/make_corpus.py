@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Rebuilds the seed corpus: a few small containers made by the packer, and
-damaged copies of them. Usage: make_corpus.py <path to packdata>"""
+"""Rebuilds the packer-made part of the seed corpus: a few small containers
+and damaged copies of them. Other seeds in corpus/ (such as deep_index, an
+index nested past the JSON reader's depth limit) are kept.
+Usage: make_corpus.py <path to packdata>"""
 
 import os
-import shutil
 import struct
 import subprocess
 import sys
@@ -31,8 +32,7 @@ def pack(packdata, files):
 
 def main():
     packdata = sys.argv[1]
-    shutil.rmtree(CORPUS, ignore_errors=True)
-    os.makedirs(CORPUS)
+    os.makedirs(CORPUS, exist_ok=True)
     with open(os.path.join(SAMPLE, "environments.json")) as f:
         environments = f.read()
     with open(os.path.join(SAMPLE, "distribution.json")) as f:
