@@ -39,7 +39,7 @@ public:
     // replacing any reader of that name (tests, fuzzing, tools).
     static FileDecrypt* setInstanceData(const char* containerName, std::vector<unsigned char> bytes);
 
-    // Names listed in the index, in the index's order; empty when it is unusable.
+    // Names listed in the index, in byte order; empty when the index is unusable.
     std::vector<std::string> fileNames() const;
     bool isValid() const { return header.isObject(); }
 
