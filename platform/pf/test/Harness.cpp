@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <vector>
 
 namespace pf {
@@ -25,10 +26,18 @@ std::map<const void*, Entry>& entries()
     return e;
 }
 
+// Singletons may first be used on a loader thread.
+std::mutex& entriesMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
 } // namespace
 
 void SingletonRegistry::add(const void* key, int order, std::function<void()> teardown)
 {
+    std::lock_guard<std::mutex> lock(entriesMutex());
     entries()[key] = Entry{order, std::move(teardown)};
 }
 
@@ -42,8 +51,11 @@ void resetAll()
     AutoreleasePool::shared().drain();
 
     std::vector<Entry> ordered;
-    for (auto& [key, entry] : entries()) ordered.push_back(entry);
-    entries().clear();
+    {
+        std::lock_guard<std::mutex> lock(entriesMutex());
+        for (auto& [key, entry] : entries()) ordered.push_back(entry);
+        entries().clear();
+    }
     std::stable_sort(ordered.begin(), ordered.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
     for (Entry& entry : ordered) {
         entry.teardown();
