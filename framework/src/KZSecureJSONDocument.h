@@ -1,0 +1,78 @@
+#pragma once
+// One JSON tree kept in one file, followed by an integrity line (SHA-1 of the
+// JSON text and the owner's key) and normally stored with every byte inverted
+// behind a "v2" marker. A file whose line does not match still loads but is
+// flagged suspect. The key is tamper evidence only, never a secret to rely on;
+// it is never logged.
+
+#include <json/value.h>
+
+#include <memory>
+#include <string>
+
+namespace pf {
+class Array;
+class Dictionary;
+class String;
+} // namespace pf
+
+namespace kz {
+
+class KZSecureJSONDocument {
+public:
+    // The path is directory + fileName, nothing added between them.
+    KZSecureJSONDocument(const std::string& fileName, const std::string& directory, const std::string& hashKey);
+    virtual ~KZSecureJSONDocument();
+
+    KZSecureJSONDocument(const KZSecureJSONDocument&) = delete;
+    KZSecureJSONDocument& operator=(const KZSecureJSONDocument&) = delete;
+
+    // False only when the file cannot be read (root and flags unchanged);
+    // true otherwise, also when the JSON text did not parse (the root is then
+    // null).
+    virtual bool load();
+    // Writes a temporary file next to the document, syncs it and renames it
+    // over the old one: false when any step fails, and the old file is intact.
+    virtual bool save();
+
+    virtual Json::Value& getDocument();
+    virtual const std::string& getHashKey() const;
+    virtual bool getIsSuspect() const;
+    virtual bool getIsDataSavedAsBinary() const;
+    virtual void setIsDataSavedAsBinary(bool binary);
+
+    void setDocument(const Json::Value& value);
+    bool doesSaveFileExist() const;
+    const std::string& getFilePath() const { return m_filePath; }
+
+    // StyledWriter when styled, else FastWriter's one line ending with "\n".
+    static bool getValueAsString(const Json::Value& value, std::string& out, bool styled);
+    // The five SHA-1 words of the text in unsigned decimal, run together.
+    static void computeHash(const std::string& text, std::string& out);
+
+    // Appends to an array (key ignored) or sets the member of an object;
+    // false, with nothing changed, for any other container.
+    static bool setValueForKey(Json::Value& container, const std::string& key, const Json::Value& value);
+    // False when the container is not an object or has no such member.
+    static bool getValueForKey(const Json::Value& container, const std::string& key, Json::Value& out);
+
+    // Engine values converted recursively (strings, integers, booleans,
+    // doubles, floats, arrays, dictionaries; other kinds are left out), then
+    // stored with setValueForKey.
+    static bool setEngineStringForKey(Json::Value& container, const std::string& key, const pf::String* value);
+    static bool setEngineArrayForKey(Json::Value& container, const std::string& key, const pf::Array* value);
+    static bool setEngineDictionaryForKey(Json::Value& container, const std::string& key,
+                                          const pf::Dictionary* value);
+
+private:
+    std::string buildFileBytes() const;
+    bool writeFileAtomically(const std::string& bytes) const;
+
+    std::unique_ptr<Json::Value> m_root;
+    std::string m_hashKey;
+    bool m_isSuspect = false;
+    bool m_isDataSavedAsBinary = true;
+    std::string m_filePath;
+};
+
+} // namespace kz

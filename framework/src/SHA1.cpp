@@ -1,0 +1,154 @@
+#include "SHA1.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace kz {
+
+namespace {
+
+inline std::uint32_t rotl(std::uint32_t value, int bits)
+{
+    return (value << bits) | (value >> (32 - bits));
+}
+
+inline std::uint32_t loadBigEndian(const unsigned char* p)
+{
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
+}
+
+// Messages are limited to 2^64 bits.
+constexpr std::uint64_t kMaxLengthBytes = UINT64_MAX / 8;
+
+} // namespace
+
+SHA1::SHA1()
+{
+    reset();
+}
+
+void SHA1::reset()
+{
+    m_state[0] = 0x67452301u;
+    m_state[1] = 0xEFCDAB89u;
+    m_state[2] = 0x98BADCFEu;
+    m_state[3] = 0x10325476u;
+    m_state[4] = 0xC3D2E1F0u;
+    m_lengthBytes = 0;
+    m_blockUsed = 0;
+    m_computed = false;
+    m_corrupted = false;
+}
+
+void SHA1::input(const char* data, std::size_t length)
+{
+    input(reinterpret_cast<const unsigned char*>(data), length);
+}
+
+void SHA1::input(const unsigned char* data, std::size_t length)
+{
+    if (length == 0) return;
+    if (!data || m_computed || m_corrupted || length > kMaxLengthBytes - m_lengthBytes) {
+        m_corrupted = true;
+        return;
+    }
+    m_lengthBytes += length;
+
+    if (m_blockUsed > 0) {
+        std::size_t take = 64 - m_blockUsed;
+        if (take > length) take = length;
+        std::memcpy(m_block + m_blockUsed, data, take);
+        m_blockUsed += take;
+        data += take;
+        length -= take;
+        if (m_blockUsed < 64) return;
+        processBlock(m_block);
+        m_blockUsed = 0;
+    }
+    // Whole blocks straight from the caller's bytes, without copying.
+    while (length >= 64) {
+        processBlock(data);
+        data += 64;
+        length -= 64;
+    }
+    if (length > 0) {
+        std::memcpy(m_block, data, length);
+        m_blockUsed = length;
+    }
+}
+
+bool SHA1::result(unsigned int digest[5])
+{
+    if (m_corrupted) return false;
+    if (!m_computed) {
+        finish();
+        m_computed = true;
+    }
+    for (int i = 0; i < 5; ++i) digest[i] = m_state[i];
+    return true;
+}
+
+void SHA1::finish()
+{
+    const std::uint64_t lengthBits = m_lengthBytes * 8;
+    m_block[m_blockUsed++] = 0x80;
+    if (m_blockUsed > 56) {
+        std::memset(m_block + m_blockUsed, 0, 64 - m_blockUsed);
+        processBlock(m_block);
+        m_blockUsed = 0;
+    }
+    std::memset(m_block + m_blockUsed, 0, 56 - m_blockUsed);
+    for (int i = 0; i < 8; ++i) m_block[56 + i] = static_cast<unsigned char>(lengthBits >> (56 - 8 * i));
+    processBlock(m_block);
+    m_blockUsed = 0;
+}
+
+void SHA1::processBlock(const unsigned char* block)
+{
+    std::uint32_t w[80];
+    for (int t = 0; t < 16; ++t) w[t] = loadBigEndian(block + 4 * t);
+    for (int t = 16; t < 80; ++t) w[t] = rotl(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
+
+    std::uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3], e = m_state[4];
+    auto step = [&](std::uint32_t f, std::uint32_t k, std::uint32_t wt) {
+        const std::uint32_t temp = rotl(a, 5) + f + e + k + wt;
+        e = d;
+        d = c;
+        c = rotl(b, 30);
+        b = a;
+        a = temp;
+    };
+    for (int t = 0; t < 20; ++t) step((b & c) | (~b & d), 0x5A827999u, w[t]);
+    for (int t = 20; t < 40; ++t) step(b ^ c ^ d, 0x6ED9EBA1u, w[t]);
+    for (int t = 40; t < 60; ++t) step((b & c) | (b & d) | (c & d), 0x8F1BBCDCu, w[t]);
+    for (int t = 60; t < 80; ++t) step(b ^ c ^ d, 0xCA62C1D6u, w[t]);
+
+    m_state[0] += a;
+    m_state[1] += b;
+    m_state[2] += c;
+    m_state[3] += d;
+    m_state[4] += e;
+}
+
+void SHA1::digest(const std::string& text, unsigned int digest[5])
+{
+    SHA1 sha;
+    sha.input(text);
+    sha.result(digest);
+}
+
+std::string SHA1::hexDigest(const std::string& text)
+{
+    unsigned int words[5];
+    digest(text, words);
+    return toHex(words);
+}
+
+std::string SHA1::toHex(const unsigned int digest[5])
+{
+    char buffer[41];
+    for (int i = 0; i < 5; ++i) std::snprintf(buffer + 8 * i, 9, "%08x", digest[i]);
+    return std::string(buffer, 40);
+}
+
+} // namespace kz
