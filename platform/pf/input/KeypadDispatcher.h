@@ -1,8 +1,10 @@
 #pragma once
 // Delivers the back and menu keys to delegates in registration order;
-// changes made during a delivery apply when it ends.
+// changes made during a delivery apply when it ends, and a delegate removed
+// during it is not called by it. Delegates that are Refs are retained while
+// registered.
 
-#include <vector>
+#include <memory>
 
 namespace pf {
 
@@ -12,9 +14,13 @@ class KeypadDispatcher {
 public:
     static KeypadDispatcher* shared();
 
+    // A second add of the same delegate is ignored.
     void addDelegate(KeypadDelegate* delegate);
     void removeDelegate(KeypadDelegate* delegate);
+    void removeAllDelegates();
+    // Includes changes still queued by a delivery in progress.
     bool isRegistered(const KeypadDelegate* delegate) const;
+    unsigned int delegateCount() const;
 
     void dispatchBackClicked();
     void dispatchMenuClicked();
@@ -23,8 +29,11 @@ public:
 
 private:
     KeypadDispatcher();
+    KeypadDispatcher(const KeypadDispatcher&) = delete;
+    KeypadDispatcher& operator=(const KeypadDispatcher&) = delete;
+
     struct Impl;
-    Impl* m_impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
 } // namespace pf

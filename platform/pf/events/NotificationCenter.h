@@ -1,0 +1,63 @@
+#pragma once
+// Synchronous named notifications between engine objects. Posts run on the
+// poster's thread (the main thread) in registration order, walk a snapshot so
+// handlers may post, add or remove observers, and never touch an observer
+// after its handler returns, so a handler may destroy its own observer.
+
+#include "pf/base/Selectors.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace pf {
+
+class Ref;
+
+class NotificationCenter {
+public:
+    using PostSpy = std::function<void(const std::string& name, Ref* object)>;
+
+    static NotificationCenter* shared();
+
+    // One registration per (target, name); a second add is ignored. With a
+    // filter object, only posts carrying that object are delivered. Neither
+    // target nor filter is retained.
+    void addObserver(Ref* target, SEL_Notification selector, const std::string& name, Ref* filterObject = nullptr);
+    void removeObserver(Ref* target, const std::string& name);
+    void removeAllObservers(Ref* target);
+
+    // The object is retained for the length of the post.
+    void postNotification(const std::string& name, Ref* object = nullptr);
+
+    // Test hooks: the spy sees every post, in order, before delivery.
+    void setPostSpy(PostSpy spy) { m_spy = std::move(spy); }
+    unsigned int observerCount(const std::string& name) const;
+    bool isObserving(const Ref* target, const std::string& name) const;
+
+    ~NotificationCenter();
+
+private:
+    NotificationCenter();
+    NotificationCenter(const NotificationCenter&) = delete;
+    NotificationCenter& operator=(const NotificationCenter&) = delete;
+
+    struct Observer {
+        Ref* target;
+        SEL_Notification selector;
+        Ref* filter;
+    };
+    // Ids grow with every registration, so each map's order is registration order.
+    using ObserverMap = std::map<std::uint64_t, Observer>;
+
+    // Removes every registration of target; returns the names it was under.
+    std::string removeTarget(Ref* target);
+
+    std::map<std::string, ObserverMap> m_observers;
+    std::uint64_t m_nextId = 1;
+    PostSpy m_spy;
+    int m_purgerId = 0;
+};
+
+} // namespace pf
