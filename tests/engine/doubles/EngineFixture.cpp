@@ -11,6 +11,7 @@
 #include "world/Environment.h"
 #include "world/EnvironmentManager.h"
 
+#include "pf/base/AutoreleasePool.h"
 #include "pf/base/Dictionary.h"
 #include "pf/base/Integer.h"
 #include "pf/events/NotificationCenter.h"
@@ -47,7 +48,13 @@ void EngineFixture::SetUp()
 void EngineFixture::TearDown()
 {
     pf::NotificationCenter::shared()->setPostSpy(nullptr);
-    if (environment) environment->release();
+    // Objects keep an unretained pointer to their environment, which in the
+    // game lives as long as the process: the bricks go first.
+    if (environment) {
+        environment->removeAllBricks();
+        pf::AutoreleasePool::shared().drain();
+        environment->release();
+    }
     environment = nullptr;
 }
 
