@@ -9,6 +9,7 @@
 #include "pf/scene/Node.h"
 #include "pf/system/MainThread.h"
 #include "pf/test/BridgePeer.h"
+#include "pf/test/Frame.h"
 #include "pf/test/Harness.h"
 
 #include <gtest/gtest.h>
@@ -232,4 +233,14 @@ TEST_F(JavaBridgeTest, DestroyedTargetIsPurgedAndReported)
     pf::RefRegistry::clearDanglingWarnings();
     peer->reply("KZFacebookConnector::gone", "{}");
     pf::drainMainThreadTasks();
+}
+
+TEST_F(JavaBridgeTest, FrameStepDeliversAtItsSystemDrain)
+{
+    bridge->registerCallback("KZFacebookConnector::frame", "KZFacebookConnector", connector,
+                             bridge_selector(Connector::onFirst));
+    peer->reply("KZFacebookConnector::frame", R"({"token":"f"})");
+    pf::test::step(1.0f / 64);
+    ASSERT_EQ(connector->got.size(), 1u);
+    EXPECT_EQ(connector->got[0].token, "f");
 }

@@ -4,6 +4,7 @@
 #include "pf/platform/FileUtils.h"
 #include "pf/platform/Texture2D.h"
 #include "pf/system/MainThread.h"
+#include "pf/test/Frame.h"
 #include "pf/test/Harness.h"
 #include "support/TempDir.h"
 
@@ -88,8 +89,8 @@ TEST_F(TextureCacheTest, AsyncLoadCompletesAtTheNextDrainOnly)
     cache->addImageAsync("red4x2.png", loader, callfuncO_selector(Loader::textureLoaded));
     EXPECT_TRUE(loader->loaded.empty()) << "never inside the call";
     EXPECT_EQ(loader->retainCount(), 2u) << "the target is kept until the callback";
-    pf::drainMainThreadTasks();
-    ASSERT_EQ(loader->loaded.size(), 1u);
+    pf::test::step(1.0f / 64);
+    ASSERT_EQ(loader->loaded.size(), 1u) << "completed by the next frame";
     EXPECT_EQ(loader->loaded[0], cache->textureForKey("red4x2.png"));
     EXPECT_EQ(loader->retainCount(), 1u);
 }
