@@ -1,0 +1,297 @@
+#include "KZSecureJSONDocument.h"
+
+#include "support/TempDir.h"
+#include "pf/base/Array.h"
+#include "pf/base/Bool.h"
+#include "pf/base/Dictionary.h"
+#include "pf/base/Double.h"
+#include "pf/base/Float.h"
+#include "pf/base/Integer.h"
+#include "pf/base/Log.h"
+#include "pf/base/String.h"
+#include "types/BoxedValue.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <json/reader.h>
+#pragma GCC diagnostic pop
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+// Test keys only; the owners' keys are their own settings.
+const std::string kKey = "TestKey0123456789";
+const std::string kOtherKey = "AnotherTestKey42";
+
+std::string readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string hashOf(const std::string& text)
+{
+    std::string hash;
+    kz::KZSecureJSONDocument::computeHash(text, hash);
+    return hash;
+}
+
+std::string invert(std::string bytes)
+{
+    for (char& c : bytes) c = static_cast<char>(~static_cast<unsigned char>(c));
+    return bytes;
+}
+
+std::string lengthLE(std::size_t n)
+{
+    std::string bytes;
+    for (int i = 0; i < 4; ++i) bytes += static_cast<char>((n >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+Json::Value sampleTree()
+{
+    Json::Value root(Json::objectValue);
+    root["userData"]["coins"] = 1250;
+    root["userData"]["name"] = "Bim \xC3\xA9t\xC3\xA9";
+    root["items"].append(1);
+    root["items"].append("two");
+    return root;
+}
+
+class SignedDocument : public testing::Test {
+protected:
+    bimtest::TempDir dir;
+    std::string path() const { return dir.file("save.data"); }
+};
+
+TEST_F(SignedDocument, ComputeHashWritesTheFiveWordsInDecimal)
+{
+    EXPECT_EQ(hashOf("abc"), "28453924381191608682312463499320185585722630932637");
+    EXPECT_EQ(hashOf(""), "3661210606158408986984448049525061029282950170377");
+}
+
+TEST_F(SignedDocument, ReloadWithSameKeyVerifiesAndWithOtherKeyIsSuspect)
+{
+    for (bool binary : {true, false}) {
+        kz::KZSecureJSONDocument saved("save.data", dir.slashPath(), kKey);
+        saved.setIsDataSavedAsBinary(binary);
+        saved.setDocument(sampleTree());
+        ASSERT_TRUE(saved.save());
+
+        kz::KZSecureJSONDocument same("save.data", dir.slashPath(), kKey);
+        ASSERT_TRUE(same.load());
+        EXPECT_FALSE(same.getIsSuspect()) << "binary " << binary;
+        EXPECT_EQ(same.getDocument(), sampleTree());
+
+        kz::KZSecureJSONDocument other("save.data", dir.slashPath(), kOtherKey);
+        ASSERT_TRUE(other.load());
+        EXPECT_TRUE(other.getIsSuspect()) << "binary " << binary;
+        EXPECT_EQ(other.getDocument(), sampleTree());
+    }
+}
+
+TEST_F(SignedDocument, BinaryFormIsMarkerLengthAndInvertedContent)
+{
+    kz::KZSecureJSONDocument doc("save.data", dir.slashPath(), kKey);
+    EXPECT_TRUE(doc.getIsDataSavedAsBinary());
+    doc.getDocument()["a"] = 1;
+    ASSERT_TRUE(doc.save());
+
+    const std::string text = "{\"a\":1}\n";
+    const std::string content = text + "\n" + hashOf(text + kKey);
+    EXPECT_EQ(readBytes(path()), "v2" + lengthLE(content.size()) + invert(content));
+
+    doc.setIsDataSavedAsBinary(false);
+    ASSERT_TRUE(doc.save());
+    EXPECT_EQ(readBytes(path()), content);
+    // No temporary file is left behind.
+    EXPECT_FALSE(std::filesystem::exists(path() + ".tmp"));
+}
+
+TEST_F(SignedDocument, LoadsEveryFileForm)
+{
+    const std::string text = "{\"a\":1}\n";
+    const std::string styled = "{\n   \"a\" : 1\n}\n";
+    const std::string content = text + "\n" + hashOf(text + kKey);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool suspect;
+        Json::Value expected;
+    };
+    Json::Value a(Json::objectValue);
+    a["a"] = 1;
+    const Case cases[] = {
+        {"v2", "v2" + lengthLE(content.size()) + invert(content), false, a},
+        {"text with a quote", content, false, a},
+        {"text with a newline", styled + "\n" + hashOf(styled + kKey), false, a},
+        {"legacy binary", lengthLE(content.size()) + content, false, a},
+        {"v2 with a length past the end", "v2" + lengthLE(100000) + invert(content), false, a},
+        {"v2 marker only", "v2", true, Json::Value()},
+        {"empty file", "", true, Json::Value()},
+        {"one byte", "{", true, Json::Value()},
+        // "{}" is not taken for text: its first four bytes become a length.
+        {"empty object as text", "{}\n\n" + hashOf("{}\n" + kKey), true, Json::Value()},
+        {"no newline at all", "v2" + lengthLE(5) + invert("12345"), true, Json::Value()},
+    };
+    for (const Case& c : cases) {
+        writeBytes(path(), c.bytes);
+        kz::KZSecureJSONDocument doc("save.data", dir.slashPath(), kKey);
+        EXPECT_TRUE(doc.load()) << c.name;
+        EXPECT_EQ(doc.getIsSuspect(), c.suspect) << c.name;
+        EXPECT_EQ(doc.getDocument(), c.expected) << c.name;
+    }
+}
+
+TEST_F(SignedDocument, ChangedByteMakesItSuspectButItStillLoads)
+{
+    kz::KZSecureJSONDocument doc("save.data", dir.slashPath(), kKey);
+    doc.getDocument()["coins"] = 100;
+    ASSERT_TRUE(doc.save());
+    std::string bytes = readBytes(path());
+    const std::size_t digit = bytes.find(invert("100"));
+    ASSERT_NE(digit, std::string::npos);
+    bytes[digit] = invert("9")[0];
+    writeBytes(path(), bytes);
+
+    kz::KZSecureJSONDocument edited("save.data", dir.slashPath(), kKey);
+    ASSERT_TRUE(edited.load());
+    EXPECT_TRUE(edited.getIsSuspect());
+    EXPECT_EQ(edited.getDocument()["coins"].asInt(), 900);
+
+    // The flag never goes back, even after a clean load.
+    ASSERT_TRUE(doc.save());
+    ASSERT_TRUE(edited.load());
+    EXPECT_TRUE(edited.getIsSuspect());
+}
+
+TEST_F(SignedDocument, MissingFileLeavesEverythingAsItWas)
+{
+    kz::KZSecureJSONDocument doc("absent.data", dir.slashPath(), kKey);
+    doc.getDocument()["kept"] = true;
+    EXPECT_FALSE(doc.doesSaveFileExist());
+    EXPECT_FALSE(doc.load());
+    EXPECT_TRUE(doc.getDocument()["kept"].asBool());
+    EXPECT_FALSE(doc.getIsSuspect());
+    EXPECT_EQ(doc.getFilePath(), dir.slashPath() + "absent.data");
+}
+
+TEST_F(SignedDocument, FailedSaveReturnsFalseAndKeepsTheOldFile)
+{
+    kz::KZSecureJSONDocument doc("save.data", dir.slashPath(), kKey);
+    doc.getDocument()["version"] = 1;
+    ASSERT_TRUE(doc.save());
+    const std::string before = readBytes(path());
+
+    // The temporary file cannot be created where a folder stands in its way.
+    std::filesystem::create_directory(path() + ".tmp");
+    doc.getDocument()["version"] = 2;
+    EXPECT_FALSE(doc.save());
+    EXPECT_EQ(readBytes(path()), before);
+    kz::KZSecureJSONDocument reread("save.data", dir.slashPath(), kKey);
+    ASSERT_TRUE(reread.load());
+    EXPECT_EQ(reread.getDocument()["version"].asInt(), 1);
+    EXPECT_FALSE(reread.getIsSuspect());
+
+    kz::KZSecureJSONDocument nowhere("save.data", dir.file("no/such/folder/"), kKey);
+    EXPECT_FALSE(nowhere.save());
+}
+
+TEST_F(SignedDocument, KeyNeverReachesTheLog)
+{
+    pf::LogCapture::clear();
+    writeBytes(path(), "v2" + lengthLE(3) + invert("{x\n"));
+    kz::KZSecureJSONDocument doc("save.data", dir.slashPath(), kKey);
+    EXPECT_TRUE(doc.load()); // unparsable and suspect: both worth a log line, never the key
+    std::filesystem::create_directory(path() + ".tmp");
+    EXPECT_FALSE(doc.save());
+    EXPECT_FALSE(pf::LogCapture::androidLines().empty());
+    EXPECT_FALSE(pf::LogCapture::androidContains(kKey));
+    EXPECT_FALSE(pf::LogCapture::engineContains(kKey));
+}
+
+TEST_F(SignedDocument, ValueAsStringStyledOrOneLine)
+{
+    Json::Value value(Json::objectValue);
+    value["a"] = 1;
+    std::string out;
+    EXPECT_TRUE(kz::KZSecureJSONDocument::getValueAsString(value, out, false));
+    EXPECT_EQ(out, "{\"a\":1}\n");
+    EXPECT_TRUE(kz::KZSecureJSONDocument::getValueAsString(value, out, true));
+    EXPECT_EQ(out, "{\n   \"a\" : 1\n}\n");
+}
+
+TEST_F(SignedDocument, SetAndGetValueForKeyByContainerKind)
+{
+    Json::Value array(Json::arrayValue);
+    EXPECT_TRUE(kz::KZSecureJSONDocument::setValueForKey(array, "ignored", 5));
+    ASSERT_EQ(array.size(), 1u);
+    EXPECT_EQ(array[0].asInt(), 5);
+
+    Json::Value object(Json::objectValue);
+    EXPECT_TRUE(kz::KZSecureJSONDocument::setValueForKey(object, "k", "v"));
+    EXPECT_EQ(object["k"].asString(), "v");
+
+    for (Json::Value other : {Json::Value(3), Json::Value(), Json::Value("text")}) {
+        const Json::Value before = other;
+        EXPECT_FALSE(kz::KZSecureJSONDocument::setValueForKey(other, "k", 1));
+        EXPECT_EQ(other, before);
+    }
+
+    Json::Value out;
+    EXPECT_TRUE(kz::KZSecureJSONDocument::getValueForKey(object, "k", out));
+    EXPECT_EQ(out.asString(), "v");
+    EXPECT_FALSE(kz::KZSecureJSONDocument::getValueForKey(object, "missing", out));
+    EXPECT_FALSE(kz::KZSecureJSONDocument::getValueForKey(array, "0", out));
+    EXPECT_FALSE(kz::KZSecureJSONDocument::getValueForKey(Json::Value(7), "k", out));
+}
+
+TEST_F(SignedDocument, EngineValuesConvertRecursively)
+{
+    pf::Dictionary* dict = pf::Dictionary::create();
+    dict->setObject(pf::String::create("text"), "s");
+    dict->setObject(pf::Integer::create(-4), "i");
+    dict->setObject(pf::Bool::create(true), "b");
+    dict->setObject(pf::Double::create(0.125), "d");
+    dict->setObject(pf::Float::create(1.5f), "f");
+    dict->setObject(kz::BoxedValue::create(), "left out");
+    pf::Array* list = pf::Array::create();
+    list->addObject(pf::Integer::create(1));
+    list->addObject(kz::BoxedValue::create());
+    list->addObject(pf::String::create("two"));
+    dict->setObject(list, "list");
+    pf::Dictionary* byNumber = pf::Dictionary::create();
+    byNumber->setObject(pf::Integer::create(9), 3);
+    dict->setObject(byNumber, "byNumber");
+
+    Json::Value root(Json::objectValue);
+    ASSERT_TRUE(kz::KZSecureJSONDocument::setEngineDictionaryForKey(root, "dict", dict));
+    ASSERT_TRUE(kz::KZSecureJSONDocument::setEngineArrayForKey(root, "list", list));
+    ASSERT_TRUE(kz::KZSecureJSONDocument::setEngineStringForKey(root, "name", pf::String::create("Bim")));
+    EXPECT_FALSE(kz::KZSecureJSONDocument::setEngineStringForKey(root, "none", nullptr));
+
+    Json::Value expected;
+    Json::Reader reader;
+    ASSERT_TRUE(reader.parse(R"({
+        "dict": {"s": "text", "i": -4, "b": true, "d": 0.125, "f": 1.5, "list": [1, "two"], "byNumber": {"3": 9}},
+        "list": [1, "two"],
+        "name": "Bim"})",
+                             expected));
+    EXPECT_EQ(root, expected);
+    EXPECT_TRUE(root["dict"]["i"].isInt());
+    EXPECT_TRUE(root["dict"]["f"].isDouble());
+}
+
+} // namespace
