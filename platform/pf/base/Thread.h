@@ -2,6 +2,8 @@
 // Main-thread identity. The thread that first asks is the main thread until
 // a test harness reset names the calling thread again.
 
+#include <cassert>
+
 namespace pf {
 
 bool isMainThread();
