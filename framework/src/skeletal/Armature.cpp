@@ -126,6 +126,7 @@ void Armature::addSkelObject(SkelObject* object)
         if (std::find(_boneList.begin(), _boneList.end(), bone) != _boneList.end()) return;
         bone->retain();
         _boneList.push_back(bone);
+        ++_boneListVersion;
         sortBoneList();
     }
 }
@@ -141,6 +142,7 @@ void Armature::removeSkelObject(SkelObject* object)
         auto it = std::find(_boneList.begin(), _boneList.end(), bone);
         if (it == _boneList.end()) return;
         _boneList.erase(it);
+        ++_boneListVersion;
         bone->release();
     }
 }
@@ -178,6 +180,7 @@ void Armature::sortBoneList()
     std::stable_sort(_helpList.begin(), _helpList.end(), sortHelpElementByLevel);
     for (std::size_t i = 0; i < _helpList.size(); ++i) _boneList[i] = _helpList[i].second;
     _helpList.clear();
+    ++_boneListVersion;
 }
 
 void Armature::arriveAtFrame(Frame* frame, TimelineState*, AnimationState* animationState, bool)
@@ -257,6 +260,7 @@ void Armature::dispose()
     }
     std::vector<Bone*> bones;
     bones.swap(_boneList);
+    ++_boneListVersion;
     for (Bone* bone : bones) {
         bone->dispose();
         bone->release();

@@ -43,6 +43,8 @@ public:
 
     const std::vector<Slot*>& getSlots() const { return _slotList; }
     const std::vector<Bone*>& getBones() const { return _boneList; }
+    // Changes whenever the bone list does, so per-bone caches know to rebuild.
+    unsigned int getBoneListVersion() const { return _boneListVersion; }
 
     Slot* getSlot(const std::string& name) const;
     Slot* getSlotByDisplay(const pf::Node* display) const;
@@ -90,6 +92,7 @@ private:
     std::vector<Event*> _dispatching;
     pf::Node* _display = nullptr;
     Animation* _animation = nullptr;
+    unsigned int _boneListVersion = 0;
 };
 
 } // namespace skeletal

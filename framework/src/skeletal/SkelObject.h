@@ -46,6 +46,7 @@ public:
 
     // Recomputes the global pose and matrix from the parent's.
     virtual void update();
+    using pf::Ref::update;
 
 protected:
     std::string _name;

@@ -222,7 +222,7 @@ void Animation::advanceTime(float passedTime)
                     removeState(state);
                     continue;
                 }
-                if (TimelineState* timeline = state->getTimelineState(bone->getName())) {
+                if (TimelineState* timeline = state->getTimelineStateAt(b)) {
                     if (timeline->getTweenActive()) {
                         double weight = state->getFadeWeight() * state->getWeight() * static_cast<double>(weightLeft);
                         const SkelTransform& transform = timeline->getTransform();

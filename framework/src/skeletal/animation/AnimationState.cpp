@@ -85,6 +85,20 @@ TimelineState* AnimationState::getTimelineState(const std::string& boneName) con
     return it == _timelineStates.end() ? nullptr : it->second;
 }
 
+TimelineState* AnimationState::getTimelineStateAt(std::size_t boneIndex)
+{
+    if (!_armature) return nullptr;
+    const std::vector<Bone*>& bones = _armature->getBones();
+    if (!_timelineByBoneValid || _timelineByBoneVersion != _armature->getBoneListVersion() ||
+        _timelineByBone.size() != bones.size()) {
+        _timelineByBone.resize(bones.size());
+        for (std::size_t i = 0; i < bones.size(); ++i) _timelineByBone[i] = getTimelineState(bones[i]->getName());
+        _timelineByBoneVersion = _armature->getBoneListVersion();
+        _timelineByBoneValid = true;
+    }
+    return boneIndex < _timelineByBone.size() ? _timelineByBone[boneIndex] : nullptr;
+}
+
 void AnimationState::raise(const std::string& type)
 {
     if (!_armature || !_armature->hasEventListener(type)) return;
@@ -337,6 +351,7 @@ void AnimationState::addTimelineState(const std::string& boneName)
     if (!bone || !timeline) return;
     TimelineState* state = TimelineState::borrowObject();
     _timelineStates[boneName] = state;
+    _timelineByBoneValid = false;
     state->fadeIn(bone, this, timeline);
 }
 
@@ -346,6 +361,7 @@ void AnimationState::removeTimelineState(const std::string& boneName)
     if (it == _timelineStates.end()) return;
     TimelineState::returnObject(it->second);
     _timelineStates.erase(it);
+    _timelineByBoneValid = false;
 }
 
 void AnimationState::clearInstance()
@@ -356,6 +372,7 @@ void AnimationState::clearInstance()
     _clip = nullptr;
     _mixingTransforms.reset();
     _enabled = false;
+    _timelineByBoneValid = false;
     std::map<std::string, TimelineState*> states;
     states.swap(_timelineStates);
     for (auto& entry : states) TimelineState::returnObject(entry.second);

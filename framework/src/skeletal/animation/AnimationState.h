@@ -59,6 +59,9 @@ public:
     Frame* getCurrentFrame() const { return _currentFrame; }
     const std::map<std::string, TimelineState*>& getTimelineStates() const { return _timelineStates; }
     TimelineState* getTimelineState(const std::string& boneName) const;
+    // The timeline state of the armature's bone at that index of its bone
+    // list; kept in a cache so the per-tick blend needs no name lookups.
+    TimelineState* getTimelineStateAt(std::size_t boneIndex);
 
     void fadeIn(Armature* armature, AnimationData* clip, float fadeInTime, double timeScale, int loop,
                 unsigned int layer, bool displayControl, bool pauseBeforeFadeInComplete);
@@ -114,6 +117,9 @@ private:
     double _currentTime = 0.0;
     double _timeScale = 1.0;
     bool _displayControl = false;
+    std::vector<TimelineState*> _timelineByBone;
+    unsigned int _timelineByBoneVersion = 0;
+    bool _timelineByBoneValid = false;
 };
 
 } // namespace skeletal

@@ -16,6 +16,8 @@
 #include <json/reader.h>
 #pragma GCC diagnostic pop
 
+#include <exception>
+
 namespace skeletal {
 
 NodeFactory::~NodeFactory()
@@ -38,9 +40,18 @@ bool NodeFactory::getJsonData(const std::string& path, Json::Value& value)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     Json::Reader reader;
-    bool parsed = reader.parse(begin, begin + size, value, true);
-    if (!parsed) pf::log("skeletal: JSON file \"%s\" does not parse: %s", path.c_str(),
-                         reader.getFormattedErrorMessages().c_str());
+    bool parsed = false;
+    try {
+        parsed = reader.parse(begin, begin + size, value, true);
+        if (!parsed) {
+            pf::log("skeletal: JSON file \"%s\" does not parse: %s", path.c_str(),
+                    reader.getFormattedErrorMessages().c_str());
+        }
+    } catch (const std::exception& error) {
+        // The reader throws on nesting deeper than its stack limit.
+        pf::log("skeletal: JSON file \"%s\" does not parse: %s", path.c_str(), error.what());
+        parsed = false;
+    }
 #pragma GCC diagnostic pop
     delete[] data;
     return parsed;
