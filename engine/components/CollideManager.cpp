@@ -57,7 +57,8 @@ void CollideManager::removeCollideComponent(CollideComponent* component)
     auto it = std::find(m_components.begin(), m_components.end(), component);
     if (it == m_components.end()) return;
     m_components.erase(it);
-    component->release();
+    if (m_inPass) m_deferredReleases.push_back(component);
+    else component->release();
 }
 
 int CollideManager::checkCollideDirection(Player* player)
@@ -103,36 +104,50 @@ bool CollideManager::collideManagerSort(CollideComponent* a, CollideComponent* b
 
 void CollideManager::collidePlayer(Player* player)
 {
-    if (m_bypassCollisions || !player) return;
+    if (m_bypassCollisions || !player || m_inPass) return;
     m_collideDirection = checkCollideDirection(player);
 
     // Handlers run inside the pass (pick-ups, transitions) may add or remove
-    // components, so the pass walks its own retained, sorted copy.
+    // components, so the pass walks its own copy, sorted in place together
+    // with the registry; removals keep their reference until the pass ends.
+    // Level objects rarely move, so the order of the previous pass usually
+    // still holds and the sort is skipped.
+    m_inPass = true;
     m_pass.clear();
     for (CollideComponent* component : m_components) {
-        Object* object = component->getObject();
-        if (!object || !object->getIsAvailable() || object->getIsBroken()) continue;
-        component->retain();
-        m_pass.push_back(PassEntry{component, edgesOf(component)});
+        PassEntry entry{component, Edges{0, 0, 0, 0}, pf::Point(), false};
+        if (Object* object = component->getObject()) {
+            entry.edges = edgesOf(component);
+            Brick* brick = object->getBrick();
+            entry.centreUsable = brick && brick->getRotation() == 0.0f && brick->getScaleX() == 1.0f &&
+                                 brick->getScaleY() == 1.0f;
+            entry.centre = pf::Point((entry.edges.left + entry.edges.right) * 0.5f,
+                                     (entry.edges.bottom + entry.edges.top) * 0.5f);
+        }
+        m_pass.push_back(entry);
     }
-    if (m_pass.size() > 1) {
-        const int direction = m_collideDirection;
-        std::sort(m_pass.begin(), m_pass.end(),
-                  [direction](const PassEntry& a, const PassEntry& b) { return before(direction, a.edges, b.edges); });
+    const int direction = m_collideDirection;
+    auto order = [direction](const PassEntry& a, const PassEntry& b) { return before(direction, a.edges, b.edges); };
+    if (m_pass.size() > 1 && !std::is_sorted(m_pass.begin(), m_pass.end(), order)) {
+        std::sort(m_pass.begin(), m_pass.end(), order);
+        for (std::size_t i = 0; i < m_pass.size(); ++i) m_components[i] = m_pass[i].component;
     }
 
-    // Indexed walk: a nested pass started by a handler reuses m_pass only after this one ends.
     const std::size_t count = m_pass.size();
     for (std::size_t i = 0; i < count; ++i) {
-        CollideComponent* component = m_pass[i].component;
+        const PassEntry& entry = m_pass[i];
+        CollideComponent* component = entry.component;
+        const pf::Point p = player->getPosition();
+        const pf::Point hp = player->getHalfBounds();
+        const pf::Point ho = component->getHalfBounds();
+        // Cheap reject with a point of slack for rounding; the exact test below decides.
+        if (entry.centreUsable && (std::fabs(p.x - entry.centre.x) > ho.x + hp.x + 1.0f ||
+                                   std::fabs(p.y + hp.y - entry.centre.y) > ho.y + hp.y + 1.0f))
+            continue;
         Object* object = component->getObject();
         if (!object || !object->getIsAvailable() || object->getIsBroken()) continue;
 
         const pf::Point c = object->getPositionInWorld();
-        const pf::Point p = player->getPosition();
-        const pf::Point hp = player->getHalfBounds();
-        const pf::Point ho = component->getHalfBounds();
-
         const float dx = p.x - c.x;
         const float depthX = ho.x + hp.x - std::fabs(dx);
         if (!(depthX > 0.0f)) continue;
@@ -155,8 +170,13 @@ void CollideManager::collidePlayer(Player* player)
         object->release();
     }
 
-    for (std::size_t i = 0; i < count && i < m_pass.size(); ++i) m_pass[i].component->release();
     m_pass.clear();
+    m_inPass = false;
+    if (!m_deferredReleases.empty()) {
+        std::vector<CollideComponent*> released;
+        released.swap(m_deferredReleases);
+        for (CollideComponent* component : released) component->release();
+    }
 }
 
 } // namespace vantelo_mzk

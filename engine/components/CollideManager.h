@@ -50,6 +50,9 @@ private:
     struct PassEntry {
         CollideComponent* component;
         Edges edges;
+        // Brick plus object centre, usable for a cheap reject when the brick is unrotated and unscaled.
+        pf::Point centre;
+        bool centreUsable;
     };
 
     static Edges edgesOf(CollideComponent* component);
@@ -60,6 +63,9 @@ private:
     std::vector<CollideComponent*> m_components;
     // Reused every pass so a steady tick allocates nothing.
     std::vector<PassEntry> m_pass;
+    // Components unregistered during a pass keep the registry's reference until it ends.
+    std::vector<CollideComponent*> m_deferredReleases;
+    bool m_inPass = false;
 };
 
 } // namespace vantelo_mzk
