@@ -50,7 +50,8 @@ bool GettextMoParser::parse(std::vector<unsigned char> buffer)
     std::uint32_t* words[] = {&m_header.magic,      &m_header.revision,           &m_header.count,
                               &m_header.keysOffset, &m_header.translationsOffset, &m_header.hashSize,
                               &m_header.hashOffset};
-    for (std::size_t i = 0; i < 7; ++i) *words[i] = wordAt(4 * i);
+    for (std::size_t i = 0; i < 7; ++i)
+        *words[i] = wordAt(4 * i);
 
     // Both tables, N entries of two words each, must lie inside the file.
     const std::uint64_t tableBytes = std::uint64_t(m_header.count) * 8;
@@ -62,8 +63,9 @@ bool GettextMoParser::parse(std::vector<unsigned char> buffer)
         return false;
     }
     const std::size_t damaged = countDamagedEntries();
-    if (damaged > 0) kz::log("GettextMoParser: damaged catalogue, %u strings lie outside it and are ignored",
-                             static_cast<unsigned>(damaged));
+    if (damaged > 0)
+        kz::log("GettextMoParser: damaged catalogue, %u strings lie outside it and are ignored",
+                static_cast<unsigned>(damaged));
     m_ready = true;
     return true;
 }
@@ -107,7 +109,8 @@ const char* GettextMoParser::charset()
                 if (end != std::string::npos) {
                     std::string name = header.substr(start, end - start);
                     if (!name.empty() && name != "CHARSET") {
-                        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                        for (char& c : name)
+                            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
                         m_charset = std::make_unique<std::string>(name);
                     }
                 }

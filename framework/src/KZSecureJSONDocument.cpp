@@ -50,7 +50,8 @@ std::string lengthPrefixedContent(const std::string& bytes, std::size_t at)
 
 void invertBytes(std::string& bytes)
 {
-    for (char& c : bytes) c = static_cast<char>(~static_cast<unsigned char>(c));
+    for (char& c : bytes)
+        c = static_cast<char>(~static_cast<unsigned char>(c));
 }
 
 bool readWholeFile(const std::string& path, std::string& out)
@@ -60,7 +61,8 @@ bool readWholeFile(const std::string& path, std::string& out)
     std::string bytes;
     char chunk[65536];
     std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.append(chunk, got);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) return false;
@@ -108,9 +110,8 @@ void engineDictionaryToJson(const pf::Dictionary* dictionary, Json::Value& out)
     for (const pf::Dictionary::Element& element : *dictionary) {
         Json::Value converted;
         if (!engineToJson(element.object, converted)) continue;
-        const std::string key = dictionary->keyType() == pf::Dictionary::KeyType::Int
-                                    ? std::to_string(element.intKey)
-                                    : element.strKey;
+        const std::string key =
+            dictionary->keyType() == pf::Dictionary::KeyType::Int ? std::to_string(element.intKey) : element.strKey;
         out[key] = converted;
     }
 }
@@ -156,7 +157,7 @@ bool KZSecureJSONDocument::load()
     std::string content;
     const bool textForm = bytes.size() >= 2 && bytes[0] == '{' && (bytes[1] == '\n' || bytes[1] == '"');
     if (textForm) {
-        content = bytes;
+        content.swap(bytes);
     } else if (bytes.size() >= 2 && bytes[0] == kBinaryMarker[0] && bytes[1] == kBinaryMarker[1]) {
         content = lengthPrefixedContent(bytes, 2);
         invertBytes(content);
@@ -165,15 +166,16 @@ bool KZSecureJSONDocument::load()
         content = lengthPrefixedContent(bytes, 0);
     }
 
-    std::string jsonText;
+    // Cut at the last newline: the JSON text before it, the stored line after.
     std::string storedLine;
     const std::size_t lastNewline = content.find_last_of('\n');
     if (lastNewline == std::string::npos) {
-        storedLine = content;
+        storedLine.swap(content);
     } else {
-        jsonText = content.substr(0, lastNewline);
         storedLine = content.substr(lastNewline + 1);
+        content.resize(lastNewline);
     }
+    const std::string& jsonText = content;
 
     std::string expected;
     computeHash(jsonText + m_hashKey, expected);
@@ -189,7 +191,7 @@ bool KZSecureJSONDocument::load()
         log("KZSecureJSONDocument: %s holds no readable JSON", m_filePath.c_str());
         parsed = Json::Value();
     }
-    *m_root = parsed;
+    m_root->swap(parsed);
     return true;
 }
 
@@ -216,7 +218,8 @@ std::string KZSecureJSONDocument::buildFileBytes() const
     }
     const std::uint32_t length = static_cast<std::uint32_t>(content.size());
     std::string bytes(kBinaryMarker, 2);
-    for (int i = 0; i < 4; ++i) bytes += static_cast<char>((length >> (8 * i)) & 0xFFu);
+    for (int i = 0; i < 4; ++i)
+        bytes += static_cast<char>((length >> (8 * i)) & 0xFFu);
     invertBytes(content);
     bytes += content;
     return bytes;
@@ -352,8 +355,7 @@ bool KZSecureJSONDocument::setEngineStringForKey(Json::Value& container, const s
     return setValueForKey(container, key, converted);
 }
 
-bool KZSecureJSONDocument::setEngineArrayForKey(Json::Value& container, const std::string& key,
-                                                const pf::Array* value)
+bool KZSecureJSONDocument::setEngineArrayForKey(Json::Value& container, const std::string& key, const pf::Array* value)
 {
     Json::Value converted;
     if (!engineToJson(value, converted)) return false;

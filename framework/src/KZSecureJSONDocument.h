@@ -61,8 +61,7 @@ public:
     // stored with setValueForKey.
     static bool setEngineStringForKey(Json::Value& container, const std::string& key, const pf::String* value);
     static bool setEngineArrayForKey(Json::Value& container, const std::string& key, const pf::Array* value);
-    static bool setEngineDictionaryForKey(Json::Value& container, const std::string& key,
-                                          const pf::Dictionary* value);
+    static bool setEngineDictionaryForKey(Json::Value& container, const std::string& key, const pf::Dictionary* value);
 
 private:
     std::string buildFileBytes() const;

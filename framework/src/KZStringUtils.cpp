@@ -32,14 +32,16 @@ std::vector<std::string> split(const std::string& text, char delimiter)
     std::vector<std::string> pieces;
     std::istringstream stream(text);
     std::string piece;
-    while (std::getline(stream, piece, delimiter)) pieces.push_back(piece);
+    while (std::getline(stream, piece, delimiter))
+        pieces.push_back(piece);
     return pieces;
 }
 
 pf::Array* stringSplit(const std::string& text, char delimiter)
 {
     pf::Array* pieces = pf::Array::create();
-    for (const std::string& piece : split(text, delimiter)) pieces->addObject(pf::String::create(piece));
+    for (const std::string& piece : split(text, delimiter))
+        pieces->addObject(pf::String::create(piece));
     return pieces;
 }
 
@@ -59,8 +61,7 @@ pf::String* stringSub(const pf::String* text, unsigned int start, unsigned int l
     return pf::String::create(whole.substr(start, length));
 }
 
-std::string replace(const std::string& text, const std::string& pattern, const std::string& replacement,
-                    int count)
+std::string replace(const std::string& text, const std::string& pattern, const std::string& replacement, int count)
 {
     std::string result = text;
     if (pattern.empty()) return result;
@@ -133,10 +134,12 @@ std::string addSeparatorToNumber(const std::string& text, char separator, int gr
         return text;
     }
     std::size_t first = 0;
-    while (first < text.size() && !isDigit(text[first])) ++first;
+    while (first < text.size() && !isDigit(text[first]))
+        ++first;
     if (first == text.size()) return text;
     std::size_t last = first;
-    while (last < text.size() && isDigit(text[last])) ++last;
+    while (last < text.size() && isDigit(text[last]))
+        ++last;
 
     const std::size_t digits = last - first;
     const std::size_t group = static_cast<std::size_t>(groupSize);

@@ -28,8 +28,7 @@ pf::String* stringSub(const pf::String* text, unsigned int start, unsigned int l
 // resumes from the start, so occurrences formed by a replacement are replaced
 // too; an empty pattern changes nothing, and with no limit a replacement that
 // contains the pattern resumes after the inserted text so the call ends.
-std::string replace(const std::string& text, const std::string& pattern, const std::string& replacement,
-                    int count = 0);
+std::string replace(const std::string& text, const std::string& pattern, const std::string& replacement, int count = 0);
 
 // In place: libcurl's URL escaping of the whole text.
 void escapeValue(std::string& text);

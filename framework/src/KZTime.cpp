@@ -10,8 +10,8 @@ std::int32_t getTimeMillis()
     struct timespec now {};
     pf::sys::clockGettimeMonotonic(&now);
     // Unsigned arithmetic wraps without overflow; the cast gives the signed count.
-    const std::uint32_t millis = static_cast<std::uint32_t>(now.tv_sec) * 1000u +
-                                 static_cast<std::uint32_t>(now.tv_nsec / 1000000);
+    const std::uint32_t millis =
+        static_cast<std::uint32_t>(now.tv_sec) * 1000u + static_cast<std::uint32_t>(now.tv_nsec / 1000000);
     return static_cast<std::int32_t>(millis);
 }
 

@@ -84,7 +84,8 @@ bool SHA1::result(unsigned int digest[5])
         finish();
         m_computed = true;
     }
-    for (int i = 0; i < 5; ++i) digest[i] = m_state[i];
+    for (int i = 0; i < 5; ++i)
+        digest[i] = m_state[i];
     return true;
 }
 
@@ -98,30 +99,63 @@ void SHA1::finish()
         m_blockUsed = 0;
     }
     std::memset(m_block + m_blockUsed, 0, 56 - m_blockUsed);
-    for (int i = 0; i < 8; ++i) m_block[56 + i] = static_cast<unsigned char>(lengthBits >> (56 - 8 * i));
+    for (int i = 0; i < 8; ++i)
+        m_block[56 + i] = static_cast<unsigned char>(lengthBits >> (56 - 8 * i));
     processBlock(m_block);
     m_blockUsed = 0;
 }
 
+// Unrolled rounds over a 16-word circular schedule: the variables change
+// roles from round to round instead of being shifted, which keeps the whole
+// block in registers.
+#define KZ_SHA1_W(t) (w[(t)&15] = rotl(w[((t) + 13) & 15] ^ w[((t) + 8) & 15] ^ w[((t) + 2) & 15] ^ w[(t)&15], 1))
+#define KZ_SHA1_STEP(a, b, c, d, e, f, k, wt)                                                                          \
+    do {                                                                                                               \
+        e += rotl(a, 5) + (f) + (k) + (wt);                                                                            \
+        b = rotl(b, 30);                                                                                               \
+    } while (0)
+#define KZ_SHA1_F1(b, c, d) ((d) ^ ((b) & ((c) ^ (d))))
+#define KZ_SHA1_F2(b, c, d) ((b) ^ (c) ^ (d))
+#define KZ_SHA1_F3(b, c, d) (((b) & (c)) | ((d) & ((b) | (c))))
+#define KZ_SHA1_R0(a, b, c, d, e, t) KZ_SHA1_STEP(a, b, c, d, e, KZ_SHA1_F1(b, c, d), 0x5A827999u, w[t])
+#define KZ_SHA1_R1(a, b, c, d, e, t) KZ_SHA1_STEP(a, b, c, d, e, KZ_SHA1_F1(b, c, d), 0x5A827999u, KZ_SHA1_W(t))
+#define KZ_SHA1_R2(a, b, c, d, e, t) KZ_SHA1_STEP(a, b, c, d, e, KZ_SHA1_F2(b, c, d), 0x6ED9EBA1u, KZ_SHA1_W(t))
+#define KZ_SHA1_R3(a, b, c, d, e, t) KZ_SHA1_STEP(a, b, c, d, e, KZ_SHA1_F3(b, c, d), 0x8F1BBCDCu, KZ_SHA1_W(t))
+#define KZ_SHA1_R4(a, b, c, d, e, t) KZ_SHA1_STEP(a, b, c, d, e, KZ_SHA1_F2(b, c, d), 0xCA62C1D6u, KZ_SHA1_W(t))
+#define KZ_SHA1_FIVE(R, t)                                                                                             \
+    R(a, b, c, d, e, (t));                                                                                             \
+    R(e, a, b, c, d, (t) + 1);                                                                                         \
+    R(d, e, a, b, c, (t) + 2);                                                                                         \
+    R(c, d, e, a, b, (t) + 3);                                                                                         \
+    R(b, c, d, e, a, (t) + 4)
+
 void SHA1::processBlock(const unsigned char* block)
 {
-    std::uint32_t w[80];
-    for (int t = 0; t < 16; ++t) w[t] = loadBigEndian(block + 4 * t);
-    for (int t = 16; t < 80; ++t) w[t] = rotl(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
+    std::uint32_t w[16];
+    for (int t = 0; t < 16; ++t)
+        w[t] = loadBigEndian(block + 4 * t);
 
     std::uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3], e = m_state[4];
-    auto step = [&](std::uint32_t f, std::uint32_t k, std::uint32_t wt) {
-        const std::uint32_t temp = rotl(a, 5) + f + e + k + wt;
-        e = d;
-        d = c;
-        c = rotl(b, 30);
-        b = a;
-        a = temp;
-    };
-    for (int t = 0; t < 20; ++t) step((b & c) | (~b & d), 0x5A827999u, w[t]);
-    for (int t = 20; t < 40; ++t) step(b ^ c ^ d, 0x6ED9EBA1u, w[t]);
-    for (int t = 40; t < 60; ++t) step((b & c) | (b & d) | (c & d), 0x8F1BBCDCu, w[t]);
-    for (int t = 60; t < 80; ++t) step(b ^ c ^ d, 0xCA62C1D6u, w[t]);
+    KZ_SHA1_FIVE(KZ_SHA1_R0, 0);
+    KZ_SHA1_FIVE(KZ_SHA1_R0, 5);
+    KZ_SHA1_FIVE(KZ_SHA1_R0, 10);
+    KZ_SHA1_R0(a, b, c, d, e, 15);
+    KZ_SHA1_R1(e, a, b, c, d, 16);
+    KZ_SHA1_R1(d, e, a, b, c, 17);
+    KZ_SHA1_R1(c, d, e, a, b, 18);
+    KZ_SHA1_R1(b, c, d, e, a, 19);
+    KZ_SHA1_FIVE(KZ_SHA1_R2, 20);
+    KZ_SHA1_FIVE(KZ_SHA1_R2, 25);
+    KZ_SHA1_FIVE(KZ_SHA1_R2, 30);
+    KZ_SHA1_FIVE(KZ_SHA1_R2, 35);
+    KZ_SHA1_FIVE(KZ_SHA1_R3, 40);
+    KZ_SHA1_FIVE(KZ_SHA1_R3, 45);
+    KZ_SHA1_FIVE(KZ_SHA1_R3, 50);
+    KZ_SHA1_FIVE(KZ_SHA1_R3, 55);
+    KZ_SHA1_FIVE(KZ_SHA1_R4, 60);
+    KZ_SHA1_FIVE(KZ_SHA1_R4, 65);
+    KZ_SHA1_FIVE(KZ_SHA1_R4, 70);
+    KZ_SHA1_FIVE(KZ_SHA1_R4, 75);
 
     m_state[0] += a;
     m_state[1] += b;
@@ -129,6 +163,18 @@ void SHA1::processBlock(const unsigned char* block)
     m_state[3] += d;
     m_state[4] += e;
 }
+
+#undef KZ_SHA1_FIVE
+#undef KZ_SHA1_R4
+#undef KZ_SHA1_R3
+#undef KZ_SHA1_R2
+#undef KZ_SHA1_R1
+#undef KZ_SHA1_R0
+#undef KZ_SHA1_F3
+#undef KZ_SHA1_F2
+#undef KZ_SHA1_F1
+#undef KZ_SHA1_STEP
+#undef KZ_SHA1_W
 
 void SHA1::digest(const std::string& text, unsigned int digest[5])
 {
@@ -147,7 +193,8 @@ std::string SHA1::hexDigest(const std::string& text)
 std::string SHA1::toHex(const unsigned int digest[5])
 {
     char buffer[41];
-    for (int i = 0; i < 5; ++i) std::snprintf(buffer + 8 * i, 9, "%08x", digest[i]);
+    for (int i = 0; i < 5; ++i)
+        std::snprintf(buffer + 8 * i, 9, "%08x", digest[i]);
     return std::string(buffer, 40);
 }
 

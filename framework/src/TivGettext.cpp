@@ -133,7 +133,8 @@ const MessageString* TivGettext::fallbackFor(const char* key, int length)
     std::string text(key ? key : "", key && length > 0 ? static_cast<std::size_t>(length) : 0);
     auto found = m_fallbacks.find(text);
     if (found == m_fallbacks.end())
-        found = m_fallbacks.emplace(text, std::make_unique<TranslatedMessage>(text.c_str(), static_cast<int>(text.size())))
-                    .first;
+        found =
+            m_fallbacks.emplace(text, std::make_unique<TranslatedMessage>(text.c_str(), static_cast<int>(text.size())))
+                .first;
     return &found->second->key();
 }

@@ -34,18 +34,24 @@ TEST(CSV, RowsFollowTheCountOfFields)
         Rows rows;
     };
     const Case cases[] = {
-        {"final newline adds a row with only the first column", "a,b\n1,2\n3,4\n",
+        {"final newline adds a row with only the first column",
+         "a,b\n1,2\n3,4\n",
          {{{"a", "1"}, {"b", "2"}}, {{"a", "3"}, {"b", "4"}}, {{"a", ""}}}},
         {"no final newline", "a,b\n1,2\n3,4", {{{"a", "1"}, {"b", "2"}}, {{"a", "3"}, {"b", "4"}}}},
-        {"short line completed by the next", "a,b,c\n1,2\n3,4,5\n",
+        {"short line completed by the next",
+         "a,b,c\n1,2\n3,4,5\n",
          {{{"a", "1"}, {"b", "2"}, {"c", "3"}}, {{"a", "4"}, {"b", "5"}, {"c", ""}}}},
-        {"long line starts a row in its middle", "a,b\n1,2,3\n4\n",
+        {"long line starts a row in its middle",
+         "a,b\n1,2,3\n4\n",
          {{{"a", "1"}, {"b", "2"}}, {{"a", "3"}, {"b", "4"}}, {{"a", ""}}}},
-        {"empty line inside counts as one empty field", "a,b\n1,2\n\n3,4",
+        {"empty line inside counts as one empty field",
+         "a,b\n1,2\n\n3,4",
          {{{"a", "1"}, {"b", "2"}}, {{"a", ""}, {"b", "3"}}, {{"a", "4"}}}},
-        {"quoted cell keeps its delimiter", "a,b,c\n1,\"x,y\",3\n",
+        {"quoted cell keeps its delimiter",
+         "a,b,c\n1,\"x,y\",3\n",
          {{{"a", "1"}, {"b", "x,y"}, {"c", "3"}}, {{"a", ""}}}},
-        {"quoted cell at the end of its line", "a,b\n1,\"x\"\n2,3",
+        {"quoted cell at the end of its line",
+         "a,b\n1,\"x\"\n2,3",
          {{{"a", "1"}, {"b", "x"}}, {{"a", "2"}, {"b", "3"}}}},
         {"doubled quotes are not decoded", "a,b\n\"say \"\"hi\"\"\",2", {{{"a", "say \"\"hi\"\""}, {"b", "2"}}}},
         {"empty names stay", ",b\n1,2", {{{"", "1"}, {"b", "2"}}}},
@@ -54,7 +60,8 @@ TEST(CSV, RowsFollowTheCountOfFields)
         {"header only", "a,b", {{}}},
         {"header and newline", "a,b\n", {{{"a", ""}}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(readBuffer(c.buffer), c.rows) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(readBuffer(c.buffer), c.rows) << c.name;
 }
 
 TEST(CSV, CarriageReturnsFollowTheLineEndRules)
@@ -81,7 +88,8 @@ TEST(CSV, UnterminatedFieldsSwallowTheRestOnce)
         {"set() text without a final newline", "a,b\n1,22", {{{"a", "1"}, {"b", "22"}}}},
         {"single plain field without newline", "a\nxyz", {{{"a", "xyz"}}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(readRaw(c.text), c.rows) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(readRaw(c.text), c.rows) << c.name;
 }
 
 TEST(CSV, OpenReadsAFileLineByLine)

@@ -49,14 +49,17 @@ TEST_P(MoByteOrder, TranslatesHitsMissesPrefixesAndPlurals)
         {"HELLO", "Bonjour"},
         {"HELL", "<none>"},
         {"HELLO_", "<none>"},
-        {"COINS_WON", "%d pi\xC3\xA8" "ces gagn\xC3\xA9" "es"},
+        {"COINS_WON", "%d pi\xC3\xA8"
+                      "ces gagn\xC3\xA9"
+                      "es"},
         // A plural entry: both forms with the zero between them; the text reads as the first.
         {"APPLE", std::string("pomme\0pommes", 12)},
         {"APPLES", "<none>"},
         {"UNTRANSLATED_IN_PO", "<none>"},
     };
     for (int pass = 0; pass < 2; ++pass) {
-        for (const Case& c : cases) EXPECT_EQ(lookup(parser, c.key), c.expected) << c.key << " pass " << pass;
+        for (const Case& c : cases)
+            EXPECT_EQ(lookup(parser, c.key), c.expected) << c.key << " pass " << pass;
     }
     EXPECT_STREQ(parser.getTranslation("APPLE", 5)->text, "pomme");
     EXPECT_STREQ(parser.charset(), "utf-8");

@@ -36,10 +36,10 @@ TEST(KZComparator, OperatorWordsAreCaseSensitive)
         kz::KZComparatorType type;
     };
     const Case cases[] = {
-        {"eq", kz::KZComparatorTypeEqual},          {"gt", kz::KZComparatorTypeGreaterThan},
+        {"eq", kz::KZComparatorTypeEqual},           {"gt", kz::KZComparatorTypeGreaterThan},
         {"gte", kz::KZComparatorTypeGreaterOrEqual}, {"lt", kz::KZComparatorTypeLessThan},
-        {"lte", kz::KZComparatorTypeLessOrEqual},   {"neq", kz::KZComparatorTypeNotEqual},
-        {"GTE", kz::KZComparatorTypeNotEqual},      {"", kz::KZComparatorTypeNotEqual},
+        {"lte", kz::KZComparatorTypeLessOrEqual},    {"neq", kz::KZComparatorTypeNotEqual},
+        {"GTE", kz::KZComparatorTypeNotEqual},       {"", kz::KZComparatorTypeNotEqual},
     };
     for (const Case& c : cases)
         EXPECT_EQ(kz::KZComparator::convertStringToKZComparatorType(c.word), c.type) << c.word;

@@ -38,7 +38,7 @@ TEST(KZFrameAnimation, BuildsFramesFromTheCache)
         std::vector<std::string> frames;
     };
     const Case cases[] = {
-        {1, -1, 1, {"truck-1.png", "truck-2.png"}}, // up to the first missing frame
+        {1, -1, 1, {"truck-1.png", "truck-2.png"}},                              // up to the first missing frame
         {1, 5, 1, {"truck-1.png", "truck-2.png", "truck-4.png", "truck-5.png"}}, // missing ones skipped
         {1, 5, 2, {"truck-1.png", "truck-5.png"}},
         {4, -1, 1, {"truck-4.png", "truck-5.png"}},

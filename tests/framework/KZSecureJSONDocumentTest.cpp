@@ -49,14 +49,16 @@ std::string hashOf(const std::string& text)
 
 std::string invert(std::string bytes)
 {
-    for (char& c : bytes) c = static_cast<char>(~static_cast<unsigned char>(c));
+    for (char& c : bytes)
+        c = static_cast<char>(~static_cast<unsigned char>(c));
     return bytes;
 }
 
 std::string lengthLE(std::size_t n)
 {
     std::string bytes;
-    for (int i = 0; i < 4; ++i) bytes += static_cast<char>((n >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        bytes += static_cast<char>((n >> (8 * i)) & 0xFF);
     return bytes;
 }
 

@@ -13,7 +13,8 @@ namespace {
 std::vector<std::string> texts(const pf::Array* array)
 {
     std::vector<std::string> out;
-    for (const pf::Ref* object : *array) out.push_back(static_cast<const pf::String*>(object)->getString());
+    for (const pf::Ref* object : *array)
+        out.push_back(static_cast<const pf::String*>(object)->getString());
     return out;
 }
 
@@ -24,13 +25,8 @@ TEST(KZStringUtils, SplitCutsLikeALineReader)
         std::vector<std::string> pieces;
     };
     const Case cases[] = {
-        {"", {}},
-        {"a", {"a"}},
-        {"a,,b,", {"a", "", "b"}},
-        {",a", {"", "a"}},
-        {",", {""}},
-        {",,", {"", ""}},
-        {"a,b", {"a", "b"}},
+        {"", {}},    {"a", {"a"}},     {"a,,b,", {"a", "", "b"}}, {",a", {"", "a"}},
+        {",", {""}}, {",,", {"", ""}}, {"a,b", {"a", "b"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(kz::split(c.text, ','), c.pieces) << '"' << c.text << '"';
@@ -64,11 +60,11 @@ TEST(KZStringUtils, ReplaceRestartsFromTheStartAndAlwaysEnds)
         const char* expected;
     };
     const Case cases[] = {
-        {"aabb", "ab", "", 0, ""},   // the removal forms a new "ab", removed too
+        {"aabb", "ab", "", 0, ""}, // the removal forms a new "ab", removed too
         {"aabb", "ab", "", 1, "ab"},
-        {"aabb", "ab", "", -3, ""},  // a count of 0 or below means all
+        {"aabb", "ab", "", -3, ""}, // a count of 0 or below means all
         {"Won %d coins, %d left", "%d", "", 1, "Won  coins, %d left"},
-        {"abc", "", "x", 0, "abc"},  // an empty pattern changes nothing
+        {"abc", "", "x", 0, "abc"},     // an empty pattern changes nothing
         {"aba", "a", "aa", 0, "aabaa"}, // the replacement holds the pattern: skip what was inserted
         {"xax", "a", "bab", 0, "xbabx"},
         {"aaa", "a", "aa", 2, "aaaaa"}, // limited: searching from the start again
@@ -100,7 +96,8 @@ TEST(KZStringUtils, UrlDecodeNeverReadsPastTheEnd)
         {std::string("a%00b", 5), std::string("a\0b", 3)},
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(kz::urlDecode(c.text), c.expected) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(kz::urlDecode(c.text), c.expected) << c.text;
 }
 
 TEST(KZStringUtils, EscapeValueUsesUrlEscaping)
@@ -133,16 +130,11 @@ TEST(KZStringUtils, AddSeparatorGroupsTheFirstRunOfDigits)
         const char* expected;
     };
     const Case cases[] = {
-        {" 1234", ' ', 3, " 1 234"},
-        {" 100", ' ', 3, " 100"},
-        {" 1234567", ' ', 3, " 1 234 567"},
-        {"123456", ' ', 3, "123 456"},
-        {"letters", ' ', 3, "letters"},
-        {"x1234y5678", ',', 3, "x1,234y5678"},
-        {"-12345", '.', 2, "-1.23.45"},
-        {"123", '.', 1, "1.2.3"},
-        {"1234", ' ', 0, "1234"},
-        {"", ' ', 3, ""},
+        {" 1234", ' ', 3, " 1 234"},        {" 100", ' ', 3, " 100"},
+        {" 1234567", ' ', 3, " 1 234 567"}, {"123456", ' ', 3, "123 456"},
+        {"letters", ' ', 3, "letters"},     {"x1234y5678", ',', 3, "x1,234y5678"},
+        {"-12345", '.', 2, "-1.23.45"},     {"123", '.', 1, "1.2.3"},
+        {"1234", ' ', 0, "1234"},           {"", ' ', 3, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(kz::addSeparatorToNumber(c.text, c.separator, c.group), c.expected) << c.text;

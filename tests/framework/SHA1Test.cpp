@@ -25,14 +25,16 @@ TEST(SHA1, PublishedVectors)
          "a49b2446a02c645bf419f995b67091253a04a259"},
         {std::string(1000000, 'a'), "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
     };
-    for (const Vector& v : vectors) EXPECT_EQ(kz::SHA1::hexDigest(v.message), v.hex) << v.message.size() << " bytes";
+    for (const Vector& v : vectors)
+        EXPECT_EQ(kz::SHA1::hexDigest(v.message), v.hex) << v.message.size() << " bytes";
 }
 
 TEST(SHA1, RepeatedInputOfTheRfcVectorGivesItsDigest)
 {
     // RFC 3174 test 4: a 64-byte block of "01234567" fed 10 times.
     kz::SHA1 sha;
-    for (int i = 0; i < 10; ++i) sha.input("0123456701234567012345670123456701234567012345670123456701234567", 64);
+    for (int i = 0; i < 10; ++i)
+        sha.input("0123456701234567012345670123456701234567012345670123456701234567", 64);
     unsigned int words[5];
     ASSERT_TRUE(sha.result(words));
     EXPECT_EQ(kz::SHA1::toHex(words), "dea356a2cddd90c7a7ecedc5ebb563934f460452");
@@ -45,7 +47,8 @@ TEST(SHA1, PiecewiseInputMatchesOneShot)
     std::mt19937 random(7);
     for (std::size_t length = 0; length <= 200; ++length) {
         std::string message(length, '\0');
-        for (char& c : message) c = static_cast<char>(random());
+        for (char& c : message)
+            c = static_cast<char>(random());
         const std::string whole = kz::SHA1::hexDigest(message);
 
         kz::SHA1 sha;
@@ -65,7 +68,8 @@ TEST(SHA1, MatchesTheSystemToolAtBlockBoundaries)
 {
     for (std::size_t length : {55u, 56u, 63u, 64u, 65u, 119u, 120u, 128u, 1000u}) {
         std::string message;
-        for (std::size_t i = 0; i < length; ++i) message += static_cast<char>('a' + i % 26);
+        for (std::size_t i = 0; i < length; ++i)
+            message += static_cast<char>('a' + i % 26);
         const std::string command = "printf '%s' '" + message + "' | sha1sum";
         std::FILE* pipe = popen(command.c_str(), "r");
         ASSERT_NE(pipe, nullptr);

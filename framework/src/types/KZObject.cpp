@@ -2,7 +2,6 @@
 
 #include "KZFormat.h"
 
-#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,15 +9,13 @@ namespace kz {
 
 namespace {
 
-// Not assert(): the check must also stop release builds.
+// Not assert(): the check must stop release builds too. The message has
+// the shape of a failed assertion.
 [[noreturn]] void failCheck(const char* condition, unsigned int line, const char* function)
 {
-#if defined(__GLIBC__)
-    __assert_fail(condition, "src/types/KZObject", line, function);
-#else
     std::fprintf(stderr, "src/types/KZObject:%u: %s: Assertion `%s' failed.\n", line, function, condition);
+    std::fflush(stderr);
     std::abort();
-#endif
 }
 
 } // namespace
