@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include <climits>
 #include <sstream>
 
 namespace kz {
@@ -90,6 +91,10 @@ std::string replace(const std::string& text, const std::string& pattern, const s
 
 void escapeValue(std::string& text)
 {
+    if (text.size() > static_cast<std::size_t>(INT_MAX)) {
+        log("escapeValue: text too long for libcurl, left unescaped");
+        return;
+    }
     CURL* curl = curl_easy_init();
     if (!curl) {
         log("escapeValue: no libcurl handle, text left unescaped");
