@@ -5,6 +5,7 @@
 #include "pf/actions/ActionEase.h"
 #include "pf/actions/ActionInstant.h"
 #include "pf/actions/ActionInterval.h"
+#include "pf/actions/Animate.h"
 #include "pf/actions/BezierTo.h"
 #include "pf/actions/Blink.h"
 #include "pf/actions/CallFunc.h"
