@@ -149,7 +149,8 @@ struct Scene {
         game->freezeDistance();
         reset();
         // Warm up: one-time work (birds taking off, first sorts, vector growth).
-        for (int i = 0; i < 120; ++i) tick();
+        for (int i = 0; i < 120; ++i)
+            tick();
         pf::AutoreleasePool::shared().drain();
     }
 

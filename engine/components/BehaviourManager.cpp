@@ -37,7 +37,8 @@ BehaviourManager::~BehaviourManager()
 {
     std::vector<BehaviourComponent*> components;
     components.swap(m_components);
-    for (BehaviourComponent* component : components) component->release();
+    for (BehaviourComponent* component : components)
+        component->release();
 }
 
 void BehaviourManager::addComponent(BehaviourComponent* component)

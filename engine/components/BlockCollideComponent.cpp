@@ -29,9 +29,12 @@ void BlockCollideComponent::collide(Player* player, int side, pf::Point penetrat
     const std::string& name = object->getTypeName();
     if (player->isBreakBlocks()) {
         if (player->isUber()) {
-            if (isHedgehog(name)) Notifier::post(GameManager::kUbberHitHedgeHogNotification);
-            else if (name == "bird") Notifier::post(GameManager::kUbberHitBirdNotification);
-            else Notifier::post(GameManager::kUbberHitBlockNotification);
+            if (isHedgehog(name))
+                Notifier::post(GameManager::kUbberHitHedgeHogNotification);
+            else if (name == "bird")
+                Notifier::post(GameManager::kUbberHitBirdNotification);
+            else
+                Notifier::post(GameManager::kUbberHitBlockNotification);
         }
         explodeObject();
         return;

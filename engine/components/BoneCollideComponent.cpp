@@ -5,7 +5,10 @@
 
 namespace vantelo_mzk {
 
-BoneCollideComponent::BoneCollideComponent(Object* owner, pf::Dictionary* properties) : CollideComponent(owner, properties) {}
+BoneCollideComponent::BoneCollideComponent(Object* owner, pf::Dictionary* properties)
+    : CollideComponent(owner, properties)
+{
+}
 
 void BoneCollideComponent::collide(Player* /*player*/, int /*side*/, pf::Point /*penetration*/)
 {

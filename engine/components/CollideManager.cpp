@@ -42,7 +42,8 @@ CollideManager::~CollideManager()
 {
     std::vector<CollideComponent*> components;
     components.swap(m_components);
-    for (CollideComponent* component : components) component->release();
+    for (CollideComponent* component : components)
+        component->release();
 }
 
 void CollideManager::addCollideComponent(CollideComponent* component)
@@ -57,8 +58,10 @@ void CollideManager::removeCollideComponent(CollideComponent* component)
     auto it = std::find(m_components.begin(), m_components.end(), component);
     if (it == m_components.end()) return;
     m_components.erase(it);
-    if (m_inPass) m_deferredReleases.push_back(component);
-    else component->release();
+    if (m_inPass)
+        m_deferredReleases.push_back(component);
+    else
+        component->release();
 }
 
 int CollideManager::checkCollideDirection(Player* player)
@@ -119,10 +122,10 @@ void CollideManager::collidePlayer(Player* player)
         if (Object* object = component->getObject()) {
             entry.edges = edgesOf(component);
             Brick* brick = object->getBrick();
-            entry.centreUsable = brick && brick->getRotation() == 0.0f && brick->getScaleX() == 1.0f &&
-                                 brick->getScaleY() == 1.0f;
-            entry.centre = pf::Point((entry.edges.left + entry.edges.right) * 0.5f,
-                                     (entry.edges.bottom + entry.edges.top) * 0.5f);
+            entry.centreUsable =
+                brick && brick->getRotation() == 0.0f && brick->getScaleX() == 1.0f && brick->getScaleY() == 1.0f;
+            entry.centre =
+                pf::Point((entry.edges.left + entry.edges.right) * 0.5f, (entry.edges.bottom + entry.edges.top) * 0.5f);
         }
         m_pass.push_back(entry);
     }
@@ -130,7 +133,8 @@ void CollideManager::collidePlayer(Player* player)
     auto order = [direction](const PassEntry& a, const PassEntry& b) { return before(direction, a.edges, b.edges); };
     if (m_pass.size() > 1 && !std::is_sorted(m_pass.begin(), m_pass.end(), order)) {
         std::sort(m_pass.begin(), m_pass.end(), order);
-        for (std::size_t i = 0; i < m_pass.size(); ++i) m_components[i] = m_pass[i].component;
+        for (std::size_t i = 0; i < m_pass.size(); ++i)
+            m_components[i] = m_pass[i].component;
     }
 
     const std::size_t count = m_pass.size();
@@ -175,7 +179,8 @@ void CollideManager::collidePlayer(Player* player)
     if (!m_deferredReleases.empty()) {
         std::vector<CollideComponent*> released;
         released.swap(m_deferredReleases);
-        for (CollideComponent* component : released) component->release();
+        for (CollideComponent* component : released)
+            component->release();
     }
 }
 

@@ -49,8 +49,7 @@ struct FactoryEntry {
     Factory make;
 };
 
-template <class T>
-Component* make(Object* owner, pf::Dictionary* properties)
+template <class T> Component* make(Object* owner, pf::Dictionary* properties)
 {
     return new T(owner, properties);
 }

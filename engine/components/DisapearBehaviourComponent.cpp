@@ -59,8 +59,7 @@ void DisapearBehaviourComponent::action(Player* /*player*/, int side)
     } else {
         // Without a sprite the shake is only the delay before the fall.
         object->runAction(pf::Sequence::createWithTwoActions(
-            pf::DelayTime::create(0.5f),
-            guardedCall(m_alive, this, &DisapearBehaviourComponent::fall)));
+            pf::DelayTime::create(0.5f), guardedCall(m_alive, this, &DisapearBehaviourComponent::fall)));
     }
     object->setHackSkinPosition(true);
 }

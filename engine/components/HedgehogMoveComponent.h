@@ -10,7 +10,7 @@ namespace pf {
 class Action;
 class CallFunc;
 class MoveBy;
-}
+} // namespace pf
 
 namespace vantelo_mzk {
 

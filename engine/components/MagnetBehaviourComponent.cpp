@@ -7,7 +7,10 @@
 
 namespace vantelo_mzk {
 
-MagnetBehaviourComponent::MagnetBehaviourComponent(Object* owner, pf::Dictionary* properties) : BehaviourComponent(owner, properties) {}
+MagnetBehaviourComponent::MagnetBehaviourComponent(Object* owner, pf::Dictionary* properties)
+    : BehaviourComponent(owner, properties)
+{
+}
 
 void MagnetBehaviourComponent::action(Player* player, int /*side*/)
 {

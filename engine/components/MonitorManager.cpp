@@ -37,7 +37,8 @@ MonitorManager::~MonitorManager()
 {
     std::vector<MonitorComponent*> components;
     components.swap(m_components);
-    for (MonitorComponent* component : components) component->release();
+    for (MonitorComponent* component : components)
+        component->release();
 }
 
 void MonitorManager::addMonitorComponent(MonitorComponent* component)
@@ -59,9 +60,12 @@ void MonitorManager::update()
 {
     // Monitors post notifications whose handlers may build or drop objects.
     m_pass.assign(m_components.begin(), m_components.end());
-    for (MonitorComponent* component : m_pass) component->retain();
-    for (MonitorComponent* component : m_pass) component->update();
-    for (MonitorComponent* component : m_pass) component->release();
+    for (MonitorComponent* component : m_pass)
+        component->retain();
+    for (MonitorComponent* component : m_pass)
+        component->update();
+    for (MonitorComponent* component : m_pass)
+        component->release();
     m_pass.clear();
 }
 

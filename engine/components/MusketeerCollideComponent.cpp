@@ -24,7 +24,8 @@ MusketeerCollideComponent::MusketeerCollideComponent(Object* owner, pf::Dictiona
 void MusketeerCollideComponent::collide(Player* /*player*/, int /*side*/, pf::Point /*penetration*/)
 {
     const std::vector<Listener*> listeners = s_listeners;
-    for (Listener* listener : listeners) listener->MusketeerCollideComponent_collid(this);
+    for (Listener* listener : listeners)
+        listener->MusketeerCollideComponent_collid(this);
     takeObject();
 }
 

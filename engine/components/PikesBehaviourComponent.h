@@ -10,7 +10,13 @@ namespace vantelo_mzk {
 
 class PikesBehaviourComponent : public BehaviourComponent {
 public:
-    enum Direction { kDirectionNone = -1, kDirectionUp = 0, kDirectionDown = 1, kDirectionLeft = 2, kDirectionRight = 3 };
+    enum Direction {
+        kDirectionNone = -1,
+        kDirectionUp = 0,
+        kDirectionDown = 1,
+        kDirectionLeft = 2,
+        kDirectionRight = 3
+    };
 
     static int directionOf(const std::string& word);
     // True when spikes pointing this way hurt a player touching them on this side.

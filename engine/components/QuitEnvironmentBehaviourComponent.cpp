@@ -13,8 +13,7 @@ QuitEnvironmentBehaviourComponent::QuitEnvironmentBehaviourComponent(Object* own
 void QuitEnvironmentBehaviourComponent::action(Player* /*player*/, int /*side*/)
 {
     getObject()->setIsAvailable(false);
-    EnvironmentTransitionsManager::sharedManager()->doEnvironmentTransition(
-        EnvironmentTransitionTypes::FromClouds);
+    EnvironmentTransitionsManager::sharedManager()->doEnvironmentTransition(EnvironmentTransitionTypes::FromClouds);
 }
 
 } // namespace vantelo_mzk

@@ -16,7 +16,9 @@ public:
 
 private:
     SausageCollideComponentNotificationObject(const pf::Point& point, int nbSausage)
-        : m_point(point), m_nbSausage(nbSausage) {}
+        : m_point(point), m_nbSausage(nbSausage)
+    {
+    }
 
     pf::Point m_point;
     int m_nbSausage = 0;

@@ -18,8 +18,7 @@ void SkyBumperBehaviourComponent::action(Player* /*player*/, int /*side*/)
     Breadcrumbs::leave("hen");
     Notifier::post(GameManager::kSkyBumperBehaviorNotification);
     getObject()->setIsAvailable(false);
-    EnvironmentTransitionsManager::sharedManager()->doEnvironmentTransition(
-        EnvironmentTransitionTypes::ToClouds);
+    EnvironmentTransitionsManager::sharedManager()->doEnvironmentTransition(EnvironmentTransitionTypes::ToClouds);
 }
 
 } // namespace vantelo_mzk

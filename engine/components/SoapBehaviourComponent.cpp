@@ -7,7 +7,10 @@
 
 namespace vantelo_mzk {
 
-SoapBehaviourComponent::SoapBehaviourComponent(Object* owner, pf::Dictionary* properties) : BehaviourComponent(owner, properties) {}
+SoapBehaviourComponent::SoapBehaviourComponent(Object* owner, pf::Dictionary* properties)
+    : BehaviourComponent(owner, properties)
+{
+}
 
 void SoapBehaviourComponent::action(Player* player, int /*side*/)
 {

@@ -5,7 +5,10 @@
 
 namespace vantelo_mzk {
 
-StarCollideComponent::StarCollideComponent(Object* owner, pf::Dictionary* properties) : CollideComponent(owner, properties) {}
+StarCollideComponent::StarCollideComponent(Object* owner, pf::Dictionary* properties)
+    : CollideComponent(owner, properties)
+{
+}
 
 void StarCollideComponent::collide(Player* /*player*/, int /*side*/, pf::Point /*penetration*/)
 {

@@ -7,7 +7,10 @@
 
 namespace vantelo_mzk {
 
-X2BehaviourComponent::X2BehaviourComponent(Object* owner, pf::Dictionary* properties) : BehaviourComponent(owner, properties) {}
+X2BehaviourComponent::X2BehaviourComponent(Object* owner, pf::Dictionary* properties)
+    : BehaviourComponent(owner, properties)
+{
+}
 
 void X2BehaviourComponent::action(Player* player, int /*side*/)
 {

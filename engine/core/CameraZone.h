@@ -9,7 +9,9 @@ class CameraZone {
 public:
     CameraZone() = default;
     CameraZone(const pf::Point& zoneOrigin, float zoneLeft, float zoneRight, float zoneTop, float zoneBottom)
-        : origin(zoneOrigin), left(zoneLeft), right(zoneRight), top(zoneTop), bottom(zoneBottom) {}
+        : origin(zoneOrigin), left(zoneLeft), right(zoneRight), top(zoneTop), bottom(zoneBottom)
+    {
+    }
 
     pf::Point origin;
     float left = 0.0f;

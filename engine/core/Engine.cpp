@@ -77,7 +77,8 @@ void Engine::update(float dt)
     if (!world) return;
     // Ticks beyond the cap are dropped: the run slows down instead of stalling.
     const int ticks = n < kMaxTicksPerFrame ? n : kMaxTicksPerFrame;
-    for (int i = 0; i < ticks; ++i) world->update(m_step);
+    for (int i = 0; i < ticks; ++i)
+        world->update(m_step);
 }
 
 } // namespace vantelo_mzk

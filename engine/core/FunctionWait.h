@@ -10,7 +10,9 @@ class FunctionWait {
 public:
     FunctionWait() = default;
     FunctionWait(float seconds, std::function<void()> finish, std::function<void(float)> tick)
-        : timeLeft(seconds), onFinish(std::move(finish)), onTick(std::move(tick)) {}
+        : timeLeft(seconds), onFinish(std::move(finish)), onTick(std::move(tick))
+    {
+    }
 
     float timeLeft = 0.0f;
     std::function<void()> onFinish;

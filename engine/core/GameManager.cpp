@@ -104,7 +104,6 @@ const char* const GameManager::kSpecialStateNotification = "special_state";
 GameManager* GameManager::m_sharedGameManager = nullptr;
 std::vector<GameManager::Listener*> GameManager::s_listeners;
 
-
 GameManager::GameManager()
 {
     pf::Director* director = pf::Director::shared();
@@ -124,14 +123,11 @@ GameManager::GameManager()
     center->addObserver(this, notification_selector(GameManager::RightSlideTouch), kRightSlideTouchNotification,
                         nullptr);
     center->addObserver(this, notification_selector(GameManager::getBoxNotification), kGetBoxNotification, nullptr);
-    center->addObserver(this, notification_selector(GameManager::specialEnd), kSpecialStateEndNotification,
-                        nullptr);
+    center->addObserver(this, notification_selector(GameManager::specialEnd), kSpecialStateEndNotification, nullptr);
     center->addObserver(this, notification_selector(GameManager::gameEnd), kPickerGameEndNotification, nullptr);
     center->addObserver(this, notification_selector(GameManager::looseCoin), kLooseCoinNotification, nullptr);
-    center->addObserver(this, notification_selector(GameManager::playerCatched), kPlayerCatchedNotification,
-                        nullptr);
-    center->addObserver(this, notification_selector(GameManager::playerRelease), kPlayerReleaseNotification,
-                        nullptr);
+    center->addObserver(this, notification_selector(GameManager::playerCatched), kPlayerCatchedNotification, nullptr);
+    center->addObserver(this, notification_selector(GameManager::playerRelease), kPlayerReleaseNotification, nullptr);
     center->addObserver(this, notification_selector(GameManager::gameStart), kGameStartNotification, nullptr);
 }
 
@@ -204,13 +200,15 @@ int GameManager::convertDistanceIntoPixels(int metres) const
 void GameManager::freezeDistance()
 {
     m_distanceFreeze = true;
-    for (Listener* listener : s_listeners) listener->GameManager_onDistanceFreezeChange(m_distanceFreeze);
+    for (Listener* listener : s_listeners)
+        listener->GameManager_onDistanceFreezeChange(m_distanceFreeze);
 }
 
 void GameManager::unfreezeDistance()
 {
     m_distanceFreeze = false;
-    for (Listener* listener : s_listeners) listener->GameManager_onDistanceFreezeChange(m_distanceFreeze);
+    for (Listener* listener : s_listeners)
+        listener->GameManager_onDistanceFreezeChange(m_distanceFreeze);
 }
 
 void GameManager::setSpecialState(SpecialState state)
@@ -218,17 +216,20 @@ void GameManager::setSpecialState(SpecialState state)
     const SpecialState old = m_specialState;
     m_specialState = state;
     if (isSpecialStateVehicle(old)) {
-        for (Listener* listener : s_listeners) listener->GameManager_onVehicleStop();
+        for (Listener* listener : s_listeners)
+            listener->GameManager_onVehicleStop();
     }
     if (isSpecialStateVehicle(state)) {
-        for (Listener* listener : s_listeners) listener->GameManager_onVehicleStart();
+        for (Listener* listener : s_listeners)
+            listener->GameManager_onVehicleStart();
     }
 }
 
 void GameManager::setLevel(int level)
 {
     m_level = level;
-    for (Listener* listener : s_listeners) listener->GameManager_onLevelChange(m_level);
+    for (Listener* listener : s_listeners)
+        listener->GameManager_onLevelChange(m_level);
 }
 
 void GameManager::setFramesPerSecond(float fps)
@@ -307,28 +308,40 @@ void GameManager::touch(pf::Ref* value, bool left)
     switch (m_specialState) {
     case kSpecialStateOnFoot:
         if (left) {
-            if (press) player->startSlide();
-            else player->stopSlide();
+            if (press)
+                player->startSlide();
+            else
+                player->stopSlide();
         } else {
-            if (press) player->startJump();
-            else player->stopJump();
+            if (press)
+                player->startJump();
+            else
+                player->stopJump();
         }
         break;
     case kSpecialStateCar:
-        if (press) player->car_startJump();
-        else player->car_stopJump();
+        if (press)
+            player->car_startJump();
+        else
+            player->car_stopJump();
         break;
     case kSpecialStatePlane:
-        if (press) player->plane_startRise();
-        else player->plane_stopRise();
+        if (press)
+            player->plane_startRise();
+        else
+            player->plane_stopRise();
         break;
     case kSpecialStateSubmarine:
-        if (press) player->submarine_startFlows();
-        else player->submarine_stopFlows();
+        if (press)
+            player->submarine_startFlows();
+        else
+            player->submarine_stopFlows();
         break;
     case kSpecialStateMushroom:
-        if (press) player->startMushroomMoveDown();
-        else player->startMushroomMoveUp();
+        if (press)
+            player->startMushroomMoveDown();
+        else
+            player->startMushroomMoveUp();
         break;
     default:
         break;

@@ -34,14 +34,17 @@ void TimeoutManager::removeTimeout(const char* tag)
     auto it = m_timeouts.find(tag);
     if (it == m_timeouts.end()) return;
     // A callback may remove its own entry; its callable must outlive the call.
-    if (m_inPass) it->second.removed = true;
-    else m_timeouts.erase(it);
+    if (m_inPass)
+        it->second.removed = true;
+    else
+        m_timeouts.erase(it);
 }
 
 void TimeoutManager::clear()
 {
     if (m_inPass) {
-        for (auto& entry : m_timeouts) entry.second.removed = true;
+        for (auto& entry : m_timeouts)
+            entry.second.removed = true;
         return;
     }
     m_timeouts.clear();
@@ -56,7 +59,8 @@ bool TimeoutManager::hasTimeout(const char* tag) const
 std::size_t TimeoutManager::count() const
 {
     std::size_t n = 0;
-    for (const auto& entry : m_timeouts) n += entry.second.removed ? 0 : 1;
+    for (const auto& entry : m_timeouts)
+        n += entry.second.removed ? 0 : 1;
     return n;
 }
 
@@ -66,7 +70,8 @@ void TimeoutManager::update(float dt)
     m_inPass = true;
     // Walk the tags present at the start; entries added meanwhile wait for the next tick.
     m_passTags.clear();
-    for (const auto& entry : m_timeouts) m_passTags.push_back(entry.first);
+    for (const auto& entry : m_timeouts)
+        m_passTags.push_back(entry.first);
     m_finished.clear();
     for (const char* tag : m_passTags) {
         auto it = m_timeouts.find(tag);
@@ -81,10 +86,13 @@ void TimeoutManager::update(float dt)
         }
     }
     m_inPass = false;
-    for (const char* tag : m_finished) m_timeouts.erase(tag);
+    for (const char* tag : m_finished)
+        m_timeouts.erase(tag);
     for (auto it = m_timeouts.begin(); it != m_timeouts.end();) {
-        if (it->second.removed) it = m_timeouts.erase(it);
-        else ++it;
+        if (it->second.removed)
+            it = m_timeouts.erase(it);
+        else
+            ++it;
     }
 }
 

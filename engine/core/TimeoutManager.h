@@ -19,8 +19,9 @@ public:
     virtual ~TimeoutManager() = default;
 
     // A tag already present keeps its time-out; the new one is dropped.
-    void addTimeout(const char* tag, float seconds, std::function<void()> onFinish,
-                    std::function<void(float)> onTick = [](float) {});
+    void addTimeout(
+        const char* tag, float seconds, std::function<void()> onFinish,
+        std::function<void(float)> onTick = [](float) {});
     void removeTimeout(const char* tag);
     void clear();
     void update(float dt);

@@ -76,7 +76,8 @@ Object::~Object()
 {
     // Listeners may remove themselves while told.
     const std::vector<ObjectListener*> listeners = m_listeners;
-    for (ObjectListener* listener : listeners) listener->ObjectListener_objectDestroyCallback(this);
+    for (ObjectListener* listener : listeners)
+        listener->ObjectListener_objectDestroyCallback(this);
     if (getTypeName() == "box" && m_environment) m_environment->subBoxCount();
     removeComponentsFromTheirManager();
     for (Component*& component : m_components) {
@@ -123,7 +124,8 @@ Component* Object::getComponent(int kind) const
 
 void Object::loadComponents()
 {
-    for (Component*& component : m_components) pf::safeRelease(component);
+    for (Component*& component : m_components)
+        pf::safeRelease(component);
     pf::Dictionary* descriptions = m_type ? m_type->getComponents() : nullptr;
     if (descriptions) {
         // Ascending kind, so the build order does not depend on the file's order.
@@ -179,8 +181,10 @@ void Object::updateSkin()
     m_sprite->setScale(game ? game->getScale() : 1.0f);
     if (!tilesNode) return;
     if (m_sprite->getParent()) m_sprite->removeFromParentAndCleanup(false);
-    if (m_zIndex != 0) tilesNode->addChild(m_sprite, m_zIndex);
-    else tilesNode->addChild(m_sprite);
+    if (m_zIndex != 0)
+        tilesNode->addChild(m_sprite, m_zIndex);
+    else
+        tilesNode->addChild(m_sprite);
 }
 
 void Object::setSkin(const char* name)

@@ -20,9 +20,8 @@ void ObjectType::setComponents(pf::Dictionary* components)
 bool ObjectType::isExplodable() const
 {
     static const char* const kSpared[] = {
-        "ground",          "water",      "bonus_slot",       "friend_sausage", "friend_star",
-        "friend_bone",     "friend_musketeer", "milestone",  "stop",           "daily_car",
-        "daily_plane",     "daily_submarine",  "daily_standard",
+        "ground",    "water", "bonus_slot", "friend_sausage", "friend_star",     "friend_bone",    "friend_musketeer",
+        "milestone", "stop",  "daily_car",  "daily_plane",    "daily_submarine", "daily_standard",
     };
     for (const char* name : kSpared) {
         if (m_name == name) return false;

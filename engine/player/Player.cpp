@@ -290,8 +290,10 @@ void Player::onFootRules(float dt, float k)
 
     if (m_doJump) {
         m_jumpTime += dt;
-        if (holdReachedMinimum()) m_velocity.y += 1.2f * m_gravity.y * k;
-        else m_velocity.y += 2.0f * m_gravity.y * k;
+        if (holdReachedMinimum())
+            m_velocity.y += 1.2f * m_gravity.y * k;
+        else
+            m_velocity.y += 2.0f * m_gravity.y * k;
     }
 
     m_velocity.y = std::min(m_velocity.y, kPlayerDefaultYMaxSpeed * s);
@@ -311,10 +313,14 @@ void Player::onFootRules(float dt, float k)
 void Player::setStateAndAnimation()
 {
     int pose;
-    if (m_uber) pose = kPoseUber;
-    else if (m_bottomHit) pose = m_blocked ? kPoseBlocked : ((m_doSlide || m_topHit) ? kPoseSlide : kPoseRun);
-    else if (m_velocity.y > 0.0f) pose = m_airJump == 0 ? kPoseFloorJump : kPoseAirJump;
-    else pose = kPoseFall;
+    if (m_uber)
+        pose = kPoseUber;
+    else if (m_bottomHit)
+        pose = m_blocked ? kPoseBlocked : ((m_doSlide || m_topHit) ? kPoseSlide : kPoseRun);
+    else if (m_velocity.y > 0.0f)
+        pose = m_airJump == 0 ? kPoseFloorJump : kPoseAirJump;
+    else
+        pose = kPoseFall;
 
     if (pose == m_pose) return;
     const pf::Size& box = pose == kPoseSlide ? m_slideSize : (pose == kPoseUber ? m_superSize : m_runSize);
@@ -517,9 +523,12 @@ void Player::carRules(float dt, float /*k*/)
     float tilt = 0.0f;
     if (m_velocity.length() > 1.0f && m_velocity.y != -m_gravity.y) {
         const float a = degreesOf(m_velocity);
-        if (a < -8.0f) tilt = 8.0f;
-        else if (a < 15.0f) tilt = -a;
-        else tilt = -15.0f;
+        if (a < -8.0f)
+            tilt = 8.0f;
+        else if (a < 15.0f)
+            tilt = -a;
+        else
+            tilt = -15.0f;
     }
     setRotation(0.4f * getRotation() + 0.6f * tilt);
 
@@ -541,8 +550,10 @@ void Player::planeRules(float dt, float /*k*/)
     m_velocity.x = std::min(m_velocity.x, m_currentMaxSpeed);
 
     if (m_planeRising) {
-        if (m_gravitySensitive) m_velocity.y += 0.6f * m_gravity.y;
-        else m_planeRising = false;
+        if (m_gravitySensitive)
+            m_velocity.y += 0.6f * m_gravity.y;
+        else
+            m_planeRising = false;
     }
     if (!m_planeRising && m_gravitySensitive) m_velocity.y -= 0.6f * m_gravity.y;
 
@@ -581,8 +592,10 @@ void Player::submarineRules(float dt, float /*k*/)
     } else {
         m_velocity += m_acceleration;
         m_currentMaxSpeed = 0.6f * m_currentMaxSpeed + 0.4f * v;
-        if (m_submarineFlows) m_velocity.y -= 0.55f * m_gravity.y;
-        else m_velocity.y += 0.55f * m_gravity.y;
+        if (m_submarineFlows)
+            m_velocity.y -= 0.55f * m_gravity.y;
+        else
+            m_velocity.y += 0.55f * m_gravity.y;
     }
 
     m_velocity.x = std::min(m_velocity.x, m_currentMaxSpeed);
@@ -591,9 +604,12 @@ void Player::submarineRules(float dt, float /*k*/)
     float tilt = 0.0f;
     if (m_velocity.length() > 1.0f) {
         const float a = degreesOf(m_velocity);
-        if (a < -10.0f) tilt = 10.0f;
-        else if (a < 10.0f) tilt = -a;
-        else tilt = -10.0f;
+        if (a < -10.0f)
+            tilt = 10.0f;
+        else if (a < 10.0f)
+            tilt = -a;
+        else
+            tilt = -10.0f;
     }
     setRotation(0.9f * getRotation() + 0.1f * tilt);
 
@@ -617,8 +633,10 @@ void Player::mushroomRules()
         setPositionY(ceiling);
         return;
     }
-    if (m_mushroomHeld) m_velocity.y = std::max(0.0f, m_velocity.y + 0.35f * m_gravity.y);
-    else m_velocity.y -= 0.35f * m_gravity.y;
+    if (m_mushroomHeld)
+        m_velocity.y = std::max(0.0f, m_velocity.y + 0.35f * m_gravity.y);
+    else
+        m_velocity.y -= 0.35f * m_gravity.y;
 }
 
 void Player::vehicleTimer(float dt, int state)
@@ -687,8 +705,10 @@ void Player::updateSuperTime(float dt)
     if (m_uberTime != 0.0f) return;
     World* w = world();
     Brick* current = w ? w->getCurrentBrick() : nullptr;
-    if (!m_superBrick) m_superBrick = current;
-    else if (m_superBrick != current) removeUberStep();
+    if (!m_superBrick)
+        m_superBrick = current;
+    else if (m_superBrick != current)
+        removeUberStep();
 }
 
 void Player::uberStateEnded()
@@ -757,17 +777,20 @@ void Player::removeJaugeDelegate(PlayerJaugeDelegate* delegate)
 
 void Player::startJaugeDelegates(float seconds)
 {
-    for (PlayerJaugeDelegate* delegate : m_jaugeDelegates) delegate->startJauge(seconds);
+    for (PlayerJaugeDelegate* delegate : m_jaugeDelegates)
+        delegate->startJauge(seconds);
 }
 
 void Player::updateJaugeDelegates(float secondsLeft)
 {
-    for (PlayerJaugeDelegate* delegate : m_jaugeDelegates) delegate->updateJauge(secondsLeft);
+    for (PlayerJaugeDelegate* delegate : m_jaugeDelegates)
+        delegate->updateJauge(secondsLeft);
 }
 
 void Player::stopJaugeDelegates()
 {
-    for (PlayerJaugeDelegate* delegate : m_jaugeDelegates) delegate->stopJauge();
+    for (PlayerJaugeDelegate* delegate : m_jaugeDelegates)
+        delegate->stopJauge();
 }
 
 } // namespace vantelo_mzk

@@ -11,7 +11,7 @@
 namespace pf {
 class Action;
 class Array;
-}
+} // namespace pf
 
 namespace vantelo_mzk {
 

@@ -59,7 +59,8 @@ void Brick::update()
 
 void Brick::updateObjects()
 {
-    for (pf::Ref* entry : *m_objects) static_cast<Object*>(entry)->update();
+    for (pf::Ref* entry : *m_objects)
+        static_cast<Object*>(entry)->update();
 }
 
 void Brick::addObject(Object* object)

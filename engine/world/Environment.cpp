@@ -48,8 +48,10 @@ void Environment::updateRunDistance(float x)
         EnvironmentManager* manager = EnvironmentManager::sharedManager();
         Environment* current = manager->getCurrentEnvironment();
         if (!current) return;
-        if (current->getType() == 0) manager->loadNextEnvironmentByType(1);
-        else if (current->getType() == 1) manager->loadNextEnvironmentByType(0);
+        if (current->getType() == 0)
+            manager->loadNextEnvironmentByType(1);
+        else if (current->getType() == 1)
+            manager->loadNextEnvironmentByType(0);
     }
 }
 
@@ -84,7 +86,8 @@ void Environment::removeBrick(Brick* brick)
 
 void Environment::removeAllBricks()
 {
-    while (m_bricks->count() > 0) removeBrick(static_cast<Brick*>(m_bricks->lastObject()));
+    while (m_bricks->count() > 0)
+        removeBrick(static_cast<Brick*>(m_bricks->lastObject()));
 }
 
 } // namespace vantelo_mzk

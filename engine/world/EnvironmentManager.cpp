@@ -95,7 +95,8 @@ void EnvironmentManager::explodeObjects()
     GameManager* game = GameManager::sharedManager();
     World* world = game ? game->getWorld() : nullptr;
     if (world) {
-        for (pf::Ref* entry : *world->getBricks()) static_cast<Brick*>(entry)->explodeObjects();
+        for (pf::Ref* entry : *world->getBricks())
+            static_cast<Brick*>(entry)->explodeObjects();
     }
     Notifier::post(GameManager::kExpEnvNotification);
 }
@@ -109,8 +110,10 @@ int EnvironmentManager::getNbBricks() const
 void EnvironmentManager::addNbBricks(int n)
 {
     GameManager* game = GameManager::sharedManager();
-    if (game && game->isInVehicle()) m_nbBricksInVehicle += n;
-    else m_nbBricksOnFoot += n;
+    if (game && game->isInVehicle())
+        m_nbBricksInVehicle += n;
+    else
+        m_nbBricksOnFoot += n;
 }
 
 void EnvironmentManager::subNbBricks(int n)

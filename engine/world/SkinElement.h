@@ -7,7 +7,7 @@
 namespace pf {
 class CallFunc;
 class Sprite;
-}
+} // namespace pf
 
 namespace vantelo_mzk {
 

@@ -35,11 +35,11 @@ TEST_F(CameraTest, EasesTheWorldTowardTheZone)
     };
     // Zone: right edge x = 160, vertical band 96..288 (scale 1, 480 x 320).
     const Case cases[] = {
-        {{260, 150}, 0.8f, {-20, 0}},   // 100 beyond the right edge: 20 left
-        {{100, 150}, 0.8f, {0, 0}},     // left of the zone: no move
-        {{260, 150}, 1.0f, {0, 0}},     // smoothness 1 freezes
+        {{260, 150}, 0.8f, {-20, 0}},     // 100 beyond the right edge: 20 left
+        {{100, 150}, 0.8f, {0, 0}},       // left of the zone: no move
+        {{260, 150}, 1.0f, {0, 0}},       // smoothness 1 freezes
         {{260, 388}, 0.0f, {-100, -100}}, // smoothness 0 snaps onto the edges
-        {{100, 50}, 0.5f, {0, 0}},      // below the band: the world would move up, but y stays <= 0
+        {{100, 50}, 0.5f, {0, 0}},        // below the band: the world would move up, but y stays <= 0
     };
     for (const Case& c : cases) {
         world->setPosition(pf::Point());

@@ -73,12 +73,14 @@ TEST_F(CollideManagerTest, SideAndPenetrationFromTheDeeperAxis)
         pf::Point penetration;
     };
     const Case cases[] = {
-        {{85, 80}, kCollideSideRight, {-5, 0}},   {{115, 80}, kCollideSideLeft, {5, 0}},
-        {{100, 80}, kCollideSideLeft, {20, 0}},   // dx exactly 0
-        {{100, 105}, kCollideSideBottom, {0, 5}}, {{100, 55}, kCollideSideTop, {0, -5}},
-        {{85, 105}, kCollideSideBottom, {0, 5}},  // equal depths: vertical
+        {{85, 80}, kCollideSideRight, {-5, 0}},
+        {{115, 80}, kCollideSideLeft, {5, 0}},
+        {{100, 80}, kCollideSideLeft, {20, 0}}, // dx exactly 0
+        {{100, 105}, kCollideSideBottom, {0, 5}},
+        {{100, 55}, kCollideSideTop, {0, -5}},
+        {{85, 105}, kCollideSideBottom, {0, 5}}, // equal depths: vertical
         {{85, 55}, kCollideSideTop, {0, -5}},
-        {{80, 80}, 0, {}},                        // depth exactly 0: no contact
+        {{80, 80}, 0, {}}, // depth exactly 0: no contact
         {{100, 50}, 0, {}},
     };
     probe(pf::Point(100, 100));
@@ -102,7 +104,8 @@ TEST_F(CollideManagerTest, DirectionCodesFromTheVelocitySigns)
         pf::Point velocity;
         int code;
     };
-    const Case cases[] = {{{1, -1}, 0}, {{-1, -1}, 3}, {{-1, 1}, 4}, {{1, 1}, 7}, {{0, 0}, 7}, {{0, -1}, 0}, {{-1, 0}, 4}};
+    const Case cases[] = {{{1, -1}, 0}, {{-1, -1}, 3}, {{-1, 1}, 4}, {{1, 1}, 7},
+                          {{0, 0}, 7},  {{0, -1}, 0},  {{-1, 0}, 4}};
     for (const Case& c : cases) {
         player()->setVelocity(c.velocity);
         EXPECT_EQ(CollideManager::checkCollideDirection(player()), c.code);
@@ -112,8 +115,8 @@ TEST_F(CollideManagerTest, DirectionCodesFromTheVelocitySigns)
 TEST_F(CollideManagerTest, ContactsAreResolvedNearestFirstForEachDirection)
 {
     // Four overlapping objects around the player's box at (100, 20).
-    Probe* low = probe(pf::Point(95, 10), pf::Size(20, 10));   // left 85, bottom 5, top 15
-    Probe* high = probe(pf::Point(95, 30), pf::Size(20, 10));  // left 85, bottom 25, top 35
+    Probe* low = probe(pf::Point(95, 10), pf::Size(20, 10));    // left 85, bottom 5, top 15
+    Probe* high = probe(pf::Point(95, 30), pf::Size(20, 10));   // left 85, bottom 25, top 35
     Probe* right = probe(pf::Point(105, 20), pf::Size(20, 10)); // left 95, right 115
     player()->setPosition(pf::Point(100, 0));
     struct Case {
@@ -132,7 +135,8 @@ TEST_F(CollideManagerTest, ContactsAreResolvedNearestFirstForEachDirection)
         player()->setVelocity(c.velocity);
         pass();
         ASSERT_EQ(contacts.size(), 3u);
-        for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(contacts[i].object, c.order[i]) << i;
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(contacts[i].object, c.order[i]) << i;
     }
     // The comparator reads the direction of the last pass (left-up): larger right edge first.
     EXPECT_TRUE(CollideManager::collideManagerSort(right, low));

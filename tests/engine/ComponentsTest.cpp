@@ -204,7 +204,8 @@ TEST_F(ComponentsTest, MagnetCoinIsDrawnThenCollected)
     player()->setPosition(pf::Point(100, 52));
     component->update(kStep);
     EXPECT_NEAR(coin->getPositionX(), 100.0f + 100.0f * 59.0f / 60.0f, 1e-3f);
-    for (int i = 0; i < 60; ++i) component->update(kStep);
+    for (int i = 0; i < 60; ++i)
+        component->update(kStep);
     EXPECT_EQ(coin->getPosition(), player()->getPosition());
 
     touch(coin);
@@ -241,8 +242,8 @@ TEST_F(ComponentsTest, MusketeerListenersAreToldInOrderBeforeThePickup)
 
 TEST_F(ComponentsTest, BumperBouncesWithinItsBounds)
 {
-    Object* bumper = make("bumper", {{"collide", "BumperCollideComponent", {}}, {"behaviour", "BumperBehaviourComponent", {}}},
-                          "full");
+    Object* bumper = make(
+        "bumper", {{"collide", "BumperCollideComponent", {}}, {"behaviour", "BumperBehaviourComponent", {}}}, "full");
     struct Case {
         float scale;
         float vy;
@@ -300,7 +301,8 @@ TEST_F(ComponentsTest, VehicleBlockersCostLivesThenEndTheVehicle)
     int n = 0;
     std::vector<Object*> blockers;
     for (int i = 0; i < 3; ++i)
-        blockers.push_back(make("blocker" + std::to_string(n++), {kBlock, {"behaviour", "ExplodeBehaviourComponent", {}}}));
+        blockers.push_back(
+            make("blocker" + std::to_string(n++), {kBlock, {"behaviour", "ExplodeBehaviourComponent", {}}}));
     touch(blockers[0]);
     EXPECT_EQ(player()->vehicleLives, 1);
     EXPECT_TRUE(player()->isInvincible());
@@ -361,7 +363,8 @@ TEST_F(ComponentsTest, ItemPickupsGiveTheirItem)
                           {"SoapBehaviourComponent", Player::kPlayerItemSoap, "GetSoapNotification"},
                           {"X2BehaviourComponent", Player::kPlayerItemCoinDoubler, "GetX2Notification"}};
     for (const Case& c : cases) {
-        Object* item = make(c.behaviour, {{"collide", "ItemCollideComponent", {}}, {"behaviour", c.behaviour, {}}}, "full");
+        Object* item =
+            make(c.behaviour, {{"collide", "ItemCollideComponent", {}}, {"behaviour", c.behaviour, {}}}, "full");
         touch(item);
         EXPECT_EQ(player()->getItem(), c.item);
         EXPECT_EQ(countPosts(c.posted), 1);
@@ -371,7 +374,8 @@ TEST_F(ComponentsTest, ItemPickupsGiveTheirItem)
 
 TEST_F(ComponentsTest, CloudWaysAskForTheirTransitionOnce)
 {
-    Object* hen = make("hen", {{"collide", "BumperCollideComponent", {}}, {"behaviour", "SkyBumperBehaviourComponent", {}}});
+    Object* hen =
+        make("hen", {{"collide", "BumperCollideComponent", {}}, {"behaviour", "SkyBumperBehaviourComponent", {}}});
     Object* exit = make("exit", {{"collide", "QuitEnvironmentCollideComponent", {}},
                                  {"behaviour", "QuitEnvironmentBehaviourComponent", {}}});
     touch(hen);
@@ -395,12 +399,9 @@ TEST_F(ComponentsTest, PushOutOnlyAgainstTheMotion)
         pf::Point velocityAfter;
     };
     const Case cases[] = {
-        {kCollideSideRight, {3, 0}, false, {98, 32}, {1, 0}},
-        {kCollideSideRight, {-1, 0}, false, {100, 32}, {-1, 0}},
-        {kCollideSideLeft, {-3, 0}, false, {102, 32}, {-1, 0}},
-        {kCollideSideBottom, {0, -3}, false, {100, 34}, {0, 0}},
-        {kCollideSideBottom, {0, 3}, false, {100, 32}, {0, 3}},
-        {kCollideSideTop, {0, 3}, false, {100, 30}, {0, 1}},
+        {kCollideSideRight, {3, 0}, false, {98, 32}, {1, 0}},   {kCollideSideRight, {-1, 0}, false, {100, 32}, {-1, 0}},
+        {kCollideSideLeft, {-3, 0}, false, {102, 32}, {-1, 0}}, {kCollideSideBottom, {0, -3}, false, {100, 34}, {0, 0}},
+        {kCollideSideBottom, {0, 3}, false, {100, 32}, {0, 3}}, {kCollideSideTop, {0, 3}, false, {100, 30}, {0, 1}},
         {kCollideSideTop, {0, 3}, true, {100, 32}, {0, 1}},
     };
     for (const Case& c : cases) {
@@ -411,10 +412,18 @@ TEST_F(ComponentsTest, PushOutOnlyAgainstTheMotion)
         const float depth = 2.0f;
         pf::Point penetration;
         switch (c.side) {
-        case kCollideSideRight: penetration = pf::Point(-depth, 0); break;
-        case kCollideSideLeft: penetration = pf::Point(depth, 0); break;
-        case kCollideSideTop: penetration = pf::Point(0, -depth); break;
-        default: penetration = pf::Point(0, depth); break;
+        case kCollideSideRight:
+            penetration = pf::Point(-depth, 0);
+            break;
+        case kCollideSideLeft:
+            penetration = pf::Point(depth, 0);
+            break;
+        case kCollideSideTop:
+            penetration = pf::Point(0, -depth);
+            break;
+        default:
+            penetration = pf::Point(0, depth);
+            break;
         }
         replace->replace(player(), c.side, penetration);
         EXPECT_EQ(player()->getPosition(), c.position) << "side " << c.side;
@@ -424,10 +433,10 @@ TEST_F(ComponentsTest, PushOutOnlyAgainstTheMotion)
 
 TEST_F(ComponentsTest, CrumblingPlatformShakesFallsAndHides)
 {
-    Object* platform = make("crumble", {{"collide", "GroundCollideComponent", {}},
-                                        kReplace,
-                                        {"behaviour", "DisapearBehaviourComponent", {}}},
-                            "plain");
+    Object* platform =
+        make("crumble",
+             {{"collide", "GroundCollideComponent", {}}, kReplace, {"behaviour", "DisapearBehaviourComponent", {}}},
+             "plain");
     auto* behaviour = static_cast<DisapearBehaviourComponent*>(platform->getComponent(kComponentKindBehaviour));
     touch(platform, kCollideSideRight);
     EXPECT_FALSE(behaviour->isTriggered());
@@ -447,9 +456,9 @@ TEST_F(ComponentsTest, CrumblingPlatformShakesFallsAndHides)
 
 TEST_F(ComponentsTest, CrumblingPlatformGoneMidShakeCallsNothing)
 {
-    Object* platform = make("crumble", {{"collide", "GroundCollideComponent", {}},
-                                        {"behaviour", "DisapearBehaviourComponent", {}}},
-                            "plain");
+    Object* platform =
+        make("crumble", {{"collide", "GroundCollideComponent", {}}, {"behaviour", "DisapearBehaviourComponent", {}}},
+             "plain");
     touch(platform, kCollideSideBottom);
     // The brick (and the platform with it) goes while the shake runs on the sprite.
     environment->removeBrick(brick);
@@ -461,10 +470,13 @@ TEST_F(ComponentsTest, CrumblingPlatformGoneMidShakeCallsNothing)
 TEST_F(ComponentsTest, HedgehogWalksItsLegsAndRollsUpWhenNear)
 {
     game->setScale(2.0f);
-    Object* hedgehog = make("hedgehog", {kBlock, kEnemy,
-                                         {"monitor", "HedgehogMonitorComponent", {}},
-                                         {"move", "HedgehogMoveComponent", {{"distance", "3"}, {"duration", "2"}, {"direction", "left"}}}},
-                            "plain", pf::Point(1000, 50));
+    Object* hedgehog =
+        make("hedgehog",
+             {kBlock,
+              kEnemy,
+              {"monitor", "HedgehogMonitorComponent", {}},
+              {"move", "HedgehogMoveComponent", {{"distance", "3"}, {"duration", "2"}, {"direction", "left"}}}},
+             "plain", pf::Point(1000, 50));
     auto* move = static_cast<HedgehogMoveComponent*>(hedgehog->getComponent(kComponentKindMove));
     EXPECT_FLOAT_EQ(move->getWalkDistance(), 96.0f);
     EXPECT_FLOAT_EQ(move->getLegDuration(), 2.0f);
@@ -501,11 +513,12 @@ TEST_F(ComponentsTest, DodgesAreToldOnceAndOnlyAfterAJumpWithoutAHit)
     int n = 0;
     for (const Case& c : cases) {
         player()->setSpecialState(0);
-        Object* hedgehog = make("hedgehog" + std::to_string(n++), {kBlock, kEnemy, {"monitor", "HedgehogMonitorComponent", {}}},
-                                "", pf::Point(1000, 50));
+        Object* hedgehog = make("hedgehog" + std::to_string(n++),
+                                {kBlock, kEnemy, {"monitor", "HedgehogMonitorComponent", {}}}, "", pf::Point(1000, 50));
         auto* monitor = static_cast<HedgehogMonitorComponent*>(hedgehog->getComponent(kComponentKindMonitor));
         clearPosts();
-        if (c.hit) static_cast<BehaviourComponent*>(hedgehog->getComponent(kComponentKindBehaviour))->action(player(), 3);
+        if (c.hit)
+            static_cast<BehaviourComponent*>(hedgehog->getComponent(kComponentKindBehaviour))->action(player(), 3);
         hedgehog->setIsAvailable(true);
         player()->setPositionX(990.0f - 50.0f);
         player()->setPositionY(32.0f);

@@ -54,21 +54,39 @@ protected:
             addObject(brick, b % 2 ? "hedgehog" : "block", pf::Point(300, 44), pf::Size(24, 24));
             addObject(brick, "bumper", pf::Point(420, 36), pf::Size(20, 8));
         }
-        addObject(static_cast<Brick*>(world->getBricks()->objectAtIndex(1)), "box", pf::Point(150, 40), pf::Size(16, 16));
+        addObject(static_cast<Brick*>(world->getBricks()->objectAtIndex(1)), "box", pf::Point(150, 40),
+                  pf::Size(16, 16));
         game->setCurrentSausageCount(1);
         player()->setPosition(pf::Point(60, 32));
 
         for (int t = 0; t < ticks; ++t) {
             switch (t) {
-            case 20: GameLayerPosts::touch(false, true); break;
-            case 23: GameLayerPosts::touch(false, false); break;
-            case 60: GameLayerPosts::touch(true, true); break;
-            case 90: GameLayerPosts::touch(true, false); break;
-            case 120: GameLayerPosts::touch(false, true); break;
-            case 122: GameLayerPosts::touch(false, true); break;
-            case 140: GameLayerPosts::touch(false, false); break;
-            case 320: GameLayerPosts::swipeRight(); break;
-            default: break;
+            case 20:
+                GameLayerPosts::touch(false, true);
+                break;
+            case 23:
+                GameLayerPosts::touch(false, false);
+                break;
+            case 60:
+                GameLayerPosts::touch(true, true);
+                break;
+            case 90:
+                GameLayerPosts::touch(true, false);
+                break;
+            case 120:
+                GameLayerPosts::touch(false, true);
+                break;
+            case 122:
+                GameLayerPosts::touch(false, true);
+                break;
+            case 140:
+                GameLayerPosts::touch(false, false);
+                break;
+            case 320:
+                GameLayerPosts::swipeRight();
+                break;
+            default:
+                break;
             }
             tick();
         }
@@ -87,7 +105,8 @@ protected:
         }
         out << '|';
         const std::vector<std::string> names = postedNames();
-        for (const std::string& name : names) out << name << ' ';
+        for (const std::string& name : names)
+            out << name << ' ';
         return RunState{out.str(), names.size()};
     }
 };

@@ -73,7 +73,8 @@ TEST_F(EngineTest, RawFrameOfSeventyMillisecondsRunsTwoTicksAndKeepsTheRemainder
 
 TEST_F(EngineTest, ConstantFramesRunOneTickEach)
 {
-    for (int frame = 0; frame < 600; ++frame) engine->update(1.0f / 60.0f);
+    for (int frame = 0; frame < 600; ++frame)
+        engine->update(1.0f / 60.0f);
     EXPECT_NEAR(counting->ticks, 600, 1);
     EXPECT_EQ(engine->getHistorySize(), 11);
 }
@@ -98,7 +99,8 @@ TEST_F(EngineTest, PauseFreezesHistoryAndAccumulator)
     engine->update(0.01f);
     const float kept = engine->getAccumulator();
     engine->setPause(true);
-    for (int i = 0; i < 5; ++i) engine->update(0.05f);
+    for (int i = 0; i < 5; ++i)
+        engine->update(0.05f);
     EXPECT_EQ(engine->getHistorySize(), 1);
     EXPECT_FLOAT_EQ(engine->getAccumulator(), kept);
     EXPECT_EQ(counting->ticks, 0);
@@ -201,8 +203,8 @@ TEST_F(WorldTickTest, CurrentAndNextBrickByThePlayersX)
         Brick* next;
     };
     const Case cases[] = {
-        {0.0f, first, second}, {99.9f, first, second}, {100.0f, second, nullptr}, {200.0f, nullptr, nullptr},
-        {-1.0f, nullptr, nullptr},
+        {0.0f, first, second},      {99.9f, first, second},    {100.0f, second, nullptr},
+        {200.0f, nullptr, nullptr}, {-1.0f, nullptr, nullptr},
     };
     for (const Case& c : cases) {
         player()->setPositionX(c.x);

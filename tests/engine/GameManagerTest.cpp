@@ -101,12 +101,14 @@ TEST(GameManagerNames, EveryNotificationNameHasItsValue)
         {GameManager::kUpdateAnimNotification, "update_anim"},
         {GameManager::kSpecialStateNotification, "special_state"},
     };
-    for (const Case& c : cases) EXPECT_STREQ(c.value, c.expected);
+    for (const Case& c : cases)
+        EXPECT_STREQ(c.value, c.expected);
 }
 
 TEST(GameManagerStates, VehicleStatesAreOneTwoThreeAndSix)
 {
-    for (int s = 0; s <= 8; ++s) EXPECT_EQ(GameManager::isSpecialStateVehicle(s), s == 1 || s == 2 || s == 3 || s == 6);
+    for (int s = 0; s <= 8; ++s)
+        EXPECT_EQ(GameManager::isSpecialStateVehicle(s), s == 1 || s == 2 || s == 3 || s == 6);
 }
 
 class GameManagerTest : public EngineFixture {};

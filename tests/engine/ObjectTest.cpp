@@ -87,14 +87,16 @@ TEST(ObjectTypesFile, ReadsTypesComponentsAndProperties)
 
 TEST(ObjectTypesFile, KindWordsAndExplodableNames)
 {
-    const std::pair<const char*, int> words[] = {{"collide", 1}, {"replace", 2}, {"behaviour", 3}, {"skin", 4},
-                                                 {"particle", 5}, {"monitor", 6},  {"move", 7},      {"Collide", 0},
-                                                 {"behavior", 0}};
-    for (const auto& w : words) EXPECT_EQ(ObjectTypesManager::kindOfWord(w.first), w.second) << w.first;
-    for (const char* name : {"coin", "box", "hedgehog", "bird"}) EXPECT_TRUE(ObjectType(name).isExplodable()) << name;
-    for (const char* name : {"ground", "water", "bonus_slot", "friend_sausage", "friend_star", "friend_bone",
-                             "friend_musketeer", "milestone", "stop", "daily_car", "daily_plane", "daily_submarine",
-                             "daily_standard"})
+    const std::pair<const char*, int> words[] = {{"collide", 1}, {"replace", 2},  {"behaviour", 3},
+                                                 {"skin", 4},    {"particle", 5}, {"monitor", 6},
+                                                 {"move", 7},    {"Collide", 0},  {"behavior", 0}};
+    for (const auto& w : words)
+        EXPECT_EQ(ObjectTypesManager::kindOfWord(w.first), w.second) << w.first;
+    for (const char* name : {"coin", "box", "hedgehog", "bird"})
+        EXPECT_TRUE(ObjectType(name).isExplodable()) << name;
+    for (const char* name :
+         {"ground", "water", "bonus_slot", "friend_sausage", "friend_star", "friend_bone", "friend_musketeer",
+          "milestone", "stop", "daily_car", "daily_plane", "daily_submarine", "daily_standard"})
         EXPECT_FALSE(ObjectType(name).isExplodable()) << name;
 }
 

@@ -31,8 +31,7 @@ protected:
     }
 
     // Ticks until the predicate holds; the number of ticks, or -1 after `limit`.
-    template <class Pred>
-    int ticksUntil(Pred pred, int limit = 600)
+    template <class Pred> int ticksUntil(Pred pred, int limit = 600)
     {
         for (int i = 1; i <= limit; ++i) {
             tick();
@@ -174,8 +173,10 @@ TEST_F(PlayerTest, FloorRuleHoldsOutsideCloudsAndPlane)
         player()->setPosition(pf::Point(100, 40));
         player()->setVelocity(pf::Point(0, -5));
         tick(10);
-        if (c.clamped) EXPECT_FLOAT_EQ(player()->getPositionY(), 32.0f) << c.environment;
-        else EXPECT_LT(player()->getPositionY(), 32.0f) << c.environment;
+        if (c.clamped)
+            EXPECT_FLOAT_EQ(player()->getPositionY(), 32.0f) << c.environment;
+        else
+            EXPECT_LT(player()->getPositionY(), 32.0f) << c.environment;
     }
 }
 

@@ -103,7 +103,8 @@ TEST_F(PlayerVehicleTest, TenSecondRideGivesItsAlarmsThenEnds)
         tick();
         elapsed += kStep;
         for (const std::string& name : postedNames()) {
-            if (name == GameManager::kAlarmEndVehicleBonusNotification || name == GameManager::kLastSoundAlarmNotification)
+            if (name == GameManager::kAlarmEndVehicleBonusNotification ||
+                name == GameManager::kLastSoundAlarmNotification)
                 alarms.emplace_back(name, 10.0f - elapsed);
         }
         if (countPosts(GameManager::kSpecialStateEndNotification)) {
@@ -141,7 +142,8 @@ TEST_F(PlayerVehicleTest, PlaneSlowsToZeroAtTheBandEdgesWhileTouchesCount)
 {
     enter(2);
     player()->plane_startRise();
-    for (int i = 0; i < 900; ++i) tick();
+    for (int i = 0; i < 900; ++i)
+        tick();
     // Top = 20 blocks = 320 points: the rise stops there.
     EXPECT_NEAR(player()->getVelocity().y, 0.0f, 1e-3f);
     EXPECT_LE(player()->getPositionY(), 320.0f + 1e-2f);

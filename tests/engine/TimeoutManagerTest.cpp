@@ -16,15 +16,17 @@ using namespace vantelo_mzk;
 namespace {
 constexpr float kStep = 1.0f / 60.0f;
 const char* const kTag = "tag";
-}
+} // namespace
 
 TEST(TimeoutManager, FiftyMillisecondsEndOnTheThirdTick)
 {
     TimeoutManager* timeouts = TimeoutManager::sharedManager();
     std::vector<float> ticks;
     int finished = 0;
-    timeouts->addTimeout(kTag, 0.05f, [&] { ++finished; }, [&](float left) { ticks.push_back(left); });
-    for (int i = 0; i < 3; ++i) timeouts->update(kStep);
+    timeouts->addTimeout(
+        kTag, 0.05f, [&] { ++finished; }, [&](float left) { ticks.push_back(left); });
+    for (int i = 0; i < 3; ++i)
+        timeouts->update(kStep);
     ASSERT_EQ(ticks.size(), 2u);
     EXPECT_NEAR(ticks[0], 0.0333f, 1e-4f);
     EXPECT_NEAR(ticks[1], 0.0167f, 1e-4f);
@@ -69,15 +71,19 @@ TEST(TimeoutManager, CallbacksMayRemoveAndClearDuringThePass)
     static const char b[] = "b";
     std::vector<std::string> calls;
     // Pointer order decides which runs first; both orders must stay valid.
-    timeouts->addTimeout(a, 1.0f, [] {}, [&](float) {
-        calls.push_back("a");
-        TimeoutManager::sharedManager()->removeTimeout(a);
-        TimeoutManager::sharedManager()->removeTimeout(b);
-    });
-    timeouts->addTimeout(b, 1.0f, [] {}, [&](float) {
-        calls.push_back("b");
-        TimeoutManager::sharedManager()->clear();
-    });
+    timeouts->addTimeout(
+        a, 1.0f, [] {},
+        [&](float) {
+            calls.push_back("a");
+            TimeoutManager::sharedManager()->removeTimeout(a);
+            TimeoutManager::sharedManager()->removeTimeout(b);
+        });
+    timeouts->addTimeout(
+        b, 1.0f, [] {},
+        [&](float) {
+            calls.push_back("b");
+            TimeoutManager::sharedManager()->clear();
+        });
     timeouts->update(kStep);
     EXPECT_EQ(calls.size(), 1u);
     EXPECT_EQ(timeouts->count(), 0u);

@@ -63,7 +63,8 @@ vantelo_mzk::ObjectType* EngineFixture::addType(const std::string& name, const s
     std::string xml = "<objecttypes><objecttype name=\"" + name + "\">";
     for (const ComponentSpec& c : components) {
         xml += "<component type=\"" + c.kind + "\" ref=\"" + c.className + "\">";
-        for (const auto& p : c.properties) xml += "<property type=\"" + p.first + "\" ref=\"" + p.second + "\"/>";
+        for (const auto& p : c.properties)
+            xml += "<property type=\"" + p.first + "\" ref=\"" + p.second + "\"/>";
         xml += "</component>";
     }
     xml += "</objecttype></objecttypes>";
@@ -121,20 +122,23 @@ vantelo_mzk::Player* EngineFixture::player() const
 
 void EngineFixture::tick(int count)
 {
-    for (int i = 0; i < count; ++i) world->update(kStep);
+    for (int i = 0; i < count; ++i)
+        world->update(kStep);
 }
 
 std::vector<std::string> EngineFixture::postedNames() const
 {
     std::vector<std::string> names;
-    for (const Post& p : m_posts) names.push_back(p.name);
+    for (const Post& p : m_posts)
+        names.push_back(p.name);
     return names;
 }
 
 int EngineFixture::countPosts(const std::string& name) const
 {
     int n = 0;
-    for (const Post& p : m_posts) n += p.name == name ? 1 : 0;
+    for (const Post& p : m_posts)
+        n += p.name == name ? 1 : 0;
     return n;
 }
 

@@ -17,7 +17,7 @@
 namespace pf {
 class Ref;
 class Scene;
-}
+} // namespace pf
 
 namespace vantelo_mzk {
 class Brick;
@@ -26,7 +26,7 @@ class Environment;
 class Object;
 class ObjectType;
 class Player;
-}
+} // namespace vantelo_mzk
 
 namespace enginetest {
 

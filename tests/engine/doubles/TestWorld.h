@@ -7,7 +7,7 @@
 namespace vantelo_mzk {
 class Player;
 class Truck;
-}
+} // namespace vantelo_mzk
 
 namespace enginetest {
 
