@@ -156,7 +156,7 @@ void KZTableView::updateContentSize()
         for (unsigned int row = 0; row < count; ++row)
             width += rowSize(static_cast<int>(row), 0).width;
         size = pf::Size(width, base.height);
-    } else if (m_sectioned) {
+    } else if (m_sectioned && source) {
         m_totalRows = 0;
         m_rowsPerSection.clear();
         float height = 0.0f;

@@ -56,7 +56,7 @@ protected:
     Columns columns;
 };
 
-TEST_F(TableViewWithOffsetTest, CreateUpdatesTheContentSizeButBuildsNoRowsOfItsOwn)
+TEST_F(TableViewWithOffsetTest, CreateSetsTheDataSourceAndTheContentSize)
 {
     TableViewWithOffset* table = TableViewWithOffset::create(&columns, Size(200.0f, 100.0f));
     EXPECT_EQ(table->getDataSource(), &columns);
