@@ -4,7 +4,13 @@
 #include "KZScrollViewLoader.h"
 #include "KZTableView.h"
 
+#include "pf/base/Log.h"
+#include "pf/designer/LayoutReader.h"
+#include "pf/designer/MemberAssigner.h"
+#include "pf/designer/NodeLoaderLibrary.h"
+#include "pf/platform/FileUtils.h"
 #include "pf/scene/Director.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +55,41 @@ TEST(KZTableViewLoader, ContainerNamesTakeTheCompiledExtension)
     };
     for (const Case& c : cases)
         EXPECT_EQ(kz::KZTableViewLoader::compiledContainerName(c.root, c.name), c.expected) << c.name;
+}
+
+class Owner : public pf::Ref, public pf::MemberAssigner {
+public:
+    ~Owner() override { pf::safeRelease(table); }
+    bool onAssignMember(pf::Ref* target, const std::string& memberName, pf::Node* node) override
+    {
+        PF_BIND_MEMBER(this, "tableView", kz::KZTableView, table);
+        return false;
+    }
+    kz::KZTableView* table = nullptr;
+};
+
+TEST(KZTableViewLoader, DesignerFileBuildsATableWithItsOwnContainer)
+{
+    pf::Director::shared()->setWinSizeOverride(pf::Size(480.0f, 320.0f));
+    pf::FileUtils::shared()->setResourceRoot(bimtest::sourceDir() + "/tests/framework/fixtures/lists/");
+    pf::NodeLoaderLibrary* library = pf::NodeLoaderLibrary::newDefaultNodeLoaderLibrary();
+    library->registerNodeLoader("KZTableView", kz::KZTableViewLoader::loader());
+    auto* reader = new pf::LayoutReader(library);
+    auto* owner = new Owner();
+
+    pf::Node* root = reader->readNodeGraphFromFile("TableScreen.ccbi", owner);
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(owner->table, nullptr);
+    EXPECT_EQ(owner->table->getParent(), root);
+    EXPECT_EQ(owner->table->getViewSize(), pf::Size(200.0f, 100.0f));
+    EXPECT_EQ(owner->table->getPosition(), pf::Point(10.0f, 20.0f));
+    EXPECT_FALSE(owner->table->isBounceable());
+    EXPECT_EQ(owner->table->getVerticalFillOrder(), pf::kTableViewFillTopDown);
+    EXPECT_EQ(owner->table->getContainer()->getParent(), owner->table);
+    EXPECT_FALSE(pf::LogCapture::engineContains("MissingRows")) << "the container file is never opened";
+
+    owner->release();
+    reader->release();
 }
 
 } // namespace
