@@ -10,6 +10,7 @@
 #include "engine/doubles/EngineFixture.h"
 #include "player/Player.h"
 #include "world/Brick.h"
+#include "world/EnvironmentTransitionsManager.h"
 
 #include "pf/scene/Director.h"
 #include "pf/scene/Scene.h"
@@ -226,4 +227,6 @@ TEST_F(WorldTickTest, LayersAreNineTaggedByZOrder)
     EXPECT_EQ(player()->getParent(), world->getLayer(4));
     EXPECT_EQ(world->getCamera()->getTarget(), player());
     EXPECT_NE(world->getTruck(), nullptr);
+    // The run starts with the start transition.
+    EXPECT_EQ(EnvironmentTransitionsManager::sharedManager()->getRequestedTransitions(), std::vector<int>{1});
 }

@@ -13,6 +13,9 @@
 #include "world/Brick.h"
 #include "world/BrickModel.h"
 #include "world/Environment.h"
+#include "world/ParticleElement.h"
+#include "world/ParticleManager.h"
+#include "world/ParticleModel.h"
 #include "world/SkinElementModel.h"
 #include "world/SkinManager.h"
 #include "world/SkinModel.h"
@@ -22,6 +25,7 @@
 #include "pf/base/AutoreleasePool.h"
 #include "pf/base/Dictionary.h"
 #include "pf/base/String.h"
+#include "pf/nodes/ParticleSystem.h"
 #include "pf/nodes/Sprite.h"
 #include "pf/nodes/SpriteBatchNode.h"
 #include "pf/test/Frame.h"
@@ -286,4 +290,34 @@ TEST_F(ObjectTest, BrickExplosionSparesGroundAndHappensOnce)
     EXPECT_TRUE(ground->getIsAvailable());
     EXPECT_FALSE(coin->getIsAvailable());
     EXPECT_TRUE(brick->getIsExploded());
+}
+
+TEST_F(ObjectTest, ExplosionBurstsTheParticleEffectOverTheObject)
+{
+    auto* model = new ParticleModel("burst");
+    for (int i = 0; i < 2; ++i) {
+        auto* element = new ParticleElement();
+        element->setQuantity(20);
+        model->addElement(element);
+        element->release();
+    }
+    ParticleManager::sharedManager()->addParticleModel(model);
+    model->release();
+    addType("sparkly", {{"particle", "UberCollideParticleComponent", {{"particle", "burst"}}}});
+    addType("dull", {{"particle", "UberCollideParticleComponent", {{"particle", "missing"}}}});
+
+    Object* sparkly = addObject(brick, "sparkly", pf::Point(10, 10), pf::Size(40, 20));
+    Object* dull = addObject(brick, "dull", pf::Point(10, 10), pf::Size(40, 20));
+    sparkly->explode(true);
+    dull->explode(true);
+    EXPECT_EQ(dull->getChildrenCount(), 0u);
+    ASSERT_EQ(sparkly->getChildrenCount(), 2u);
+    for (pf::Node* child : sparkly->getChildren()) {
+        auto* particles = dynamic_cast<pf::ParticleSystem*>(child);
+        ASSERT_NE(particles, nullptr);
+        EXPECT_EQ(particles->getPosition(), pf::Point(20, 10));
+        EXPECT_EQ(particles->getPosVar(), pf::Point(20, 10));
+        EXPECT_EQ(particles->getPositionType(), pf::kParticlePositionTypeRelative);
+        EXPECT_EQ(particles->getTotalParticles(), 20u);
+    }
 }
