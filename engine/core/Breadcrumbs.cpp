@@ -1,12 +1,15 @@
 #include "core/Breadcrumbs.h"
 
+#include "KZCrashlytics.h"
+
 #include <cstdio>
 
 namespace vantelo_mzk {
 
-// The crash-report bridge of the framework is not linked into the engine yet;
-// until it is, breadcrumbs are formatted and dropped here, in one place.
-void Breadcrumbs::leave(const char* /*text*/) {}
+void Breadcrumbs::leave(const char* text)
+{
+    kz::KZCrashlytics::log(text);
+}
 
 void Breadcrumbs::leaveFormat(const char* format, const char* argument)
 {
