@@ -1,9 +1,25 @@
 // Linux host of the library: plays the role of the phone app.
 
-#include <cstdio>
+#include "HostOptions.h"
+#include "HostRun.h"
 
-int main()
+#include <cstdio>
+#include <iostream>
+
+#include <unistd.h>
+
+int main(int argc, char** argv)
 {
-    std::puts("bimhost: nothing to run yet");
-    return 0;
+    HostOptions options;
+    std::string error;
+    if (!options.parse(argc, argv, error)) {
+        std::cerr << "bimhost: " << error << "\n" << HostOptions::usage();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << HostOptions::usage();
+        return 0;
+    }
+    HostRun run(options, std::cout, std::cerr, isatty(fileno(stdout)) != 0);
+    return run.run();
 }

@@ -1,0 +1,254 @@
+#include "HostAutopilot.h"
+
+#include "HostGameManager.h"
+
+#include "core/GameManager.h"
+#include "core/World.h"
+#include "objects/Object.h"
+#include "player/Player.h"
+#include "world/Brick.h"
+
+#include "pf/base/Array.h"
+#include "pf/jni/JniEntryPoints.h"
+
+#include <algorithm>
+#include <cstring>
+
+using vantelo_mzk::GameManager;
+using vantelo_mzk::Object;
+using vantelo_mzk::Player;
+using vantelo_mzk::World;
+
+namespace {
+
+bool isHazard(const std::string& type)
+{
+    static const char* const kHazards[] = {"block", "pikes",    "pikes_down",    "barrel",
+                                           "bird",  "hedgehog", "hedgehog_fast", "musketeer"};
+    for (const char* name : kHazards) {
+        if (type == name) return true;
+    }
+    return false;
+}
+
+bool isFloor(const std::string& type)
+{
+    return type == "ground" || type == "water" || type == "crumble";
+}
+
+template <class Visit> void forEachObject(World* world, Visit visit)
+{
+    for (pf::Ref* b : *world->getBricks()) {
+        auto* brick = static_cast<vantelo_mzk::Brick*>(b);
+        const pf::Point origin = brick->getPosition();
+        for (pf::Ref* o : *brick->getObjects()) {
+            auto* object = static_cast<Object*>(o);
+            if (!object->getIsAvailable()) continue;
+            visit(*object, object->getPosition() + origin, object->getHalfBounds());
+        }
+    }
+}
+
+} // namespace
+
+HostAutopilot::HostAutopilot(float windowWidth, float windowHeight) : m_width(windowWidth), m_height(windowHeight) {}
+
+void HostAutopilot::step()
+{
+    GameManager* game = GameManager::sharedManager();
+    World* world = game ? game->getWorld() : nullptr;
+    Player* player = world ? world->getPlayer() : nullptr;
+    if (!player) return;
+    if (m_jumpDown) ++m_jumpFrames;
+    if (m_cooldown > 0) --m_cooldown;
+
+    // Touches are ignored while a script holds the controls; don't leave a finger down across it.
+    if (!game->getTouchSensitive()) {
+        releaseAll();
+        return;
+    }
+    const float s = game->getScale();
+    switch (game->getSpecialState()) {
+    case GameManager::kSpecialStateOnFoot:
+        onFoot(world, player, game);
+        break;
+    case GameManager::kSpecialStateCar:
+        inCar(world, player, game);
+        break;
+    case GameManager::kSpecialStatePlane:
+        holdHeight(world, player, 170.0f * s);
+        break;
+    case GameManager::kSpecialStateSubmarine:
+        holdHeight(world, player, 120.0f * s);
+        break;
+    default:
+        releaseAll();
+        break;
+    }
+}
+
+HostAutopilot::Hazard HostAutopilot::nearestHazard(World* world, Player* player, float lookAhead) const
+{
+    Hazard nearest{0.0f, 0.0f, 0.0f, 0.0f, false};
+    const float front = player->getPositionX() + player->getHalfBounds().x;
+    const float back = player->getPositionX() - player->getHalfBounds().x;
+    forEachObject(world, [&](Object& object, const pf::Point& at, const pf::Point& half) {
+        if (!isHazard(object.getTypeName())) return;
+        const float right = at.x + half.x;
+        if (right < back) return;
+        const float distance = at.x - half.x - front;
+        if (distance > lookAhead) return;
+        if (!nearest.found || distance < nearest.distance)
+            nearest = Hazard{distance, at.y - half.y, at.y + half.y, right, true};
+    });
+    return nearest;
+}
+
+bool HostAutopilot::groundAhead(World* world, Player* player, float probeX) const
+{
+    const float feet = player->getPositionY() - player->getHalfBounds().y;
+    bool found = false;
+    forEachObject(world, [&](Object& object, const pf::Point& at, const pf::Point& half) {
+        if (found || !isFloor(object.getTypeName())) return;
+        if (at.x - half.x <= probeX && probeX <= at.x + half.x && at.y + half.y <= feet + 24.0f) found = true;
+    });
+    return found;
+}
+
+void HostAutopilot::onFoot(World* world, Player* player, GameManager* game)
+{
+    const float s = game->getScale();
+    const float speed = std::max(player->getVelocity().x, 1.0f * s);
+    const float feet = player->getPositionY() - player->getHalfBounds().y;
+    const bool standing = player->getBottomHit();
+
+    // A full row of sausages buys nothing more: spend one on the super state.
+    if (game->getCurrentSausageCount() >= HostGameManager::kMaxSausages && !player->isUber() && !game->getIsInCloud() &&
+        m_cooldown == 0) {
+        swipe();
+        m_cooldown = 30;
+        return;
+    }
+
+    const Hazard hazard = nearestHazard(world, player, 18.0f * speed);
+    const float slideHeight = 15.0f * s;
+    const float standHeight = 23.75f * s;
+    const bool overhead =
+        hazard.found && hazard.bottom > feet + slideHeight + 1.0f * s && hazard.bottom < feet + standHeight + 12.0f * s;
+
+    // Slide under what hangs at head height, until it is behind.
+    if (overhead && hazard.distance < 6.0f * speed && standing) {
+        releaseJump();
+        pressSlide();
+        return;
+    }
+    if (m_slideDown && (!hazard.found || !overhead)) releaseSlide();
+    if (m_slideDown) return;
+
+    // Jump before what stands in the way, and over a missing floor.
+    const bool inTheWay = hazard.found && !overhead && hazard.bottom < feet + standHeight;
+    const bool hole = standing && !groundAhead(world, player, player->getPositionX() + 10.0f * speed);
+    if (!m_jumpDown && standing && (hole || (inTheWay && hazard.distance < 9.0f * speed))) {
+        // Taller things need a longer hold.
+        const float height = inTheWay ? hazard.top - feet : 0.0f;
+        m_jumpHold = height > 40.0f * s ? 18 : (height > 20.0f * s || hole ? 12 : 7);
+        pressJump();
+        return;
+    }
+    // A second press in the air when the first one falls short.
+    if (!m_jumpDown && !standing && inTheWay && hazard.distance < 3.0f * speed && player->getAirJump() == 0 &&
+        player->getVelocity().y < 0.0f && hazard.top > feet) {
+        m_jumpHold = 10;
+        pressJump();
+        return;
+    }
+    if (m_jumpDown && m_jumpFrames >= m_jumpHold) releaseJump();
+}
+
+void HostAutopilot::inCar(World* world, Player* player, GameManager* game)
+{
+    const float speed = std::max(player->getVelocity().x, 1.0f * game->getScale());
+    const Hazard hazard = nearestHazard(world, player, 14.0f * speed);
+    const float feet = player->getPositionY() - player->getHalfBounds().y;
+    if (!m_jumpDown && hazard.found && hazard.distance < 8.0f * speed &&
+        hazard.bottom < feet + 20.0f * game->getScale()) {
+        m_jumpHold = 10;
+        pressJump();
+        return;
+    }
+    if (m_jumpDown && m_jumpFrames >= m_jumpHold) releaseJump();
+}
+
+void HostAutopilot::holdHeight(World* world, Player* player, float wanted)
+{
+    const float speed = std::max(player->getVelocity().x, 1.0f);
+    const Hazard hazard = nearestHazard(world, player, 12.0f * speed);
+    float target = wanted;
+    // Pass over something low, under something high.
+    if (hazard.found) {
+        const float y = player->getPositionY();
+        target = y > (hazard.bottom + hazard.top) / 2.0f ? std::max(wanted, hazard.top + 30.0f)
+                                                         : std::min(wanted, hazard.bottom - 30.0f);
+    }
+    if (player->getPositionY() < target) {
+        if (!m_jumpDown) pressJump();
+    } else if (m_jumpDown) {
+        releaseJump();
+    }
+}
+
+void HostAutopilot::pressJump()
+{
+    if (m_jumpDown) return;
+    m_jumpDown = true;
+    m_jumpFrames = 0;
+    ++m_jumps;
+    Java_org_bimhophop_engine_EngineRenderer_nativeTouchesBegin(nullptr, nullptr, kJumpFinger, 0.75f * m_width,
+                                                                0.5f * m_height);
+}
+
+void HostAutopilot::releaseJump()
+{
+    if (!m_jumpDown) return;
+    m_jumpDown = false;
+    Java_org_bimhophop_engine_EngineRenderer_nativeTouchesEnd(nullptr, nullptr, kJumpFinger, 0.75f * m_width,
+                                                              0.5f * m_height);
+}
+
+void HostAutopilot::pressSlide()
+{
+    if (m_slideDown) return;
+    m_slideDown = true;
+    ++m_slides;
+    Java_org_bimhophop_engine_EngineRenderer_nativeTouchesBegin(nullptr, nullptr, kSlideFinger, 0.25f * m_width,
+                                                                0.5f * m_height);
+}
+
+void HostAutopilot::releaseSlide()
+{
+    if (!m_slideDown) return;
+    m_slideDown = false;
+    Java_org_bimhophop_engine_EngineRenderer_nativeTouchesEnd(nullptr, nullptr, kSlideFinger, 0.25f * m_width,
+                                                              0.5f * m_height);
+}
+
+void HostAutopilot::swipe()
+{
+    releaseAll();
+    ++m_swipes;
+    GameManager* game = GameManager::sharedManager();
+    const float s = game ? game->getScale() : 1.0f;
+    // Window pixels and points coincide here; the swipe needs 50 points times the scale.
+    const float x = 0.55f * m_width;
+    const float y = 0.5f * m_height;
+    Java_org_bimhophop_engine_EngineRenderer_nativeTouchesBegin(nullptr, nullptr, kSwipeFinger, x, y);
+    Java_org_bimhophop_engine_EngineRenderer_nativeTouchesMove(nullptr, nullptr, kSwipeFinger, x + 35.0f * s, y);
+    Java_org_bimhophop_engine_EngineRenderer_nativeTouchesMove(nullptr, nullptr, kSwipeFinger, x + 70.0f * s, y);
+    Java_org_bimhophop_engine_EngineRenderer_nativeTouchesEnd(nullptr, nullptr, kSwipeFinger, x + 70.0f * s, y);
+}
+
+void HostAutopilot::releaseAll()
+{
+    releaseJump();
+    releaseSlide();
+}

@@ -1,0 +1,66 @@
+#pragma once
+// Plays the run as a player would, through the device's touch entry points:
+// holds the right half to jump before blocks, pikes and enemies and over
+// holes, holds the left half to slide under what hangs at head height,
+// keeps the plane and the submarine at a safe height, and swipes right to
+// spend sausages on the super state once it holds a full row.
+
+#include <string>
+
+namespace vantelo_mzk {
+class GameManager;
+class Player;
+class World;
+} // namespace vantelo_mzk
+
+class HostAutopilot {
+public:
+    // Touch ids of the two halves and of the swipe finger.
+    static constexpr int kJumpFinger = 1;
+    static constexpr int kSlideFinger = 2;
+    static constexpr int kSwipeFinger = 3;
+
+    // Window size in view pixels, where the touches land.
+    HostAutopilot(float windowWidth, float windowHeight);
+
+    // Once per frame, before the frame runs.
+    void step();
+    // Lifts every finger still down.
+    void releaseAll();
+
+    int getJumps() const { return m_jumps; }
+    int getSlides() const { return m_slides; }
+    int getSwipes() const { return m_swipes; }
+
+private:
+    struct Hazard {
+        float distance; // from the hero's front to the hazard's near side
+        float bottom;
+        float top;
+        float right;
+        bool found;
+    };
+
+    void onFoot(vantelo_mzk::World* world, vantelo_mzk::Player* player, vantelo_mzk::GameManager* game);
+    void inCar(vantelo_mzk::World* world, vantelo_mzk::Player* player, vantelo_mzk::GameManager* game);
+    void holdHeight(vantelo_mzk::World* world, vantelo_mzk::Player* player, float wanted);
+    Hazard nearestHazard(vantelo_mzk::World* world, vantelo_mzk::Player* player, float lookAhead) const;
+    bool groundAhead(vantelo_mzk::World* world, vantelo_mzk::Player* player, float probeX) const;
+
+    void pressJump();
+    void releaseJump();
+    void pressSlide();
+    void releaseSlide();
+    void swipe();
+
+    float m_width;
+    float m_height;
+    bool m_jumpDown = false;
+    int m_jumpFrames = 0;
+    int m_jumpHold = 0;
+    bool m_slideDown = false;
+    int m_cooldown = 0;
+    int m_jumps = 0;
+    int m_slides = 0;
+    int m_swipes = 0;
+};

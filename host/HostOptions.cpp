@@ -1,0 +1,114 @@
+#include "HostOptions.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool parseLong(const char* text, long& out)
+{
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    out = value;
+    return true;
+}
+
+bool parseDouble(const char* text, double& out)
+{
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text, &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(value)) return false;
+    out = value;
+    return true;
+}
+
+bool parseWindow(const char* text, int& width, int& height)
+{
+    if (!text) return false;
+    const char* x = std::strchr(text, 'x');
+    if (!x) return false;
+    long w = 0;
+    long h = 0;
+    if (!parseLong(std::string(text, x).c_str(), w) || !parseLong(x + 1, h)) return false;
+    // Below the design resolution nothing fits; far above it nothing is gained.
+    if (w < 240 || h < 160 || w > 8192 || h > 8192) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+} // namespace
+
+bool HostOptions::parse(int argc, const char* const* argv, std::string& error)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        auto needsValue = [&](const char* what) {
+            if (value) return true;
+            error = arg + " needs " + what;
+            return false;
+        };
+        if (arg == "--help" || arg == "-h") {
+            help = true;
+        } else if (arg == "--realtime") {
+            realtime = true;
+        } else if (arg == "--quiet") {
+            quiet = true;
+        } else if (arg == "--seed") {
+            if (!needsValue("a whole number")) return false;
+            if (!parseLong(value, seed)) {
+                error = std::string("--seed: not a whole number: ") + value;
+                return false;
+            }
+            seedGiven = true;
+            ++i;
+        } else if (arg == "--seconds") {
+            if (!needsValue("a number of seconds")) return false;
+            if (!parseDouble(value, seconds) || seconds <= 0.0 || seconds > 24.0 * 3600.0) {
+                error = std::string("--seconds: expected a number of seconds above 0 and at most a day: ") + value;
+                return false;
+            }
+            ++i;
+        } else if (arg == "--content") {
+            if (!needsValue("a folder")) return false;
+            contentDir = value;
+            ++i;
+        } else if (arg == "--data") {
+            if (!needsValue("a file")) return false;
+            dataFile = value;
+            ++i;
+        } else if (arg == "--window") {
+            if (!needsValue("a size such as 960x640")) return false;
+            if (!parseWindow(value, windowWidth, windowHeight)) {
+                error = std::string("--window: expected WIDTHxHEIGHT between 240x160 and 8192x8192: ") + value;
+                return false;
+            }
+            ++i;
+        } else {
+            error = "unknown option " + arg;
+            return false;
+        }
+    }
+    return true;
+}
+
+const char* HostOptions::usage()
+{
+    return "usage: bimhost [--seed N] [--seconds S] [--realtime] [--quiet]\n"
+           "               [--content DIR] [--data FILE] [--window WxH]\n"
+           "  --seed N      seed of the run; the same seed plays the same run (default: the time)\n"
+           "  --seconds S   simulated time limit in seconds (default 60)\n"
+           "  --realtime    pace frames at 60 per second instead of full speed\n"
+           "  --quiet       no progress bar or status line, only the summary\n"
+           "  --content DIR the content folder (default: the source tree's content/)\n"
+           "  --data FILE   the packed data container (default: the build's content/data_01)\n"
+           "  --window WxH  window size in pixels (default 960x640)\n";
+}

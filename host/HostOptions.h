@@ -1,0 +1,24 @@
+#pragma once
+// Command-line settings of the Linux host: the run's seed and length, pacing,
+// output, where the content lives and the window the platform pretends to have.
+
+#include <string>
+
+class HostOptions {
+public:
+    long seed = 0;
+    bool seedGiven = false;
+    double seconds = 60.0;
+    bool realtime = false;
+    bool quiet = false;
+    // Empty: found next to the build.
+    std::string contentDir;
+    std::string dataFile;
+    int windowWidth = 960;
+    int windowHeight = 640;
+    bool help = false;
+
+    // False with a one-line reason when an argument is unknown or malformed.
+    bool parse(int argc, const char* const* argv, std::string& error);
+    static const char* usage();
+};

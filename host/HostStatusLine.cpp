@@ -1,0 +1,126 @@
+#include "HostStatusLine.h"
+
+#include "HostRunMonitor.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <ostream>
+
+namespace {
+
+constexpr int kBarWidth = 40;
+
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* fmt, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    return text;
+}
+
+} // namespace
+
+HostStatusLine::HostStatusLine(std::ostream& out, bool terminal, bool quiet)
+    : m_out(out), m_terminal(terminal), m_quiet(quiet)
+{
+}
+
+void HostStatusLine::loading(double fraction, int progress, int expected)
+{
+    if (m_quiet) return;
+    const int filled = static_cast<int>(fraction * kBarWidth);
+    if (!m_terminal) {
+        if (m_lastBarWidth < 0) m_out << "loading data_01 (" << expected << " units)..." << std::endl;
+        m_lastBarWidth = filled;
+        return;
+    }
+    if (filled == m_lastBarWidth) return;
+    m_lastBarWidth = filled;
+    m_out << "\rloading data_01 [" << std::string(static_cast<std::size_t>(filled), '#')
+          << std::string(static_cast<std::size_t>(kBarWidth - filled), '.') << "] "
+          << format("%3d%% %d/%d", static_cast<int>(fraction * 100.0), progress, expected) << std::flush;
+}
+
+void HostStatusLine::loadingDone(int progress, double realSeconds)
+{
+    if (m_quiet) return;
+    if (m_terminal) {
+        m_out << "\rloading data_01 [" << std::string(kBarWidth, '#') << "] 100% " << progress << " units in "
+              << format("%.2f s", realSeconds) << "\x1b[K" << std::endl;
+    } else {
+        m_out << "loaded data_01: " << progress << " units in " << format("%.2f s", realSeconds) << std::endl;
+    }
+}
+
+std::string HostStatusLine::formatLine(const Snapshot& s, double ticksPerSecond)
+{
+    return format("%6d m | coins %4d | bones %3d | sausages %d | %-9s | %-12s | %7.0f ticks/s", s.distance, s.coins,
+                  s.bones, s.sausages, s.environment.c_str(), s.state.c_str(), ticksPerSecond);
+}
+
+void HostStatusLine::update(const Snapshot& snapshot)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_rateStarted) {
+        m_rateStarted = true;
+        m_lastRateTime = now;
+        m_lastDraw = now;
+        m_ticksAtLastRate = snapshot.ticks;
+    }
+    const double sinceRate = std::chrono::duration<double>(now - m_lastRateTime).count();
+    if (sinceRate >= 0.25) {
+        m_ticksPerSecond = static_cast<double>(snapshot.ticks - m_ticksAtLastRate) / sinceRate;
+        m_ticksAtLastRate = snapshot.ticks;
+        m_lastRateTime = now;
+    }
+    if (m_quiet) return;
+    if (m_terminal) {
+        // A few redraws a second are plenty; more would slow a full-speed run.
+        if (m_liveLineShown && std::chrono::duration<double>(now - m_lastDraw).count() < 0.1) return;
+        m_lastDraw = now;
+        m_liveLineShown = true;
+        m_out << '\r' << formatLine(snapshot, m_ticksPerSecond) << "\x1b[K" << std::flush;
+        return;
+    }
+    if (snapshot.simulatedSeconds + 1e-9 < m_nextPlainLine) return;
+    m_nextPlainLine += kPlainLineEverySimulatedSeconds;
+    m_out << format("%5.0f s ", snapshot.simulatedSeconds) << formatLine(snapshot, m_ticksPerSecond) << '\n';
+}
+
+void HostStatusLine::finishLiveLine()
+{
+    if (m_liveLineShown) m_out << '\n';
+    m_liveLineShown = false;
+}
+
+void HostStatusLine::summary(const Summary& s, const HostRunMonitor& monitor)
+{
+    finishLiveLine();
+    const double speed = s.realSeconds > 0.0 ? s.last.simulatedSeconds / s.realSeconds : 0.0;
+    std::string environments;
+    for (const std::string& name : monitor.getEnvironments()) {
+        if (!environments.empty()) environments += " > ";
+        environments += name;
+    }
+    std::string transitions;
+    for (int type : monitor.getTransitions()) {
+        if (!transitions.empty()) transitions += ", ";
+        transitions += HostRunMonitor::transitionName(type);
+    }
+    m_out << format("run over after %.1f s simulated: %s (seed %ld)\n", s.last.simulatedSeconds, s.endReason.c_str(),
+                    s.seed)
+          << format("  distance      %d m\n", s.last.distance)
+          << format("  pickups       coins %d, bones %d, sausages %d, stars %d, boxes %d, items %d\n", s.coinsPicked,
+                    s.bonesPicked, s.sausagesPicked, s.starsPicked, s.boxesPicked, s.itemsPicked)
+          << format("  environments  %d crossed (%s)\n", monitor.getEnvironmentsCrossed(),
+                    environments.empty() ? "none" : environments.c_str())
+          << format("  transitions   %zu run (%s)\n", monitor.getTransitions().size(),
+                    transitions.empty() ? "none" : transitions.c_str())
+          << format("  autopilot     %d jumps, %d slides, %d super-state swipes\n", s.jumps, s.slides, s.swipes)
+          << format("  ticks         %ld simulated in %.2f s real time: %.1fx real time\n", s.last.ticks, s.realSeconds,
+                    speed)
+          << std::flush;
+}

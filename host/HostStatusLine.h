@@ -1,0 +1,68 @@
+#pragma once
+// The host's terminal output: the loading bar, the live status line of a run
+// (rewritten in place on a terminal, a plain line every few simulated seconds
+// otherwise) and the end-of-run summary.
+
+#include <chrono>
+#include <iosfwd>
+#include <string>
+
+class HostRunMonitor;
+
+class HostStatusLine {
+public:
+    // What the status line and the summary show, read from the run.
+    struct Snapshot {
+        int distance = 0;
+        int coins = 0;
+        int bones = 0;
+        int sausages = 0;
+        std::string environment;
+        std::string state;
+        long ticks = 0;
+        double simulatedSeconds = 0.0;
+    };
+
+    struct Summary {
+        Snapshot last;
+        std::string endReason;
+        int coinsPicked = 0;
+        int bonesPicked = 0;
+        int sausagesPicked = 0;
+        int starsPicked = 0;
+        int boxesPicked = 0;
+        int itemsPicked = 0;
+        int jumps = 0;
+        int slides = 0;
+        int swipes = 0;
+        double realSeconds = 0.0;
+        long seed = 0;
+    };
+
+    static constexpr double kPlainLineEverySimulatedSeconds = 10.0;
+
+    HostStatusLine(std::ostream& out, bool terminal, bool quiet);
+
+    void loading(double fraction, int progress, int expected);
+    void loadingDone(int progress, double realSeconds);
+    // Called every frame; prints only when it is time to.
+    void update(const Snapshot& snapshot);
+    void summary(const Summary& summary, const HostRunMonitor& monitor);
+
+    static std::string formatLine(const Snapshot& snapshot, double ticksPerSecond);
+
+private:
+    void finishLiveLine();
+
+    std::ostream& m_out;
+    bool m_terminal;
+    bool m_quiet;
+    bool m_liveLineShown = false;
+    int m_lastBarWidth = -1;
+    double m_nextPlainLine = kPlainLineEverySimulatedSeconds;
+    std::chrono::steady_clock::time_point m_lastDraw;
+    long m_ticksAtLastRate = 0;
+    std::chrono::steady_clock::time_point m_lastRateTime;
+    double m_ticksPerSecond = 0.0;
+    bool m_rateStarted = false;
+};

@@ -1,0 +1,19 @@
+#pragma once
+// The host's world: places the host's hero and truck, as the game's world
+// does, and counts the fixed ticks it runs.
+
+#include "core/World.h"
+
+class HostWorld : public vantelo_mzk::World {
+public:
+    // Not autoreleased: the game state holds the world of the run.
+    static HostWorld* createForRun();
+
+    void placePlayer() override;
+    void update(float dt) override;
+
+    long getTicks() const { return m_ticks; }
+
+private:
+    long m_ticks = 0;
+};
