@@ -708,6 +708,17 @@ Ref* LayoutReader::targetFor(const Json::Value& spec, Scope& scope, const char* 
     return nullptr;
 }
 
+void LayoutReader::report(Binding::Kind kind, const std::string& name, const Json::Value& spec, Node* node, bool bound)
+{
+    if (!m_observer) return;
+    std::string target;
+    if (kind != Binding::Kind::CustomProperty) {
+        target = stringMember(spec, "target");
+        if (target.empty()) target = "owner";
+    }
+    m_observer(Binding{kind, name, target, node, bound});
+}
+
 void LayoutReader::bindMember(const Json::Value& desc, Node* node, Scope& scope)
 {
     const Json::Value& member = desc["member"];
@@ -721,6 +732,7 @@ void LayoutReader::bindMember(const Json::Value& desc, Node* node, Scope& scope)
     bool bound = false;
     if (auto* assigner = dynamic_cast<MemberAssigner*>(target)) bound = assigner->onAssignMember(target, name, node);
     if (!bound) log("pf: layout '%s': member not bound: %s", m_currentFile.c_str(), name.c_str());
+    report(Binding::Kind::Member, name, member, node, bound);
 }
 
 void LayoutReader::bindSelectors(const Json::Value& desc, Node* node, Scope& scope)
@@ -743,6 +755,7 @@ void LayoutReader::bindSelectors(const Json::Value& desc, Node* node, Scope& sco
             log("pf: layout '%s': menu selector not resolved: %s", m_currentFile.c_str(), name.c_str());
         else
             item->setTarget(target, handler);
+        report(Binding::Kind::MenuSelector, name, selector, node, item && handler);
     }
 
     const Json::Value& control = desc["control"];
@@ -779,6 +792,7 @@ void LayoutReader::bindSelectors(const Json::Value& desc, Node* node, Scope& sco
             log("pf: layout '%s': control selector not resolved: %s", m_currentFile.c_str(), name.c_str());
         else if (events)
             button->addTargetWithActionForControlEvents(target, handler, events);
+        report(Binding::Kind::ControlSelector, name, control, node, button && handler && events);
     }
 }
 
@@ -806,8 +820,9 @@ void LayoutReader::assignCustomProperties(const Json::Value& desc, Node* node)
             log("pf: layout '%s': custom property '%s' is not a scalar", m_currentFile.c_str(), name.c_str());
             continue;
         }
-        if (!assigner || !assigner->onAssignCustomProperty(node, name, value))
-            log("pf: layout '%s': custom property not bound: %s", m_currentFile.c_str(), name.c_str());
+        const bool bound = assigner && assigner->onAssignCustomProperty(node, name, value);
+        if (!bound) log("pf: layout '%s': custom property not bound: %s", m_currentFile.c_str(), name.c_str());
+        report(Binding::Kind::CustomProperty, name, custom, node, bound);
     }
 }
 

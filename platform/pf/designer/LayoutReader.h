@@ -9,6 +9,7 @@
 #include "pf/base/Geometry.h"
 #include "pf/base/Ref.h"
 
+#include <functional>
 #include <string>
 
 namespace Json {
@@ -54,6 +55,20 @@ public:
     // The file of the read in progress, for loaders' log lines.
     const std::string& getCurrentFile() const { return m_currentFile; }
 
+    // One binding the file asks for, reported whether or not it was bound
+    // (for layout checks and tests).
+    struct Binding {
+        enum class Kind { Member, MenuSelector, ControlSelector, CustomProperty };
+        Kind kind;
+        std::string name;
+        // "owner" or "root"; "" for custom properties.
+        std::string target;
+        Node* node;
+        bool bound;
+    };
+    using BindingObserver = std::function<void(const Binding&)>;
+    void setBindingObserver(BindingObserver observer) { m_observer = std::move(observer); }
+
     // Class-wide: the factor "scaled" units multiply by (1 until set).
     static float getResolutionScale();
     static void setResolutionScale(float scale);
@@ -73,6 +88,7 @@ private:
     void bindSelectors(const Json::Value& desc, Node* node, Scope& scope);
     void assignCustomProperties(const Json::Value& desc, Node* node);
     Ref* targetFor(const Json::Value& spec, Scope& scope, const char* what);
+    void report(Binding::Kind kind, const std::string& name, const Json::Value& spec, Node* node, bool bound);
     void notifyLoaded(Node* node, NodeLoader* loader);
 
     NodeLoaderLibrary* m_library = nullptr;
@@ -80,6 +96,7 @@ private:
     Ref* m_owner = nullptr;
     std::string m_currentFile;
     int m_depth = 0;
+    BindingObserver m_observer;
 };
 
 } // namespace pf
