@@ -6,7 +6,7 @@ deps:
 run: deps
 	cmake --preset release
 	cmake --build --preset release
-	./build/release/host/bimhost
+	./build/release/host/bimhost $(ARGS)
 
 test: deps
 	cmake --preset debug-sanitize
