@@ -62,7 +62,7 @@ enum class PropType {
     PerStateImage,
 };
 
-struct PropSpec {
+struct PropInfo {
     const char* name;
     PropType type;
 };
@@ -70,7 +70,7 @@ struct PropSpec {
 // Known properties, in the order they are applied: images, text and fonts
 // first (they give a node its natural size), then sizes, then placement and
 // the rest, so a size or position in the file wins over the natural one.
-constexpr PropSpec kProps[] = {
+constexpr PropInfo kProps[] = {
     {"frame", PropType::SpriteFrame},
     {"file", PropType::SpriteFrame},
     {"normal", PropType::SpriteFrame},
@@ -119,10 +119,10 @@ constexpr PropSpec kProps[] = {
     {"keypadEnabled", PropType::Check},
 };
 
-const PropSpec* findProp(const std::string& name)
+const PropInfo* findProp(const std::string& name)
 {
-    for (const PropSpec& spec : kProps)
-        if (name == spec.name) return &spec;
+    for (const PropInfo& entry : kProps)
+        if (name == entry.name) return &entry;
     return nullptr;
 }
 
@@ -544,8 +544,8 @@ void LayoutReader::applyProperties(const Json::Value& desc, Node* node, Node* pa
         log("pf: layout '%s': \"props\" is not an object", m_currentFile.c_str());
         return;
     }
-    for (const PropSpec& spec : kProps)
-        if (props.isMember(spec.name)) applyProperty(spec.name, props[spec.name], node, parent, parentSize, loader);
+    for (const PropInfo& entry : kProps)
+        if (props.isMember(entry.name)) applyProperty(entry.name, props[entry.name], node, parent, parentSize, loader);
     for (const std::string& name : props.getMemberNames())
         if (!findProp(name)) applyProperty(name, props[name], node, parent, parentSize, loader);
 }
@@ -553,9 +553,9 @@ void LayoutReader::applyProperties(const Json::Value& desc, Node* node, Node* pa
 void LayoutReader::applyProperty(const std::string& name, const Json::Value& value, Node* node, Node* parent,
                                  const Size& parentSize, NodeLoader* loader)
 {
-    const PropSpec* spec = findProp(name);
+    const PropInfo* entry = findProp(name);
     bool ok = true;
-    if (!spec) {
+    if (!entry) {
         // Names of no base kind still reach the loader by the JSON type, for
         // custom loaders; the base loaders log them.
         if (value.isBool())
@@ -569,7 +569,7 @@ void LayoutReader::applyProperty(const std::string& name, const Json::Value& val
         return;
     }
 
-    switch (spec->type) {
+    switch (entry->type) {
     case PropType::Position: {
         Point p;
         if ((ok = readPosition(value, parentSize, p))) loader->onHandlePropTypePosition(node, parent, name, p, this);
@@ -669,17 +669,17 @@ void LayoutReader::applyProperty(const std::string& name, const Json::Value& val
             const std::string stateName = name + "|" + state;
             const Json::Value& v = value[state];
             bool stateOk = true;
-            if (spec->type == PropType::PerStateString) {
+            if (entry->type == PropType::PerStateString) {
                 if ((stateOk = v.isString()))
                     loader->onHandlePropTypeString(node, parent, stateName, v.asString(), this);
-            } else if (spec->type == PropType::PerStateFont) {
+            } else if (entry->type == PropType::PerStateFont) {
                 if ((stateOk = v.isString()))
                     loader->onHandlePropTypeFontTTF(node, parent, stateName, v.asString(), this);
-            } else if (spec->type == PropType::PerStateFloatScale) {
+            } else if (entry->type == PropType::PerStateFloatScale) {
                 float f = 0.0f;
                 if ((stateOk = readFloatScale(v, f)))
                     loader->onHandlePropTypeFloatScale(node, parent, stateName, f, this);
-            } else if (spec->type == PropType::PerStateColor) {
+            } else if (entry->type == PropType::PerStateColor) {
                 Color3B c;
                 if ((stateOk = readColor(v, c))) loader->onHandlePropTypeColor3(node, parent, stateName, c, this);
             } else {
@@ -696,9 +696,9 @@ void LayoutReader::applyProperty(const std::string& name, const Json::Value& val
     if (!ok) log("pf: layout '%s': property '%s' has a bad value", m_currentFile.c_str(), name.c_str());
 }
 
-Ref* LayoutReader::targetFor(const Json::Value& spec, Scope& scope, const char* what)
+Ref* LayoutReader::targetFor(const Json::Value& entry, Scope& scope, const char* what)
 {
-    const std::string target = stringMember(spec, "target");
+    const std::string target = stringMember(entry, "target");
     if (target.empty() || target == "owner") {
         if (!m_owner) log("pf: layout '%s': %s for the owner, but the read has no owner", m_currentFile.c_str(), what);
         return m_owner;
@@ -708,12 +708,12 @@ Ref* LayoutReader::targetFor(const Json::Value& spec, Scope& scope, const char* 
     return nullptr;
 }
 
-void LayoutReader::report(Binding::Kind kind, const std::string& name, const Json::Value& spec, Node* node, bool bound)
+void LayoutReader::report(Binding::Kind kind, const std::string& name, const Json::Value& entry, Node* node, bool bound)
 {
     if (!m_observer) return;
     std::string target;
     if (kind != Binding::Kind::CustomProperty) {
-        target = stringMember(spec, "target");
+        target = stringMember(entry, "target");
         if (target.empty()) target = "owner";
     }
     m_observer(Binding{kind, name, target, node, bound});

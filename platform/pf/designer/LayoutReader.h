@@ -87,8 +87,8 @@ private:
     void bindMember(const Json::Value& desc, Node* node, Scope& scope);
     void bindSelectors(const Json::Value& desc, Node* node, Scope& scope);
     void assignCustomProperties(const Json::Value& desc, Node* node);
-    Ref* targetFor(const Json::Value& spec, Scope& scope, const char* what);
-    void report(Binding::Kind kind, const std::string& name, const Json::Value& spec, Node* node, bool bound);
+    Ref* targetFor(const Json::Value& entry, Scope& scope, const char* what);
+    void report(Binding::Kind kind, const std::string& name, const Json::Value& entry, Node* node, bool bound);
     void notifyLoaded(Node* node, NodeLoader* loader);
 
     NodeLoaderLibrary* m_library = nullptr;
