@@ -157,6 +157,9 @@ public:
     bool isSpecialStateTimerRunning() const { return m_specialStateTimerRunning; }
     bool getCarCanJump() const { return m_carCanJump; }
     bool getCarJumpHeld() const { return m_carJumpHeld; }
+    // The car transitions set the jump flags directly.
+    void setCarCanJump(bool value) { m_carCanJump = value; }
+    void setCarJumpHeld(bool value) { m_carJumpHeld = value; }
     bool getPlaneRising() const { return m_planeRising; }
     bool getSubmarineFlows() const { return m_submarineFlows; }
     bool getMushroomHeld() const { return m_mushroomHeld; }

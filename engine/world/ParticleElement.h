@@ -1,6 +1,7 @@
 #pragma once
-// One emitter of a particle effect: texture, colours, count and size; makes
-// a new engine particle system on each request.
+// One emitter of a particle effect: texture, colours, count and size. Each
+// request makes a new engine particle system with the one shared shape: a
+// 0.1 s burst in every direction, falling and fading out.
 
 #include "pf/base/Geometry.h"
 #include "pf/base/Ref.h"
@@ -15,6 +16,8 @@ namespace vantelo_mzk {
 
 class ParticleElement : public pf::Ref {
 public:
+    static constexpr float kDefaultStartSize = 8.0f;
+
     ParticleElement() = default;
 
     virtual pf::Color4F getStartColor() const { return m_startColor; }
@@ -24,16 +27,20 @@ public:
     virtual float getStartSize() const { return m_startSize; }
     virtual void setStartSize(float size) { m_startSize = size; }
 
+    // The texture file becomes "particles/<name>.png".
     void setFile(const std::string& name);
     const std::string& getFile() const { return m_file; }
-    // A new particle system, autoreleased.
+    // "RRGGBB": opaque at birth, transparent at death. A pair that is
+    // missing or not hexadecimal reads as 0.
+    void setColor(const std::string& text);
+    // A new particle system, autoreleased (main thread).
     pf::ParticleSystem* getParticle() const;
 
 private:
     pf::Color4F m_startColor{0, 0, 0, 0};
     pf::Color4F m_endColor{0, 0, 0, 0};
     int m_quantity = 0;
-    float m_startSize = 8.0f;
+    float m_startSize = kDefaultStartSize;
     std::string m_file;
 };
 

@@ -1,8 +1,10 @@
 #include "world/ParticleManager.h"
 
+#include "world/ParticleElement.h"
 #include "world/ParticleModel.h"
 
 #include "pf/base/Dictionary.h"
+#include "pf/base/Log.h"
 #include "pf/test/Harness.h"
 
 namespace vantelo_mzk {
@@ -28,6 +30,41 @@ ParticleManager::ParticleManager() : m_models(new pf::Dictionary()) {}
 ParticleManager::~ParticleManager()
 {
     pf::safeRelease(m_models);
+}
+
+void ParticleManager::load(const Json::Value& root)
+{
+    if (!JsonFields::member(root, "particles").isArray()) {
+        pf::log("particles file without a \"particles\" array, nothing loaded");
+        return;
+    }
+    for (const Json::Value& effect : JsonFields::array(root, "particles")) {
+        std::string name;
+        if (!JsonFields::text(effect, "name", name)) {
+            pf::log("particle effect without a name skipped");
+            continue;
+        }
+        auto* model = new ParticleModel(name);
+        for (const Json::Value& emitter : JsonFields::array(effect, "elements")) {
+            std::string file;
+            if (!JsonFields::text(emitter, "file", file)) {
+                pf::log("emitter without a file in particle effect %s skipped", name.c_str());
+                continue;
+            }
+            std::string color;
+            JsonFields::text(emitter, "color", color);
+            auto* element = new ParticleElement();
+            element->setFile(file);
+            element->setColor(color);
+            element->setQuantity(JsonFields::integer(emitter, "quantity"));
+            if (JsonFields::has(emitter, "size"))
+                element->setStartSize(JsonFields::number(emitter, "size", ParticleElement::kDefaultStartSize));
+            model->addElement(element);
+            element->release();
+        }
+        addParticleModel(model);
+        model->release();
+    }
 }
 
 ParticleModel* ParticleManager::getParticleModel(const std::string& name) const

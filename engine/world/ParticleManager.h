@@ -1,5 +1,8 @@
 #pragma once
-// Registry of the particle effects by name.
+// Registry of the particle effects by name, filled from "particles.json".
+// Loading may run on the loader thread: plain construction only.
+
+#include "world/JsonFields.h"
 
 #include <string>
 
@@ -17,6 +20,8 @@ public:
 
     virtual ~ParticleManager();
 
+    // Adds the effects of a parsed particles file; a later effect of the same name replaces it.
+    void load(const Json::Value& root);
     // None when no effect has that name.
     ParticleModel* getParticleModel(const std::string& name) const;
     // Replaces an effect of the same name.

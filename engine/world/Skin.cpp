@@ -1,20 +1,63 @@
 #include "world/Skin.h"
 
 #include "world/SkinElement.h"
+#include "world/SkinElementComplex.h"
+#include "world/SkinElementLoop.h"
 #include "world/SkinElementModel.h"
+#include "world/SkinElementOnce.h"
+#include "world/SkinElementStatic.h"
+#include "world/SkinFrameModel.h"
 #include "world/SkinModel.h"
 
+#include "pf/actions/Action.h"
+#include "pf/actions/Animate.h"
+#include "pf/actions/Repeat.h"
+#include "pf/base/Array.h"
 #include "pf/base/Dictionary.h"
+#include "pf/base/Log.h"
+#include "pf/nodes/Animation.h"
+#include "pf/nodes/Sprite.h"
+#include "pf/platform/SpriteFrame.h"
+#include "pf/platform/SpriteFrameCache.h"
 
 namespace vantelo_mzk {
 
+namespace {
+
+const char* const kEmptyFrameName = "empty-00.png";
+
+pf::Sprite* spriteForFrame(const std::string& name)
+{
+    pf::SpriteFrame* frame = pf::SpriteFrameCache::shared()->spriteFrameByName(name);
+    return frame ? pf::Sprite::createWithSpriteFrame(frame) : nullptr;
+}
+
+// The model's actions are shared by every object showing the skin, and an
+// action runs on one node at a time: each element gets its own copies.
+pf::Array* copyActions(pf::Array* actions)
+{
+    if (!actions) return nullptr;
+    pf::Array* copies = pf::Array::create();
+    for (pf::Ref* entry : *actions) {
+        auto* action = dynamic_cast<pf::Action*>(entry);
+        if (!action) continue;
+        pf::Action* copy = action->copy();
+        copies->addObject(copy);
+        copy->release();
+    }
+    return copies;
+}
+
+} // namespace
+
 Skin::Skin(SkinModel* model) : m_elements(new pf::Dictionary())
 {
-    if (!model) return;
+    if (!model || !model->getSkinElements()) return;
     const pf::Dictionary::Element* entry = nullptr;
     PF_DICT_FOREACH(model->getSkinElements(), entry)
     {
-        auto* element = new SkinElement(dynamic_cast<SkinElementModel*>(entry->object));
+        SkinElement* element = parseModel(dynamic_cast<SkinElementModel*>(entry->object));
+        if (!element) continue;
         m_elements->setObject(element, entry->strKey);
         element->release();
     }
@@ -28,6 +71,57 @@ Skin::~Skin()
 SkinElement* Skin::getElement(const std::string& name) const
 {
     return dynamic_cast<SkinElement*>(m_elements->objectForKey(name));
+}
+
+SkinElement* Skin::parseModel(SkinElementModel* model)
+{
+    if (!model) return nullptr;
+    switch (model->getType()) {
+    case SkinElement::kSkinTypeOnce:
+    case SkinElement::kSkinTypeLoop: {
+        pf::Animation* animation = pf::Animation::create();
+        animation->setDelayPerUnit(model->getDuration());
+        pf::Sprite* sprite = nullptr;
+        if (pf::Array* frames = model->getFrames()) {
+            for (pf::Ref* entry : *frames) {
+                auto* frameModel = dynamic_cast<SkinFrameModel*>(entry);
+                if (!frameModel) continue;
+                pf::SpriteFrame* frame = pf::SpriteFrameCache::shared()->spriteFrameByName(frameModel->getSpriteName());
+                if (!frame) {
+                    pf::log("error spriteFrame : %s", frameModel->getSpriteName().c_str());
+                    continue;
+                }
+                if (!sprite) sprite = pf::Sprite::createWithSpriteFrame(frame);
+                animation->addSpriteFrame(frame, static_cast<float>(frameModel->getDuration()));
+            }
+        }
+        pf::Animate* animate = pf::Animate::create(animation);
+        if (model->getType() == SkinElement::kSkinTypeOnce) return new SkinElementOnce(sprite, animate);
+        pf::RepeatForever* loop = animate ? pf::RepeatForever::create(animate) : nullptr;
+        return new SkinElementLoop(sprite, copyActions(model->getAnimations()), loop);
+    }
+    case SkinElement::kSkinTypeStatic: {
+        pf::Sprite* sprite = spriteForFrame(model->getSprite());
+        if (!sprite) pf::log("error spriteFrame : %s", model->getSprite().c_str());
+        return new SkinElementStatic(sprite, copyActions(model->getAnimations()));
+    }
+    case SkinElement::kSkinTypeComplex: {
+        pf::Array* layers = pf::Array::create();
+        if (pf::Array* layerModels = model->getLayers()) {
+            for (pf::Ref* entry : *layerModels) {
+                SkinElement* layer = parseModel(dynamic_cast<SkinElementModel*>(entry));
+                if (!layer) continue;
+                layers->addObject(layer);
+                layer->release();
+            }
+        }
+        pf::Sprite* sprite = spriteForFrame(kEmptyFrameName);
+        if (!sprite) pf::log("error spriteFrame : %s", kEmptyFrameName);
+        return new SkinElementComplex(sprite, copyActions(model->getAnimations()), layers);
+    }
+    default:
+        return nullptr;
+    }
 }
 
 } // namespace vantelo_mzk

@@ -142,7 +142,8 @@ TEST_F(PlayerVehicleTest, PlaneSlowsToZeroAtTheBandEdgesWhileTouchesCount)
 {
     enter(2);
     player()->plane_startRise();
-    for (int i = 0; i < 900; ++i)
+    // Well inside the 10 s ride: its end would start the plane's exit.
+    for (int i = 0; i < 500; ++i)
         tick();
     // Top = 20 blocks = 320 points: the rise stops there.
     EXPECT_NEAR(player()->getVelocity().y, 0.0f, 1e-3f);

@@ -1,6 +1,7 @@
 #include "engine/doubles/EngineFixture.h"
 
 #include "core/Notifier.h"
+#include "core/Truck.h"
 #include "core/World.h"
 #include "objects/Object.h"
 #include "objects/ObjectType.h"
@@ -10,6 +11,8 @@
 #include "world/BrickModel.h"
 #include "world/Environment.h"
 #include "world/EnvironmentManager.h"
+#include "world/EnvironmentTransition.h"
+#include "world/EnvironmentTransitionsManager.h"
 
 #include "pf/base/AutoreleasePool.h"
 #include "pf/base/Dictionary.h"
@@ -38,6 +41,14 @@ void EngineFixture::SetUp()
     game->setWorld(world);
     world->release();
     world->initialize();
+    // The run start waits for the game layer's play, fear and countdown
+    // posts; these tests begin mid-run, as after the countdown.
+    if (vantelo_mzk::EnvironmentTransition* start =
+            vantelo_mzk::EnvironmentTransitionsManager::sharedManager()->getCurrentTransition())
+        start->end();
+    player()->setCanRun(true);
+    game->setTouchSensitive(true);
+    world->getTruck()->start();
     scene->addChild(world);
     // The world seeds the generator with the time; tests want repeatable draws.
     pf::sys::srand48(7);

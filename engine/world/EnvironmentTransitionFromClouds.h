@@ -1,0 +1,27 @@
+#pragma once
+// Fall out of the clouds: the hero drops off the bottom of the screen, a
+// fresh standard environment is loaded and he falls into it from above.
+
+#include "world/EnvironmentTransition.h"
+
+namespace vantelo_mzk {
+
+class EnvironmentTransitionFromClouds : public EnvironmentTransition {
+public:
+    // Tag of the pending end-brick request; time-outs compare tags by address.
+    static const char* const kEnvironmentTransitionFromCloudsTimeoutTag;
+
+    EnvironmentTransitionFromClouds() : EnvironmentTransition(EnvironmentTransitionTypes::FromClouds) {}
+    ~EnvironmentTransitionFromClouds() override = default;
+
+    void startCall() override;
+    void updateCall(float dt) override;
+    void endCall() override;
+
+    int getStep() const { return m_step; }
+
+private:
+    int m_step = 0;
+};
+
+} // namespace vantelo_mzk

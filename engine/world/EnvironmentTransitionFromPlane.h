@@ -1,0 +1,24 @@
+#pragma once
+// Out of the plane: the hero falls off the bottom of the screen, a fresh
+// standard environment is loaded and he drops into it from three screens up.
+
+#include "world/EnvironmentTransition.h"
+
+namespace vantelo_mzk {
+
+class EnvironmentTransitionFromPlane : public EnvironmentTransition {
+public:
+    EnvironmentTransitionFromPlane() : EnvironmentTransition(EnvironmentTransitionTypes::FromPlane) {}
+    ~EnvironmentTransitionFromPlane() override = default;
+
+    void startCall() override;
+    void updateCall(float dt) override;
+    void endCall() override;
+
+    int getStep() const { return m_step; }
+
+private:
+    int m_step = 0;
+};
+
+} // namespace vantelo_mzk
