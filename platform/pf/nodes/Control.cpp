@@ -9,8 +9,8 @@ namespace pf {
 
 Control::Control()
 {
-    m_rgba.cascadeColor = true;
-    m_rgba.cascadeOpacity = true;
+    rgbaState().cascadeColor = true;
+    rgbaState().cascadeOpacity = true;
 }
 
 bool Control::init()
@@ -112,37 +112,6 @@ bool Control::hasVisibleParents() const
     for (const Node* node = this; node; node = node->getParent())
         if (!node->isVisible()) return false;
     return true;
-}
-
-void Control::setColor(const Color3B& color)
-{
-    m_rgba.realColor = color;
-    m_rgba.updateDisplayedColor(this, RGBAState::parentDisplayedColor(this));
-}
-
-void Control::setOpacity(unsigned char opacity)
-{
-    m_rgba.realOpacity = opacity;
-    m_rgba.updateDisplayedOpacity(this, RGBAState::parentDisplayedOpacity(this));
-}
-
-void Control::updateDisplayedColor(const Color3B& parentColor)
-{
-    m_rgba.updateDisplayedColor(this, parentColor);
-}
-
-void Control::updateDisplayedOpacity(unsigned char parentOpacity)
-{
-    m_rgba.updateDisplayedOpacity(this, parentOpacity);
-}
-
-void Control::onChildAdded(Node* child)
-{
-    Layer::onChildAdded(child);
-    auto* rgba = dynamic_cast<RGBAProtocol*>(child);
-    if (!rgba) return;
-    if (m_rgba.cascadeOpacity) rgba->updateDisplayedOpacity(m_rgba.displayedOpacity);
-    if (m_rgba.cascadeColor) rgba->updateDisplayedColor(m_rgba.displayedColor);
 }
 
 } // namespace pf

@@ -5,8 +5,7 @@
 
 #include "pf/base/Selectors.h"
 #include "pf/scene/Layer.h"
-#include "pf/scene/RGBAProtocol.h"
-#include "pf/scene/RGBAState.h"
+#include "pf/scene/RGBANode.h"
 
 #include <vector>
 
@@ -37,7 +36,7 @@ enum ControlState {
 
 using SEL_ControlHandler = void (Ref::*)(Ref* sender, ControlEvent event);
 
-class Control : public Layer, public RGBAProtocol {
+class Control : public RGBANode<Layer> {
 public:
     struct Handler {
         Ref* target; // not retained: it usually owns the control
@@ -71,32 +70,15 @@ public:
     // The control and all its ancestors are visible.
     bool hasVisibleParents() const;
 
-    void setColor(const Color3B& color) override;
-    const Color3B& getColor() const override { return m_rgba.realColor; }
-    const Color3B& getDisplayedColor() const override { return m_rgba.displayedColor; }
-    void setOpacity(unsigned char opacity) override;
-    unsigned char getOpacity() const override { return m_rgba.realOpacity; }
-    unsigned char getDisplayedOpacity() const override { return m_rgba.displayedOpacity; }
-    void setOpacityModifyRGB(bool value) override { m_rgba.opacityModifyRGB = value; }
-    bool isOpacityModifyRGB() const override { return m_rgba.opacityModifyRGB; }
-    void setCascadeColorEnabled(bool enabled) override { m_rgba.cascadeColor = enabled; }
-    bool isCascadeColorEnabled() const override { return m_rgba.cascadeColor; }
-    void updateDisplayedColor(const Color3B& parentColor) override;
-    void setCascadeOpacityEnabled(bool enabled) override { m_rgba.cascadeOpacity = enabled; }
-    bool isCascadeOpacityEnabled() const override { return m_rgba.cascadeOpacity; }
-    void updateDisplayedOpacity(unsigned char parentOpacity) override;
-
 protected:
     // Called when the state changes, so subclasses restyle.
     virtual void needsLayout() {}
-    void onChildAdded(Node* child) override;
 
 private:
     bool m_enabled = true;
     bool m_selected = false;
     bool m_highlighted = false;
     std::vector<Handler> m_handlers;
-    RGBAState m_rgba;
 };
 
 } // namespace pf

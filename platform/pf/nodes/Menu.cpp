@@ -50,8 +50,8 @@ Menu* Menu::createWithItems(const std::vector<MenuItem*>& items)
 Menu::Menu()
 {
     // Items fade and tint with their menu.
-    m_rgba.cascadeColor = true;
-    m_rgba.cascadeOpacity = true;
+    rgbaState().cascadeColor = true;
+    rgbaState().cascadeOpacity = true;
 }
 
 bool Menu::init()
@@ -199,37 +199,6 @@ void Menu::alignItemsHorizontally(float padding)
         item->setPosition(Point(x + itemWidth / 2.0f, 0.0f));
         x += itemWidth + padding;
     }
-}
-
-void Menu::setColor(const Color3B& color)
-{
-    m_rgba.realColor = color;
-    m_rgba.updateDisplayedColor(this, RGBAState::parentDisplayedColor(this));
-}
-
-void Menu::setOpacity(unsigned char opacity)
-{
-    m_rgba.realOpacity = opacity;
-    m_rgba.updateDisplayedOpacity(this, RGBAState::parentDisplayedOpacity(this));
-}
-
-void Menu::updateDisplayedColor(const Color3B& parentColor)
-{
-    m_rgba.updateDisplayedColor(this, parentColor);
-}
-
-void Menu::updateDisplayedOpacity(unsigned char parentOpacity)
-{
-    m_rgba.updateDisplayedOpacity(this, parentOpacity);
-}
-
-void Menu::onChildAdded(Node* child)
-{
-    Layer::onChildAdded(child);
-    auto* rgba = dynamic_cast<RGBAProtocol*>(child);
-    if (!rgba) return;
-    if (m_rgba.cascadeOpacity) rgba->updateDisplayedOpacity(m_rgba.displayedOpacity);
-    if (m_rgba.cascadeColor) rgba->updateDisplayedColor(m_rgba.displayedColor);
 }
 
 } // namespace pf

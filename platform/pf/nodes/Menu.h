@@ -5,8 +5,7 @@
 // the item is activated when the touch ends on it.
 
 #include "pf/scene/Layer.h"
-#include "pf/scene/RGBAProtocol.h"
-#include "pf/scene/RGBAState.h"
+#include "pf/scene/RGBANode.h"
 
 #include <vector>
 
@@ -15,7 +14,7 @@ namespace pf {
 class Array;
 class MenuItem;
 
-class Menu : public Layer, public RGBAProtocol {
+class Menu : public RGBANode<Layer> {
 public:
     static constexpr int kDefaultTouchPriority = -128;
 
@@ -58,25 +57,9 @@ public:
     void alignItemsVertically(float padding = 5.0f);
     void alignItemsHorizontally(float padding = 5.0f);
 
-    void setColor(const Color3B& color) override;
-    const Color3B& getColor() const override { return m_rgba.realColor; }
-    const Color3B& getDisplayedColor() const override { return m_rgba.displayedColor; }
-    void setOpacity(unsigned char opacity) override;
-    unsigned char getOpacity() const override { return m_rgba.realOpacity; }
-    unsigned char getDisplayedOpacity() const override { return m_rgba.displayedOpacity; }
-    void setOpacityModifyRGB(bool value) override { m_rgba.opacityModifyRGB = value; }
-    bool isOpacityModifyRGB() const override { return m_rgba.opacityModifyRGB; }
-    void setCascadeColorEnabled(bool enabled) override { m_rgba.cascadeColor = enabled; }
-    bool isCascadeColorEnabled() const override { return m_rgba.cascadeColor; }
-    void updateDisplayedColor(const Color3B& parentColor) override;
-    void setCascadeOpacityEnabled(bool enabled) override { m_rgba.cascadeOpacity = enabled; }
-    bool isCascadeOpacityEnabled() const override { return m_rgba.cascadeOpacity; }
-    void updateDisplayedOpacity(unsigned char parentOpacity) override;
-
 protected:
     // The topmost visible, enabled item under the touch.
     MenuItem* itemForTouch(Touch* touch);
-    void onChildAdded(Node* child) override;
 
 private:
     void setSelectedItem(MenuItem* item);
@@ -85,7 +68,6 @@ private:
     bool m_enabled = true;
     bool m_tracking = false;
     MenuItem* m_selectedItem = nullptr; // retained while tracking
-    RGBAState m_rgba;
 };
 
 } // namespace pf

@@ -35,4 +35,12 @@ void RGBAState::updateDisplayedColor(Node* node, const Color3B& parentColor)
         if (auto* rgba = dynamic_cast<RGBAProtocol*>(child)) rgba->updateDisplayedColor(displayedColor);
 }
 
+void RGBAState::passDisplayedTo(Node* child) const
+{
+    auto* rgba = dynamic_cast<RGBAProtocol*>(child);
+    if (!rgba) return;
+    if (cascadeOpacity) rgba->updateDisplayedOpacity(displayedOpacity);
+    if (cascadeColor) rgba->updateDisplayedColor(displayedColor);
+}
+
 } // namespace pf

@@ -1,6 +1,6 @@
 #pragma once
 // The colour and opacity values behind an RGBA node, and how they cascade
-// through the tree. Shared by the RGBA node and layer classes.
+// through the tree. Kept by RGBANode for every RGBA node kind.
 
 #include "pf/base/Geometry.h"
 
@@ -26,6 +26,8 @@ public:
     // the node's RGBA children when cascading.
     void updateDisplayedOpacity(Node* node, unsigned char parentOpacity);
     void updateDisplayedColor(Node* node, const Color3B& parentColor);
+    // A child joining a cascading node takes on its displayed values.
+    void passDisplayedTo(Node* child) const;
 };
 
 } // namespace pf
