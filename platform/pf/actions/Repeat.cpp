@@ -2,8 +2,6 @@
 
 #include "pf/base/Log.h"
 
-#include <algorithm>
-
 namespace pf {
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times)
@@ -16,7 +14,7 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times)
 }
 
 Repeat::Repeat(FiniteTimeAction* action, unsigned int times)
-    : ActionInterval(action ? action->getDuration() * static_cast<float>(times) : 0.0f), m_inner(action),
+    : CompositeAction(action ? action->getDuration() * static_cast<float>(times) : 0.0f), m_inner(action),
       m_times(action ? times : 0)
 {
     if (m_inner) m_inner->retain();
@@ -34,22 +32,15 @@ bool Repeat::isDone() const
 
 void Repeat::startWithTarget(Node* target)
 {
-    ActionInterval::startWithTarget(target);
+    CompositeAction::startWithTarget(target);
     m_count = 0;
-    m_seek = 0.0f;
     if (m_times > 0) m_inner->startWithTarget(target);
 }
 
 void Repeat::stop()
 {
     if (m_count < m_times && m_inner->getTarget()) m_inner->stop();
-    ActionInterval::stop();
-}
-
-float Repeat::advance(float dt)
-{
-    addElapsed(dt);
-    return run(dt);
+    CompositeAction::stop();
 }
 
 float Repeat::run(float dt)
@@ -65,15 +56,6 @@ float Repeat::run(float dt)
         if (++m_count < m_times) m_inner->startWithTarget(getTarget());
     }
     return carry;
-}
-
-void Repeat::update(float t)
-{
-    float desired = t >= 1.0f ? getDuration() + 1.0f : t * getDuration();
-    if (desired <= m_seek && !(t >= 1.0f && !isDone())) return;
-    float delta = std::max(0.0f, desired - m_seek);
-    m_seek = desired;
-    run(delta);
 }
 
 Repeat* Repeat::copy()

@@ -3,11 +3,11 @@
 // time carries into the next run. RepeatForever never ends; a body that
 // takes no time runs once per step.
 
-#include "pf/actions/ActionInterval.h"
+#include "pf/actions/CompositeAction.h"
 
 namespace pf {
 
-class Repeat : public ActionInterval {
+class Repeat : public CompositeAction {
 public:
     static Repeat* create(FiniteTimeAction* action, unsigned int times);
 
@@ -17,8 +17,6 @@ public:
     bool isDone() const override;
     void startWithTarget(Node* target) override;
     void stop() override;
-    float advance(float dt) override;
-    void update(float t) override;
 
     Repeat* copy() override;
     FiniteTimeAction* reverse() const override;
@@ -27,13 +25,13 @@ public:
     FiniteTimeAction* getInnerAction() const { return m_inner; }
     unsigned int getTimes() const { return m_times; }
 
-private:
-    float run(float dt);
+protected:
+    float run(float dt) override;
 
+private:
     FiniteTimeAction* m_inner;
     unsigned int m_times;
     unsigned int m_count = 0;
-    float m_seek = 0.0f;
 };
 
 class RepeatForever : public ActionInterval {

@@ -1,7 +1,5 @@
 #include "pf/actions/Spawn.h"
 
-#include "pf/base/Log.h"
-
 #include <algorithm>
 #include <cstdarg>
 
@@ -9,12 +7,10 @@ namespace pf {
 
 Spawn* Spawn::create(FiniteTimeAction* first, ...)
 {
-    std::vector<FiniteTimeAction*> actions;
-    va_list args;
-    va_start(args, first);
-    for (FiniteTimeAction* a = first; a; a = va_arg(args, FiniteTimeAction*))
-        actions.push_back(a);
-    va_end(args);
+    va_list rest;
+    va_start(rest, first);
+    std::vector<FiniteTimeAction*> actions = collect(first, rest);
+    va_end(rest);
     return create(actions);
 }
 
@@ -28,25 +24,12 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions)
     return autoreleasedAction(new Spawn(actions));
 }
 
-Spawn::Spawn(const std::vector<FiniteTimeAction*>& actions) : ActionInterval(0.0f)
+Spawn::Spawn(const std::vector<FiniteTimeAction*>& actions) : ActionGroup(actions, "Spawn")
 {
     float duration = 0.0f;
-    for (FiniteTimeAction* action : actions) {
-        if (!action) {
-            log("pf: Spawn: null action skipped");
-            continue;
-        }
-        action->retain();
-        m_actions.push_back(action);
+    for (FiniteTimeAction* action : getActions())
         duration = std::max(duration, action->getDuration());
-    }
     setDuration(duration);
-}
-
-Spawn::~Spawn()
-{
-    for (FiniteTimeAction* action : m_actions)
-        action->release();
 }
 
 bool Spawn::isDone() const
@@ -56,37 +39,32 @@ bool Spawn::isDone() const
 
 void Spawn::startWithTarget(Node* target)
 {
-    ActionInterval::startWithTarget(target);
-    m_finished.assign(m_actions.size(), false);
-    m_remaining = m_actions.size();
-    m_seek = 0.0f;
-    for (FiniteTimeAction* action : m_actions)
+    ActionGroup::startWithTarget(target);
+    m_finished.assign(getActions().size(), false);
+    m_remaining = getActions().size();
+    for (FiniteTimeAction* action : getActions())
         action->startWithTarget(target);
 }
 
 void Spawn::stop()
 {
-    for (std::size_t i = 0; i < m_actions.size(); ++i)
-        if (i < m_finished.size() && !m_finished[i] && m_actions[i]->getTarget()) m_actions[i]->stop();
-    ActionInterval::stop();
-}
-
-float Spawn::advance(float dt)
-{
-    addElapsed(dt);
-    return run(dt);
+    const std::vector<FiniteTimeAction*>& actions = getActions();
+    for (std::size_t i = 0; i < actions.size(); ++i)
+        if (i < m_finished.size() && !m_finished[i] && actions[i]->getTarget()) actions[i]->stop();
+    ActionGroup::stop();
 }
 
 float Spawn::run(float dt)
 {
+    const std::vector<FiniteTimeAction*>& actions = getActions();
     const unsigned int generation = startCount();
     float left = dt;
-    for (std::size_t i = 0; i < m_actions.size(); ++i) {
+    for (std::size_t i = 0; i < actions.size(); ++i) {
         if (m_finished[i]) continue;
-        float unused = m_actions[i]->advance(dt);
+        float unused = actions[i]->advance(dt);
         if (!getTarget() || startCount() != generation) return 0.0f;
-        if (m_actions[i]->isDone()) {
-            m_actions[i]->stop();
+        if (actions[i]->isDone()) {
+            actions[i]->stop();
             m_finished[i] = true;
             --m_remaining;
             left = std::min(left, unused);
@@ -95,31 +73,15 @@ float Spawn::run(float dt)
     return m_remaining == 0 ? left : 0.0f;
 }
 
-void Spawn::update(float t)
-{
-    float desired = t >= 1.0f ? getDuration() + 1.0f : t * getDuration();
-    if (desired <= m_seek && !(t >= 1.0f && !isDone())) return;
-    float delta = std::max(0.0f, desired - m_seek);
-    m_seek = desired;
-    run(delta);
-}
-
 Spawn* Spawn::copy()
 {
-    std::vector<FiniteTimeAction*> copies;
-    for (FiniteTimeAction* action : m_actions)
-        copies.push_back(action->copy());
-    Spawn* clone = new Spawn(copies);
-    for (FiniteTimeAction* action : copies)
-        action->release();
-    clone->setTag(getTag());
-    return clone;
+    return copyAs<Spawn>();
 }
 
 FiniteTimeAction* Spawn::reverse() const
 {
     std::vector<FiniteTimeAction*> reversed;
-    for (FiniteTimeAction* action : m_actions) {
+    for (FiniteTimeAction* action : getActions()) {
         FiniteTimeAction* r = action->reverse();
         if (!r) return nullptr;
         reversed.push_back(r);
