@@ -162,7 +162,8 @@ void Brick::loadTilesAsync()
         buildLastTile();
     }
     const std::vector<BrickLoadedCallback*> callbacks = loadedCallbacks;
-    for (BrickLoadedCallback* callback : callbacks) callback->brickLoaded(this);
+    for (BrickLoadedCallback* callback : callbacks)
+        callback->brickLoaded(this);
 }
 
 void Brick::buildLastObject()
@@ -193,7 +194,8 @@ void Brick::buildLastTile()
 
 void Brick::updateObjects()
 {
-    for (pf::Ref* entry : *objects) static_cast<Object*>(entry)->update();
+    for (pf::Ref* entry : *objects)
+        static_cast<Object*>(entry)->update();
 }
 
 void Brick::addObject(Object* object)

@@ -11,7 +11,7 @@ namespace pf {
 class Array;
 class SpriteBatchNode;
 class Texture2D;
-}
+} // namespace pf
 
 namespace vantelo_mzk {
 

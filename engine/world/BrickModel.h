@@ -11,7 +11,7 @@
 namespace pf {
 class Array;
 class Dictionary;
-}
+} // namespace pf
 
 namespace vantelo_mzk {
 

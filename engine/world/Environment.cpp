@@ -91,8 +91,10 @@ Environment::Environment(const std::string& name, EnvironmentTypes::EnvironmentT
         }
     }
     const Json::Value& minimum = memberOf(description, "minBrickCount");
-    if (minimum.isInt()) minBrickCount = minimum.asInt();
-    else if (!minimum.isNull()) pf::log("environment %s: \"minBrickCount\" is not an integer, 0 used", name.c_str());
+    if (minimum.isInt())
+        minBrickCount = minimum.asInt();
+    else if (!minimum.isNull())
+        pf::log("environment %s: \"minBrickCount\" is not an integer, 0 used", name.c_str());
     isTexturesLoaded = stemCount() == 0;
 }
 
@@ -119,14 +121,16 @@ void Environment::construct()
 
 Environment::~Environment()
 {
+    // Bricks still held go first: they reach their model and this environment.
+    pf::safeRelease(bricks);
     purge();
     // Include and exclude lists name models of this environment.
-    for (const pf::Dictionary::Element& element : *brickModels) static_cast<BrickModel*>(element.object)->clearBrickLists();
+    for (const pf::Dictionary::Element& element : *brickModels)
+        static_cast<BrickModel*>(element.object)->clearBrickLists();
     pf::safeRelease(textureNames);
     pf::safeRelease(loadedTextures);
     pf::safeRelease(spriteFramesInfos);
     pf::safeRelease(brickModels);
-    pf::safeRelease(bricks);
     pf::safeRelease(texturesCache);
 }
 
@@ -159,7 +163,8 @@ void Environment::loadTextures()
             if (started)
                 pf::TextureCache::shared()->addImageAsync(stem + ".png", this,
                                                           callfuncO_selector(Environment::textureLoaded));
-            else texturesCache->addSpriteFramesWithFile(stem + ".plist");
+            else
+                texturesCache->addSpriteFramesWithFile(stem + ".plist");
         }
     }
     isTexturesLoaded = started ? loadedTexturesCount == stemCount() : true;
@@ -240,7 +245,8 @@ BrickModel* Environment::getRandomBrickModel(BrickModel::BrickState state, Brick
         }
     }
     int leastUse = kept.front()->getNbUse();
-    for (BrickModel* model : kept) leastUse = std::min(leastUse, model->getNbUse());
+    for (BrickModel* model : kept)
+        leastUse = std::min(leastUse, model->getNbUse());
     kept.erase(std::remove_if(kept.begin(), kept.end(),
                               [leastUse](BrickModel* model) { return model->getNbUse() != leastUse; }),
                kept.end());
@@ -329,7 +335,8 @@ void Environment::removeBrick(Brick* brick)
 
 void Environment::removeAllBricks()
 {
-    while (bricks->count() > 0) removeBrick(static_cast<Brick*>(bricks->lastObject()));
+    while (bricks->count() > 0)
+        removeBrick(static_cast<Brick*>(bricks->lastObject()));
 }
 
 } // namespace vantelo_mzk

@@ -21,7 +21,7 @@ namespace pf {
 class Array;
 class Dictionary;
 class String;
-}
+} // namespace pf
 
 namespace vantelo_mzk {
 

@@ -99,7 +99,8 @@ EnvironmentManager::~EnvironmentManager()
     pf::safeRelease(nextEnvironment);
     pf::safeRelease(previousEnvironments);
     for (auto& type : environmentDistributions) {
-        for (auto& entry : type.second) pf::safeRelease(entry.second.environment);
+        for (auto& entry : type.second)
+            pf::safeRelease(entry.second.environment);
     }
 }
 
@@ -133,7 +134,8 @@ void EnvironmentManager::loadNextEnvironmentByType(EnvironmentTypes::Environment
     const auto& byName = found->second;
 
     int ceiling = 0;
-    for (const auto& entry : byName) ceiling = std::max(ceiling, entry.second.count);
+    for (const auto& entry : byName)
+        ceiling = std::max(ceiling, entry.second.count);
     ceiling += 1;
     auto* previous = dynamic_cast<Environment*>(previousEnvironments->objectForKey(static_cast<int>(type)));
 
@@ -142,7 +144,8 @@ void EnvironmentManager::loadNextEnvironmentByType(EnvironmentTypes::Environment
     std::vector<Environment*> candidates;
     for (const auto& entry : byName) {
         if (byName.size() > 1 && previous && entry.first == previous->getName()) continue;
-        for (int i = 0; i < ceiling - entry.second.count; ++i) candidates.push_back(entry.second.environment);
+        for (int i = 0; i < ceiling - entry.second.count; ++i)
+            candidates.push_back(entry.second.environment);
     }
     if (candidates.empty()) return;
     chooseNext(candidates[static_cast<std::size_t>(pf::sys::lrand48() % static_cast<long>(candidates.size()))]);
@@ -266,8 +269,10 @@ void EnvironmentManager::addAndRemoveBricksOnDemand(const char* name)
     const float creation = game ? game->getBrickCreationThreshold() : 0.0f;
     while (rightEdgeOnScreen(first) < deletion) {
         BrickModel* model = first->getBrickModel();
-        if (Environment* owner = model ? model->getEnvironment() : nullptr) owner->removeBrick(first);
-        else placed->removeObject(first);
+        if (Environment* owner = model ? model->getEnvironment() : nullptr)
+            owner->removeBrick(first);
+        else
+            placed->removeObject(first);
         if (placed->empty()) return;
         first = static_cast<Brick*>(placed->objectAtIndex(0));
     }
@@ -284,8 +289,10 @@ void EnvironmentManager::addAndRemoveBricksOnDemand(const char* name)
     Brick* brick = getNextBrick(last);
     if (!brick && currentEnvironment) {
         const int count = getNbBricks();
-        if (count == 1) brick = currentEnvironment->getBrickByName("empty");
-        else if (count == 2 && name) brick = currentEnvironment->getBrickByName(name);
+        if (count == 1)
+            brick = currentEnvironment->getBrickByName("empty");
+        else if (count == 2 && name)
+            brick = currentEnvironment->getBrickByName(name);
     }
     if (!brick) brick = buildNextBrick(last);
     if (brick) {
@@ -320,7 +327,8 @@ void EnvironmentManager::removeExistingEnvironments()
 void EnvironmentManager::explodeObjects()
 {
     if (World* world = currentWorld()) {
-        for (pf::Ref* entry : pf::Array::Snapshot(world->getBricks())) static_cast<Brick*>(entry)->explodeObjects();
+        for (pf::Ref* entry : pf::Array::Snapshot(world->getBricks()))
+            static_cast<Brick*>(entry)->explodeObjects();
     }
     Notifier::post(GameManager::kExpEnvNotification);
 }
@@ -342,7 +350,8 @@ void EnvironmentManager::clear()
     nbBricksOnFoot = 0;
     nbBricksInVehicle = 0;
     for (auto& type : environmentDistributions) {
-        for (auto& entry : type.second) entry.second.count = 0;
+        for (auto& entry : type.second)
+            entry.second.count = 0;
     }
 }
 
@@ -355,8 +364,10 @@ int EnvironmentManager::getNbBricks() const
 void EnvironmentManager::addNbBricks(int n)
 {
     GameManager* game = GameManager::sharedManager();
-    if (game && game->isInVehicle()) nbBricksInVehicle += n;
-    else nbBricksOnFoot += n;
+    if (game && game->isInVehicle())
+        nbBricksInVehicle += n;
+    else
+        nbBricksOnFoot += n;
 }
 
 void EnvironmentManager::subNbBricks(int n)

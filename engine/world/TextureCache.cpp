@@ -19,7 +19,7 @@ pf::Texture2D* TextureCache::addSpriteFramesWithFile(const std::string& plist)
 }
 
 void TextureCache::addFramesFromSheetDescription(const std::string& plist, pf::Dictionary* description,
-                                                  pf::Texture2D* texture)
+                                                 pf::Texture2D* texture)
 {
     if (isSheetRecorded(plist)) return;
     if (!texture) {
@@ -27,8 +27,10 @@ void TextureCache::addFramesFromSheetDescription(const std::string& plist, pf::D
         return;
     }
     sheetTextureKeys[plist] = pf::TextureCache::shared()->keyForTexture(texture);
-    if (description) addSpriteFramesWithDictionary(description, texture);
-    else pf::log("sheet %s: no description, no frames added", plist.c_str());
+    if (description)
+        addSpriteFramesWithDictionary(description, texture);
+    else
+        pf::log("sheet %s: no description, no frames added", plist.c_str());
 }
 
 pf::Texture2D* TextureCache::textureForSheet(const std::string& plist) const

@@ -11,7 +11,7 @@
 namespace pf {
 class Dictionary;
 class Texture2D;
-}
+} // namespace pf
 
 namespace vantelo_mzk {
 
