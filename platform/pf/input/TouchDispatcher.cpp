@@ -120,28 +120,32 @@ struct TouchDispatcher::Impl {
         std::stable_sort(list.begin(), list.end(), before);
     }
 
+    void apply(const Change& c)
+    {
+        switch (c.op) {
+        case Change::Add:
+            add(c.delegate, c.ref, c.kind, c.priority, c.swallows);
+            break;
+        case Change::Remove:
+            remove(c.delegate);
+            break;
+        case Change::RemoveAll:
+            removeAll();
+            break;
+        case Change::SetPriority:
+            setPriority(c.delegate, c.priority);
+            break;
+        }
+    }
+
     void applyPending()
     {
         // Applying may release delegates whose destructors change registrations again.
         while (!pending.empty()) {
             std::vector<Change> changes;
             changes.swap(pending);
-            for (Change& c : changes) {
-                switch (c.op) {
-                case Change::Add:
-                    add(c.delegate, c.ref, c.kind, c.priority, c.swallows);
-                    break;
-                case Change::Remove:
-                    remove(c.delegate);
-                    break;
-                case Change::RemoveAll:
-                    removeAll();
-                    break;
-                case Change::SetPriority:
-                    setPriority(c.delegate, c.priority);
-                    break;
-                }
-            }
+            for (const Change& c : changes)
+                apply(c);
         }
     }
 
@@ -263,21 +267,16 @@ struct TouchDispatcher::Impl {
             pending.push_back(change);
             return;
         }
-        switch (change.op) {
-        case Change::Add:
-            add(change.delegate, change.ref, change.kind, change.priority, change.swallows);
-            break;
-        case Change::Remove:
-            remove(change.delegate);
-            break;
-        case Change::RemoveAll:
-            removeAll();
-            break;
-        case Change::SetPriority:
-            setPriority(change.delegate, change.priority);
-            break;
-        }
-        applyPending();
+        apply(change);
+    }
+
+    // The touch that is down with this id; null, with a log line naming the event, when none is.
+    Touch* down(int id, const char* event) const
+    {
+        auto found = touches.find(id);
+        if (found != touches.end()) return found->second;
+        log("pf: %s of touch %d that is not down; ignored", event, id);
+        return nullptr;
     }
 };
 
@@ -389,13 +388,10 @@ void TouchDispatcher::touchesMoved(const std::vector<std::pair<int, Point>>& tou
     PF_ASSERT_MAIN_THREAD();
     std::vector<Touch*> event;
     for (const auto& [id, location] : touches) {
-        auto found = m_impl->touches.find(id);
-        if (found == m_impl->touches.end()) {
-            log("pf: move of touch %d that is not down; ignored", id);
-            continue;
+        if (Touch* touch = m_impl->down(id, "move")) {
+            touch->moveTo(location);
+            event.push_back(touch);
         }
-        found->second->moveTo(location);
-        event.push_back(found->second);
     }
     if (!event.empty()) m_impl->dispatch(Phase::Moved, event);
 }
@@ -405,14 +401,11 @@ void TouchDispatcher::touchesEnded(const std::vector<std::pair<int, Point>>& tou
     PF_ASSERT_MAIN_THREAD();
     std::vector<Touch*> event;
     for (const auto& [id, location] : touches) {
-        auto found = m_impl->touches.find(id);
-        if (found == m_impl->touches.end()) {
-            log("pf: end of touch %d that is not down; ignored", id);
-            continue;
+        if (Touch* touch = m_impl->down(id, "end")) {
+            touch->moveTo(location);
+            event.push_back(touch);
+            m_impl->touches.erase(id);
         }
-        found->second->moveTo(location);
-        event.push_back(found->second);
-        m_impl->touches.erase(found);
     }
     if (event.empty()) return;
     m_impl->dispatch(Phase::Ended, event);
@@ -425,13 +418,10 @@ void TouchDispatcher::touchesCancelled(const std::vector<int>& ids)
     PF_ASSERT_MAIN_THREAD();
     std::vector<Touch*> event;
     for (int id : ids) {
-        auto found = m_impl->touches.find(id);
-        if (found == m_impl->touches.end()) {
-            log("pf: cancel of touch %d that is not down; ignored", id);
-            continue;
+        if (Touch* touch = m_impl->down(id, "cancel")) {
+            event.push_back(touch);
+            m_impl->touches.erase(id);
         }
-        event.push_back(found->second);
-        m_impl->touches.erase(found);
     }
     if (event.empty()) return;
     m_impl->dispatch(Phase::Cancelled, event);
