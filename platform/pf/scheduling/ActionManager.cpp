@@ -69,7 +69,10 @@ void ActionManager::removeSlot(Element& element, std::size_t index)
     Action* action = slot.action;
     // Only the removal stops it; a finished action was stopped by the pass already.
     if (action->getTarget()) action->stop();
-    if (!m_inPass) compact(element);
+    if (!m_inPass) {
+        compact(element);
+        dropEmptyElements();
+    }
 }
 
 void ActionManager::compact(Element& element)
@@ -84,8 +87,7 @@ void ActionManager::compact(Element& element)
             ++it;
         }
     }
-    if (slots.empty() && !element.dead) element.dead = true;
-    if (!m_inPass) dropEmptyElements();
+    if (slots.empty()) element.dead = true;
     for (Action* action : released)
         action->release();
 }
@@ -154,7 +156,10 @@ void ActionManager::removeAllActionsFromTarget(Node* target)
     for (std::size_t i = 0; i < element->slots.size(); ++i)
         removeSlot(*element, i);
     m_inPass = wasInPass;
-    if (!m_inPass) compact(*element);
+    if (!m_inPass) {
+        compact(*element);
+        dropEmptyElements();
+    }
 }
 
 void ActionManager::removeAllActions()
@@ -230,6 +235,7 @@ void ActionManager::update(float dt)
     }
 
     m_inPass = false;
+    // One sweep of emptied targets after all are compacted, not one per target.
     for (const auto& element : elements)
         compact(*element);
     dropEmptyElements();
