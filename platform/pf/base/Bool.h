@@ -1,24 +1,13 @@
 #pragma once
 // Boxed flag, for bridge parameters and parsed values.
 
-#include "pf/base/Ref.h"
+#include "pf/base/BoxedValue.h"
 
 namespace pf {
 
-class Bool : public Ref {
+class Bool : public BoxedValue<Bool, bool> {
 public:
-    explicit Bool(bool value) : m_value(value) {}
-
-    static Bool* create(bool value);
-
-    bool getValue() const { return m_value; }
-    // True for another Bool holding the same value.
-    bool isEqual(const Ref* other) const;
-
-    Ref* copy() override;
-
-private:
-    bool m_value = false;
+    using BoxedValue::BoxedValue;
 };
 
 } // namespace pf

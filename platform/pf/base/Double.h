@@ -1,24 +1,13 @@
 #pragma once
 // Boxed double, for parsed numbers that need the precision.
 
-#include "pf/base/Ref.h"
+#include "pf/base/BoxedValue.h"
 
 namespace pf {
 
-class Double : public Ref {
+class Double : public BoxedValue<Double, double> {
 public:
-    explicit Double(double value) : m_value(value) {}
-
-    static Double* create(double value);
-
-    double getValue() const { return m_value; }
-    // True for another Double holding the same value.
-    bool isEqual(const Ref* other) const;
-
-    Ref* copy() override;
-
-private:
-    double m_value = 0.0;
+    using BoxedValue::BoxedValue;
 };
 
 } // namespace pf

@@ -1,24 +1,13 @@
 #pragma once
 // Boxed float, for rates and bridge parameters.
 
-#include "pf/base/Ref.h"
+#include "pf/base/BoxedValue.h"
 
 namespace pf {
 
-class Float : public Ref {
+class Float : public BoxedValue<Float, float> {
 public:
-    explicit Float(float value) : m_value(value) {}
-
-    static Float* create(float value);
-
-    float getValue() const { return m_value; }
-    // True for another Float holding the same value.
-    bool isEqual(const Ref* other) const;
-
-    Ref* copy() override;
-
-private:
-    float m_value = 0.0f;
+    using BoxedValue::BoxedValue;
 };
 
 } // namespace pf
