@@ -1,6 +1,6 @@
 #include "world/Skin.h"
 
-#include "engine/world/WorldFixture.h"
+#include "engine/world/StageFixture.h"
 #include "world/SkinElement.h"
 #include "world/SkinElementComplex.h"
 #include "world/SkinElementModel.h"
@@ -21,26 +21,15 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 using namespace vantelo_mzk;
 
 namespace {
 
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class SkinTest : public worldtest::WorldFixture {
+class SkinTest : public stagetest::StageFixture {
 protected:
     void SetUp() override
     {
-        WorldFixture::SetUp();
+        StageFixture::SetUp();
         ASSERT_NE(pf::SpriteFrameCache::shared()->addSpriteFramesWithFile("tiles_objects.plist"), nullptr);
     }
 
@@ -55,7 +44,11 @@ protected:
         return skin->getElement(name);
     }
 
-    void TearDown() override { pf::safeRelease(skin); }
+    void TearDown() override
+    {
+        pf::safeRelease(skin);
+        StageFixture::TearDown();
+    }
 
     // Shows the sprite in the scene so its actions run.
     pf::Sprite* show(SkinElement* shown)
@@ -176,7 +169,7 @@ TEST_F(SkinTest, LoopRunsItsCallbackAtOnce)
 
 TEST_F(SkinTest, ExtraActionsUseTheGameScaleAndReverseAndRepeat)
 {
-    game->scale = 2.0f;
+    game->setScale(2.0f);
     SkinElement* moving = element(R"({"name": "default", "type": "static", "frames": [{"sprite": "hen-fly"}],
         "animations": [{"type": "move", "duration": 0.5, "x": 10, "y": 0, "reverse": true, "repeat": true},
                        {"type": "rotation", "duration": 1.0, "angle": 90},
