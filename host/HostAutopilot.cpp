@@ -36,6 +36,12 @@ bool isFloor(const std::string& type)
     return type == "ground" || type == "water" || type == "crumble";
 }
 
+float scaleOf()
+{
+    GameManager* game = GameManager::sharedManager();
+    return game ? game->getScale() : 1.0f;
+}
+
 template <class Visit> void forEachObject(World* world, Visit visit)
 {
     for (pf::Ref* b : *world->getBricks()) {
@@ -76,10 +82,11 @@ void HostAutopilot::step()
         inCar(world, player, game);
         break;
     case GameManager::kSpecialStatePlane:
-        holdHeight(world, player, 170.0f * s);
+        holdHeight(world, player, 170.0f * s, true);
         break;
     case GameManager::kSpecialStateSubmarine:
-        holdHeight(world, player, 120.0f * s);
+        // Left alone the submarine floats up to the water line; a press dives.
+        holdHeight(world, player, 110.0f * s, false);
         break;
     default:
         releaseAll();
@@ -104,13 +111,28 @@ HostAutopilot::Hazard HostAutopilot::nearestHazard(World* world, Player* player,
     return nearest;
 }
 
+float HostAutopilot::lowestCeiling(World* world, Player* player, float lookAhead, float above) const
+{
+    float lowest = 1e9f;
+    const float front = player->getPositionX() + player->getHalfBounds().x;
+    const float back = player->getPositionX() - player->getHalfBounds().x;
+    forEachObject(world, [&](Object& object, const pf::Point& at, const pf::Point& half) {
+        if (!isHazard(object.getTypeName())) return;
+        if (at.x + half.x < back || at.x - half.x > front + lookAhead) return;
+        const float bottom = at.y - half.y;
+        if (bottom > above && bottom < lowest) lowest = bottom;
+    });
+    return lowest;
+}
+
 bool HostAutopilot::groundAhead(World* world, Player* player, float probeX) const
 {
     const float feet = player->getPositionY() - player->getHalfBounds().y;
     bool found = false;
     forEachObject(world, [&](Object& object, const pf::Point& at, const pf::Point& half) {
         if (found || !isFloor(object.getTypeName())) return;
-        if (at.x - half.x <= probeX && probeX <= at.x + half.x && at.y + half.y <= feet + 24.0f) found = true;
+        if (at.x - half.x <= probeX && probeX <= at.x + half.x && at.y + half.y <= feet + 12.0f * scaleOf())
+            found = true;
     });
     return found;
 }
@@ -162,7 +184,10 @@ void HostAutopilot::onFoot(World* world, Player* player, GameManager* game)
         pressJump();
         return;
     }
-    if (m_jumpDown && m_jumpFrames >= m_jumpHold) releaseJump();
+    // Let go early rather than jump into what hangs above.
+    const float head = player->getPositionY() + player->getHalfBounds().y;
+    const float ceiling = lowestCeiling(world, player, 20.0f * speed, head);
+    if (m_jumpDown && (m_jumpFrames >= m_jumpHold || head + 10.0f * player->getVelocity().y > ceiling)) releaseJump();
 }
 
 void HostAutopilot::inCar(World* world, Player* player, GameManager* game)
@@ -170,8 +195,10 @@ void HostAutopilot::inCar(World* world, Player* player, GameManager* game)
     const float speed = std::max(player->getVelocity().x, 1.0f * game->getScale());
     const Hazard hazard = nearestHazard(world, player, 14.0f * speed);
     const float feet = player->getPositionY() - player->getHalfBounds().y;
-    if (!m_jumpDown && hazard.found && hazard.distance < 8.0f * speed &&
-        hazard.bottom < feet + 20.0f * game->getScale()) {
+    const bool hole = player->getBottomHit() && !groundAhead(world, player, player->getPositionX() + 6.0f * speed);
+    const bool inTheWay =
+        hazard.found && hazard.distance < 8.0f * speed && hazard.bottom < feet + 20.0f * game->getScale();
+    if (!m_jumpDown && (hole || inTheWay)) {
         m_jumpHold = 10;
         pressJump();
         return;
@@ -179,7 +206,7 @@ void HostAutopilot::inCar(World* world, Player* player, GameManager* game)
     if (m_jumpDown && m_jumpFrames >= m_jumpHold) releaseJump();
 }
 
-void HostAutopilot::holdHeight(World* world, Player* player, float wanted)
+void HostAutopilot::holdHeight(World* world, Player* player, float wanted, bool pressRises)
 {
     const float speed = std::max(player->getVelocity().x, 1.0f);
     const Hazard hazard = nearestHazard(world, player, 12.0f * speed);
@@ -190,11 +217,11 @@ void HostAutopilot::holdHeight(World* world, Player* player, float wanted)
         target = y > (hazard.bottom + hazard.top) / 2.0f ? std::max(wanted, hazard.top + 30.0f)
                                                          : std::min(wanted, hazard.bottom - 30.0f);
     }
-    if (player->getPositionY() < target) {
-        if (!m_jumpDown) pressJump();
-    } else if (m_jumpDown) {
+    const bool press = (player->getPositionY() < target) == pressRises;
+    if (press)
+        pressJump();
+    else
         releaseJump();
-    }
 }
 
 void HostAutopilot::pressJump()

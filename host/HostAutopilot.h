@@ -43,8 +43,11 @@ private:
 
     void onFoot(vantelo_mzk::World* world, vantelo_mzk::Player* player, vantelo_mzk::GameManager* game);
     void inCar(vantelo_mzk::World* world, vantelo_mzk::Player* player, vantelo_mzk::GameManager* game);
-    void holdHeight(vantelo_mzk::World* world, vantelo_mzk::Player* player, float wanted);
+    // Keeps the plane (a press rises) or the submarine (a press dives) near the wanted height.
+    void holdHeight(vantelo_mzk::World* world, vantelo_mzk::Player* player, float wanted, bool pressRises);
     Hazard nearestHazard(vantelo_mzk::World* world, vantelo_mzk::Player* player, float lookAhead) const;
+    // The bottom of the lowest hazard above `above` over the next stretch; huge when none.
+    float lowestCeiling(vantelo_mzk::World* world, vantelo_mzk::Player* player, float lookAhead, float above) const;
     bool groundAhead(vantelo_mzk::World* world, vantelo_mzk::Player* player, float probeX) const;
 
     void pressJump();

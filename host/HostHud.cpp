@@ -4,8 +4,10 @@
 #include "core/Notifier.h"
 #include "core/Truck.h"
 #include "core/World.h"
+#include "player/Player.h"
 
 #include "pf/events/NotificationCenter.h"
+#include "pf/scene/Director.h"
 
 #include <cmath>
 #include <utility>
@@ -56,6 +58,7 @@ void HostHud::update(float dt)
             go();
         }
     }
+    updateWaterLine(dt);
     // Tasks may queue further tasks; those wait for the next frame.
     std::vector<Pending> due;
     for (auto it = m_pending.begin(); it != m_pending.end();) {
@@ -98,10 +101,36 @@ void HostHud::go()
 
 void HostHud::submarineEnters(pf::Ref*)
 {
-    later(kWaterLineSeconds, [] { Notifier::post("TransitionToSubmarineFinishNotification"); });
+    const float height = pf::Director::shared()->getWinSize().height;
+    moveWaterLine(-height, 0.9f * height, "TransitionToSubmarineFinishNotification");
 }
 
 void HostHud::submarineLeaves(pf::Ref*)
 {
-    later(kWaterLineSeconds, [] { Notifier::post("TransitionFromSubmarineFinishNotification"); });
+    const float height = pf::Director::shared()->getWinSize().height;
+    moveWaterLine(0.9f * height, -height, "TransitionFromSubmarineFinishNotification");
+}
+
+void HostHud::moveWaterLine(float from, float to, const char* finished)
+{
+    m_waterMoving = true;
+    m_waterFrom = from;
+    m_waterTo = to;
+    m_waterElapsed = 0.0f;
+    m_waterFinished = finished;
+}
+
+void HostHud::updateWaterLine(float dt)
+{
+    if (!m_waterMoving) return;
+    m_waterElapsed += dt;
+    const float t = m_waterElapsed >= kWaterLineSeconds ? 1.0f : m_waterElapsed / kWaterLineSeconds;
+    GameManager* game = GameManager::sharedManager();
+    vantelo_mzk::World* world = game ? game->getWorld() : nullptr;
+    // The submarine's ceiling follows the water's top while it moves.
+    if (vantelo_mzk::Player* player = world ? world->getPlayer() : nullptr)
+        player->setSubmarineMaxHeight(m_waterFrom + (m_waterTo - m_waterFrom) * t);
+    if (t < 1.0f) return;
+    m_waterMoving = false;
+    Notifier::post(m_waterFinished);
 }

@@ -1,68 +1,36 @@
 #include "HostLoader.h"
 
-#include "HostContent.h"
-
-#include "FileDecrypt.h"
-#include "objects/ObjectTypesManager.h"
-
-#include "pf/base/Dictionary.h"
-
 #include <algorithm>
 #include <thread>
 
-namespace {
+using vantelo_mzk::ModelsLoader;
 
-std::atomic<int> s_interimProgress{0};
+HostLoader::HostLoader(int expectedUnits) : m_expected(std::max(1, expectedUnits)) {}
 
-// Until the engine's content loader is in, the worker loads what the engine
-// can take so far: the object types.
-void loadContent()
+HostLoader::~HostLoader()
 {
-    s_interimProgress = 0;
-    std::string xml;
-    if (vantelo_mzk::FileDecrypt::decryptFile(HostContent::kContainerName, "objecttypes.xml", xml)) {
-        pf::Dictionary* types = vantelo_mzk::ObjectTypesManager::parseObjectTypes(xml);
-        if (types) {
-            vantelo_mzk::ObjectTypesManager::sharedManager()->setObjectTypes(types);
-            types->release();
-        }
-    }
-    s_interimProgress = 1;
+    // Taken under the loader's lock: once this returns, the worker no longer calls us.
+    ModelsLoader::removeListener(this);
 }
-
-int loadProgress()
-{
-    return s_interimProgress;
-}
-
-} // namespace
-
-HostLoader::HostLoader(int expectedUnits) : m_expected(std::max(1, expectedUnits)), m_shared(std::make_shared<Shared>())
-{
-}
-
-HostLoader::~HostLoader() = default;
 
 void HostLoader::start()
 {
     if (m_started) return;
     m_started = true;
-    std::shared_ptr<Shared> shared = m_shared;
-    // Detached, as in the game: the main thread only ever reads the flags.
-    std::thread([shared] {
-        loadContent();
-        shared->done.store(true);
-    }).detach();
+    ModelsLoader::nbFileToLoad = m_expected;
+    ModelsLoader::addListener(this);
+    // Detached, as in the game: the main thread only reads the atomics.
+    std::thread([] { ModelsLoader::loadAll(); }).detach();
 }
 
-bool HostLoader::isDone() const
+void HostLoader::ModelsLoader_loadCompleteCallback()
 {
-    return m_shared->done.load();
+    m_done.store(true, std::memory_order_release);
 }
 
 int HostLoader::getProgress() const
 {
-    return loadProgress();
+    return ModelsLoader::getProgress();
 }
 
 double HostLoader::getFraction() const

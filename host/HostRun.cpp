@@ -12,10 +12,10 @@
 #include "HostStatusLine.h"
 #include "HostWorld.h"
 
-#include "FileDecrypt.h"
 #include "core/GameManager.h"
 #include "player/Player.h"
 
+#include "pf/base/AutoreleasePool.h"
 #include "pf/jni/JniEntryPoints.h"
 #include "pf/jni/JniHelper.h"
 #include "pf/scene/Director.h"
@@ -122,7 +122,8 @@ int HostRun::run()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     status.loadingDone(loader.getProgress(), secondsSince(loadStart));
-    vantelo_mzk::FileDecrypt::clearInstances();
+    // The checked reader stays installed: dropped, a later read would go to
+    // storage by name and could find another data_01 than the one given.
 
     // The game scene: the layer builds the run once it is on screen.
     pf::Scene* scene = pf::Scene::create();
@@ -190,5 +191,7 @@ int HostRun::run()
     m_distance = snapshot.distance;
     m_ticks = snapshot.ticks;
     layer->endRun();
+    // What the last touches and posts left for the next frame's drain.
+    pf::AutoreleasePool::shared().drain();
     return kExitOk;
 }

@@ -1,6 +1,7 @@
 #include "HostRunMonitor.h"
 
 #include "world/Environment.h"
+#include "world/EnvironmentTransition.h"
 #include "world/EnvironmentManager.h"
 #include "world/EnvironmentTransitionsManager.h"
 
@@ -11,10 +12,11 @@ void HostRunMonitor::poll()
         m_lastEnvironment = current;
         m_environments.push_back(current->getName());
     }
-    const std::vector<int>& requested =
-        vantelo_mzk::EnvironmentTransitionsManager::sharedManager()->getRequestedTransitions();
-    for (; m_requestsSeen < requested.size(); ++m_requestsSeen)
-        m_transitions.push_back(requested[m_requestsSeen]);
+    // A transition is replaced only while its predecessor is still held, so a new one never reuses its address.
+    vantelo_mzk::EnvironmentTransition* transition =
+        vantelo_mzk::EnvironmentTransitionsManager::sharedManager()->getCurrentTransition();
+    if (transition && transition != m_lastTransition) m_transitions.push_back(transition->getType());
+    m_lastTransition = transition;
 }
 
 const char* HostRunMonitor::transitionName(int type)

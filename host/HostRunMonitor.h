@@ -1,6 +1,6 @@
 #pragma once
 // Watches a run from outside, once per frame: which environments the track
-// went through and which scripted transitions ran.
+// went through and which scripted transitions started.
 
 #include <string>
 #include <vector>
@@ -26,5 +26,5 @@ private:
     std::vector<std::string> m_environments;
     std::vector<int> m_transitions;
     const void* m_lastEnvironment = nullptr;
-    std::size_t m_requestsSeen = 0;
+    const void* m_lastTransition = nullptr;
 };

@@ -79,11 +79,13 @@ TEST(HostRun, ShortSeededRunCoversDistanceAndExitsZero)
 
 TEST(HostRun, SameSeedPlaysTheSameRun)
 {
-    const RunResult first = runHost(shortRun(7, 10.0));
+    // Long enough for the countdown, the chase and a vehicle or two.
+    const RunResult first = runHost(shortRun(6, 25.0));
     pf::test::resetAll();
-    const RunResult second = runHost(shortRun(7, 10.0));
+    const RunResult second = runHost(shortRun(6, 25.0));
     ASSERT_EQ(first.exit, 0) << first.err;
     ASSERT_EQ(second.exit, 0) << second.err;
+    EXPECT_GT(first.distance, 100);
     EXPECT_EQ(first.ticks, second.ticks);
     EXPECT_EQ(first.distance, second.distance);
     EXPECT_EQ(deterministicPart(first.out), deterministicPart(second.out));
