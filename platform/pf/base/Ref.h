@@ -68,6 +68,19 @@ T* createAutoreleased(Args&&... args)
     return nullptr;
 }
 
+// The same pattern for the other init functions: initialise(object) says whether it took.
+template <class T, class Init>
+T* createAutoreleasedWith(Init&& initialise)
+{
+    T* object = new T();
+    if (initialise(object)) {
+        object->autorelease();
+        return object;
+    }
+    delete object;
+    return nullptr;
+}
+
 } // namespace pf
 
 // Declares a static create() for a class with a bool init().

@@ -22,13 +22,8 @@ constexpr float kDefaultViewSide = 200.0f;
 
 ScrollView* ScrollView::create(const Size& viewSize, Node* container)
 {
-    auto* view = new ScrollView();
-    if (view->initWithViewSize(viewSize, container)) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return createAutoreleasedWith<ScrollView>(
+        [&](ScrollView* view) { return view->initWithViewSize(viewSize, container); });
 }
 
 ScrollView* ScrollView::create()

@@ -7,13 +7,8 @@ namespace pf {
 
 AnimationFrame* AnimationFrame::create(SpriteFrame* spriteFrame, float delayUnits)
 {
-    auto* frame = new AnimationFrame();
-    if (frame->initWithSpriteFrame(spriteFrame, delayUnits)) {
-        frame->autorelease();
-        return frame;
-    }
-    delete frame;
-    return nullptr;
+    return createAutoreleasedWith<AnimationFrame>(
+        [&](AnimationFrame* frame) { return frame->initWithSpriteFrame(spriteFrame, delayUnits); });
 }
 
 AnimationFrame::~AnimationFrame()

@@ -25,13 +25,8 @@ ControlButton* ControlButton::create()
 
 ControlButton* ControlButton::create(LabelTTF* titleLabel, Scale9Sprite* backgroundSprite)
 {
-    auto* button = new ControlButton();
-    if (button->initWithLabelAndBackgroundSprite(titleLabel, backgroundSprite)) {
-        button->autorelease();
-        return button;
-    }
-    delete button;
-    return nullptr;
+    return createAutoreleasedWith<ControlButton>(
+        [&](ControlButton* button) { return button->initWithLabelAndBackgroundSprite(titleLabel, backgroundSprite); });
 }
 
 ControlButton* ControlButton::create(const std::string& title, const std::string& fontName, float fontSize)

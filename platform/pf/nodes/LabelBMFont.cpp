@@ -46,13 +46,8 @@ LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fnt
 LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fntFile, float width,
                                  TextAlignment alignment)
 {
-    auto* label = new LabelBMFont();
-    if (label->initWithString(text, fntFile, width, alignment)) {
-        label->autorelease();
-        return label;
-    }
-    delete label;
-    return nullptr;
+    return createAutoreleasedWith<LabelBMFont>(
+        [&](LabelBMFont* label) { return label->initWithString(text, fntFile, width, alignment); });
 }
 
 LabelBMFont::LabelBMFont()

@@ -38,13 +38,7 @@ Menu* Menu::createWithArray(Array* items)
 
 Menu* Menu::createWithItems(const std::vector<MenuItem*>& items)
 {
-    auto* menu = new Menu();
-    if (menu->initWithItems(items)) {
-        menu->autorelease();
-        return menu;
-    }
-    delete menu;
-    return nullptr;
+    return createAutoreleasedWith<Menu>([&](Menu* menu) { return menu->initWithItems(items); });
 }
 
 Menu::Menu()

@@ -9,13 +9,7 @@ MenuItem* MenuItem::create()
 
 MenuItem* MenuItem::create(Ref* target, SEL_MenuHandler selector)
 {
-    auto* item = new MenuItem();
-    if (item->initWithTarget(target, selector)) {
-        item->autorelease();
-        return item;
-    }
-    delete item;
-    return nullptr;
+    return createAutoreleasedWith<MenuItem>([&](MenuItem* item) { return item->initWithTarget(target, selector); });
 }
 
 MenuItem::MenuItem()

@@ -26,13 +26,8 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Ref* target
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, Ref* target,
                                        SEL_MenuHandler selector)
 {
-    auto* item = new MenuItemSprite();
-    if (item->initWithNormalSprite(normal, selected, disabled, target, selector)) {
-        item->autorelease();
-        return item;
-    }
-    delete item;
-    return nullptr;
+    return createAutoreleasedWith<MenuItemSprite>(
+        [&](MenuItemSprite* item) { return item->initWithNormalSprite(normal, selected, disabled, target, selector); });
 }
 
 bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selected, Node* disabled, Ref* target,

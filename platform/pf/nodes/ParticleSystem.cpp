@@ -8,13 +8,8 @@ namespace pf {
 
 ParticleSystem* ParticleSystem::createWithTotalParticles(unsigned int totalParticles)
 {
-    auto* system = new ParticleSystem();
-    if (system->initWithTotalParticles(totalParticles)) {
-        system->autorelease();
-        return system;
-    }
-    delete system;
-    return nullptr;
+    return createAutoreleasedWith<ParticleSystem>(
+        [&](ParticleSystem* system) { return system->initWithTotalParticles(totalParticles); });
 }
 
 ParticleSystem::ParticleSystem()

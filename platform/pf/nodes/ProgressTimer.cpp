@@ -9,13 +9,7 @@ namespace pf {
 
 ProgressTimer* ProgressTimer::create(Sprite* sprite)
 {
-    auto* timer = new ProgressTimer();
-    if (timer->initWithSprite(sprite)) {
-        timer->autorelease();
-        return timer;
-    }
-    delete timer;
-    return nullptr;
+    return createAutoreleasedWith<ProgressTimer>([&](ProgressTimer* timer) { return timer->initWithSprite(sprite); });
 }
 
 ProgressTimer::ProgressTimer()

@@ -15,13 +15,8 @@ RenderTexture* s_active = nullptr;
 
 RenderTexture* RenderTexture::create(int widthInPixels, int heightInPixels)
 {
-    auto* target = new RenderTexture();
-    if (target->initWithWidthAndHeight(widthInPixels, heightInPixels)) {
-        target->autorelease();
-        return target;
-    }
-    delete target;
-    return nullptr;
+    return createAutoreleasedWith<RenderTexture>(
+        [&](RenderTexture* target) { return target->initWithWidthAndHeight(widthInPixels, heightInPixels); });
 }
 
 RenderTexture::~RenderTexture()

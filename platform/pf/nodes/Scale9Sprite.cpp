@@ -19,24 +19,14 @@ Scale9Sprite* Scale9Sprite::create(const std::string& file)
 
 Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& rect, const Rect& capInsets)
 {
-    auto* sprite = new Scale9Sprite();
-    if (sprite->initWithFile(file, rect, capInsets)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return createAutoreleasedWith<Scale9Sprite>(
+        [&](Scale9Sprite* sprite) { return sprite->initWithFile(file, rect, capInsets); });
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame)
 {
-    auto* sprite = new Scale9Sprite();
-    if (sprite->initWithSpriteFrame(frame)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return createAutoreleasedWith<Scale9Sprite>(
+        [&](Scale9Sprite* sprite) { return sprite->initWithSpriteFrame(frame); });
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& frameName)

@@ -9,24 +9,14 @@ namespace pf {
 
 SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, unsigned int capacity)
 {
-    auto* batch = new SpriteBatchNode();
-    if (batch->initWithTexture(texture, capacity)) {
-        batch->autorelease();
-        return batch;
-    }
-    delete batch;
-    return nullptr;
+    return createAutoreleasedWith<SpriteBatchNode>(
+        [&](SpriteBatchNode* batch) { return batch->initWithTexture(texture, capacity); });
 }
 
 SpriteBatchNode* SpriteBatchNode::create(const std::string& file, unsigned int capacity)
 {
-    auto* batch = new SpriteBatchNode();
-    if (batch->initWithFile(file, capacity)) {
-        batch->autorelease();
-        return batch;
-    }
-    delete batch;
-    return nullptr;
+    return createAutoreleasedWith<SpriteBatchNode>(
+        [&](SpriteBatchNode* batch) { return batch->initWithFile(file, capacity); });
 }
 
 SpriteBatchNode::~SpriteBatchNode()

@@ -14,13 +14,8 @@ LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end)
 
 LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end, const Point& vector)
 {
-    auto* layer = new LayerGradient();
-    if (layer->initWithColor(start, end, vector)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createAutoreleasedWith<LayerGradient>(
+        [&](LayerGradient* layer) { return layer->initWithColor(start, end, vector); });
 }
 
 bool LayerGradient::init()
