@@ -138,6 +138,7 @@ int HostRun::run()
 
     HostAutopilot autopilot(static_cast<float>(m_options.windowWidth), static_cast<float>(m_options.windowHeight));
     HostRunMonitor monitor;
+    layer->getWorld()->setTickObserver([&monitor] { monitor.poll(); });
     HostGameManager* game = HostGameManager::shared();
     const double interval = pf::Director::shared()->getAnimationInterval();
     const long frameLimit = static_cast<long>(std::ceil(m_options.seconds / interval));
@@ -160,7 +161,6 @@ int HostRun::run()
         if (frame == kFramesBeforePlay) layer->getHud()->pressPlay();
         autopilot.step();
         renderFrame();
-        monitor.poll();
         if (m_options.realtime) {
             std::this_thread::sleep_until(runStart + std::chrono::duration_cast<Clock::duration>(
                                                          std::chrono::duration<double>((frame + 1) * interval)));
@@ -190,6 +190,7 @@ int HostRun::run()
 
     m_distance = snapshot.distance;
     m_ticks = snapshot.ticks;
+    layer->getWorld()->setTickObserver(nullptr);
     layer->endRun();
     // What the last touches and posts left for the next frame's drain.
     pf::AutoreleasePool::shared().drain();

@@ -5,6 +5,11 @@
 #include "world/EnvironmentManager.h"
 #include "world/EnvironmentTransitionsManager.h"
 
+HostRunMonitor::~HostRunMonitor()
+{
+    pf::safeRelease(m_lastTransition);
+}
+
 void HostRunMonitor::poll()
 {
     vantelo_mzk::Environment* current = vantelo_mzk::EnvironmentManager::sharedManager()->getCurrentEnvironment();
@@ -12,11 +17,12 @@ void HostRunMonitor::poll()
         m_lastEnvironment = current;
         m_environments.push_back(current->getName());
     }
-    // A transition is replaced only while its predecessor is still held, so a new one never reuses its address.
     vantelo_mzk::EnvironmentTransition* transition =
         vantelo_mzk::EnvironmentTransitionsManager::sharedManager()->getCurrentTransition();
-    if (transition && transition != m_lastTransition) m_transitions.push_back(transition->getType());
-    m_lastTransition = transition;
+    if (transition && transition != m_lastTransition) {
+        m_transitions.push_back(transition->getType());
+        pf::assignRetained(m_lastTransition, transition);
+    }
 }
 
 const char* HostRunMonitor::transitionName(int type)

@@ -5,8 +5,18 @@
 #include <string>
 #include <vector>
 
+namespace vantelo_mzk {
+class EnvironmentTransition;
+}
+
 class HostRunMonitor {
 public:
+    HostRunMonitor() = default;
+    ~HostRunMonitor();
+    HostRunMonitor(const HostRunMonitor&) = delete;
+    HostRunMonitor& operator=(const HostRunMonitor&) = delete;
+
+    // After every world tick.
     void poll();
 
     // Environments entered, in order, the first one included.
@@ -26,5 +36,6 @@ private:
     std::vector<std::string> m_environments;
     std::vector<int> m_transitions;
     const void* m_lastEnvironment = nullptr;
-    const void* m_lastTransition = nullptr;
+    // Held, so that a later transition can't take its address and go unseen.
+    vantelo_mzk::EnvironmentTransition* m_lastTransition = nullptr;
 };

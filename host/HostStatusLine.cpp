@@ -71,7 +71,12 @@ void HostStatusLine::update(const Snapshot& snapshot)
         m_ticksAtLastRate = snapshot.ticks;
     }
     const double sinceRate = std::chrono::duration<double>(now - m_lastRateTime).count();
+    if (!m_rateMeasured && sinceRate > 0.0) {
+        // Until a whole window has passed (a short full-speed run never gets one), the average so far.
+        m_ticksPerSecond = static_cast<double>(snapshot.ticks - m_ticksAtLastRate) / sinceRate;
+    }
     if (sinceRate >= 0.25) {
+        m_rateMeasured = true;
         m_ticksPerSecond = static_cast<double>(snapshot.ticks - m_ticksAtLastRate) / sinceRate;
         m_ticksAtLastRate = snapshot.ticks;
         m_lastRateTime = now;

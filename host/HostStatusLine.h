@@ -65,4 +65,5 @@ private:
     std::chrono::steady_clock::time_point m_lastRateTime;
     double m_ticksPerSecond = 0.0;
     bool m_rateStarted = false;
+    bool m_rateMeasured = false;
 };

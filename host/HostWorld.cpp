@@ -31,4 +31,5 @@ void HostWorld::update(float dt)
 {
     ++m_ticks;
     World::update(dt);
+    if (m_tickObserver) m_tickObserver();
 }

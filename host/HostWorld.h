@@ -4,6 +4,9 @@
 
 #include "core/World.h"
 
+#include <functional>
+#include <utility>
+
 class HostWorld : public vantelo_mzk::World {
 public:
     // Not autoreleased: the game state holds the world of the run.
@@ -13,7 +16,10 @@ public:
     void update(float dt) override;
 
     long getTicks() const { return m_ticks; }
+    // Told after every tick.
+    void setTickObserver(std::function<void()> observer) { m_tickObserver = std::move(observer); }
 
 private:
     long m_ticks = 0;
+    std::function<void()> m_tickObserver;
 };
