@@ -563,8 +563,9 @@ void ModelsLoader::parseTileLayer(BrickModel* model, const Json::Value& layer, c
         const int column = static_cast<int>(i % static_cast<Json::ArrayIndex>(width));
         const int row = static_cast<int>(i / static_cast<Json::ArrayIndex>(width));
         const float x = static_cast<float>(column) * model->getTileWidth() + infos->second.size.width * 0.5f;
-        const float y =
-            static_cast<float>(height - row - 1) * model->getTileHeight() + infos->second.size.height * 0.5f;
+        // In 64 bits: a damaged height must not overflow.
+        const float y = static_cast<float>(static_cast<long long>(height) - row - 1) * model->getTileHeight() +
+                        infos->second.size.height * 0.5f;
 
         auto* tile = new TileModel(reference);
         tile->setIsForeground(foreground);
