@@ -22,10 +22,7 @@ AudioEngine* AudioEngine::shared()
 {
     if (!s_shared) {
         s_shared = new AudioEngine();
-        SingletonRegistry::add(&s_shared, SingletonRegistry::kServices, [] {
-            delete s_shared;
-            s_shared = nullptr;
-        });
+        SingletonRegistry::addDeleting(s_shared, SingletonRegistry::kServices);
     }
     return s_shared;
 }

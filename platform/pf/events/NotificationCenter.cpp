@@ -21,10 +21,7 @@ NotificationCenter* NotificationCenter::shared()
 {
     if (!s_shared) {
         s_shared = new NotificationCenter();
-        SingletonRegistry::add(&s_shared, SingletonRegistry::kServices, [] {
-            delete s_shared;
-            s_shared = nullptr;
-        });
+        SingletonRegistry::addDeleting(s_shared, SingletonRegistry::kServices);
     }
     return s_shared;
 }

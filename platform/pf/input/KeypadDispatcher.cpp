@@ -141,10 +141,7 @@ KeypadDispatcher* KeypadDispatcher::shared()
 {
     if (!s_shared) {
         s_shared = new KeypadDispatcher();
-        SingletonRegistry::add(&s_shared, SingletonRegistry::kServices, [] {
-            delete s_shared;
-            s_shared = nullptr;
-        });
+        SingletonRegistry::addDeleting(s_shared, SingletonRegistry::kServices);
     }
     return s_shared;
 }

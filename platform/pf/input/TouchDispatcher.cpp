@@ -284,10 +284,7 @@ TouchDispatcher* TouchDispatcher::shared()
 {
     if (!s_shared) {
         s_shared = new TouchDispatcher();
-        SingletonRegistry::add(&s_shared, SingletonRegistry::kServices, [] {
-            delete s_shared;
-            s_shared = nullptr;
-        });
+        SingletonRegistry::addDeleting(s_shared, SingletonRegistry::kServices);
     }
     return s_shared;
 }

@@ -24,10 +24,7 @@ TextureCache* TextureCache::shared()
 {
     if (!s_shared) {
         s_shared = new TextureCache();
-        SingletonRegistry::add(&s_shared, SingletonRegistry::kCaches, [] {
-            delete s_shared;
-            s_shared = nullptr;
-        });
+        SingletonRegistry::addDeleting(s_shared, SingletonRegistry::kCaches);
     }
     return s_shared;
 }

@@ -22,11 +22,7 @@ Director* Director::shared()
 {
     if (!s_director) {
         s_director = new Director();
-        SingletonRegistry::add(&s_director, SingletonRegistry::kDirector, [] {
-            // Stays reachable while it tears down: exit callbacks may still ask for it.
-            delete s_director;
-            s_director = nullptr;
-        });
+        SingletonRegistry::addDeleting(s_director, SingletonRegistry::kDirector);
     }
     return s_director;
 }

@@ -12,10 +12,7 @@ GLView* GLView::shared()
 {
     if (!s_view) {
         s_view = new GLView();
-        SingletonRegistry::add(&s_view, SingletonRegistry::kServices, [] {
-            delete s_view;
-            s_view = nullptr;
-        });
+        SingletonRegistry::addDeleting(s_view, SingletonRegistry::kServices);
     }
     return s_view;
 }

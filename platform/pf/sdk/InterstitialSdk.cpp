@@ -18,10 +18,7 @@ InterstitialSdk* InterstitialSdk::shared()
 {
     if (!s_shared) {
         s_shared = new InterstitialSdk();
-        SingletonRegistry::add(&s_shared, SingletonRegistry::kServices, [] {
-            delete s_shared;
-            s_shared = nullptr;
-        });
+        SingletonRegistry::addDeleting(s_shared, SingletonRegistry::kServices);
     }
     return s_shared;
 }

@@ -20,10 +20,7 @@ BridgePeer* BridgePeer::shared()
 {
     if (!s_shared) {
         s_shared = new BridgePeer();
-        SingletonRegistry::add(&s_shared, SingletonRegistry::kServices, [] {
-            delete s_shared;
-            s_shared = nullptr;
-        });
+        SingletonRegistry::addDeleting(s_shared, SingletonRegistry::kServices);
         JavaBridge::shared()->setTransport([](const std::string& channel, const std::string& json) {
             if (s_shared) s_shared->receive(channel, json);
         });

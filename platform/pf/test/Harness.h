@@ -20,6 +20,17 @@ public:
     // Registers a teardown once per key; a later registration with the same
     // key replaces the earlier one.
     static void add(const void* key, int order, std::function<void()> teardown);
+
+    // The usual teardown of a singleton made with new: delete it, then null the
+    // slot (so it stays reachable while its destructor runs).
+    template <class T> static void addDeleting(T*& slot, int order)
+    {
+        T** at = &slot;
+        add(at, order, [at] {
+            delete *at;
+            *at = nullptr;
+        });
+    }
 };
 
 namespace test {
