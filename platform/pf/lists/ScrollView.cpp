@@ -192,24 +192,6 @@ Point ScrollView::maxInset()
 
 // --- Children ---
 
-void ScrollView::addChild(Node* child)
-{
-    if (!child) {
-        log("pf: addChild with a null child ignored");
-        return;
-    }
-    addChild(child, child->getZOrder(), child->getTag());
-}
-
-void ScrollView::addChild(Node* child, int zOrder)
-{
-    if (!child) {
-        log("pf: addChild with a null child ignored");
-        return;
-    }
-    addChild(child, zOrder, child->getTag());
-}
-
 void ScrollView::addChild(Node* child, int zOrder, int tag)
 {
     if (child && m_container && child != m_container)
@@ -285,15 +267,16 @@ void ScrollView::touchEnded(Touch* touch)
     // A view hidden mid-drag still lets go of the touch, or it would stay
     // tracked and block later ones.
     if (isVisible() && m_touches.size() == 1 && m_touchMoved) startDeceleration();
-    m_touches.erase(std::find(m_touches.begin(), m_touches.end(), touch));
-    touch->release();
-    m_dragging = false;
-    m_touchMoved = false;
+    letGo(touch);
 }
 
 void ScrollView::touchCancelled(Touch* touch)
 {
-    if (!isTracking(touch)) return;
+    if (isTracking(touch)) letGo(touch);
+}
+
+void ScrollView::letGo(Touch* touch)
+{
     m_touches.erase(std::find(m_touches.begin(), m_touches.end(), touch));
     touch->release();
     m_dragging = false;

@@ -84,8 +84,7 @@ public:
     bool isDecelerating();
 
     // --- Children go into the container (the container itself excepted) ---
-    void addChild(Node* child) override;
-    void addChild(Node* child, int zOrder) override;
+    using Layer::addChild;
     void addChild(Node* child, int zOrder, int tag) override;
 
     // --- Touch ---
@@ -121,6 +120,8 @@ private:
     void stoppedAnimatedScroll(Node* node);
     void notifyScrolled();
     Point clampToLimits(const Point& offset);
+    // Forgets a tracked touch; the drag ends with it.
+    void letGo(Touch* touch);
 
     Node* m_container = nullptr;
     Size m_viewSize;

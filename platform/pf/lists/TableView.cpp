@@ -63,13 +63,8 @@ Size TableView::rowSize(unsigned int idx)
 void TableView::reloadData()
 {
     const std::vector<TableViewCell*> used = m_cellsUsed;
-    for (TableViewCell* cell : used) {
-        if (m_tableDelegate) m_tableDelegate->tableCellWillRecycle(this, cell);
-        cell->retain();
-        m_cellsFreed.push_back(cell);
-        cell->reset();
-        if (cell->getParent() == getContainer()) getContainer()->removeChild(cell, true);
-    }
+    for (TableViewCell* cell : used)
+        moveCellOutOfSight(cell);
     clearUsedCells();
     m_indices.clear();
     // The rows under a touch are about to change; the touch reports nothing.
