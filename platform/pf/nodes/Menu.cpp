@@ -165,33 +165,34 @@ void Menu::touchCancelled(Touch*)
 
 void Menu::alignItemsVertically(float padding)
 {
-    std::vector<MenuItem*> items;
-    for (Node* child : getChildren())
-        if (auto* item = dynamic_cast<MenuItem*>(child)) items.push_back(item);
-    float height = -padding;
-    for (MenuItem* item : items)
-        height += item->getContentSize().height * item->getScaleY() + padding;
-    float y = height / 2.0f;
-    for (MenuItem* item : items) {
-        const float itemHeight = item->getContentSize().height * item->getScaleY();
-        item->setPosition(Point(0.0f, y - itemHeight / 2.0f));
-        y -= itemHeight + padding;
-    }
+    alignItems(padding, true);
 }
 
 void Menu::alignItemsHorizontally(float padding)
 {
+    alignItems(padding, false);
+}
+
+void Menu::alignItems(float padding, bool vertically)
+{
     std::vector<MenuItem*> items;
     for (Node* child : getChildren())
         if (auto* item = dynamic_cast<MenuItem*>(child)) items.push_back(item);
-    float width = -padding;
+    auto extent = [vertically](const MenuItem* item) {
+        const Size& size = item->getContentSize();
+        return vertically ? size.height * item->getScaleY() : size.width * item->getScaleX();
+    };
+    float total = -padding;
     for (MenuItem* item : items)
-        width += item->getContentSize().width * item->getScaleX() + padding;
-    float x = -width / 2.0f;
+        total += extent(item) + padding;
+    // Columns run top down, rows left to right.
+    const float direction = vertically ? -1.0f : 1.0f;
+    float at = -direction * total / 2.0f;
     for (MenuItem* item : items) {
-        const float itemWidth = item->getContentSize().width * item->getScaleX();
-        item->setPosition(Point(x + itemWidth / 2.0f, 0.0f));
-        x += itemWidth + padding;
+        const float length = extent(item);
+        const float centre = at + direction * length / 2.0f;
+        item->setPosition(vertically ? Point(0.0f, centre) : Point(centre, 0.0f));
+        at += direction * (length + padding);
     }
 }
 

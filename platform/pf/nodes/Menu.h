@@ -64,6 +64,7 @@ protected:
 private:
     void setSelectedItem(MenuItem* item);
     bool isShownOnScreen() const;
+    void alignItems(float padding, bool vertically);
 
     bool m_enabled = true;
     bool m_tracking = false;
