@@ -77,11 +77,11 @@ bool ControlButton::initWithLabelAndBackgroundSprite(LabelTTF* titleLabel, Scale
     return true;
 }
 
-template <class T> const T* ControlButton::styleFor(const std::map<ControlState, T>& styles, ControlState state)
+template <class T> T ControlButton::styleFor(const std::map<ControlState, T>& styles, ControlState state, T fallback)
 {
     auto found = styles.find(state);
     if (found == styles.end()) found = styles.find(kControlStateNormal);
-    return found == styles.end() ? nullptr : &found->second;
+    return found == styles.end() ? fallback : found->second;
 }
 
 void ControlButton::setTitleForState(const std::string& title, ControlState state)
@@ -92,8 +92,7 @@ void ControlButton::setTitleForState(const std::string& title, ControlState stat
 
 std::string ControlButton::getTitleForState(ControlState state) const
 {
-    const std::string* title = styleFor(m_titles, state);
-    return title ? *title : std::string();
+    return styleFor(m_titles, state, std::string());
 }
 
 void ControlButton::setTitleColorForState(const Color3B& color, ControlState state)
@@ -104,8 +103,7 @@ void ControlButton::setTitleColorForState(const Color3B& color, ControlState sta
 
 Color3B ControlButton::getTitleColorForState(ControlState state) const
 {
-    const Color3B* color = styleFor(m_titleColors, state);
-    return color ? *color : Color3B();
+    return styleFor(m_titleColors, state, Color3B());
 }
 
 void ControlButton::setTitleTTFForState(const std::string& fontName, ControlState state)
@@ -116,8 +114,7 @@ void ControlButton::setTitleTTFForState(const std::string& fontName, ControlStat
 
 std::string ControlButton::getTitleTTFForState(ControlState state) const
 {
-    const std::string* font = styleFor(m_titleFonts, state);
-    return font ? *font : std::string();
+    return styleFor(m_titleFonts, state, std::string());
 }
 
 void ControlButton::setTitleTTFSizeForState(float size, ControlState state)
@@ -128,8 +125,7 @@ void ControlButton::setTitleTTFSizeForState(float size, ControlState state)
 
 float ControlButton::getTitleTTFSizeForState(ControlState state) const
 {
-    const float* size = styleFor(m_titleSizes, state);
-    return size ? *size : 0.0f;
+    return styleFor(m_titleSizes, state, 0.0f);
 }
 
 void ControlButton::setBackgroundSpriteForState(Scale9Sprite* sprite, ControlState state)
@@ -167,8 +163,7 @@ void ControlButton::setBackgroundSpriteFrameForState(SpriteFrame* frame, Control
 
 Scale9Sprite* ControlButton::getBackgroundSpriteForState(ControlState state) const
 {
-    Scale9Sprite* const* sprite = styleFor(m_backgrounds, state);
-    return sprite ? *sprite : nullptr;
+    return styleFor<Scale9Sprite*>(m_backgrounds, state, nullptr);
 }
 
 void ControlButton::setPreferredSize(const Size& size)

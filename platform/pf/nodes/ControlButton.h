@@ -70,7 +70,8 @@ protected:
     void needsLayout() override;
 
 private:
-    template <class T> static const T* styleFor(const std::map<ControlState, T>& styles, ControlState state);
+    // The state's own style, else the normal one, else the fallback.
+    template <class T> static T styleFor(const std::map<ControlState, T>& styles, ControlState state, T fallback);
 
     LabelTTF* m_titleLabel = nullptr;
     Scale9Sprite* m_currentBackground = nullptr;
