@@ -238,3 +238,23 @@ TEST_F(MenuTest, ImageItemShowsTheImageOfItsState)
     EXPECT_EQ(image->getContentSize(), Size(6, 4));
     EXPECT_EQ(image->getChildrenCount(), 2u);
 }
+
+TEST_F(MenuTest, AlignsItemsInAColumnOrARowCentredOnItsOrigin)
+{
+    MenuItem* tall = MenuItem::create();
+    tall->setContentSize(Size(5, 15));
+    tall->setScale(2.0f); // counts as 10 x 30
+    menu->addChild(tall);
+    pf::Node* other = pf::Node::create();
+    other->setPosition(Point(7, 7));
+    menu->addChild(other);
+
+    menu->alignItemsVertically(5.0f);
+    EXPECT_EQ(item->getPosition(), Point(0.0f, 17.5f));
+    EXPECT_EQ(tall->getPosition(), Point(0.0f, -12.5f));
+
+    menu->alignItemsHorizontally(5.0f);
+    EXPECT_EQ(item->getPosition(), Point(-7.5f, 0.0f));
+    EXPECT_EQ(tall->getPosition(), Point(22.5f, 0.0f));
+    EXPECT_EQ(other->getPosition(), Point(7, 7)); // not an item: left alone
+}
