@@ -49,6 +49,13 @@ std::vector<std::pair<std::string, Texture2D*>>::const_iterator TextureCache::fi
     return std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e.first == key; });
 }
 
+std::vector<std::pair<std::string, Texture2D*>>::const_iterator
+TextureCache::findKeyOrPath(const std::string& key) const
+{
+    auto found = findKey(key);
+    return found != m_entries.end() ? found : findKey(FileUtils::shared()->fullPathForFilename(key));
+}
+
 Texture2D* TextureCache::addImage(const std::string& name)
 {
     PF_ASSERT_MAIN_THREAD();
@@ -137,8 +144,7 @@ std::size_t TextureCache::completeAsync(std::size_t count)
 Texture2D* TextureCache::textureForKey(const std::string& key) const
 {
     if (key.empty()) return nullptr;
-    auto found = findKey(key);
-    if (found == m_entries.end()) found = findKey(FileUtils::shared()->fullPathForFilename(key));
+    auto found = findKeyOrPath(key);
     return found == m_entries.end() ? nullptr : found->second;
 }
 
@@ -165,8 +171,7 @@ void TextureCache::removeTexture(Texture2D* texture)
 
 void TextureCache::removeTextureForKey(const std::string& key)
 {
-    auto found = findKey(key);
-    if (found == m_entries.end()) found = findKey(FileUtils::shared()->fullPathForFilename(key));
+    auto found = findKeyOrPath(key);
     if (found == m_entries.end()) return;
     Texture2D* texture = found->second;
     m_entries.erase(found);

@@ -66,6 +66,8 @@ private:
     TextureCache& operator=(const TextureCache&) = delete;
 
     std::vector<std::pair<std::string, Texture2D*>>::const_iterator findKey(const std::string& key) const;
+    // The entry under the key, else under the key resolved to a path.
+    std::vector<std::pair<std::string, Texture2D*>>::const_iterator findKeyOrPath(const std::string& key) const;
     void schedule(unsigned long id);
     void complete(unsigned long id);
 
