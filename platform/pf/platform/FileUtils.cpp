@@ -164,6 +164,10 @@ bool FileUtils::readFile(const std::string& path, std::vector<unsigned char>& ou
     std::string full = fullPathForFilename(path);
     std::FILE* file = std::fopen(full.c_str(), "rb");
     if (!file) return false;
+    // One allocation for the usual case; the chunked read still copes with a file that changes size.
+    std::error_code sizeError;
+    const auto expected = fs::file_size(full, sizeError);
+    if (!sizeError) out.reserve(static_cast<std::size_t>(expected));
     bool ok = true;
     unsigned char chunk[16384];
     std::size_t got;
