@@ -4,12 +4,20 @@
 #include "pf/nodes/Utf8.h"
 #include "pf/platform/FileUtils.h"
 #include "pf/scene/Director.h"
+#include "pf/test/Harness.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <sstream>
+#include <unordered_map>
 
 namespace pf {
+
+struct LabelBMFont::Metrics {
+    float lineHeightPixels = 0.0f;
+    std::unordered_map<unsigned, float> advancePixels;
+};
 
 namespace {
 
@@ -60,7 +68,8 @@ bool LabelBMFont::initWithString(const std::string& text, const std::string& fnt
 {
     if (!NodeRGBA::init()) return false;
     const std::string fullPath = FileUtils::shared()->fullPathForFilename(fntFile);
-    if (!loadMetrics(fullPath)) return false;
+    m_metrics = metricsFor(fullPath);
+    if (!m_metrics) return false;
     m_fntFile = fntFile;
     m_fntFullPath = fullPath;
     m_width = width;
@@ -69,13 +78,40 @@ bool LabelBMFont::initWithString(const std::string& text, const std::string& fnt
     return true;
 }
 
-bool LabelBMFont::loadMetrics(const std::string& fullPath)
+std::shared_ptr<const LabelBMFont::Metrics> LabelBMFont::metricsFor(const std::string& fullPath)
+{
+    // Labels may be built on a loader thread.
+    static std::mutex mutex;
+    static std::unordered_map<std::string, std::shared_ptr<const Metrics>> cache;
+    bool first = false;
+    std::shared_ptr<const Metrics> metrics;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto found = cache.find(fullPath);
+        if (found != cache.end()) return found->second;
+        metrics = loadMetrics(fullPath);
+        // Failures are not kept: a font written later must still load.
+        if (!metrics) return nullptr;
+        first = cache.empty();
+        cache.emplace(fullPath, metrics);
+    }
+    if (first) {
+        SingletonRegistry::add(&cache, SingletonRegistry::kCaches, [] {
+            std::lock_guard<std::mutex> lock(mutex);
+            cache.clear();
+        });
+    }
+    return metrics;
+}
+
+std::shared_ptr<const LabelBMFont::Metrics> LabelBMFont::loadMetrics(const std::string& fullPath)
 {
     std::vector<unsigned char> bytes;
     if (!FileUtils::shared()->readFile(fullPath, bytes)) {
         log("pf: bitmap font '%s' not found", fullPath.c_str());
-        return false;
+        return nullptr;
     }
+    auto metrics = std::make_shared<Metrics>();
     std::istringstream lines(std::string(bytes.begin(), bytes.end()));
     std::string line;
     bool haveLineHeight = false;
@@ -84,25 +120,25 @@ bool LabelBMFont::loadMetrics(const std::string& fullPath)
         long value = 0;
         if (startsWithWord(line, "common")) {
             if (fieldValue(line, "lineHeight", value)) {
-                m_lineHeightPixels = static_cast<float>(value);
+                metrics->lineHeightPixels = static_cast<float>(value);
                 haveLineHeight = true;
             }
         } else if (startsWithWord(line, "char")) {
             long id = 0;
             if (fieldValue(line, "id", id) && id >= 0 && fieldValue(line, "xadvance", value))
-                m_advancePixels[static_cast<unsigned>(id)] = static_cast<float>(value);
+                metrics->advancePixels[static_cast<unsigned>(id)] = static_cast<float>(value);
         }
     }
     if (!haveLineHeight) {
         log("pf: bitmap font '%s' has no \"common lineHeight=\" line", fullPath.c_str());
-        return false;
+        return nullptr;
     }
-    return true;
+    return metrics;
 }
 
 float LabelBMFont::getLineHeight() const
 {
-    return m_lineHeightPixels / Director::shared()->getContentScaleFactor();
+    return (m_metrics ? m_metrics->lineHeightPixels : 0.0f) / Director::shared()->getContentScaleFactor();
 }
 
 void LabelBMFont::setString(const std::string& text)
@@ -113,19 +149,23 @@ void LabelBMFont::setString(const std::string& text)
 
 void LabelBMFont::updateContentSize()
 {
+    if (!m_metrics) {
+        setContentSize(Size());
+        return;
+    }
     // Characters the font lacks take no room, as they draw nothing.
     const std::vector<std::string> lines = Utf8::splitLines(m_string);
     float widest = 0.0f;
     for (const std::string& line : lines) {
         float width = 0.0f;
         for (unsigned codePoint : Utf8::decode(line)) {
-            const auto found = m_advancePixels.find(codePoint);
-            if (found != m_advancePixels.end()) width += found->second;
+            const auto found = m_metrics->advancePixels.find(codePoint);
+            if (found != m_metrics->advancePixels.end()) width += found->second;
         }
         widest = std::max(widest, width);
     }
     const float scale = Director::shared()->getContentScaleFactor();
-    setContentSize(Size(widest / scale, m_lineHeightPixels * static_cast<float>(lines.size()) / scale));
+    setContentSize(Size(widest / scale, m_metrics->lineHeightPixels * static_cast<float>(lines.size()) / scale));
 }
 
 } // namespace pf

@@ -1,12 +1,13 @@
 #pragma once
 // A text label in a bitmap font. The .fnt file is read for its metrics only
-// (line height and per-character advance); the font's page image is not loaded.
+// (line height and per-character advance), once per file for all labels; the
+// font's page image is not loaded.
 
 #include "pf/nodes/TextAlignment.h"
 #include "pf/scene/NodeRGBA.h"
 
+#include <memory>
 #include <string>
-#include <unordered_map>
 
 namespace pf {
 
@@ -37,7 +38,10 @@ public:
     float getLineHeight() const;
 
 private:
-    bool loadMetrics(const std::string& fullPath);
+    struct Metrics;
+    // Parsed once per file and shared by every label in that font.
+    static std::shared_ptr<const Metrics> metricsFor(const std::string& fullPath);
+    static std::shared_ptr<const Metrics> loadMetrics(const std::string& fullPath);
     void updateContentSize();
 
     std::string m_string;
@@ -45,8 +49,7 @@ private:
     std::string m_fntFullPath;
     float m_width = 0.0f;
     TextAlignment m_alignment = kTextAlignmentLeft;
-    float m_lineHeightPixels = 0.0f;
-    std::unordered_map<unsigned, float> m_advancePixels;
+    std::shared_ptr<const Metrics> m_metrics;
 };
 
 } // namespace pf

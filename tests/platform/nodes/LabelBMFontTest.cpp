@@ -1,7 +1,11 @@
 #include "pf/nodes/LabelBMFont.h"
 
 #include "NodesTestFixture.h"
+#include "support/TempDir.h"
 #include "pf/base/Log.h"
+
+#include <filesystem>
+#include <fstream>
 
 using pf::LabelBMFont;
 using pf::Size;
@@ -48,4 +52,19 @@ TEST_F(LabelBMFontTest, UnusableFontFilesGiveNull)
     EXPECT_TRUE(pf::LogCapture::engineContains("coincounter.fnt"));
     EXPECT_EQ(LabelBMFont::create("1", "nolineheight.fnt"), nullptr);
     EXPECT_TRUE(pf::LogCapture::engineContains("lineHeight"));
+}
+
+TEST_F(LabelBMFontTest, FontFileIsReadOnceForAllItsLabels)
+{
+    bimtest::TempDir dir;
+    const std::string font = dir.file("score.fnt");
+    std::ofstream(font) << "common lineHeight=10\nchar id=49 xadvance=4\n";
+    LabelBMFont* first = LabelBMFont::create("1", font);
+    ASSERT_NE(first, nullptr);
+
+    std::filesystem::remove(font);
+    LabelBMFont* second = LabelBMFont::create("11", font);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getContentSize(), Size(8, 10));
+    EXPECT_EQ(LabelBMFont::create("1", dir.file("other.fnt")), nullptr);
 }
