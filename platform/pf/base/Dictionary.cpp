@@ -5,8 +5,6 @@
 #include "pf/base/Log.h"
 #include "pf/base/String.h"
 
-#include <cassert>
-
 namespace pf {
 
 namespace {
@@ -61,50 +59,45 @@ void Dictionary::insert(Element element)
         m_byString[it->strKey] = it;
 }
 
+template <class Index, class Key> void Dictionary::replace(Index& index, const Key& key, Element element)
+{
+    element.object->retain();
+    Ref* replaced = nullptr;
+    auto found = index.find(key);
+    if (found != index.end()) {
+        replaced = found->second->object;
+        m_elements.erase(found->second);
+        index.erase(found);
+    }
+    insert(std::move(element));
+    // Released last: the old value may be the new one, or own it.
+    if (replaced) replaced->release();
+}
+
 void Dictionary::setObject(Ref* object, const std::string& key)
 {
-    assert(object && "null set in a Dictionary");
     if (!object) {
         log("pf: Dictionary::setObject refused a null object for \"%s\"", key.c_str());
         return;
     }
     if (!acceptKeyType(KeyType::String)) return;
-    object->retain();
-    Ref* replaced = nullptr;
-    auto found = m_byString.find(key);
-    if (found != m_byString.end()) {
-        replaced = found->second->object;
-        m_elements.erase(found->second);
-        m_byString.erase(found);
-    }
     Element element;
     element.strKey = key;
     element.object = object;
-    insert(std::move(element));
-    if (replaced) replaced->release();
+    replace(m_byString, key, std::move(element));
 }
 
 void Dictionary::setObject(Ref* object, int key)
 {
-    assert(object && "null set in a Dictionary");
     if (!object) {
         log("pf: Dictionary::setObject refused a null object for %d", key);
         return;
     }
     if (!acceptKeyType(KeyType::Int)) return;
-    object->retain();
-    Ref* replaced = nullptr;
-    auto found = m_byInt.find(key);
-    if (found != m_byInt.end()) {
-        replaced = found->second->object;
-        m_elements.erase(found->second);
-        m_byInt.erase(found);
-    }
     Element element;
     element.intKey = key;
     element.object = object;
-    insert(std::move(element));
-    if (replaced) replaced->release();
+    replace(m_byInt, key, std::move(element));
 }
 
 Ref* Dictionary::objectForKey(const std::string& key) const

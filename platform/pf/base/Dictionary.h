@@ -69,6 +69,8 @@ public:
 private:
     bool acceptKeyType(KeyType type);
     void insert(Element element);
+    // Puts the element in, releasing whatever the index held under the key.
+    template <class Index, class Key> void replace(Index& index, const Key& key, Element element);
 
     std::list<Element> m_elements;
     std::unordered_map<std::string, std::list<Element>::iterator> m_byString;

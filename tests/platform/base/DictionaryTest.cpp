@@ -90,6 +90,8 @@ TEST(Dictionary, IntegerKeysAndOneKindPerInstance)
     dict->setObject(pf::String::create("ten again"), 10);
     dict->setObject(pf::String::create("text"), "10"); // refused: this one has integer keys
     EXPECT_TRUE(pf::LogCapture::engineContains("refused a string key"));
+    dict->setObject(nullptr, 3);
+    EXPECT_TRUE(pf::LogCapture::engineContains("refused a null object for 3"));
 
     EXPECT_EQ(dict->keyType(), pf::Dictionary::KeyType::Int);
     EXPECT_EQ(dict->intKeys(), (std::vector<int>{2, 10}));
