@@ -14,25 +14,9 @@ BoxReplaceComponent::BoxReplaceComponent(Object* owner, pf::Dictionary* properti
 
 void BoxReplaceComponent::replace(Player* player, int side, pf::Point penetration)
 {
-    Object* object = getObject();
     // Read before recording: a Top contact keeps the position when a landing came first.
     const bool landedBefore = player->getBottomHit();
-    switch (side) {
-    case kCollideSideTop:
-        player->topHitWithObject(object);
-        break;
-    case kCollideSideBottom:
-        player->bottomHitWithObject(object);
-        break;
-    case kCollideSideRight:
-        player->rightHitWithObject(object);
-        break;
-    case kCollideSideLeft:
-        player->leftHitWithObject(object);
-        break;
-    default:
-        break;
-    }
+    player->hitWithObject(getObject(), side);
 
     pf::Point pos = player->getPosition();
     pf::Point vel = player->getVelocity();

@@ -1,7 +1,6 @@
 #include "components/GroundCollideComponent.h"
 
 #include "components/BehaviourComponent.h"
-#include "components/CollideSide.h"
 #include "components/ReplaceComponent.h"
 #include "core/GameManager.h"
 #include "player/Player.h"
@@ -16,23 +15,7 @@ GroundCollideComponent::GroundCollideComponent(Object* owner, pf::Dictionary* pr
 void GroundCollideComponent::collide(Player* player, int side, pf::Point penetration)
 {
     if (GameManager* game = GameManager::sharedManager()) game->setIsOnTheGround(true);
-    Object* object = getObject();
-    switch (side) {
-    case kCollideSideTop:
-        player->topHitWithObject(object);
-        break;
-    case kCollideSideBottom:
-        player->bottomHitWithObject(object);
-        break;
-    case kCollideSideRight:
-        player->rightHitWithObject(object);
-        break;
-    case kCollideSideLeft:
-        player->leftHitWithObject(object);
-        break;
-    default:
-        break;
-    }
+    player->hitWithObject(getObject(), side);
     if (ReplaceComponent* replace = replaceComponent()) replace->replace(player, side, penetration);
     if (BehaviourComponent* behaviour = behaviourComponent()) behaviour->action(player, side);
 }

@@ -1,6 +1,7 @@
 #include "player/Player.h"
 
 #include "components/CollideManager.h"
+#include "components/CollideSide.h"
 #include "core/GameManager.h"
 #include "core/Notifier.h"
 #include "core/Truck.h"
@@ -167,6 +168,26 @@ void Player::bottomHitWithObject(Object* object)
 {
     m_bottomHit = true;
     m_bottomObject = object;
+}
+
+void Player::hitWithObject(Object* object, int side)
+{
+    switch (side) {
+    case kCollideSideTop:
+        topHitWithObject(object);
+        break;
+    case kCollideSideBottom:
+        bottomHitWithObject(object);
+        break;
+    case kCollideSideRight:
+        rightHitWithObject(object);
+        break;
+    case kCollideSideLeft:
+        leftHitWithObject(object);
+        break;
+    default:
+        break;
+    }
 }
 
 void Player::clearCollidedObjects()

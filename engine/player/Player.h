@@ -137,6 +137,8 @@ public:
     void topHitWithObject(Object* object);
     void rightHitWithObject(Object* object);
     void bottomHitWithObject(Object* object);
+    // Records the contact on the given side (a CollideSide); other values are ignored.
+    void hitWithObject(Object* object, int side);
     void clearCollidedObjects();
     bool getLeftHit() const { return m_leftHit; }
     bool getTopHit() const { return m_topHit; }
