@@ -99,6 +99,11 @@ TimelineState* AnimationState::getTimelineStateAt(std::size_t boneIndex)
     return boneIndex < _timelineByBone.size() ? _timelineByBone[boneIndex] : nullptr;
 }
 
+double AnimationState::computeEaseValue(double progress, float easing)
+{
+    return TimelineState::getEaseValue(progress, easing);
+}
+
 void AnimationState::raise(const std::string& type)
 {
     if (!_armature || !_armature->hasEventListener(type)) return;

@@ -5,6 +5,8 @@
 
 #include "pf/base/Ref.h"
 
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
@@ -76,6 +78,24 @@ public:
     // Null drops the whole table.
     void removeMixingTransform(const char* boneName = nullptr, bool recursive = true);
 
+    // TimelineState::getEaseValue, remembered for the last progress and easing
+    // asked: a clip's timelines usually share frame times, so each tick they
+    // ask for the same value one after the other.
+    double easeValue(double progress, float easing)
+    {
+        std::uint64_t progressBits;
+        std::uint32_t easingBits;
+        std::memcpy(&progressBits, &progress, sizeof progressBits);
+        std::memcpy(&easingBits, &easing, sizeof easingBits);
+        if (!_easeMemoValid || progressBits != _easeMemoProgress || easingBits != _easeMemoEasing) {
+            _easeMemoValue = computeEaseValue(progress, easing);
+            _easeMemoProgress = progressBits;
+            _easeMemoEasing = easingBits;
+            _easeMemoValid = true;
+        }
+        return _easeMemoValue;
+    }
+
     // True exactly when the fade-out has ended and the controller must remove the state.
     bool advanceTime(float passedTime);
 
@@ -86,6 +106,7 @@ public:
 
 private:
     void raise(const std::string& type);
+    static double computeEaseValue(double progress, float easing);
 
     bool _enabled = false;
     bool _tweenEnabled = false;
@@ -120,6 +141,12 @@ private:
     std::vector<TimelineState*> _timelineByBone;
     unsigned int _timelineByBoneVersion = 0;
     bool _timelineByBoneValid = false;
+    // Keyed by the exact bits of the inputs, so a hit returns what the
+    // computation would.
+    bool _easeMemoValid = false;
+    std::uint64_t _easeMemoProgress = 0;
+    std::uint32_t _easeMemoEasing = 0;
+    double _easeMemoValue = 0.0;
 };
 
 } // namespace skeletal

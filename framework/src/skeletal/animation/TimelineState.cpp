@@ -311,7 +311,7 @@ void TimelineState::update(double progress)
     if (!_tweenTransform && !_tweenColor) return;
 
     double t = (playedTime - _currentFramePosition) / _currentFrameDuration;
-    if (_tweenEasing) t = getEaseValue(t, *_tweenEasing);
+    if (_tweenEasing) t = _animationState->easeValue(t, *_tweenEasing);
 
     if (_tweenTransform) {
         const SkelTransform& frameTransform = _currentFrame->getTransform();
