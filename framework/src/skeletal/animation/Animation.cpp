@@ -199,6 +199,44 @@ void Animation::removeState(AnimationState* state)
     if (layer < _layers.size() && _layers[layer].empty() && layer == _layers.size() - 1) _layers.pop_back();
 }
 
+namespace {
+
+// One bone's weighted sum of the active timelines' poses.
+struct BoneBlend {
+    float x = 0.0f, y = 0.0f, skewX = 0.0f, skewY = 0.0f, scaleX = 0.0f, scaleY = 0.0f;
+    float pivotX = 0.0f, pivotY = 0.0f;
+
+    // Each product and sum in double, stored as float.
+    void add(const TimelineState& timeline, double weight)
+    {
+        const SkelTransform& transform = timeline.getTransform();
+        const Point& pivot = timeline.getPivot();
+        x = static_cast<float>(x + transform.x * weight);
+        y = static_cast<float>(y + transform.y * weight);
+        skewX = static_cast<float>(skewX + transform.skewX * weight);
+        skewY = static_cast<float>(skewY + transform.skewY * weight);
+        scaleX = static_cast<float>(scaleX + transform.scaleX * weight);
+        scaleY = static_cast<float>(scaleY + transform.scaleY * weight);
+        pivotX = static_cast<float>(pivotX + pivot.x * weight);
+        pivotY = static_cast<float>(pivotY + pivot.y * weight);
+    }
+
+    void store(Bone* bone) const
+    {
+        SkelTransform& tween = bone->getTween();
+        tween.x = x;
+        tween.y = y;
+        tween.skewX = skewX;
+        tween.skewY = skewY;
+        tween.scaleX = scaleX;
+        tween.scaleY = scaleY;
+        bone->getTweenPivot().x = pivotX;
+        bone->getTweenPivot().y = pivotY;
+    }
+};
+
+} // namespace
+
 void Animation::advanceTime(float passedTime)
 {
     if (!_isPlaying || !_armature) return;
@@ -210,31 +248,44 @@ void Animation::advanceTime(float passedTime)
         if (b >= bones.size()) continue;
         Bone* bone = bones[b];
         float weightLeft = 1.0f;
-        float x = 0.0f, y = 0.0f, skewX = 0.0f, skewY = 0.0f, scaleX = 0.0f, scaleY = 0.0f;
-        float pivotX = 0.0f, pivotY = 0.0f;
+        BoneBlend blend;
 
+        if (statesAdvanced) {
+            // The states no longer change during this step: walk the flat list.
+            std::size_t e = 0;
+            for (std::size_t layerEnd : _blendLayerEnds) {
+                float layerTotal = 0.0f;
+                for (; e < layerEnd; ++e) {
+                    const BlendEntry& entry = _blendEntries[e];
+                    if (b >= entry.timelines->size()) continue;
+                    const TimelineState* timeline = (*entry.timelines)[b];
+                    if (!timeline || !timeline->getTweenActive()) continue;
+                    double weight = entry.weight * static_cast<double>(weightLeft);
+                    blend.add(*timeline, weight);
+                    layerTotal = static_cast<float>(layerTotal + weight);
+                }
+                if (layerTotal >= weightLeft) break;
+                weightLeft -= layerTotal;
+            }
+            blend.store(bone);
+            continue;
+        }
+
+        // First bone: the states advance (and may end, start others or add
+        // layers) while the bone is blended.
         for (std::size_t l = _layers.size(); l-- > 0;) {
             if (l >= _layers.size()) continue;
             float layerTotal = 0.0f;
             for (std::size_t s = 0; l < _layers.size() && s < _layers[l].size();) {
                 AnimationState* state = _layers[l][s];
-                if (!statesAdvanced && state->advanceTime(passedTime)) {
+                if (state->advanceTime(passedTime)) {
                     removeState(state);
                     continue;
                 }
                 if (TimelineState* timeline = state->getTimelineStateAt(b)) {
                     if (timeline->getTweenActive()) {
                         double weight = state->getFadeWeight() * state->getWeight() * static_cast<double>(weightLeft);
-                        const SkelTransform& transform = timeline->getTransform();
-                        const Point& pivot = timeline->getPivot();
-                        x = static_cast<float>(x + transform.x * weight);
-                        y = static_cast<float>(y + transform.y * weight);
-                        skewX = static_cast<float>(skewX + transform.skewX * weight);
-                        skewY = static_cast<float>(skewY + transform.skewY * weight);
-                        scaleX = static_cast<float>(scaleX + transform.scaleX * weight);
-                        scaleY = static_cast<float>(scaleY + transform.scaleY * weight);
-                        pivotX = static_cast<float>(pivotX + pivot.x * weight);
-                        pivotY = static_cast<float>(pivotY + pivot.y * weight);
+                        blend.add(*timeline, weight);
                         layerTotal = static_cast<float>(layerTotal + weight);
                     }
                 }
@@ -243,17 +294,22 @@ void Animation::advanceTime(float passedTime)
             if (layerTotal >= weightLeft) break;
             weightLeft -= layerTotal;
         }
+        blend.store(bone);
         statesAdvanced = true;
+        collectBlendEntries();
+    }
+}
 
-        SkelTransform& tween = bone->getTween();
-        tween.x = x;
-        tween.y = y;
-        tween.skewX = skewX;
-        tween.skewY = skewY;
-        tween.scaleX = scaleX;
-        tween.scaleY = scaleY;
-        bone->getTweenPivot().x = pivotX;
-        bone->getTweenPivot().y = pivotY;
+void Animation::collectBlendEntries()
+{
+    // Reused storage: no allocation once the states are playing.
+    _blendEntries.clear();
+    _blendLayerEnds.clear();
+    for (std::size_t l = _layers.size(); l-- > 0;) {
+        for (AnimationState* state : _layers[l]) {
+            _blendEntries.push_back({&state->getTimelinesByBone(), state->getFadeWeight() * state->getWeight()});
+        }
+        _blendLayerEnds.push_back(_blendEntries.size());
     }
 }
 

@@ -14,6 +14,7 @@ namespace skeletal {
 class AnimationData;
 class AnimationState;
 class Armature;
+class TimelineState;
 
 class Animation : public pf::Ref {
 public:
@@ -66,7 +67,15 @@ public:
     void dispose();
 
 private:
+    // A state's timelines by bone index and its fade weight times its weight.
+    struct BlendEntry {
+        const std::vector<TimelineState*>* timelines;
+        double weight;
+    };
+
     void fadeOutLayer(unsigned int layer, const std::string* group, double fadeTime, bool pause);
+    // The playing states, top layer first, for blending the bones after the first.
+    void collectBlendEntries();
 
     bool _tweenEnabled = true;
     std::vector<std::vector<AnimationState*>> _layers;
@@ -80,6 +89,9 @@ private:
     std::vector<std::string> _animationList;
     const std::vector<AnimationData*>* _animationDataList = nullptr;
     float _timeScale = 1.0f;
+    std::vector<BlendEntry> _blendEntries;
+    // One past each layer's last entry in _blendEntries.
+    std::vector<std::size_t> _blendLayerEnds;
 };
 
 } // namespace skeletal

@@ -87,7 +87,17 @@ TimelineState* AnimationState::getTimelineState(const std::string& boneName) con
 
 TimelineState* AnimationState::getTimelineStateAt(std::size_t boneIndex)
 {
-    if (!_armature) return nullptr;
+    const std::vector<TimelineState*>& timelines = getTimelinesByBone();
+    return boneIndex < timelines.size() ? timelines[boneIndex] : nullptr;
+}
+
+const std::vector<TimelineState*>& AnimationState::getTimelinesByBone()
+{
+    if (!_armature) {
+        _timelineByBone.clear();
+        _timelineByBoneValid = false;
+        return _timelineByBone;
+    }
     const std::vector<Bone*>& bones = _armature->getBones();
     if (!_timelineByBoneValid || _timelineByBoneVersion != _armature->getBoneListVersion() ||
         _timelineByBone.size() != bones.size()) {
@@ -96,7 +106,7 @@ TimelineState* AnimationState::getTimelineStateAt(std::size_t boneIndex)
         _timelineByBoneVersion = _armature->getBoneListVersion();
         _timelineByBoneValid = true;
     }
-    return boneIndex < _timelineByBone.size() ? _timelineByBone[boneIndex] : nullptr;
+    return _timelineByBone;
 }
 
 double AnimationState::computeEaseValue(double progress, float easing)

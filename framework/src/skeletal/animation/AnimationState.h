@@ -19,7 +19,8 @@ class Armature;
 class Frame;
 class TimelineState;
 
-class AnimationState : public pf::Ref {
+// Final: states only ever come from the pool, which makes plain ones.
+class AnimationState final : public pf::Ref {
 public:
     // Idle states, reused by borrowObject.
     static std::vector<AnimationState*> _pool;
@@ -64,6 +65,8 @@ public:
     // The timeline state of the armature's bone at that index of its bone
     // list; kept in a cache so the per-tick blend needs no name lookups.
     TimelineState* getTimelineStateAt(std::size_t boneIndex);
+    // The whole cache: one entry (or null) per bone of the armature's list.
+    const std::vector<TimelineState*>& getTimelinesByBone();
 
     void fadeIn(Armature* armature, AnimationData* clip, float fadeInTime, double timeScale, int loop,
                 unsigned int layer, bool displayControl, bool pauseBeforeFadeInComplete);

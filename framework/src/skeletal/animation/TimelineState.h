@@ -18,7 +18,8 @@ class Bone;
 class TransformFrame;
 class TransformTimeline;
 
-class TimelineState : public pf::Ref {
+// Final: timeline states only ever come from the pool, which makes plain ones.
+class TimelineState final : public pf::Ref {
 public:
     // pi, pi/2 and 2 pi as single-precision values.
     static const float PI;
