@@ -8,7 +8,9 @@
 #include "core/Truck.h"
 #include "core/World.h"
 #include "player/Player.h"
+#include "world/BackgroundManager.h"
 #include "world/EnvironmentManager.h"
+#include "world/EnvironmentTypes.h"
 
 #include "pf/actions/ActionInstant.h"
 #include "pf/actions/DelayTime.h"
@@ -150,6 +152,29 @@ void EnvironmentTransition::shiftWorld(float d, int layerTag)
     w->setPosition(w->getPosition() - pf::Point(0.0f, d));
     if (layerTag < 0) return;
     if (Layer* layer = w->getLayer(layerTag)) layer->addOffset(pf::Point(0.0f, d));
+}
+
+void EnvironmentTransition::movePlayerKeepingScreen(Player* p, float y, int layerTag)
+{
+    const float y0 = p->getPositionY();
+    p->setPositionY(y);
+    shiftWorld(p->getPositionY() - y0, layerTag);
+}
+
+bool EnvironmentTransition::replaceLevelOnceFallen(Player* p)
+{
+    if (!(p->getPositionY() <= -winSize().height)) return false;
+    if (Camera* c = camera()) c->setMaxCameraY(-1.0f);
+    environments()->removeExistingEnvironments();
+    environments()->loadNextEnvironmentByType(EnvironmentTypes::Standard);
+    return true;
+}
+
+void EnvironmentTransition::fallIntoNewLevel(Player* p, int layerTag)
+{
+    BackgroundManager::sharedManager()->showBackgrounds(true);
+    movePlayerKeepingScreen(p, 3.0f * winSize().height, layerTag);
+    setBypassCollisions(false);
 }
 
 pf::SpriteBatchNode* EnvironmentTransition::addTruckBatch(const char* sheet)

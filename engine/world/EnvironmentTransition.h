@@ -40,6 +40,9 @@ public:
     virtual void updateCall(float dt) = 0;
     virtual void endCall() = 0;
 
+    // The script's current step; scripts of a single step stay at 0.
+    int getStep() const { return m_step; }
+
     // Once: a started or done transition ignores it.
     void start();
     // No guard: a second end() runs endCall() again.
@@ -67,6 +70,17 @@ protected:
     // Moves the world down by d and, when `layerTag` is set, that layer back up by d.
     static void shiftWorld(float d, int layerTag = -1);
 
+    // Once the hero has fallen a screen below the level, drops it and asks
+    // for a standard one; true when it did.
+    static bool replaceLevelOnceFallen(Player* p);
+    // The standard level is in: its backgrounds come back and the hero drops
+    // in from three screens up, the world (and layer `layerTag`) moved with
+    // him so nothing jumps on the screen; collisions resume.
+    static void fallIntoNewLevel(Player* p, int layerTag = -1);
+    // Puts the hero at height y and moves the world (and layer `layerTag`) by
+    // as much, so the screen does not jump.
+    static void movePlayerKeepingScreen(Player* p, float y, int layerTag = -1);
+
     void observe(const char* name, pf::SEL_Notification selector);
     void stopObserving(const char* name);
 
@@ -82,6 +96,8 @@ protected:
     static pf::Sprite* showStartSign();
     // Releases the sign and drops the sheet's frames.
     static void releaseStartSign(pf::Sprite*& sign);
+
+    int m_step = 0;
 
 private:
     class BusyScope;

@@ -16,11 +16,6 @@ namespace {
 enum Step { kDying = 0, kWaitForAngel = 1, kPause = 2, kRise = 3, kTell = 4, kWaitForRevive = 5 };
 } // namespace
 
-EnvironmentTransitionDie::~EnvironmentTransitionDie()
-{
-    stopObserving();
-}
-
 void EnvironmentTransitionDie::startCall()
 {
     Breadcrumbs::leave("transition_die");

@@ -11,7 +11,6 @@ public:
     static const char* const kEnvironmentTransitionDiePlayerDeadNotification;
 
     EnvironmentTransitionDie() : EnvironmentTransition(EnvironmentTransitionTypes::Die) {}
-    ~EnvironmentTransitionDie() override;
 
     void startCall() override;
     void updateCall(float dt) override;
@@ -21,11 +20,6 @@ public:
     void dead(pf::Ref* object = nullptr);
     // The revive offer was taken; may come at any step.
     void resurect(pf::Ref* object = nullptr);
-
-    int getStep() const { return m_step; }
-
-private:
-    int m_step = 0;
 };
 
 } // namespace vantelo_mzk

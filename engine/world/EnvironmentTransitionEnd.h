@@ -20,11 +20,9 @@ public:
     // End of the first animation: the hero is inside, the truck closes.
     void playerCatched();
 
-    int getStep() const { return m_step; }
     pf::SpriteBatchNode* getBatchNode() const { return m_batchNode; }
 
 private:
-    int m_step = 0;
     pf::SpriteBatchNode* m_batchNode = nullptr;
 };
 

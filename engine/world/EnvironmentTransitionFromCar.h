@@ -9,7 +9,6 @@ namespace vantelo_mzk {
 class EnvironmentTransitionFromCar : public EnvironmentTransition {
 public:
     EnvironmentTransitionFromCar() : EnvironmentTransition(EnvironmentTransitionTypes::FromCar) {}
-    ~EnvironmentTransitionFromCar() override = default;
 
     void startCall() override;
     void updateCall(float dt) override;

@@ -6,10 +6,7 @@
 #include "core/Notifier.h"
 #include "core/TimeoutManager.h"
 #include "core/Truck.h"
-#include "player/Player.h"
-#include "world/BackgroundManager.h"
 #include "world/EnvironmentManager.h"
-#include "world/EnvironmentTypes.h"
 
 namespace vantelo_mzk {
 
@@ -35,25 +32,15 @@ void EnvironmentTransitionFromClouds::updateCall(float /*dt*/)
 {
     Player* p = player();
     if (!p) return;
-    const pf::Size window = winSize();
     switch (m_step) {
     case kFall:
-        if (p->getPositionY() <= -window.height) {
-            if (Camera* c = camera()) c->setMaxCameraY(-1.0f);
-            environments()->removeExistingEnvironments();
-            environments()->loadNextEnvironmentByType(EnvironmentTypes::Standard);
-            m_step = kWaitForLevel;
-        }
+        if (replaceLevelOnceFallen(p)) m_step = kWaitForLevel;
         break;
     case kWaitForLevel: {
         if (!environments()->getCurrentEnvironment()) break;
         GameManager* g = game();
         if (g) g->unfreezeDistance();
-        BackgroundManager::sharedManager()->showBackgrounds(true);
-        const float y0 = p->getPositionY();
-        p->setPositionY(3.0f * window.height);
-        shiftWorld(p->getPositionY() - y0);
-        setBypassCollisions(false);
+        fallIntoNewLevel(p);
         if (Truck* t = truck()) t->show();
         if (g) g->setIsInCloud(false);
         end();

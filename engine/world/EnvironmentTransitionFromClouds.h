@@ -12,16 +12,10 @@ public:
     static const char* const kEnvironmentTransitionFromCloudsTimeoutTag;
 
     EnvironmentTransitionFromClouds() : EnvironmentTransition(EnvironmentTransitionTypes::FromClouds) {}
-    ~EnvironmentTransitionFromClouds() override = default;
 
     void startCall() override;
     void updateCall(float dt) override;
     void endCall() override;
-
-    int getStep() const { return m_step; }
-
-private:
-    int m_step = 0;
 };
 
 } // namespace vantelo_mzk

@@ -4,9 +4,7 @@
 #include "core/Camera.h"
 #include "core/GameManager.h"
 #include "player/Player.h"
-#include "world/BackgroundManager.h"
 #include "world/EnvironmentManager.h"
-#include "world/EnvironmentTypes.h"
 #include "world/VehicleExit.h"
 
 namespace vantelo_mzk {
@@ -33,27 +31,16 @@ void EnvironmentTransitionFromPlane::updateCall(float /*dt*/)
 {
     Player* p = player();
     if (!p) return;
-    const pf::Size window = winSize();
     switch (m_step) {
     case kFall:
-        if (p->getPositionY() <= -window.height) {
-            if (Camera* c = camera()) c->setMaxCameraY(-1.0f);
-            environments()->removeExistingEnvironments();
-            environments()->loadNextEnvironmentByType(EnvironmentTypes::Standard);
-            m_step = kWaitForLevel;
-        }
+        if (replaceLevelOnceFallen(p)) m_step = kWaitForLevel;
         break;
-    case kWaitForLevel: {
+    case kWaitForLevel:
         // The manager's brick step makes the loaded environment current.
         if (!environments()->getCurrentEnvironment()) break;
-        BackgroundManager::sharedManager()->showBackgrounds(true);
-        const float y0 = p->getPositionY();
-        p->setPositionY(3.0f * window.height);
-        shiftWorld(p->getPositionY() - y0, kWorldLayerTag);
-        setBypassCollisions(false);
+        fallIntoNewLevel(p, kWorldLayerTag);
         end();
         break;
-    }
     default:
         break;
     }

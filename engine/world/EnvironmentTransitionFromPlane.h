@@ -9,16 +9,10 @@ namespace vantelo_mzk {
 class EnvironmentTransitionFromPlane : public EnvironmentTransition {
 public:
     EnvironmentTransitionFromPlane() : EnvironmentTransition(EnvironmentTransitionTypes::FromPlane) {}
-    ~EnvironmentTransitionFromPlane() override = default;
 
     void startCall() override;
     void updateCall(float dt) override;
     void endCall() override;
-
-    int getStep() const { return m_step; }
-
-private:
-    int m_step = 0;
 };
 
 } // namespace vantelo_mzk

@@ -26,11 +26,6 @@ EnvironmentTransitionFromSubmarine::EnvironmentTransitionFromSubmarine()
             notification_selector(EnvironmentTransitionFromSubmarine::finishNotification));
 }
 
-EnvironmentTransitionFromSubmarine::~EnvironmentTransitionFromSubmarine()
-{
-    stopObserving();
-}
-
 void EnvironmentTransitionFromSubmarine::startCall()
 {
     Breadcrumbs::leave("transition_fromSubmarine");

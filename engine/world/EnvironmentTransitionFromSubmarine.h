@@ -14,7 +14,6 @@ public:
 
     // Observes the HUD's finish from here on.
     EnvironmentTransitionFromSubmarine();
-    ~EnvironmentTransitionFromSubmarine() override;
 
     void startCall() override;
     void updateCall(float dt) override;
@@ -22,11 +21,6 @@ public:
 
     // Moves on only while waiting for it.
     void finishNotification(pf::Ref* object = nullptr);
-
-    int getStep() const { return m_step; }
-
-private:
-    int m_step = 0;
 };
 
 } // namespace vantelo_mzk

@@ -9,7 +9,6 @@ namespace vantelo_mzk {
 class EnvironmentTransitionNone : public EnvironmentTransition {
 public:
     EnvironmentTransitionNone() : EnvironmentTransition(EnvironmentTransitionTypes::None) {}
-    ~EnvironmentTransitionNone() override = default;
 
     void startCall() override {}
     void updateCall(float /*dt*/) override {}

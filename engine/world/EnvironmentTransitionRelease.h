@@ -22,13 +22,11 @@ public:
     // End of the release animation.
     void finish();
 
-    int getStep() const { return m_step; }
     pf::SpriteBatchNode* getBatchNode() const { return m_batchNode; }
 
 private:
     void dropBatch();
 
-    int m_step = 0;
     // Dropped from the texture cache at the end.
     pf::Texture2D* m_texture = nullptr;
     pf::SpriteBatchNode* m_batchNode = nullptr;

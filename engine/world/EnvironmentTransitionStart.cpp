@@ -45,7 +45,6 @@ EnvironmentTransitionStart::EnvironmentTransitionStart() : EnvironmentTransition
 EnvironmentTransitionStart::~EnvironmentTransitionStart()
 {
     cleanUp();
-    stopObserving();
 }
 
 void EnvironmentTransitionStart::startCall()

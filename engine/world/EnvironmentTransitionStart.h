@@ -29,14 +29,12 @@ public:
     void fearEnd(pf::Ref* object = nullptr);
     void countDown(pf::Ref* object = nullptr);
 
-    int getStep() const { return m_step; }
     pf::SpriteBatchNode* getBatchNode() const { return m_batchNode; }
 
 private:
     void cleanUp();
 
     pf::SpriteBatchNode* m_batchNode = nullptr;
-    int m_step = 0;
 };
 
 } // namespace vantelo_mzk

@@ -17,12 +17,10 @@ public:
     void updateCall(float dt) override;
     void endCall() override;
 
-    int getStep() const { return m_step; }
     pf::Sprite* getStartSign() const { return m_startSign; }
 
 private:
     pf::Sprite* m_startSign = nullptr;
-    int m_step = 0;
 };
 
 } // namespace vantelo_mzk

@@ -10,16 +10,10 @@ namespace vantelo_mzk {
 class EnvironmentTransitionToClouds : public EnvironmentTransition {
 public:
     EnvironmentTransitionToClouds() : EnvironmentTransition(EnvironmentTransitionTypes::ToClouds) {}
-    ~EnvironmentTransitionToClouds() override = default;
 
     void startCall() override;
     void updateCall(float dt) override;
     void endCall() override;
-
-    int getStep() const { return m_step; }
-
-private:
-    int m_step = 0;
 };
 
 } // namespace vantelo_mzk

@@ -86,9 +86,7 @@ void EnvironmentTransitionToPlane::updateCall(float /*dt*/)
         if (c) c->setMinCameraY(-3.0f * window.height);
         // The hero now sits one screen below the new level; the world and
         // layer 3 move so that nothing jumps on the screen.
-        const float y0 = p->getPositionY();
-        p->setPositionY(-window.height);
-        shiftWorld(p->getPositionY() - y0, kWorldLayerTag);
+        movePlayerKeepingScreen(p, -window.height, kWorldLayerTag);
         break;
     }
     case kRise:

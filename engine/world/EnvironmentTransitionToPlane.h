@@ -19,13 +19,11 @@ public:
     void updateCall(float dt) override;
     void endCall() override;
 
-    int getStep() const { return m_step; }
     const pf::Point& getClimbAcceleration() const { return m_climbAcceleration; }
     const pf::Point& getGlideAcceleration() const { return m_glideAcceleration; }
     pf::Sprite* getStartSign() const { return m_startSign; }
 
 private:
-    int m_step = 0;
     pf::Point m_climbAcceleration;
     pf::Point m_glideAcceleration;
     pf::Sprite* m_startSign = nullptr;

@@ -30,7 +30,6 @@ EnvironmentTransitionToSubmarine::EnvironmentTransitionToSubmarine()
 EnvironmentTransitionToSubmarine::~EnvironmentTransitionToSubmarine()
 {
     releaseStartSign(m_startSign);
-    stopObserving();
 }
 
 void EnvironmentTransitionToSubmarine::startCall()

@@ -22,12 +22,10 @@ public:
     // Moves on only while waiting for it.
     void finishNotification(pf::Ref* object = nullptr);
 
-    int getStep() const { return m_step; }
     pf::Sprite* getStartSign() const { return m_startSign; }
 
 private:
     pf::Sprite* m_startSign = nullptr;
-    int m_step = 0;
 };
 
 } // namespace vantelo_mzk
