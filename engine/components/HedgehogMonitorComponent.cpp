@@ -1,37 +1,25 @@
 #include "components/HedgehogMonitorComponent.h"
 
 #include "components/ComponentKind.h"
-#include "components/MonitorSupport.h"
 #include "components/MoveComponent.h"
 #include "components/SkinComponent.h"
 #include "core/GameManager.h"
-#include "core/Notifier.h"
 #include "objects/Object.h"
 #include "player/Player.h"
 
 namespace vantelo_mzk {
 
 HedgehogMonitorComponent::HedgehogMonitorComponent(Object* owner, pf::Dictionary* properties)
-    : MonitorComponent(owner, properties), m_distance(MonitorSupport::watchDistance())
+    : DodgeMonitorComponent(owner, properties, GameManager::kDodgeHedgeHogNotification)
 {
 }
 
-void HedgehogMonitorComponent::update()
+bool HedgehogMonitorComponent::startWhenReached(Object* object, Player* player, const Edges& edges)
 {
-    Object* object = getObject();
-    if (!object || !object->getIsAvailable()) return;
-    Player* player = MonitorSupport::player();
-    if (!player) return;
-    const MonitorSupport::Edges edges = MonitorSupport::edgesOf(object);
-
-    if (!m_started && edges.left < player->getPositionX() + m_distance) {
-        m_started = true;
-        if (auto* move = static_cast<MoveComponent*>(object->getComponent(kComponentKindMove))) move->stop();
-        if (SkinComponent* skin = skinComponent()) skin->setSkin("ball", nullptr);
-    }
-
-    if (MonitorSupport::dodge(object, player, m_distance, edges, m_jumped, m_dodged))
-        Notifier::post(GameManager::kDodgeHedgeHogNotification);
+    if (!(edges.left < player->getPositionX() + getDistance())) return false;
+    if (auto* move = static_cast<MoveComponent*>(object->getComponent(kComponentKindMove))) move->stop();
+    if (SkinComponent* skin = skinComponent()) skin->setSkin("ball", nullptr);
+    return true;
 }
 
 } // namespace vantelo_mzk

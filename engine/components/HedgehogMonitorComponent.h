@@ -2,25 +2,16 @@
 // Hedgehog: stops walking and rolls up when the player comes near, and
 // reports a dodge when the player jumped near it and passed it unhurt.
 
-#include "components/MonitorComponent.h"
+#include "components/DodgeMonitorComponent.h"
 
 namespace vantelo_mzk {
 
-class HedgehogMonitorComponent : public MonitorComponent {
+class HedgehogMonitorComponent : public DodgeMonitorComponent {
 public:
     HedgehogMonitorComponent(Object* owner, pf::Dictionary* properties);
-    void update() override;
 
-    bool isStarted() const { return m_started; }
-    bool isDodged() const { return m_dodged; }
-    bool isJumped() const { return m_jumped; }
-    float getDistance() const { return m_distance; }
-
-private:
-    float m_distance = 0.0f;
-    bool m_started = false;
-    bool m_dodged = false;
-    bool m_jumped = false;
+protected:
+    bool startWhenReached(Object* object, Player* player, const Edges& edges) override;
 };
 
 } // namespace vantelo_mzk
