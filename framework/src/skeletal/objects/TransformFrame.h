@@ -12,7 +12,7 @@ namespace skeletal {
 
 class ColorTransform;
 
-class TransformFrame : public Frame {
+class TransformFrame final : public Frame {
 public:
     TransformFrame() = default;
     ~TransformFrame() override;

@@ -8,7 +8,7 @@
 
 namespace skeletal {
 
-class TransformTimeline : public Timeline {
+class TransformTimeline final : public Timeline {
 public:
     // Shared frameless timeline standing for "this clip does not animate the
     // bone"; it makes the runtime hide the bone's display. Never destroyed.
