@@ -224,7 +224,13 @@ bool AnimationState::advanceTime(float passedTime)
             }
         }
 
-        for (auto& entry : _timelineStates) entry.second->update(progress);
+        if (!_timelineListValid) {
+            _timelineList.clear();
+            for (const auto& entry : _timelineStates) _timelineList.push_back(entry.second);
+            _timelineListValid = true;
+        }
+        // Updates never change this state's timelines; stop if one ever does.
+        for (std::size_t i = 0; i < _timelineList.size() && _timelineListValid; ++i) _timelineList[i]->update(progress);
 
         static const std::vector<Frame*> noFrames;
         const std::vector<Frame*>& frames = _clip ? _clip->getFrameList() : noFrames;
@@ -367,6 +373,7 @@ void AnimationState::addTimelineState(const std::string& boneName)
     TimelineState* state = TimelineState::borrowObject();
     _timelineStates[boneName] = state;
     _timelineByBoneValid = false;
+    _timelineListValid = false;
     state->fadeIn(bone, this, timeline);
 }
 
@@ -377,6 +384,7 @@ void AnimationState::removeTimelineState(const std::string& boneName)
     TimelineState::returnObject(it->second);
     _timelineStates.erase(it);
     _timelineByBoneValid = false;
+    _timelineListValid = false;
 }
 
 void AnimationState::clearInstance()
@@ -388,6 +396,7 @@ void AnimationState::clearInstance()
     _mixingTransforms.reset();
     _enabled = false;
     _timelineByBoneValid = false;
+    _timelineListValid = false;
     std::map<std::string, TimelineState*> states;
     states.swap(_timelineStates);
     for (auto& entry : states) TimelineState::returnObject(entry.second);

@@ -141,6 +141,10 @@ private:
     double _currentTime = 0.0;
     double _timeScale = 1.0;
     bool _displayControl = false;
+    // _timelineStates' values in its order, for the per-tick walk; rebuilt
+    // after the map changes.
+    std::vector<TimelineState*> _timelineList;
+    bool _timelineListValid = false;
     std::vector<TimelineState*> _timelineByBone;
     unsigned int _timelineByBoneVersion = 0;
     bool _timelineByBoneValid = false;
