@@ -14,10 +14,7 @@ BrickDistributionManager* BrickDistributionManager::sharedManager()
 {
     if (!s_sharedManager) {
         s_sharedManager = new BrickDistributionManager();
-        pf::SingletonRegistry::add(&s_sharedManager, pf::SingletonRegistry::kServices, [] {
-            delete s_sharedManager;
-            s_sharedManager = nullptr;
-        });
+        pf::SingletonRegistry::addDeleting(s_sharedManager, pf::SingletonRegistry::kServices);
     }
     return s_sharedManager;
 }

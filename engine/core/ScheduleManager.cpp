@@ -14,10 +14,7 @@ ScheduleManager* ScheduleManager::sharedManager()
 {
     if (!s_scheduleManager) {
         s_scheduleManager = new ScheduleManager();
-        pf::SingletonRegistry::add(&s_scheduleManager, pf::SingletonRegistry::kServices, [] {
-            delete s_scheduleManager;
-            s_scheduleManager = nullptr;
-        });
+        pf::SingletonRegistry::addDeleting(s_scheduleManager, pf::SingletonRegistry::kServices);
     }
     return s_scheduleManager;
 }

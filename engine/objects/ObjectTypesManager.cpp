@@ -39,10 +39,7 @@ ObjectTypesManager* ObjectTypesManager::sharedManager()
 {
     if (!s_objectTypesManager) {
         s_objectTypesManager = new ObjectTypesManager();
-        pf::SingletonRegistry::add(&s_objectTypesManager, pf::SingletonRegistry::kCaches, [] {
-            delete s_objectTypesManager;
-            s_objectTypesManager = nullptr;
-        });
+        pf::SingletonRegistry::addDeleting(s_objectTypesManager, pf::SingletonRegistry::kCaches);
     }
     return s_objectTypesManager;
 }

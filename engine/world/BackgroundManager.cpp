@@ -59,10 +59,7 @@ BackgroundManager* BackgroundManager::sharedManager()
 {
     if (!s_manager) {
         s_manager = new BackgroundManager();
-        pf::SingletonRegistry::add(&s_manager, pf::SingletonRegistry::kServices, [] {
-            delete s_manager;
-            s_manager = nullptr;
-        });
+        pf::SingletonRegistry::addDeleting(s_manager, pf::SingletonRegistry::kServices);
     }
     return s_manager;
 }

@@ -17,10 +17,7 @@ ParticleManager* ParticleManager::sharedManager()
 {
     if (!s_particleManager) {
         s_particleManager = new ParticleManager();
-        pf::SingletonRegistry::add(&s_particleManager, pf::SingletonRegistry::kCaches, [] {
-            delete s_particleManager;
-            s_particleManager = nullptr;
-        });
+        pf::SingletonRegistry::addDeleting(s_particleManager, pf::SingletonRegistry::kCaches);
     }
     return s_particleManager;
 }

@@ -54,10 +54,7 @@ SkinManager* SkinManager::sharedManager()
 {
     if (!s_skinManager) {
         s_skinManager = new SkinManager();
-        pf::SingletonRegistry::add(&s_skinManager, pf::SingletonRegistry::kCaches, [] {
-            delete s_skinManager;
-            s_skinManager = nullptr;
-        });
+        pf::SingletonRegistry::addDeleting(s_skinManager, pf::SingletonRegistry::kCaches);
     }
     return s_skinManager;
 }
