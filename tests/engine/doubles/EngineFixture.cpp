@@ -16,8 +16,6 @@
 
 #include "pf/base/AutoreleasePool.h"
 #include "pf/base/Dictionary.h"
-#include "pf/base/Integer.h"
-#include "pf/events/NotificationCenter.h"
 #include "pf/scene/Director.h"
 #include "pf/scene/Scene.h"
 #include "pf/system/Random.h"
@@ -31,10 +29,7 @@ void EngineFixture::SetUp()
     scene = pf::Scene::create();
     director->runWithScene(scene);
 
-    pf::NotificationCenter::shared()->setPostSpy([this](const std::string& name, pf::Ref* object) {
-        auto* boxed = dynamic_cast<pf::Integer*>(object);
-        m_posts.push_back(Post{name, object, boxed != nullptr, boxed ? boxed->getValue() : 0});
-    });
+    startRecording();
 
     game = TestGameManager::install();
     world = TestWorld::createUnplaced();
@@ -58,7 +53,7 @@ void EngineFixture::SetUp()
 
 void EngineFixture::TearDown()
 {
-    pf::NotificationCenter::shared()->setPostSpy(nullptr);
+    stopRecording();
     // Objects keep an unretained pointer to their environment, which in the
     // game lives as long as the process: the bricks go first.
     if (environment) {
@@ -135,30 +130,6 @@ void EngineFixture::tick(int count)
 {
     for (int i = 0; i < count; ++i)
         world->update(kStep);
-}
-
-std::vector<std::string> EngineFixture::postedNames() const
-{
-    std::vector<std::string> names;
-    for (const Post& p : m_posts)
-        names.push_back(p.name);
-    return names;
-}
-
-int EngineFixture::countPosts(const std::string& name) const
-{
-    int n = 0;
-    for (const Post& p : m_posts)
-        n += p.name == name ? 1 : 0;
-    return n;
-}
-
-int EngineFixture::lastInt(const std::string& name, int fallback) const
-{
-    for (auto it = m_posts.rbegin(); it != m_posts.rend(); ++it) {
-        if (it->name == name && it->hasInt) return it->value;
-    }
-    return fallback;
 }
 
 } // namespace enginetest

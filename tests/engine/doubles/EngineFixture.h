@@ -3,6 +3,7 @@
 // it, plus helpers to build object types, bricks and objects and to record
 // the posted notifications.
 
+#include "engine/doubles/PostRecorder.h"
 #include "engine/doubles/TestGameManager.h"
 #include "engine/doubles/TestWorld.h"
 
@@ -15,9 +16,8 @@
 #include <vector>
 
 namespace pf {
-class Ref;
 class Scene;
-} // namespace pf
+}
 
 namespace vantelo_mzk {
 class Brick;
@@ -30,13 +30,6 @@ class Player;
 
 namespace enginetest {
 
-struct Post {
-    std::string name;
-    pf::Ref* object;
-    bool hasInt;
-    int value;
-};
-
 // A component description: kind word, class name and properties.
 struct ComponentSpec {
     std::string kind;
@@ -44,7 +37,7 @@ struct ComponentSpec {
     std::vector<std::pair<std::string, std::string>> properties;
 };
 
-class EngineFixture : public testing::Test {
+class EngineFixture : public testing::Test, protected PostRecorder {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -63,20 +56,11 @@ protected:
     // One fixed world tick of 1/60 s.
     void tick(int count = 1);
 
-    std::vector<std::string> postedNames() const;
-    int countPosts(const std::string& name) const;
-    // The last boxed integer posted under the name, or `fallback`.
-    int lastInt(const std::string& name, int fallback = -999) const;
-    void clearPosts() { m_posts.clear(); }
-
     TestGameManager* game = nullptr;
     TestWorld* world = nullptr;
     pf::Scene* scene = nullptr;
     vantelo_mzk::Environment* environment = nullptr;
     static constexpr float kStep = 1.0f / 60.0f;
-
-private:
-    std::vector<Post> m_posts;
 };
 
 } // namespace enginetest

@@ -7,6 +7,12 @@ namespace enginetest {
 TestGameManager* TestGameManager::install()
 {
     auto* game = new TestGameManager();
+    installShared(game);
+    return game;
+}
+
+void TestGameManager::installShared(TestGameManager* game)
+{
     m_sharedGameManager = game;
     game->setBaseResolution(pf::Size(480, 320));
     // Before the director and the services: the world it holds uses them as it goes.
@@ -15,7 +21,6 @@ TestGameManager* TestGameManager::install()
         m_sharedGameManager = nullptr;
         if (shared) shared->release();
     });
-    return game;
 }
 
 void TestGameManager::update(float dt)

@@ -15,6 +15,10 @@ public:
     int updates = 0;
 
     using GameManager::setPlacement;
+
+protected:
+    // Installs `game` (design resolution 480 x 320) as the shared instance.
+    static void installShared(TestGameManager* game);
 };
 
 } // namespace enginetest

@@ -34,23 +34,10 @@ protected:
         game->setScale(2.0f);
         beach = makeEnvironment("beach", 0);
         clouds = makeEnvironment("clouds", 2);
-        EnvironmentManager::sharedManager()->loadNextEnvironmentByName(EnvironmentTypes::Standard, "beach");
-        EnvironmentManager::sharedManager()->proceedToNextEnvironment();
+        enterStandardEnvironment("beach");
         player()->setPosition(pf::Point(300.0f, 96.0f));
         truck()->setPositionX(100.0f);
     }
-
-    EnvironmentTransition* request(int type)
-    {
-        EnvironmentTransitionsManager::sharedManager()->doEnvironmentTransition(type);
-        return EnvironmentTransitionsManager::sharedManager()->getCurrentTransition();
-    }
-    void advance(int count = 1)
-    {
-        for (int i = 0; i < count; ++i)
-            EnvironmentTransitionsManager::sharedManager()->update(kStep);
-    }
-    bool bypassed() const { return CollideManager::getCollideManager()->getBypassCollisions(); }
 
     // Plays the rise to its end: the hero is in the clouds, the end brick pending.
     EnvironmentTransition* rise()
@@ -141,8 +128,8 @@ TEST_F(CloudsTransitionsTest, RiseForcesTheClimbSwapsInTheCloudsAndAsksForTheirE
 
 TEST_F(CloudsTransitionsTest, TheEndBrickArrivesFiveSecondsAfterTheRise)
 {
-    BrickModel* start = addModel(clouds, "clouds_start", BrickModel::kStateStart);
-    addModel(clouds, "clouds_end", BrickModel::kStateEnd);
+    BrickModel* start = addBlankModel(clouds, "clouds_start", BrickModel::kStateStart);
+    addBlankModel(clouds, "clouds_end", BrickModel::kStateEnd);
     rise();
     placeBrick(start, 0.0f);
     TimeoutManager* timeouts = TimeoutManager::sharedManager();
@@ -203,8 +190,8 @@ TEST_F(CloudsTransitionsTest, FallCancelsAPendingEndBrickAndDropsTheHeroIntoASta
 TEST_F(CloudsTransitionsTest, AFallLongAfterTheRiseFindsNothingToCancel)
 {
     rise();
-    BrickModel* start = addModel(clouds, "clouds_start", BrickModel::kStateStart);
-    addModel(clouds, "clouds_end", BrickModel::kStateEnd);
+    BrickModel* start = addBlankModel(clouds, "clouds_start", BrickModel::kStateStart);
+    addBlankModel(clouds, "clouds_end", BrickModel::kStateEnd);
     placeBrick(start, 0.0f);
     for (int i = 0; i < 360; ++i)
         TimeoutManager::sharedManager()->update(kStep);

@@ -29,9 +29,9 @@ protected:
     {
         StageFixture::SetUp();
         Environment* beach = makeEnvironment("beach", 0, R"({"textures": ["tiles_beach"], "minBrickCount": 3})");
-        addModel(beach, "beach_start", BrickModel::kStateStart);
-        addModel(beach, "empty", BrickModel::kStateStandard);
-        addModel(beach, "beach_flat", BrickModel::kStateStandard);
+        addBlankModel(beach, "beach_start", BrickModel::kStateStart);
+        addBlankModel(beach, "empty", BrickModel::kStateStandard);
+        addBlankModel(beach, "beach_flat", BrickModel::kStateStandard);
         BackgroundManager::sharedManager()->load(
             "beach", parse(readText(bimtest::sourceDir() + "/content/data/environments/beach/background.json")));
     }

@@ -33,17 +33,6 @@ protected:
         truck()->setAnchorPoint(pf::Point(0.5f, 0.0f));
     }
 
-    EnvironmentTransition* request(int type)
-    {
-        EnvironmentTransitionsManager::sharedManager()->doEnvironmentTransition(type);
-        return EnvironmentTransitionsManager::sharedManager()->getCurrentTransition();
-    }
-    // One step of the current transition, as the world tick gives it.
-    void advance(int count = 1)
-    {
-        for (int i = 0; i < count; ++i)
-            EnvironmentTransitionsManager::sharedManager()->update(kStep);
-    }
     pf::Node* truckLayer() const { return world->getChildByTag(2); }
     // The one sprite of the transition's batch, or none.
     static pf::Sprite* shown(pf::SpriteBatchNode* batch)

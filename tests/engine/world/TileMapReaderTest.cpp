@@ -199,7 +199,7 @@ TEST_F(TileMapReader, ObjectGeometryFlagsAndScale)
     };
     int index = 0;
     for (const Case& c : cases) {
-        game->scale = c.scale;
+        game->setScale(c.scale);
         const std::string map =
             tinyMap(20, 20, {std::string("{\"type\":\"objectgroup\",\"objects\":[") + c.object + "]}"});
         BrickModel* model = addModel(environment, "b" + std::to_string(index++), map);

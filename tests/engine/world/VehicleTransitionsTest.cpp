@@ -45,22 +45,10 @@ protected:
         StageFixture::SetUp();
         game->setScale(2.0f);
         beach = makeEnvironment("beach", 0);
-        EnvironmentManager::sharedManager()->loadNextEnvironmentByName(EnvironmentTypes::Standard, "beach");
-        EnvironmentManager::sharedManager()->proceedToNextEnvironment();
+        enterStandardEnvironment("beach");
         ASSERT_EQ(EnvironmentManager::sharedManager()->getCurrentEnvironment(), beach);
     }
 
-    EnvironmentTransition* request(int type)
-    {
-        EnvironmentTransitionsManager::sharedManager()->doEnvironmentTransition(type);
-        return EnvironmentTransitionsManager::sharedManager()->getCurrentTransition();
-    }
-    void advance(int count = 1)
-    {
-        for (int i = 0; i < count; ++i)
-            EnvironmentTransitionsManager::sharedManager()->update(kStep);
-    }
-    bool bypassed() const { return CollideManager::getCollideManager()->getBypassCollisions(); }
     // The "go" sign over the game, or none.
     pf::Sprite* startSign() const
     {
@@ -90,8 +78,8 @@ TEST_F(VehicleTransitionsTest, CarEntryWaitsForTheFirstRoadBrickToReachTheHero)
     player()->setCarCanJump(true);
     player()->setCarJumpHeld(true);
     player()->setGravitySensitive(false);
-    BrickModel* road = addModel(beach, "road", BrickModel::kStateCar);
-    BrickModel* flat = addModel(beach, "flat", BrickModel::kStateStandard);
+    BrickModel* road = addBlankModel(beach, "road", BrickModel::kStateCar);
+    BrickModel* flat = addBlankModel(beach, "flat", BrickModel::kStateStandard);
     placeBrick(flat, 0.0f);
     placeBrick(road, 960.0f);
 

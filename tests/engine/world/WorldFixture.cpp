@@ -16,7 +16,6 @@
 #include "pf/base/Thread.h"
 #include "pf/system/Clock.h"
 #include "pf/system/Random.h"
-#include "pf/test/Harness.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -28,13 +27,7 @@ namespace worldtest {
 WorldGame* WorldGame::install()
 {
     auto* game = new WorldGame();
-    m_sharedGameManager = game;
-    game->setBaseResolution(pf::Size(480, 320));
-    pf::SingletonRegistry::add(&m_sharedGameManager, pf::SingletonRegistry::kDirector - 50, [] {
-        GameManager* shared = m_sharedGameManager;
-        m_sharedGameManager = nullptr;
-        if (shared) shared->release();
-    });
+    installShared(game);
     return game;
 }
 
@@ -42,7 +35,7 @@ float WorldGame::getScale() const
 {
     if (millisecondsPerScaleRead) pf::test::Clock::advanceMonotonicMs(millisecondsPerScaleRead);
     if (onWorkerScaleRead && !pf::isMainThread()) onWorkerScaleRead();
-    return scale;
+    return TestGameManager::getScale();
 }
 
 void WorldFixture::SetUp()
@@ -55,6 +48,7 @@ void WorldFixture::SetUp()
 
     game = WorldGame::install();
     world = enginetest::TestWorld::createUnplaced();
+    world->nextPlayer = createPlayer();
     game->setWorld(world);
     world->release();
     // Layers and the player only: no run-start script.
@@ -124,7 +118,13 @@ Json::Value WorldFixture::parse(const std::string& text)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     Json::Reader reader(Json::Features::all());
-    EXPECT_TRUE(reader.parse(text, root, false)) << reader.getFormattedErrorMessages() << text;
+    bool ok = false;
+    try {
+        ok = reader.parse(text, root, false);
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "nesting past the reader's limit: " << error.what();
+    }
+    EXPECT_TRUE(ok) << reader.getFormattedErrorMessages() << text;
 #pragma GCC diagnostic pop
     return root;
 }

@@ -28,6 +28,7 @@ namespace vantelo_mzk {
 class Brick;
 class BrickModel;
 class Environment;
+class Player;
 } // namespace vantelo_mzk
 
 namespace worldtest {
@@ -39,7 +40,6 @@ public:
     static WorldGame* install();
     float getScale() const override;
 
-    float scale = 1.0f;
     int millisecondsPerScaleRead = 0;
     // Called when a thread other than the main one reads the scale (the loader).
     std::function<void()> onWorkerScaleRead;
@@ -55,6 +55,8 @@ public:
 
 protected:
     void SetUp() override;
+    // The player the world places; none lets the world make its own.
+    virtual vantelo_mzk::Player* createPlayer() { return nullptr; }
 
     // Registered with the environment manager, which keeps it.
     vantelo_mzk::Environment* makeEnvironment(const std::string& name, int type, const std::string& description = "{}");
