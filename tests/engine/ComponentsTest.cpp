@@ -20,9 +20,6 @@
 #include "world/Brick.h"
 #include "world/Environment.h"
 #include "world/EnvironmentTransitionsManager.h"
-#include "world/SkinElementModel.h"
-#include "world/SkinManager.h"
-#include "world/SkinModel.h"
 
 #include "pf/base/AutoreleasePool.h"
 #include "pf/nodes/Sprite.h"
@@ -42,20 +39,8 @@ protected:
     {
         EngineFixture::SetUp();
         brick = addBrick(0.0f, 2000.0f);
-        auto* skin = new SkinModel();
-        for (const char* name : {"default", "onCollide", "onExplode"}) {
-            auto* element = new SkinElementModel(2, name);
-            skin->setElement(name, element);
-            element->release();
-        }
-        SkinManager::sharedManager()->setSkinModel("full", skin);
-        skin->release();
-        auto* plain = new SkinModel();
-        auto* element = new SkinElementModel(2, "default");
-        plain->setElement("default", element);
-        element->release();
-        SkinManager::sharedManager()->setSkinModel("plain", plain);
-        plain->release();
+        addSkin("full", {"default", "onCollide", "onExplode"});
+        addSkin("plain", {"default"});
         player()->setPosition(pf::Point(100, 32));
     }
 

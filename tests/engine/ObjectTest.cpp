@@ -16,9 +16,6 @@
 #include "world/ParticleElement.h"
 #include "world/ParticleManager.h"
 #include "world/ParticleModel.h"
-#include "world/SkinElementModel.h"
-#include "world/SkinManager.h"
-#include "world/SkinModel.h"
 
 #include "pf/actions/MoveBy.h"
 #include "pf/base/Array.h"
@@ -112,20 +109,8 @@ protected:
     {
         EngineFixture::SetUp();
         brick = addBrick(0.0f, 1000.0f);
-        auto* skin = new SkinModel();
-        for (const char* name : {"default", "onExplode"}) {
-            auto* element = new SkinElementModel(2, name);
-            skin->setElement(name, element);
-            element->release();
-        }
-        SkinManager::sharedManager()->setSkinModel("explodes", skin);
-        skin->release();
-        auto* plain = new SkinModel();
-        auto* element = new SkinElementModel(2, "default");
-        plain->setElement("default", element);
-        element->release();
-        SkinManager::sharedManager()->setSkinModel("plain", plain);
-        plain->release();
+        addSkin("explodes", {"default", "onExplode"});
+        addSkin("plain", {"default"});
     }
 
     Brick* brick = nullptr;

@@ -13,6 +13,9 @@
 #include "world/EnvironmentManager.h"
 #include "world/EnvironmentTransition.h"
 #include "world/EnvironmentTransitionsManager.h"
+#include "world/SkinElementModel.h"
+#include "world/SkinManager.h"
+#include "world/SkinModel.h"
 
 #include "pf/base/AutoreleasePool.h"
 #include "pf/base/Dictionary.h"
@@ -110,6 +113,18 @@ vantelo_mzk::Object* EngineFixture::addObject(vantelo_mzk::Brick* brick, const s
     vantelo_mzk::Object* object = vantelo_mzk::Object::create(objectType, brick, size, position);
     brick->addObject(object);
     return object;
+}
+
+void EngineFixture::addSkin(const std::string& name, const std::vector<const char*>& elements)
+{
+    auto* skin = new vantelo_mzk::SkinModel();
+    for (const char* element : elements) {
+        auto* model = new vantelo_mzk::SkinElementModel(2, element);
+        skin->setElement(element, model);
+        model->release();
+    }
+    vantelo_mzk::SkinManager::sharedManager()->setSkinModel(name, skin);
+    skin->release();
 }
 
 void EngineFixture::enterEnvironment(const std::string& name)

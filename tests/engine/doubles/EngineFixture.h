@@ -49,6 +49,8 @@ protected:
     // An object of the type on the brick, centred at position (brick space).
     vantelo_mzk::Object* addObject(vantelo_mzk::Brick* brick, const std::string& type, const pf::Point& position,
                                    const pf::Size& size);
+    // Registers a skin of static elements, each showing the sprite of its name.
+    static void addSkin(const std::string& name, const std::vector<const char*>& elements);
     // Makes the fixture's environment the current one ("clouds"/"plane" turn the floor rule off).
     void enterEnvironment(const std::string& name);
 
