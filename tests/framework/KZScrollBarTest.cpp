@@ -1,7 +1,8 @@
 #include "KZScrollBar.h"
 
+#include "support/RunningScene.h"
+
 #include "pf/lists/ScrollView.h"
-#include "pf/scene/Director.h"
 #include "pf/scene/LayerColor.h"
 #include "pf/scene/Scene.h"
 
@@ -17,9 +18,7 @@ class KZScrollBarTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        pf::Director::shared()->setWinSizeOverride(Size(480.0f, 320.0f));
-        scene = pf::Scene::create();
-        pf::Director::shared()->runWithScene(scene);
+        scene = bimtest::runScene();
         view = pf::ScrollView::create(Size(200.0f, 100.0f));
         view->setPosition(40.0f, 20.0f);
         view->setDirection(pf::kScrollViewDirectionVertical);

@@ -5,9 +5,9 @@
 #include "pf/nodes/LabelTTF.h"
 #include "pf/nodes/Sprite.h"
 #include "pf/platform/FileUtils.h"
-#include "pf/scene/Director.h"
 #include "pf/scene/Scene.h"
 #include "pf/test/Frame.h"
+#include "support/RunningScene.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +26,7 @@ protected:
     void SetUp() override
     {
         pf::FileUtils::shared()->setResourceRoot(bimtest::sourceDir() + "/tests/framework/fixtures/lists/");
-        pf::Director::shared()->setWinSizeOverride(Size(480.0f, 320.0f));
-        scene = pf::Scene::create();
-        pf::Director::shared()->runWithScene(scene);
+        scene = bimtest::runScene();
         view = kz::KZScrollView::create();
         view->setViewSize(Size(100.0f, 80.0f));
         view->setPosition(50.0f, 40.0f);

@@ -5,13 +5,13 @@
 #include "KZTableViewDataSource.h"
 #include "KZTableViewDelegate.h"
 #include "KZTableViewSection.h"
+#include "support/RunningScene.h"
 
 #include "pf/base/Array.h"
 #include "pf/base/String.h"
 #include "pf/lists/TableViewCell.h"
 #include "pf/nodes/LabelTTF.h"
 #include "pf/scene/LayerColor.h"
-#include "pf/scene/Director.h"
 #include "pf/scene/Scene.h"
 #include "pf/test/Frame.h"
 #include "pf/test/TouchInjector.h"
@@ -110,9 +110,7 @@ class KZTableViewTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        pf::Director::shared()->setWinSizeOverride(Size(480.0f, 320.0f));
-        scene = pf::Scene::create();
-        pf::Director::shared()->runWithScene(scene);
+        scene = bimtest::runScene();
         table = kz::KZTableView::create();
         table->setViewSize(Size(200.0f, 100.0f));
         table->setPosition(100.0f, 50.0f);

@@ -16,8 +16,8 @@
 #include "pf/nodes/Menu.h"
 #include "pf/nodes/Sprite.h"
 #include "pf/platform/FileUtils.h"
-#include "pf/scene/Director.h"
 #include "pf/scene/Scene.h"
+#include "support/RunningScene.h"
 #include "support/TempDir.h"
 
 class SamplePopup : public kz::KZPopup {
@@ -83,10 +83,7 @@ inline pf::Scene* startScreen()
 {
     pf::FileUtils::shared()->setResourceRoot(bimtest::sourceDir() + "/content");
     pf::FileUtils::shared()->setSearchPaths({"layouts", "layouts/images"});
-    pf::Director::shared()->setWinSizeOverride(pf::Size(480.0f, 320.0f));
-    pf::Scene* scene = pf::Scene::create();
-    pf::Director::shared()->runWithScene(scene);
-    return scene;
+    return bimtest::runScene();
 }
 
 // Reads the sample popup the way a screen does: a fresh library with the

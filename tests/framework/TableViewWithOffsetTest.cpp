@@ -1,10 +1,10 @@
 #include "TableViewWithOffset.h"
 
 #include "TableViewFactory.h"
+#include "support/RunningScene.h"
 
 #include "pf/lists/TableViewCell.h"
 #include "pf/lists/TableViewDataSource.h"
-#include "pf/scene/Director.h"
 #include "pf/scene/Scene.h"
 #include "pf/test/TouchInjector.h"
 
@@ -34,12 +34,7 @@ struct Columns : pf::TableViewDataSource {
 
 class TableViewWithOffsetTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        pf::Director::shared()->setWinSizeOverride(Size(480.0f, 320.0f));
-        scene = pf::Scene::create();
-        pf::Director::shared()->runWithScene(scene);
-    }
+    void SetUp() override { scene = bimtest::runScene(); }
 
     TableViewWithOffset* carousel()
     {

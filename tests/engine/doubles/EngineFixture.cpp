@@ -16,10 +16,10 @@
 #include "world/SkinElementModel.h"
 #include "world/SkinManager.h"
 #include "world/SkinModel.h"
+#include "support/RunningScene.h"
 
 #include "pf/base/AutoreleasePool.h"
 #include "pf/base/Dictionary.h"
-#include "pf/scene/Director.h"
 #include "pf/scene/Scene.h"
 #include "pf/system/Random.h"
 
@@ -27,10 +27,7 @@ namespace enginetest {
 
 void EngineFixture::SetUp()
 {
-    pf::Director* director = pf::Director::shared();
-    director->setWinSizeOverride(pf::Size(480, 320));
-    scene = pf::Scene::create();
-    director->runWithScene(scene);
+    scene = bimtest::runScene();
 
     startRecording();
 

@@ -3,6 +3,7 @@
 #include "ContainerPacker.h"
 #include "FileDecrypt.h"
 #include "objects/ObjectTypesManager.h"
+#include "support/RunningScene.h"
 #include "support/TempDir.h"
 #include "world/BrickModel.h"
 #include "world/Environment.h"
@@ -11,7 +12,6 @@
 
 #include "pf/base/Dictionary.h"
 #include "pf/platform/FileUtils.h"
-#include "pf/scene/Director.h"
 #include "pf/scene/Scene.h"
 #include "pf/base/Thread.h"
 #include "pf/system/Clock.h"
@@ -41,10 +41,7 @@ float WorldGame::getScale() const
 void WorldFixture::SetUp()
 {
     pf::FileUtils::shared()->setResourceRoot(bimtest::sourceDir() + "/content/assets");
-    pf::Director* director = pf::Director::shared();
-    director->setWinSizeOverride(pf::Size(480, 320));
-    scene = pf::Scene::create();
-    director->runWithScene(scene);
+    scene = bimtest::runScene();
 
     game = WorldGame::install();
     world = enginetest::TestWorld::createUnplaced();
