@@ -181,8 +181,11 @@ void BackgroundManager::update(float /*dt*/)
     const float worldX = game->getWorld()->getPositionX();
     const float width = winSize().width;
 
-    const std::vector<pf::Node*> layers = parallax->getChildren();
-    for (pf::Node* layer : layers) {
+    // By index, without a copy that would allocate every tick: segments are
+    // added to and trimmed from the layers, never layers to the parallax node.
+    const std::vector<pf::Node*>& layers = parallax->getChildren();
+    for (std::size_t n = 0; n < layers.size(); ++n) {
+        pf::Node* layer = layers[n];
         auto* instance = static_cast<BackgroundInstance*>(layer->getUserData());
         if (!instance) continue;
         const float layerX = layer->getPositionX();
