@@ -29,9 +29,11 @@ TEST(KZTime, CohorteIdIsTheUtcWeekLabel)
         const char* expected;
     };
     const Case cases[] = {
-        {0, "1970-M01-W00-D001"},          {1394323200, "2014-M03-W10-D068"}, // 9 March 2014, a Sunday: a new week
-                                                                              // starts
-        {1394323199, "2014-M03-W09-D067"}, {1388534399, "2013-M12-W52-D365"}, {1356912000, "2012-M12-W53-D366"},
+        {0, "1970-M01-W00-D001"},
+        {1394323200, "2014-M03-W10-D068"}, // 9 March 2014, a Sunday: a new week starts
+        {1394323199, "2014-M03-W09-D067"},
+        {1388534399, "2013-M12-W52-D365"},
+        {1356912000, "2012-M12-W53-D366"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(kz::getCohorteId(&c.time), c.expected) << c.time;
