@@ -19,7 +19,7 @@ namespace vantelo_mzk {
 // Three spellings of the game-event names: the member's own name, the name
 // without its "k", and the class-qualified name.
 #define VANTELO_NAME_AS_VALUE(member) const char* const GameManager::member = #member;
-#define VANTELO_NAME_WITHOUT_K(member) const char* const GameManager::member = #member + 1;
+#define VANTELO_NAME_WITHOUT_K(member) const char* const GameManager::member = &#member[1];
 #define VANTELO_NAME_QUALIFIED(member) const char* const GameManager::member = "GameManager::" #member;
 
 VANTELO_NAME_AS_VALUE(kAlarmEndVehicleBonusNotification)

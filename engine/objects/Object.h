@@ -81,6 +81,7 @@ public:
     void removeComponentsFromTheirManager();
 
     // Per tick: the sprite follows the object.
+    using Entity::update;
     void update();
     void updateTilesPosition();
     void setSkin(const char* name);

@@ -50,6 +50,7 @@ public:
 
     void fadeIn(Bone* bone, AnimationState* animationState, TransformTimeline* timeline);
     void fadeOut();
+    using pf::Ref::update;
     void update(double progress);
     void clearInstance();
 
