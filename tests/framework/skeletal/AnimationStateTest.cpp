@@ -7,6 +7,8 @@
 #include "skeletal/events/AnimationEvent.h"
 #include "skeletal/events/FrameEvent.h"
 
+#include "pf/base/AutoreleasePool.h"
+
 #include <gtest/gtest.h>
 
 using namespace skeletal;
@@ -84,6 +86,8 @@ TEST_F(AnimationStates, LoopCountsAndCompletion)
         EXPECT_EQ(events, c.events) << "loop " << c.loop;
         // Registrations match by type across armatures: drop this one's before the next case.
         armature->removeAllEventListeners();
+        // The data must outlive its armature: let the pooled armature go first.
+        pf::AutoreleasePool::shared().drain();
         factory.removeSkeletonData("doc");
     }
 }

@@ -6,6 +6,8 @@
 #include "skeletal/animation/TimelineState.h"
 #include "skeletal/utils/TransformUtil.h"
 
+#include "pf/base/AutoreleasePool.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -83,6 +85,8 @@ TEST_F(TimelineTween, PoseAtChosenTimes)
         for (int i = 0; i < 3; ++i) {
             EXPECT_NEAR(xAt(armature, c.times[i]), c.xs[i], 1e-4) << c.easing << c.timeline << " step " << i;
         }
+        // The data must outlive its armature: let the pooled armature go first.
+        pf::AutoreleasePool::shared().drain();
         factory.removeSkeletonData("doc");
     }
 }
