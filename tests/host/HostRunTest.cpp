@@ -155,3 +155,23 @@ TEST(HostRun, MissingOrDamagedContentIsOneClearLineAndExitOne)
         pf::test::resetAll();
     }
 }
+
+// A few seeded runs over the sample content go through every scripted
+// transition the autopilot can reach (release and death need a revive offer).
+TEST(HostRun, SampleRunsCrossEveryVehicleAndTheClouds)
+{
+    std::string transitions;
+    for (long seed : {1L, 2L, 3L}) {
+        pf::test::resetAll();
+        const RunResult result = runHost(shortRun(seed, 120.0));
+        ASSERT_EQ(result.exit, 0) << result.err;
+        const std::size_t line = result.out.find("  transitions");
+        ASSERT_NE(line, std::string::npos) << result.out;
+        transitions += result.out.substr(line, result.out.find('\n', line) - line) + "\n";
+    }
+    for (const char* name : {"run start", "into the car", "out of the car", "into the plane", "out of the plane",
+                             "into the submarine", "out of the submarine", "into the clouds", "out of the clouds",
+                             "truck catch"}) {
+        EXPECT_NE(transitions.find(name), std::string::npos) << name << " missing from\n" << transitions;
+    }
+}
