@@ -383,14 +383,10 @@ void ModelsLoader::loadBricks(Environment* environment)
             pf::log("%s: \"filename\" and \"name\" must be texts, skipped", where.c_str());
             continue;
         }
-        if (memberOf(entry, "includes").isNull())
-            includes.erase(name);
-        else
-            includes[name] = memberOf(entry, "includes");
-        if (memberOf(entry, "excludes").isNull())
-            excludes.erase(name);
-        else
-            excludes[name] = memberOf(entry, "excludes");
+        // Lists are noted only when present: a later entry of the same name
+        // without them keeps what an earlier one noted.
+        if (!memberOf(entry, "includes").isNull()) includes[name] = memberOf(entry, "includes");
+        if (!memberOf(entry, "excludes").isNull()) excludes[name] = memberOf(entry, "excludes");
 
         Json::Value map;
         if (!readJson(kz::createWithFormat("environments/%s/%s", envName.c_str(), fileName.c_str()), map) ||
