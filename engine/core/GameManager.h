@@ -220,6 +220,17 @@ public:
 protected:
     void setPlacement(const std::string& placement) { m_placement = placement; }
 
+    // The game layer's own distance count and progress load write these
+    // directly: none of these writes posts a counter notification.
+    int m_coinCount = 0;
+    int m_boneCount = 0;
+    int m_distance = 0;
+    int m_nbCatch = 0;
+    // The player's x at the previous distance update.
+    float m_lastPlayerX = 0.0f;
+    // Points run since the last reset, frozen periods excluded.
+    float m_runPixels = 0.0f;
+
 private:
     void touch(pf::Ref* value, bool left);
     static void startTransition(int type);
@@ -233,8 +244,6 @@ private:
     pf::Size m_baseResolution;
     pf::Point m_screenHalfSize;
     int m_currentCoinCount = 0;
-    int m_coinCount = 0;
-    int m_boneCount = 0;
     int m_currentSausageCount = 0;
     bool m_touchSensitive = true;
     int m_blockSize = 16;
@@ -244,8 +253,6 @@ private:
     bool m_ftuPlaneIsCompleted = false;
     bool m_ftuSMIsCompleted = false;
     FtuState m_ftuCurrentStep = 0;
-    int m_distance = 0;
-    int m_nbCatch = 0;
     float m_framesPerSecond = 60.0f;
     float m_idealFrameDeltaCoef = 1.0f;
     float m_idealFramesPerSecond = 60.0f;
@@ -256,8 +263,6 @@ private:
     bool m_distanceFreeze = false;
     SpecialState m_specialState = kSpecialStateOnFoot;
     bool m_endTimeVehicle = false;
-    float m_lastPlayerX = 0.0f;
-    float m_runPixels = 0.0f;
     std::string m_placement;
     float m_brickCreationThreshold = 0.0f;
     float m_brickDeletionThreshold = 0.0f;

@@ -2,6 +2,7 @@
 
 #include "components/DailyCollideComponent.h"
 #include "core/Notifier.h"
+#include "core/World.h"
 #include "engine/doubles/EngineFixture.h"
 #include "engine/doubles/GameLayerPosts.h"
 #include "player/Player.h"
@@ -345,4 +346,58 @@ TEST_F(GameManagerTest, RunFlagsFollowStartCatchReleaseAndRevive)
     game->reset();
     EXPECT_FALSE(game->getGameRunning());
     EXPECT_FALSE(game->getStarted());
+}
+
+namespace {
+
+// The game layer's game state: its own distance count scaled by a run
+// multiplier, a distance set from outside, and totals loaded from a save.
+class GameRulesDouble : public GameManager {
+public:
+    void update(float /*dt*/) override
+    {
+        Player* player = getWorld() ? getWorld()->getPlayer() : nullptr;
+        if (!player) return;
+        const float x = player->getPositionX();
+        if (!isDistanceFreeze() && getGameRunning()) m_runPixels += (x - m_lastPlayerX) * accelerator;
+        const int metres = convertPixelsIntoDistance(static_cast<int>(m_runPixels));
+        if (metres > m_distance) m_distance = metres;
+        m_lastPlayerX = x;
+    }
+    void setDistance(int metres) { m_runPixels = static_cast<float>(convertDistanceIntoPixels(metres)); }
+    void load(int coins, int bones, int catches)
+    {
+        m_coinCount = coins;
+        m_boneCount = bones;
+        m_nbCatch = catches;
+    }
+    float accelerator = 1.5f;
+};
+
+} // namespace
+
+TEST_F(GameManagerTest, SubclassKeepsItsOwnDistanceCountAndLoadsTotalsSilently)
+{
+    auto* rules = new GameRulesDouble();
+    rules->setWorld(world);
+    clearPosts();
+    rules->load(120, 7, 3);
+    EXPECT_EQ(rules->getCoinCount(), 120);
+    EXPECT_EQ(rules->getBoneCount(), 7);
+    EXPECT_EQ(rules->getNbCatch(), 3);
+    EXPECT_TRUE(postedNames().empty());
+
+    rules->setGameRunning(true);
+    player()->setPositionX(0);
+    rules->setDistance(10);
+    rules->update(kStep);
+    EXPECT_EQ(rules->getDistance(), 10);
+    // 64 points at 1.5 are 96 more: 416 points, 13 m.
+    player()->setPositionX(64);
+    rules->update(kStep);
+    EXPECT_EQ(rules->getDistance(), 13);
+    rules->reset();
+    EXPECT_EQ(rules->getDistance(), 0);
+    EXPECT_EQ(rules->getCoinCount(), 120);
+    rules->release();
 }
