@@ -128,7 +128,7 @@ Player::~Player()
 void Player::initialize()
 {
     buildPlayerAnim();
-    pf::NotificationCenter::shared()->addObserver(this, notification_selector(Player::startUberState),
+    pf::NotificationCenter::shared()->addObserver(this, notification_selector(Player::ubberStart),
                                                   GameManager::kUbberStartNotification, nullptr);
 }
 
@@ -689,7 +689,12 @@ void Player::vehicleTimer(float dt, int state)
 
 // --- Super state and items ---
 
-void Player::startUberState(pf::Ref* /*object*/)
+void Player::ubberStart(pf::Ref* /*object*/)
+{
+    startUberState();
+}
+
+void Player::startUberState()
 {
     m_uberSteps += 1;
     if (!m_uber) addUberStep();

@@ -98,8 +98,8 @@ public:
     virtual void plane_stopRise() { m_planeRising = false; }
     virtual void submarine_startFlows() { m_submarineFlows = true; }
     virtual void submarine_stopFlows() { m_submarineFlows = false; }
-    // Observer of the super-state request.
-    virtual void startUberState(pf::Ref* object = nullptr);
+    // One more super-state step: entered unless already in the super state.
+    virtual void startUberState();
     virtual void removeUberStep();
     virtual int getSpecialState() const { return m_specialState; }
     virtual void setSpecialState(int state);
@@ -175,6 +175,8 @@ public:
     pf::Action* getExplosionAction() const { return m_explosionAction; }
 
     // Super state, items, invincibility.
+    // Observer of the super-state request; hands over to startUberState().
+    void ubberStart(pf::Ref* object);
     void addUberStep();
     bool isUber() const { return m_uber; }
     bool isBreakBlocks() const { return m_breakBlocks; }
@@ -214,6 +216,14 @@ public:
 
     // Hits a vehicle can still take; the explode behaviour lowers it.
     int vehicleLives = 0;
+
+protected:
+    // For the game's runner, which starts and ends its own special states,
+    // super-state steps and wall stops.
+    void setBreakBlocks(bool value) { m_breakBlocks = value; }
+    void setBlocked(bool value) { m_blocked = value; }
+    void setUberSteps(int steps) { m_uberSteps = steps; }
+    void setSpecialStateTimerRunning(bool value) { m_specialStateTimerRunning = value; }
 
 private:
     bool holdReachedMinimum() const;

@@ -1,6 +1,7 @@
 #include "player/Player.h"
 
 #include "core/GameManager.h"
+#include "core/Notifier.h"
 #include "core/Truck.h"
 #include "engine/doubles/EngineFixture.h"
 #include "objects/Object.h"
@@ -265,3 +266,69 @@ TEST_F(PlayerVehicleTest, InvincibilityExtendsWithOneBlinkAndEndsVisible)
     EXPECT_EQ(player()->getBlinkAction(), nullptr);
     EXPECT_TRUE(player()->isVisible());
 }
+
+namespace {
+
+// The game's runner: its own super-state entry and step count, mushroom
+// flight flags and vehicle period start, as the game layer writes them.
+class GameRunner : public Player {
+public:
+    void startUberState() override
+    {
+        ++uberRequests;
+        Player::startUberState();
+    }
+    void removeUberStep() override
+    {
+        setUberSteps(getUberSteps() - 1);
+        if (getUberSteps() < 1)
+            uberStateEnded();
+        else
+            addUberStep();
+    }
+    void eatMushroom()
+    {
+        setBreakBlocks(true);
+        setBlocked(false);
+    }
+    void stopMushroom() { setBreakBlocks(false); }
+    void startSpecialState() override { setSpecialStateTimerRunning(true); }
+
+    int uberRequests = 0;
+};
+
+} // namespace
+
+TEST_F(PlayerVehicleTest, GameRunnerOverridesTheSuperStateEntryAndWritesItsFlags)
+{
+    auto* runner = new GameRunner();
+    runner->init();
+    runner->initialize();
+
+    // The super-state request reaches the override, which chains into the engine's entry.
+    game->setCurrentSausageCount(2);
+    pf::Ref* distance = pf::Integer::create(0);
+    vantelo_mzk::Notifier::post(GameManager::kUbberStartNotification, distance);
+    vantelo_mzk::Notifier::post(GameManager::kUbberStartNotification, distance);
+    EXPECT_EQ(runner->uberRequests, 2);
+    EXPECT_TRUE(runner->isUber());
+    EXPECT_EQ(runner->getUberSteps(), 2);
+    runner->removeUberStep();
+    EXPECT_TRUE(runner->isUber());
+    runner->removeUberStep();
+    EXPECT_FALSE(runner->isUber());
+    EXPECT_EQ(countPosts(GameManager::kUbberEndNotification), 1);
+
+    runner->eatMushroom();
+    EXPECT_TRUE(runner->isBreakBlocks());
+    runner->stopMushroom();
+    EXPECT_FALSE(runner->isBreakBlocks());
+
+    runner->setSpecialState(1);
+    runner->startSpecialState();
+    EXPECT_TRUE(runner->isSpecialStateTimerRunning());
+    runner->setSpecialState(0);
+    EXPECT_FALSE(runner->isSpecialStateTimerRunning());
+    runner->release();
+}
+
