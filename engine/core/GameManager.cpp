@@ -355,11 +355,13 @@ void GameManager::RightSlideTouch(pf::Ref* /*object*/)
 
 bool GameManager::startUbber()
 {
+    // Without a player nobody would answer the request: keep the sausage.
+    Player* player = m_world ? m_world->getPlayer() : nullptr;
+    if (!player) return false;
     if (m_specialState != kSpecialStateOnFoot || m_isInCloud) return false;
     if (m_currentSausageCount <= 0) return false;
     m_currentSausageCount = std::max(0, m_currentSausageCount - 1);
-    Player* player = m_world ? m_world->getPlayer() : nullptr;
-    if (player) player->setItem(Player::kPlayerItemNone);
+    player->setItem(Player::kPlayerItemNone);
     Notifier::postInt(kUbberStartNotification, m_distance);
     return true;
 }

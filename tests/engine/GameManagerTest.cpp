@@ -401,3 +401,47 @@ TEST_F(GameManagerTest, SubclassKeepsItsOwnDistanceCountAndLoadsTotalsSilently)
     EXPECT_EQ(rules->getCoinCount(), 120);
     rules->release();
 }
+
+TEST_F(GameManagerTest, HandlersThatReachThePlayerDoNothingWithoutOne)
+{
+    struct Handler {
+        const char* label;
+        const char* trigger; // the post that runs it, or none for a direct call
+        void (*run)(GameManager*);
+    };
+    const Handler handlers[] = {
+        {"coin", GameManager::kGetCoinNotification,
+         [](GameManager*) { vantelo_mzk::Notifier::postInt(GameManager::kGetCoinNotification, 1); }},
+        {"left touch", GameManager::kLeftTouchNotification, [](GameManager*) { GameLayerPosts::touch(true, true); }},
+        {"right touch", GameManager::kRightTouchNotification, [](GameManager*) { GameLayerPosts::touch(false, true); }},
+        {"swipe", GameManager::kRightSlideTouchNotification, [](GameManager*) { GameLayerPosts::swipeRight(); }},
+        {"startUbber", nullptr, [](GameManager* g) { EXPECT_FALSE(g->startUbber()); }},
+        {"update", nullptr, [](GameManager* g) { g->update(1.0f / 60.0f); }},
+    };
+    Player* runner = player();
+    for (bool noWorld : {true, false}) {
+        for (const Handler& h : handlers) {
+            game->reset();
+            game->setCurrentSausageCount(1);
+            // 20 m past the distance count's base.
+            runner->setPositionX(640);
+            if (noWorld)
+                game->setWorld(nullptr);
+            else
+                world->setPlayer(nullptr);
+            clearPosts();
+            h.run(game);
+            const std::string context = std::string(h.label) + (noWorld ? ", no world" : ", no player");
+            EXPECT_EQ(postedNames(), h.trigger ? std::vector<std::string>{h.trigger} : std::vector<std::string>{})
+                << context;
+            EXPECT_EQ(game->getCurrentCoinCount(), 0) << context;
+            EXPECT_EQ(game->getCurrentSausageCount(), 1) << context;
+            EXPECT_EQ(game->getDistance(), 0) << context;
+            EXPECT_FALSE(runner->isDoJump() || runner->getDoSlide() || runner->isUber()) << context;
+            if (noWorld)
+                game->setWorld(world);
+            else
+                world->setPlayer(runner);
+        }
+    }
+}
