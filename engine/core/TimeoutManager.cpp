@@ -2,6 +2,8 @@
 
 #include "pf/test/Harness.h"
 
+#include <algorithm>
+
 namespace vantelo_mzk {
 
 TimeoutManager* TimeoutManager::s_timeoutManager = nullptr;
@@ -24,13 +26,21 @@ void TimeoutManager::deleteManager()
 void TimeoutManager::addTimeout(const char* tag, float seconds, std::function<void()> onFinish,
                                 std::function<void(float)> onTick)
 {
-    if (m_timeouts.count(tag)) return;
     if (!onTick) onTick = [](float) {};
+    auto it = m_timeouts.find(tag);
+    if (it != m_timeouts.end()) {
+        if (!it->second.removed || isReadded(tag)) return;
+        m_readded.emplace_back(tag, FunctionWait(seconds, std::move(onFinish), std::move(onTick)));
+        return;
+    }
     m_timeouts.emplace(tag, Entry{FunctionWait(seconds, std::move(onFinish), std::move(onTick)), false});
 }
 
 void TimeoutManager::removeTimeout(const char* tag)
 {
+    m_readded.erase(
+        std::remove_if(m_readded.begin(), m_readded.end(), [tag](const auto& entry) { return entry.first == tag; }),
+        m_readded.end());
     auto it = m_timeouts.find(tag);
     if (it == m_timeouts.end()) return;
     // A callback may remove its own entry; its callable must outlive the call.
@@ -42,6 +52,7 @@ void TimeoutManager::removeTimeout(const char* tag)
 
 void TimeoutManager::clear()
 {
+    m_readded.clear();
     if (m_inPass) {
         for (auto& entry : m_timeouts)
             entry.second.removed = true;
@@ -53,12 +64,17 @@ void TimeoutManager::clear()
 bool TimeoutManager::hasTimeout(const char* tag) const
 {
     auto it = m_timeouts.find(tag);
-    return it != m_timeouts.end() && !it->second.removed;
+    return (it != m_timeouts.end() && !it->second.removed) || isReadded(tag);
+}
+
+bool TimeoutManager::isReadded(const char* tag) const
+{
+    return std::any_of(m_readded.begin(), m_readded.end(), [tag](const auto& entry) { return entry.first == tag; });
 }
 
 std::size_t TimeoutManager::count() const
 {
-    std::size_t n = 0;
+    std::size_t n = m_readded.size();
     for (const auto& entry : m_timeouts)
         n += entry.second.removed ? 0 : 1;
     return n;
@@ -94,6 +110,9 @@ void TimeoutManager::update(float dt)
         else
             ++it;
     }
+    for (auto& entry : m_readded)
+        m_timeouts.emplace(entry.first, Entry{std::move(entry.second), false});
+    m_readded.clear();
 }
 
 } // namespace vantelo_mzk

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace vantelo_mzk {
@@ -18,7 +19,8 @@ public:
 
     virtual ~TimeoutManager() = default;
 
-    // A tag already present keeps its time-out; the new one is dropped.
+    // A tag already present keeps its time-out; the new one is dropped. A tag
+    // removed earlier in the same pass takes the new one once the pass ends.
     void addTimeout(
         const char* tag, float seconds, std::function<void()> onFinish,
         std::function<void(float)> onTick = [](float) {});
@@ -31,6 +33,7 @@ public:
 
 private:
     TimeoutManager() = default;
+    bool isReadded(const char* tag) const;
 
     struct Entry {
         FunctionWait wait;
@@ -39,6 +42,9 @@ private:
     };
 
     std::map<const char*, Entry> m_timeouts;
+    // Added during a pass under a tag removed in that pass. The removed entry's
+    // callable may still be running, so these replace it after the pass.
+    std::vector<std::pair<const char*, FunctionWait>> m_readded;
     std::vector<const char*> m_passTags;
     std::vector<const char*> m_finished;
     bool m_inPass = false;

@@ -64,6 +64,56 @@ TEST(TimeoutManager, ReAddingFromOwnFinishIsLost)
     EXPECT_EQ(timeouts->count(), 0u);
 }
 
+TEST(TimeoutManager, RemovedAndAddedAgainInOnePassRunsTheNewTimeout)
+{
+    static const char a[] = "a";
+    static const char b[] = "b";
+    struct Case {
+        const char* label;
+        const char* runner; // whose callback replaces the target
+        const char* target;
+        bool fromFinish; // the runner's end instead of its tick
+        bool removedAgain;
+    };
+    const Case cases[] = {
+        {"own tick", a, a, false, false},          {"own finish", a, a, true, false},
+        {"other tag, a runs", a, b, false, false}, {"other tag, b runs", b, a, false, false},
+        {"removed again", a, a, false, true},
+    };
+    for (const Case& c : cases) {
+        TimeoutManager::deleteManager();
+        TimeoutManager* timeouts = TimeoutManager::sharedManager();
+        int replaced = 0;
+        int newEnds = 0;
+        auto replace = [&] {
+            if (replaced++) return;
+            TimeoutManager* t = TimeoutManager::sharedManager();
+            t->removeTimeout(c.target);
+            t->addTimeout(c.target, 0.05f, [&] { ++newEnds; });
+            if (c.removedAgain) t->removeTimeout(c.target);
+        };
+        if (c.runner != c.target) timeouts->addTimeout(c.target, 10.0f, [] { ADD_FAILURE() << "old one ended"; });
+        timeouts->addTimeout(
+            c.runner, c.fromFinish ? 0.01f : 10.0f,
+            [&] {
+                if (c.fromFinish) replace();
+            },
+            [&](float) {
+                if (!c.fromFinish) replace();
+            });
+        timeouts->update(kStep);
+        EXPECT_EQ(replaced, 1) << c.label;
+        EXPECT_EQ(timeouts->hasTimeout(c.target), !c.removedAgain) << c.label;
+        // The new one starts counting on the next pass: 0.05 s ends on its third tick.
+        timeouts->update(kStep);
+        timeouts->update(kStep);
+        EXPECT_EQ(newEnds, 0) << c.label;
+        timeouts->update(kStep);
+        EXPECT_EQ(newEnds, c.removedAgain ? 0 : 1) << c.label;
+        EXPECT_FALSE(timeouts->hasTimeout(c.target)) << c.label;
+    }
+}
+
 TEST(TimeoutManager, CallbacksMayRemoveAndClearDuringThePass)
 {
     TimeoutManager* timeouts = TimeoutManager::sharedManager();
