@@ -10,6 +10,7 @@
 #include "engine/doubles/EngineFixture.h"
 #include "player/Player.h"
 #include "world/Brick.h"
+#include "world/EnvironmentManager.h"
 #include "world/EnvironmentTransitionsManager.h"
 
 #include "pf/scene/Director.h"
@@ -229,4 +230,52 @@ TEST_F(WorldTickTest, LayersAreNineTaggedByZOrder)
     EXPECT_NE(world->getTruck(), nullptr);
     // The run starts with the start transition.
     EXPECT_EQ(EnvironmentTransitionsManager::sharedManager()->getRequestedTransitions(), std::vector<int>{1});
+}
+
+namespace {
+
+struct TeardownLog {
+    std::vector<std::string> steps;
+    bool environmentClearedFirst = false;
+};
+TeardownLog* g_teardown = nullptr;
+
+class TeardownPlayer : public Player {
+public:
+    void clear() override
+    {
+        EnvironmentManager* bricks = EnvironmentManager::sharedManager();
+        g_teardown->environmentClearedFirst = !bricks->getCurrentEnvironment() && bricks->getNbBricks() == 0;
+        g_teardown->steps.push_back("player clear");
+    }
+};
+
+class TeardownTruck : public Truck {
+public:
+    ~TeardownTruck() override { g_teardown->steps.push_back("truck"); }
+};
+
+} // namespace
+
+TEST_F(WorldTickTest, DestructionClearsTheBricksThenReleasesTheTruckThenClearsThePlayer)
+{
+    TeardownLog log;
+    g_teardown = &log;
+    auto* doomed = enginetest::TestWorld::createUnplaced();
+    auto* runner = new TeardownPlayer();
+    runner->init();
+    runner->autorelease();
+    doomed->nextPlayer = runner;
+    auto* truck = new TeardownTruck();
+    truck->init();
+    doomed->nextTruck = truck;
+    doomed->buildLayers();
+    doomed->placePlayer();
+
+    enterEnvironment("standard");
+    EnvironmentManager::sharedManager()->addNbBricks(5);
+    doomed->release();
+    EXPECT_EQ(log.steps, (std::vector<std::string>{"truck", "player clear"}));
+    EXPECT_TRUE(log.environmentClearedFirst);
+    g_teardown = nullptr;
 }

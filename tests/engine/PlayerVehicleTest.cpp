@@ -8,7 +8,10 @@
 #include "player/PlayerJaugeDelegate.h"
 #include "world/Brick.h"
 
+#include "pf/actions/DelayTime.h"
+#include "pf/base/Array.h"
 #include "pf/base/Integer.h"
+#include "pf/scene/Node.h"
 
 #include <gtest/gtest.h>
 
@@ -332,3 +335,65 @@ TEST_F(PlayerVehicleTest, GameRunnerOverridesTheSuperStateEntryAndWritesItsFlags
     runner->release();
 }
 
+TEST_F(PlayerVehicleTest, ParticlesFollowBelowThePlaneAndTheSubmarine)
+{
+    struct Case {
+        int state;
+        float below; // design points under the player, times the scale
+    };
+    const Case cases[] = {{2, 10.0f}, {3, 21.0f}};
+    pf::Node* smoke = pf::Node::create();
+    pf::Node* trail = pf::Node::create();
+    player()->getParticles()->addObject(smoke);
+    player()->getParticles()->addObject(trail);
+    game->setScale(2.0f);
+    for (const Case& c : cases) {
+        enter(c.state);
+        player()->setPosition(pf::Point(500, 300));
+        tick();
+        const pf::Point at = player()->getPosition();
+        for (pf::Node* node : {smoke, trail}) {
+            EXPECT_FLOAT_EQ(node->getPositionX(), at.x) << c.state;
+            EXPECT_FLOAT_EQ(node->getPositionY(), at.y - c.below * 2.0f) << c.state;
+        }
+    }
+    // On foot the particles stay where the last vehicle tick left them.
+    enter(0);
+    const pf::Point left = smoke->getPosition();
+    tick();
+    EXPECT_EQ(smoke->getPosition(), left);
+}
+
+TEST_F(PlayerVehicleTest, ExplosionRunsAtThePlayersCentreAndRestartsWhenRepeated)
+{
+    // Without a sprite and its action there is nothing to run.
+    player()->explode();
+    pf::Node* sprite = pf::Node::create();
+    player()->addChild(sprite);
+    player()->setExplosionNode(sprite);
+    player()->explode();
+    EXPECT_EQ(sprite->numberOfRunningActions(), 0u);
+
+    player()->setExplosionAction(pf::DelayTime::create(0.3f));
+    sprite->setPosition(pf::Point(-50, -50));
+    player()->explode();
+    EXPECT_EQ(sprite->getPosition(), player()->getHalfBounds());
+    EXPECT_EQ(sprite->numberOfRunningActions(), 1u);
+    player()->explode();
+    EXPECT_EQ(sprite->numberOfRunningActions(), 1u);
+}
+
+TEST_F(PlayerVehicleTest, SlowingCapsTheRunAtEightyPercentOfTheScaledSpeed)
+{
+    struct Case {
+        float scale;
+        bool slowed;
+        float target;
+    };
+    const Case cases[] = {{1, true, 3.2f}, {1, false, 4.0f}, {2, true, 6.4f}, {2, false, 8.0f}};
+    for (const Case& c : cases) {
+        game->setScale(c.scale);
+        player()->slow(c.slowed);
+        EXPECT_FLOAT_EQ(player()->getTargetMaxSpeed(), c.target) << c.scale << " slowed " << c.slowed;
+    }
+}
