@@ -207,6 +207,7 @@ void Director::mainLoop(float dt, bool force)
     m_deltaTime = dt;
     ++m_totalFrames;
 
+    m_scheduler->beginFrame();
     drainMainThreadTasks();
     if (!m_paused) {
         m_actionManager->update(dt);

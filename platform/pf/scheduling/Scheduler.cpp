@@ -14,6 +14,7 @@ struct Scheduler::UpdateEntry {
     Ref* target;
     int priority;
     unsigned long order;
+    unsigned long firstFrame;
     bool dead = false;
 };
 
@@ -23,6 +24,7 @@ struct Scheduler::SelectorEntry {
     float interval;
     unsigned int repeat;
     float delay;
+    unsigned long firstFrame;
     float elapsed = 0.0f;
     bool useDelay = false;
     unsigned int fired = 0;
@@ -89,7 +91,7 @@ void Scheduler::scheduleUpdateForTarget(Ref* target, int priority, bool paused)
         return;
     }
     if (isUpdateScheduled(target)) return;
-    auto entry = std::make_shared<UpdateEntry>(UpdateEntry{target, priority, m_nextOrder++});
+    auto entry = std::make_shared<UpdateEntry>(UpdateEntry{target, priority, m_nextOrder++, m_frame + 1});
     auto pos = std::upper_bound(m_updates.begin(), m_updates.end(), entry,
                                 [](const std::shared_ptr<UpdateEntry>& a, const std::shared_ptr<UpdateEntry>& b) {
                                     return a->priority < b->priority;
@@ -125,10 +127,10 @@ void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Ref* target, float inter
         return;
     }
     // A reschedule is a fresh entry: it restarts its time and, like any entry
-    // added during a pass, waits for the next frame.
+    // added during a frame, waits for the next one.
     unscheduleSelector(selector, target);
     auto entry = std::make_shared<SelectorEntry>(
-        SelectorEntry{target, selector, std::max(0.0f, interval), repeat, std::max(0.0f, delay)});
+        SelectorEntry{target, selector, std::max(0.0f, interval), repeat, std::max(0.0f, delay), m_frame + 1});
     entry->useDelay = entry->delay > 0.0f;
     m_selectors.push_back(entry);
     ++stateFor(target, paused).entries;
@@ -224,22 +226,33 @@ bool Scheduler::isTargetPaused(Ref* target) const
     return it != m_targets.end() && it->second.paused;
 }
 
+void Scheduler::beginFrame()
+{
+    ++m_frame;
+    m_frameBegun = true;
+}
+
 void Scheduler::update(float dt)
 {
     PF_ASSERT_MAIN_THREAD();
+    // Called on its own, the pass is a frame of its own.
+    if (!m_frameBegun) ++m_frame;
+    m_frameBegun = false;
     PassKeepAlive keepAlive;
 
-    // Snapshots: entries added during the pass are not in them; removed ones are marked dead.
+    // Snapshots keep out entries added during the pass; removed ones are marked
+    // dead. Entries added earlier in this frame (main-thread tasks, the action
+    // pass) are in them but wait for their first frame.
     std::vector<std::shared_ptr<UpdateEntry>> updates = m_updates;
     for (const auto& entry : updates) {
-        if (entry->dead || isTargetPaused(entry->target)) continue;
+        if (entry->dead || entry->firstFrame > m_frame || isTargetPaused(entry->target)) continue;
         keepAlive.hold(entry->target);
         entry->target->update(dt);
     }
 
     std::vector<std::shared_ptr<SelectorEntry>> selectors = m_selectors;
     for (const auto& entry : selectors) {
-        if (entry->dead || isTargetPaused(entry->target)) continue;
+        if (entry->dead || entry->firstFrame > m_frame || isTargetPaused(entry->target)) continue;
         entry->elapsed += dt;
         float due = entry->useDelay ? entry->delay : entry->interval;
         if (entry->elapsed < due) continue;

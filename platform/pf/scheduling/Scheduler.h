@@ -2,8 +2,9 @@
 // Per-frame updates and timed selectors on any Ref (main thread only).
 // Targets are not retained while scheduled: a target destroyed with entries
 // left has them purged and a dangling warning recorded. Entries added during
-// a pass first run in the next frame; entries removed during a pass do not
-// run later in it; every target called in a pass stays alive until it ends.
+// a frame (main-thread tasks, actions, updates, timers) first run in the next
+// frame, with their time counted from there; entries removed during a pass do
+// not run later in it; every target called in a pass stays alive until it ends.
 
 #include "pf/base/Ref.h"
 #include "pf/base/Selectors.h"
@@ -49,6 +50,10 @@ public:
     void resumeTarget(Ref* target);
     bool isTargetPaused(Ref* target) const;
 
+    // Marks the start of a frame: whatever is scheduled from here on, before
+    // or during this frame's pass, first runs in the next frame. The director
+    // calls it first thing in a frame; a pass with no begun frame starts one.
+    void beginFrame();
     // Per-frame updates, then selectors.
     void update(float dt) override;
 
@@ -72,6 +77,8 @@ private:
     std::vector<std::shared_ptr<SelectorEntry>> m_selectors;
     std::unordered_map<Ref*, TargetState> m_targets;
     unsigned long m_nextOrder = 0;
+    unsigned long m_frame = 0;
+    bool m_frameBegun = false;
     int m_registryId = 0;
 };
 

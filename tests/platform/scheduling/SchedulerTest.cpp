@@ -1,7 +1,10 @@
 #include "pf/scheduling/Scheduler.h"
 
+#include "pf/actions/CallFunc.h"
 #include "pf/base/RefRegistry.h"
 #include "pf/scene/Director.h"
+#include "pf/scene/Scene.h"
+#include "pf/system/MainThread.h"
 #include "pf/test/Frame.h"
 #include "pf/test/Harness.h"
 
@@ -9,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -31,6 +35,7 @@ public:
     void update(float dt) override
     {
         dts.push_back(dt);
+        frames.push_back(pf::Director::shared()->getTotalFrames());
         if (m_log) m_log->push_back(m_name);
         if (onFire) onFire();
     }
@@ -105,6 +110,67 @@ TEST_F(SchedulerTest, SelectorTiming)
         }
         scheduler()->unscheduleAllForTarget(p);
         p->release();
+    }
+}
+
+// Whatever schedules an entry during a frame (a main-thread task, a
+// call-function in the action pass, an update, a timer), the entry first runs
+// in the next frame and counts its time from there.
+TEST_F(SchedulerTest, EntriesAddedDuringAFrameFirstRunInTheNext)
+{
+    enum class Source { Task, CallFunction, Update, Timer };
+    const std::pair<Source, const char*> sources[] = {
+        {Source::Task, "main-thread task"},
+        {Source::CallFunction, "call-function"},
+        {Source::Update, "update"},
+        {Source::Timer, "timer"},
+    };
+    struct Entry {
+        const char* name;
+        std::function<void(Probe*)> schedule;
+        std::vector<unsigned int> frames;
+        std::vector<float> dts;
+    };
+    const Entry entries[] = {
+        {"one shot, delay 0", [](Probe* p) { scheduler()->scheduleOnce(kFire, p, 0.0f, false); }, {2}, {0.25f}},
+        {"one shot, delay 0.5", [](Probe* p) { scheduler()->scheduleOnce(kFire, p, 0.5f, false); }, {3}, {0.5f}},
+        {"every 0.25 s", [](Probe* p) { scheduler()->scheduleSelector(kFire, p, 0.25f, false); }, {2, 3}, {0.25f, 0.25f}},
+        {"update", [](Probe* p) { scheduler()->scheduleUpdateForTarget(p, -10, false); }, {2, 3}, {0.25f, 0.25f}},
+    };
+    for (const auto& [source, sourceName] : sources) {
+        for (const Entry& e : entries) {
+            SCOPED_TRACE(std::string(sourceName) + ": " + e.name);
+            pf::test::resetAll();
+            pf::Scene* scene = pf::Scene::create();
+            pf::Director::shared()->runWithScene(scene);
+            Probe* target = new Probe();
+            Probe* trigger = new Probe();
+            bool done = false;
+            auto once = [&] {
+                if (!done) e.schedule(target);
+                done = true;
+            };
+            switch (source) {
+            case Source::Task: pf::runOnMainThread(once); break;
+            case Source::CallFunction: scene->runAction(pf::CallFunc::create(once)); break;
+            case Source::Update:
+                trigger->onFire = once;
+                scheduler()->scheduleUpdateForTarget(trigger, 0, false);
+                break;
+            case Source::Timer:
+                trigger->onFire = once;
+                scheduler()->scheduleSelector(kFire, trigger, 0.0f, false);
+                break;
+            }
+            pf::test::runFrames(3, 0.25f);
+            EXPECT_TRUE(done);
+            EXPECT_EQ(target->frames, e.frames);
+            EXPECT_EQ(target->dts, e.dts);
+            scheduler()->unscheduleAllForTarget(target);
+            scheduler()->unscheduleAllForTarget(trigger);
+            target->release();
+            trigger->release();
+        }
     }
 }
 
