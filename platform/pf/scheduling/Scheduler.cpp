@@ -56,7 +56,7 @@ private:
 Scheduler::Scheduler()
 {
     m_registryId = RefRegistry::addRegistry([this](Ref* r) -> std::string {
-        std::size_t n = purge(r);
+        std::size_t n = purge(r, false);
         return n ? "scheduler entries: " + std::to_string(n) : std::string();
     });
 }
@@ -80,7 +80,14 @@ void Scheduler::dropEntry(Ref* target)
 {
     auto it = m_targets.find(target);
     if (it == m_targets.end()) return;
-    if (--it->second.entries <= 0) m_targets.erase(it);
+    --it->second.entries;
+    forgetIfIdle(it);
+}
+
+void Scheduler::forgetIfIdle(std::unordered_map<Ref*, TargetState>::iterator it)
+{
+    // A paused target stays known without entries, so rescheduling it does not resume it.
+    if (it->second.entries <= 0 && !it->second.paused) m_targets.erase(it);
 }
 
 void Scheduler::scheduleUpdateForTarget(Ref* target, int priority, bool paused)
@@ -165,7 +172,7 @@ bool Scheduler::isScheduled(SEL_SCHEDULE selector, Ref* target) const
                        [&](const auto& e) { return e->target == target && e->selector == selector; });
 }
 
-std::size_t Scheduler::purge(Ref* target)
+std::size_t Scheduler::purge(Ref* target, bool keepPausedState)
 {
     std::size_t removed = 0;
     for (auto it = m_updates.begin(); it != m_updates.end();) {
@@ -186,7 +193,14 @@ std::size_t Scheduler::purge(Ref* target)
             ++it;
         }
     }
-    m_targets.erase(target);
+    auto it = m_targets.find(target);
+    if (it != m_targets.end()) {
+        it->second.entries = 0;
+        if (keepPausedState)
+            forgetIfIdle(it);
+        else
+            m_targets.erase(it);
+    }
     return removed;
 }
 
@@ -194,7 +208,7 @@ void Scheduler::unscheduleAllForTarget(Ref* target)
 {
     PF_ASSERT_MAIN_THREAD();
     if (!target) return;
-    purge(target);
+    purge(target, true);
 }
 
 void Scheduler::unscheduleAll()
@@ -210,14 +224,18 @@ void Scheduler::unscheduleAll()
 
 void Scheduler::pauseTarget(Ref* target)
 {
-    auto it = m_targets.find(target);
-    if (it != m_targets.end()) it->second.paused = true;
+    PF_ASSERT_MAIN_THREAD();
+    if (!target) return;
+    stateFor(target, true).paused = true;
 }
 
 void Scheduler::resumeTarget(Ref* target)
 {
+    PF_ASSERT_MAIN_THREAD();
     auto it = m_targets.find(target);
-    if (it != m_targets.end()) it->second.paused = false;
+    if (it == m_targets.end()) return;
+    it->second.paused = false;
+    forgetIfIdle(it);
 }
 
 bool Scheduler::isTargetPaused(Ref* target) const

@@ -45,7 +45,9 @@ public:
     void unscheduleAll();
 
     // A target keeps its paused state across its entries; the paused flag of
-    // a scheduling call only applies to a target not yet known.
+    // a scheduling call only applies to a target not yet known. A paused
+    // target stays known until resumed or destroyed, even with no entries
+    // left, so unscheduling and scheduling again leaves it paused.
     void pauseTarget(Ref* target);
     void resumeTarget(Ref* target);
     bool isTargetPaused(Ref* target) const;
@@ -71,7 +73,10 @@ private:
 
     TargetState& stateFor(Ref* target, bool paused);
     void dropEntry(Ref* target);
-    std::size_t purge(Ref* target);
+    void forgetIfIdle(std::unordered_map<Ref*, TargetState>::iterator it);
+    // Removes the target's entries; its paused state is kept only when asked
+    // (unscheduling), not when the target is destroyed.
+    std::size_t purge(Ref* target, bool keepPausedState);
 
     std::vector<std::shared_ptr<UpdateEntry>> m_updates;
     std::vector<std::shared_ptr<SelectorEntry>> m_selectors;

@@ -3,6 +3,7 @@
 #include "pf/actions/CallFunc.h"
 #include "pf/base/RefRegistry.h"
 #include "pf/scene/Director.h"
+#include "pf/scene/Node.h"
 #include "pf/scene/Scene.h"
 #include "pf/system/MainThread.h"
 #include "pf/test/Frame.h"
@@ -281,6 +282,65 @@ TEST_F(SchedulerTest, PausedTargetsKeepTheirTime)
     scheduler()->scheduleUpdateForTarget(p, 0, false);
     pf::test::step(0.25f);
     EXPECT_EQ(p->dts.size(), 1u);
+}
+
+// A node on the running scene that counts its timer and update calls.
+class TickNode : public pf::Node {
+public:
+    PF_CREATE_FUNC(TickNode);
+    void tick(float) { ++calls; }
+    void update(float) override { ++calls; }
+    int calls = 0;
+};
+
+// A running node paused on its own stays paused whatever it reschedules,
+// though every scheduling call of a running node asks for "not paused".
+TEST_F(SchedulerTest, PausedNodeStaysPausedThroughReschedules)
+{
+    const auto kTick = schedule_selector(TickNode::tick);
+    struct Case {
+        const char* name;
+        std::function<void(TickNode*)> before; // while running
+        std::function<void(TickNode*)> after;  // once paused
+    };
+    const Case cases[] = {
+        {"its only timer again", [&](TickNode* n) { n->schedule(kTick, 0.25f); },
+         [&](TickNode* n) { n->schedule(kTick, 0.0f); }},
+        {"its only timer dropped, then again", [&](TickNode* n) { n->schedule(kTick); },
+         [&](TickNode* n) {
+             n->unschedule(kTick);
+             n->scheduleOnce(kTick, 0.0f);
+         }},
+        {"update dropped, then again", [](TickNode* n) { n->scheduleUpdate(); },
+         [](TickNode* n) {
+             n->unscheduleUpdate();
+             n->scheduleUpdate();
+         }},
+        {"everything dropped, then a timer", [&](TickNode* n) { n->schedule(kTick); },
+         [&](TickNode* n) {
+             n->unscheduleAllSelectors();
+             n->schedule(kTick);
+         }},
+        {"nothing before the pause", [](TickNode*) {}, [&](TickNode* n) { n->schedule(kTick); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pf::test::resetAll();
+        pf::Scene* scene = pf::Scene::create();
+        pf::Director::shared()->runWithScene(scene);
+        TickNode* node = TickNode::create();
+        scene->addChild(node);
+        ASSERT_TRUE(node->isRunning());
+        c.before(node);
+        node->pauseSchedulerAndActions();
+        c.after(node);
+        pf::test::runFrames(3, 0.25f);
+        EXPECT_EQ(node->calls, 0);
+        EXPECT_TRUE(scheduler()->isTargetPaused(node));
+        node->resumeSchedulerAndActions();
+        pf::test::step(0.25f);
+        EXPECT_EQ(node->calls, 1);
+    }
 }
 
 TEST_F(SchedulerTest, TargetReleasingItselfInItsCallbackLivesToThePassEnd)
