@@ -4,6 +4,8 @@
 // bytes. Target: the full load takes at most 2x the bare parse (the label
 // and ratio counter of the last case).
 
+#include "SampleContainer.h"
+
 #include "FileDecrypt.h"
 #include "world/ModelsLoader.h"
 
@@ -11,61 +13,17 @@
 #include "pf/platform/FileUtils.h"
 #include "pf/test/Harness.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#include <json/json.h>
-#pragma GCC diagnostic pop
-
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 using vantelo_mzk::FileDecrypt;
 using vantelo_mzk::ModelsLoader;
+using namespace benchsupport;
 
 namespace {
-
-std::vector<unsigned char> containerBytes()
-{
-    std::ifstream in(std::string(BIM_BINARY_DIR) + "/content/data_01", std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The JSON texts of the container, unscrambled once.
-const std::vector<std::string>& jsonTexts()
-{
-    static const std::vector<std::string> texts = [] {
-        std::vector<std::string> out;
-        FileDecrypt* reader = FileDecrypt::setInstanceData("loader_bench", containerBytes());
-        for (const auto& name : reader->fileNames()) {
-            if (name.size() <= 5 || name.compare(name.size() - 5, 5, ".json") != 0) continue;
-            out.emplace_back();
-            reader->_decryptFile(name.c_str(), out.back());
-        }
-        FileDecrypt::clearInstances();
-        return out;
-    }();
-    return texts;
-}
-
-std::size_t bareParse()
-{
-    std::size_t members = 0;
-    for (const auto& text : jsonTexts()) {
-        Json::Value root;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-        Json::Reader reader(Json::Features::all());
-        reader.parse(text, root, false);
-#pragma GCC diagnostic pop
-        members += root.size();
-    }
-    return members;
-}
 
 // Fresh managers and the container in memory, as at start-up; not timed.
 void prepare(const std::vector<unsigned char>& bytes)
@@ -78,13 +36,13 @@ void prepare(const std::vector<unsigned char>& bytes)
 void BM_BareJsonParseOfTheLoadedFiles(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(bareParse());
+        benchmark::DoNotOptimize(bareParseOfSampleJson());
 }
 BENCHMARK(BM_BareJsonParseOfTheLoadedFiles)->Unit(benchmark::kMillisecond);
 
 void BM_ModelsLoaderFullLoad(benchmark::State& state)
 {
-    const auto bytes = containerBytes();
+    const auto bytes = sampleContainerBytes();
     for (auto _ : state) {
         state.PauseTiming();
         prepare(bytes);
@@ -101,7 +59,7 @@ BENCHMARK(BM_ModelsLoaderFullLoad)->Unit(benchmark::kMillisecond);
 void BM_FullLoadVsBareParse_TargetAtMost2x(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
-    const auto bytes = containerBytes();
+    const auto bytes = sampleContainerBytes();
     double load = 0, bare = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -110,7 +68,7 @@ void BM_FullLoadVsBareParse_TargetAtMost2x(benchmark::State& state)
         const auto t0 = Clock::now();
         ModelsLoader::loadAll();
         const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(bareParse());
+        benchmark::DoNotOptimize(bareParseOfSampleJson());
         const auto t2 = Clock::now();
         load += std::chrono::duration<double>(t1 - t0).count();
         bare += std::chrono::duration<double>(t2 - t1).count();
