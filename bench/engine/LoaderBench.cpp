@@ -33,12 +33,7 @@ void prepare(const std::vector<unsigned char>& bytes)
     FileDecrypt::setInstanceData(ModelsLoader::kContainerName, bytes);
 }
 
-void BM_BareJsonParseOfTheLoadedFiles(benchmark::State& state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(bareParseOfSampleJson());
-}
-BENCHMARK(BM_BareJsonParseOfTheLoadedFiles)->Unit(benchmark::kMillisecond);
+// The bare parse on its own is BM_BareJsonParse, in the container benchmark.
 
 void BM_ModelsLoaderFullLoad(benchmark::State& state)
 {
