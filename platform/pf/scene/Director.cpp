@@ -208,8 +208,10 @@ void Director::mainLoop(float dt, bool force)
     ++m_totalFrames;
 
     m_scheduler->beginFrame();
-    drainMainThreadTasks();
+    // Paused, nothing is delivered: cross-thread tasks, bridge replies and
+    // texture completions stay queued, in order, for the first frame after resume.
     if (!m_paused) {
+        drainMainThreadTasks();
         m_actionManager->update(dt);
         m_scheduler->update(dt);
     }

@@ -69,7 +69,8 @@ public:
     Scene* getNextScene() const { return m_nextScene; }
 
     // --- Lifecycle ---
-    // Paused frames skip actions, updates and timers but still drain the pool.
+    // Paused frames skip main-thread tasks (bridge replies, texture
+    // completions), actions, updates and timers but still drain the pool.
     void pause();
     void resume();
     bool isPaused() const { return m_paused; }

@@ -1,6 +1,6 @@
 #pragma once
 // Worker-to-main hand-off: tasks queued from any thread run in order at the
-// start of the next frame.
+// start of the next frame the director is not paused.
 
 #include <cstddef>
 #include <functional>

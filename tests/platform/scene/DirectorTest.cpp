@@ -2,10 +2,13 @@
 
 #include "pf/actions/Actions.h"
 #include "pf/base/AutoreleasePool.h"
+#include "pf/base/Dictionary.h"
+#include "pf/bridge/JavaBridge.h"
 #include "pf/scene/GLView.h"
 #include "pf/scene/Scene.h"
 #include "pf/scheduling/Scheduler.h"
 #include "pf/system/MainThread.h"
+#include "pf/test/BridgePeer.h"
 #include "pf/test/Frame.h"
 #include "pf/test/Harness.h"
 
@@ -147,28 +150,48 @@ private:
     bool* m_gone;
 };
 
-TEST_F(DirectorTest, PausedFramesSkipActionsAndTimersButDrainThePool)
+// Notes bridge replies in the order they arrive.
+struct ReplySink : pf::Ref {
+    std::vector<std::string>* delivered = nullptr;
+    void onReply(pf::Node*, void* data)
+    {
+        delivered->push_back("reply");
+        if (data) static_cast<pf::Dictionary*>(data)->release();
+    }
+};
+
+TEST_F(DirectorTest, PausedFramesDeliverNothingButDrainThePool)
 {
     LogScene* a = LogScene::make("a");
     Director::shared()->runWithScene(a);
     a->runAction(pf::MoveBy::create(1.0f, pf::Point(100, 0)));
     a->schedule(schedule_selector(LogScene::tick));
+    std::vector<std::string> delivered;
+    auto* sink = new ReplySink();
+    sink->delivered = &delivered;
+    pf::JavaBridge::shared()->registerCallback("DirectorTest::reply", "DirectorTest", sink,
+                                               bridge_selector(ReplySink::onReply));
     Director::shared()->pause();
     bool gone = false;
     (new Flag(&gone))->autorelease();
-    int tasks = 0;
-    pf::runOnMainThread([&tasks] { ++tasks; });
+    pf::runOnMainThread([&delivered] { delivered.push_back("task"); });
+    pf::test::BridgePeer::shared()->reply("DirectorTest::reply", R"({"n":1})");
     log.clear();
-    pf::test::step(0.25f);
+    pf::test::runFrames(2, 0.25f);
     EXPECT_TRUE(gone);
-    EXPECT_EQ(tasks, 1);
+    EXPECT_TRUE(delivered.empty());
+    EXPECT_EQ(pf::pendingMainThreadTasks(), 2u);
     EXPECT_EQ(a->getPositionX(), 0.0f);
     EXPECT_TRUE(log.empty());
 
     Director::shared()->resume();
     pf::test::step(0.25f);
+    EXPECT_EQ(delivered, (std::vector<std::string>{"task", "reply"}));
+    EXPECT_EQ(pf::pendingMainThreadTasks(), 0u);
     EXPECT_EQ(a->getPositionX(), 25.0f);
     EXPECT_EQ(log.size(), 1u);
+    pf::JavaBridge::shared()->removeGroup("DirectorTest");
+    sink->release();
 }
 
 TEST_F(DirectorTest, StoppedAnimationMakesStepANoOpUnlessForced)
