@@ -68,7 +68,8 @@ struct PropInfo {
 };
 
 // Known properties, in the order they are applied: images, text and fonts
-// first (they give a node its natural size), then sizes, then placement and
+// first (they give a node its natural size), then sizes, then sub-files (a
+// scroll view's container is read against the view size), then placement and
 // the rest, so a size or position in the file wins over the natural one.
 constexpr PropInfo kProps[] = {
     {"frame", PropType::SpriteFrame},
@@ -95,10 +96,10 @@ constexpr PropInfo kProps[] = {
     {"vector", PropType::Point},
     {"direction", PropType::IntegerLabeled},
     {"bounces", PropType::Check},
-    {"container", PropType::SubFile},
     {"contentSize", PropType::Size},
     {"viewSize", PropType::Size},
     {"preferredSize", PropType::Size},
+    {"container", PropType::SubFile},
     {"anchorPoint", PropType::Point},
     {"ignoreAnchorPointForPosition", PropType::Check},
     {"position", PropType::Position},

@@ -1,5 +1,6 @@
 #include "pf/designer/ScrollViewLoader.h"
 
+#include "pf/designer/LayoutReader.h"
 #include "pf/lists/ScrollView.h"
 
 namespace pf {
@@ -39,6 +40,16 @@ void ScrollViewLoader::onHandlePropTypeCheck(Node* node, Node* parent, const std
         view->setBounceable(value);
     else
         LayerLoader::onHandlePropTypeCheck(node, parent, name, value, reader);
+}
+
+Node* ScrollViewLoader::parsePropTypeSubFile(Node* node, Node* parent, const std::string& fileName,
+                                             LayoutReader* reader)
+{
+    // The view's content size is its container's, still empty here: the
+    // container file's percentages refer to the view size instead.
+    auto* view = dynamic_cast<ScrollView*>(node);
+    if (!view || fileName.empty()) return LayerLoader::parsePropTypeSubFile(node, parent, fileName, reader);
+    return reader->readNodeGraphFromFile(reader->getRootPath() + fileName, reader->getOwner(), view->getViewSize());
 }
 
 void ScrollViewLoader::onHandlePropTypeSubFile(Node* node, Node* parent, const std::string& name, Node* fileNode,

@@ -188,6 +188,34 @@ TEST_F(DesignerTest, UnitsCornersAndCommonProperties)
     EXPECT_EQ(logLinesContaining("pf: layout"), 0);
 }
 
+// A scroll view's container file is read after the view's size is known, and
+// its percentages refer to that size wherever "container" stands in the file.
+TEST_F(DesignerTest, ScrollViewContainerPercentagesReferToTheViewSize)
+{
+    Node* root = reader->readNodeGraphFromFile("scrollpercent.ccbi");
+    ASSERT_NE(root, nullptr);
+    struct Case {
+        int tag;
+        Size view;
+        Size container;
+        Point inner;
+    } cases[] = {
+        {1, Size(300, 200), Size(600, 100), Point(300, 50)}, // "contentSize"
+        {2, Size(100, 40), Size(200, 20), Point(100, 10)},   // "viewSize"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        auto* scroll = dynamic_cast<pf::ScrollView*>(root->getChildByTag(c.tag));
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->getViewSize(), c.view);
+        EXPECT_EQ(scroll->getContainer()->getContentSize(), c.container);
+        Node* inner = scroll->getContainer()->getChildByTag(1);
+        ASSERT_NE(inner, nullptr);
+        EXPECT_EQ(inner->getPosition(), c.inner);
+    }
+    EXPECT_EQ(logLinesContaining("pf: layout"), 0);
+}
+
 TEST_F(DesignerTest, EveryBaseKindTakesItsProperties)
 {
     pf::LayoutReader::setResolutionScale(1.5f);
