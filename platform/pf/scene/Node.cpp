@@ -478,7 +478,11 @@ Action* Node::runAction(Action* action)
     }
     ActionManager* manager = getActionManager();
     if (!manager) return nullptr;
-    manager->addAction(action, this, !m_running);
+    // A paused node stays paused even when its last action has ended and the
+    // action manager forgot it; the scheduler keeps that state for the node.
+    bool paused = !m_running;
+    if (Scheduler* scheduler = liveScheduler()) paused = paused || scheduler->isTargetPaused(this);
+    manager->addAction(action, this, paused);
     return action;
 }
 

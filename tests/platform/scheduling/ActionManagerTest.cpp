@@ -190,3 +190,17 @@ TEST_F(ActionManagerTest, RunningActionsKeepTheirTargetAlive)
 }
 
 } // namespace
+
+TEST_F(ActionManagerTest, PausedNodeStaysPausedAfterItsLastActionEnded)
+{
+    node->runAction(pf::MoveBy::create(0.25f, Point(10, 0)));
+    pf::test::step(0.25f);
+    ASSERT_EQ(node->numberOfRunningActions(), 0u);
+    node->pauseSchedulerAndActions();
+    node->runAction(pf::MoveBy::create(1.0f, Point(100, 0)));
+    pf::test::runFrames(4, 0.25f);
+    EXPECT_EQ(node->getPositionX(), 10.0f);
+    node->resumeSchedulerAndActions();
+    pf::test::step(0.25f);
+    EXPECT_EQ(node->getPositionX(), 35.0f);
+}
