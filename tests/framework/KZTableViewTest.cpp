@@ -6,6 +6,7 @@
 #include "KZTableViewDelegate.h"
 #include "KZTableViewSection.h"
 #include "support/RunningScene.h"
+#include "support/VisibleRows.h"
 
 #include "pf/base/Array.h"
 #include "pf/base/String.h"
@@ -125,20 +126,10 @@ protected:
         delegate.log.clear();
     }
 
-    std::vector<unsigned int> shown()
-    {
-        std::vector<unsigned int> ids;
-        for (unsigned int i = 0; i < 64; ++i)
-            if (table->cellAtIndex(i)) ids.push_back(i);
-        return ids;
-    }
-
+    std::vector<unsigned int> shown() { return bimtest::visibleRows(table); }
     static std::vector<unsigned int> range(unsigned int first, unsigned int last)
     {
-        std::vector<unsigned int> r;
-        for (unsigned int i = first; i <= last; ++i)
-            r.push_back(i);
-        return r;
+        return bimtest::rowRange(first, last);
     }
 
     pf::Scene* scene = nullptr;

@@ -7,6 +7,7 @@
 #include "pf/scene/Scene.h"
 #include "pf/test/Frame.h"
 #include "pf/test/TouchInjector.h"
+#include "support/VisibleRows.h"
 
 #include <gtest/gtest.h>
 
@@ -94,20 +95,10 @@ protected:
         return table;
     }
 
-    static std::vector<unsigned int> shown(pf::TableView* table)
-    {
-        std::vector<unsigned int> idx;
-        for (unsigned int i = 0; i < 64; ++i)
-            if (table->cellAtIndex(i)) idx.push_back(i);
-        return idx;
-    }
-
+    static std::vector<unsigned int> shown(pf::TableView* table) { return bimtest::visibleRows(table); }
     static std::vector<unsigned int> range(unsigned int first, unsigned int last)
     {
-        std::vector<unsigned int> r;
-        for (unsigned int i = first; i <= last; ++i)
-            r.push_back(i);
-        return r;
+        return bimtest::rowRange(first, last);
     }
 
     pf::Scene* scene = nullptr;
