@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace kz {
 
@@ -34,8 +35,8 @@ float KZAdServerInterstitialAd::readTime(const Json::Value& value)
     } else if (value.isNumeric()) {
         seconds = std::trunc(value.asDouble());
     }
-    // "inf" and "nan" read as numbers too; neither is a time.
-    if (!std::isfinite(seconds)) return 0.0f;
+    // "inf" and "nan" read as numbers too, and a float cannot hold every double; none is a time.
+    if (!std::isfinite(seconds) || std::fabs(seconds) > std::numeric_limits<float>::max()) return 0.0f;
     return static_cast<float>(seconds);
 }
 

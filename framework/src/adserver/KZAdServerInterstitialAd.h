@@ -45,7 +45,7 @@ public:
     pf::Menu* getCloseMenu() const { return m_closeMenu; }
 
     // A decimal text keeps its fraction ("2.5"), a number only its integer
-    // part (2.5 gives 2); anything else, or a value that is not finite, gives 0.
+    // part (2.5 gives 2); anything else, or a value no float holds, gives 0.
     static float readTime(const Json::Value& value);
 
 private:

@@ -52,6 +52,14 @@ pf::Scheduler* scheduler()
     return pf::Director::shared()->getScheduler();
 }
 
+// Unscheduling never brings up a director: a slot may outlive the engine's
+// teardown, held by a request still in the HTTP client's queue.
+void unscheduleAll(pf::Ref* target)
+{
+    pf::Director* director = pf::Director::existing();
+    if (director && director->getScheduler()) director->getScheduler()->unscheduleAllForTarget(target);
+}
+
 std::string escaped(std::string value)
 {
     escapeValue(value);
@@ -83,7 +91,7 @@ KZAdServerSlot::KZAdServerSlot(int slotId, Arch arch) : m_slotId(slotId), m_arch
 
 KZAdServerSlot::~KZAdServerSlot()
 {
-    scheduler()->unscheduleAllForTarget(this);
+    unscheduleAll(this);
     pf::safeRelease(m_displayTarget);
     pf::safeRelease(m_cachedAd);
 }
@@ -141,7 +149,7 @@ void KZAdServerSlot::stop(bool releaseTarget, bool dropCache)
         m_isCaching = false;
         pf::safeRelease(m_cachedAd);
     }
-    scheduler()->unscheduleAllForTarget(this);
+    unscheduleAll(this);
 }
 
 void KZAdServerSlot::scheduleUpdate()
