@@ -19,8 +19,9 @@ public:
     // Each side's margin around the picture, in points before the GL scale.
     static constexpr float kMargin = 4.0f;
     static constexpr unsigned char kDimmerOpacity = 128;
-    // Touch priorities, so taps reach the close button, then the picture, then the dimmer.
-    static constexpr int kDimmerTouchPriority = -128;
+    // Touch priorities below the menus' default, so taps reach the close
+    // button, then the picture, then the dimmer, before any menu beneath.
+    static constexpr int kDimmerTouchPriority = -129;
     static constexpr int kPictureTouchPriority = kDimmerTouchPriority - 1;
     static constexpr int kCloseTouchPriority = kDimmerTouchPriority - 2;
 

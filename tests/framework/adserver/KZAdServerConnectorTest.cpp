@@ -19,9 +19,10 @@
 
 namespace {
 
-using adtest::AdServerTest;
 using kz::KZAdServerConnector;
 using kz::KZAdServerSlot;
+
+class KZAdServerConnectorTest : public adtest::AdServerTest {};
 
 TEST(KZAdServerStartUp, ConnectorAndSlotNeedTheStartedFramework)
 {
@@ -76,7 +77,7 @@ TEST(KZAdServerStartUp, TierWithoutAFolderAddsNoSearchPath)
     EXPECT_STREQ(KZAdServerConnector::assetsFolderForResolution(4), "");
 }
 
-TEST_F(AdServerTest, FirstConnectorFixesTheUserAgentLine)
+TEST_F(KZAdServerConnectorTest, FirstConnectorFixesTheUserAgentLine)
 {
     EXPECT_EQ(KZAdServerConnector::getUserAgent(), "");
     KZAdServerConnector* first = new KZAdServerConnector();
@@ -90,7 +91,7 @@ TEST_F(AdServerTest, FirstConnectorFixesTheUserAgentLine)
     first->release();
 }
 
-TEST_F(AdServerTest, SlotRegistryKeepsTheFirstSlotOfAnIdAndAnswersForUnknownIds)
+TEST_F(KZAdServerConnectorTest, SlotRegistryKeepsTheFirstSlotOfAnIdAndAnswersForUnknownIds)
 {
     KZAdServerConnector* connector = new KZAdServerConnector();
     auto* first = new KZAdServerSlot(357, KZAdServerSlot::kArchProduction);
@@ -128,7 +129,7 @@ TEST_F(AdServerTest, SlotRegistryKeepsTheFirstSlotOfAnIdAndAnswersForUnknownIds)
     connector->release();
 }
 
-TEST_F(AdServerTest, StopSlotReleasesTheTargetButKeepsThePreparedAd)
+TEST_F(KZAdServerConnectorTest, StopSlotReleasesTheTargetButKeepsThePreparedAd)
 {
     KZAdServerConnector* connector = new KZAdServerConnector();
     auto* slot = new KZAdServerSlot(357, KZAdServerSlot::kArchProduction);
@@ -143,7 +144,7 @@ TEST_F(AdServerTest, StopSlotReleasesTheTargetButKeepsThePreparedAd)
     connector->release();
 }
 
-TEST_F(AdServerTest, AddressesFollowTheEnvironmentBuiltWith)
+TEST_F(KZAdServerConnectorTest, AddressesFollowTheEnvironmentBuiltWith)
 {
     const std::string base = server.baseUrl();
     struct Case {
@@ -170,7 +171,7 @@ TEST_F(AdServerTest, AddressesFollowTheEnvironmentBuiltWith)
     dev->release();
 }
 
-TEST_F(AdServerTest, RequestFormEscapesEveryValueInItsOrder)
+TEST_F(KZAdServerConnectorTest, RequestFormEscapesEveryValueInItsOrder)
 {
     kz::KZSharedInfos::setAUID("auid+1 2");
     struct Case {
@@ -200,7 +201,7 @@ TEST_F(AdServerTest, RequestFormEscapesEveryValueInItsOrder)
     slot->release();
 }
 
-TEST_F(AdServerTest, ClickReportNeedsTheAdIdAndEscapesItsValues)
+TEST_F(KZAdServerConnectorTest, ClickReportNeedsTheAdIdAndEscapesItsValues)
 {
     kz::KZSharedInfos::setAUID("a&b");
     struct Case {
