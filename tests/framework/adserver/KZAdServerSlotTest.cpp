@@ -72,6 +72,15 @@ protected:
         return -1.0f;
     }
 
+    // Frames until every answer sent for has been handed to its requester.
+    bool settle()
+    {
+        return runUntil([] {
+            kz::KZHTTPClient* client = kz::KZHTTPClient::existingInstance();
+            return !client || client->getPendingCount() == 0;
+        }, 30);
+    }
+
     KZAdServerConnector* connector = nullptr;
     KZAdServerSlot* slot = nullptr;
     pf::Node* target = nullptr;
@@ -187,7 +196,7 @@ TEST_F(KZAdServerSlotTest, UnusableRepliesAreRetriedAfterTenSeconds)
         ads.queueReply(c.reply);
         slot->start();
         ASSERT_GT(secondsToNextFetch(2.0f), 0.0f) << c.name;
-        frames(2);
+        ASSERT_TRUE(settle()) << c.name;
         EXPECT_EQ(slot->getCachedAd(), nullptr) << c.name;
         EXPECT_FALSE(slot->getIsCaching()) << c.name;
         EXPECT_EQ(shownAd(), nullptr) << c.name;
@@ -205,8 +214,8 @@ TEST_F(KZAdServerSlotTest, DroppedConnectionIsRetriedAfterTenSeconds)
     slot->setDisplayTarget(target);
     slot->start();
     ASSERT_GT(secondsToNextFetch(2.0f), 0.0f);
-    // Within a frame: the failed transfer may end a frame later than a reply.
-    EXPECT_NEAR(secondsToNextFetch(12.0f), 10.0f, 0.26f);
+    ASSERT_TRUE(settle());
+    EXPECT_FLOAT_EQ(secondsToNextFetch(12.0f), 10.0f);
     ASSERT_TRUE(runUntil([this] { return shownAd() != nullptr; }));
 }
 
@@ -316,7 +325,7 @@ TEST_F(KZAdServerSlotTest, LogLinesFollowTheSwitch)
     slot->setDisplayTarget(target);
     slot->start();
     ASSERT_GT(secondsToNextFetch(2.0f), 0.0f);
-    frames(2);
+    ASSERT_TRUE(settle());
     slot->stop(false, false);
     for (const char* line : {"Start Ad Slot #357", "Fetch Ad Slot #357", "======= Call =======\nURL: ",
                              "\nParameters: slotId=357&uid=dev%2042%26x%3D1", "======= Response =======\nSlot ID: 357",
