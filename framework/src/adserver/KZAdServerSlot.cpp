@@ -207,8 +207,7 @@ void KZAdServerSlot::fetchJSONData()
     request->release();
 }
 
-KZAdServerSlot::ReplyStatus KZAdServerSlot::readReply(const std::string& body, Json::Value& reply,
-                                                      std::string& errors)
+KZAdServerSlot::ReplyStatus KZAdServerSlot::readReply(const std::string& body, Json::Value& reply, std::string& errors)
 {
     reply = Json::Value();
     errors.clear();

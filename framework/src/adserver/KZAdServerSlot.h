@@ -100,7 +100,7 @@ private:
     int m_refreshCount = 0;
     bool m_isCaching = false;
     bool m_isStarted = false;
-    KZAdServerAd* m_cachedAd = nullptr;   // one reference
+    KZAdServerAd* m_cachedAd = nullptr;  // one reference
     pf::Node* m_displayTarget = nullptr; // retained
     Arch m_arch;
     std::string m_fetchURL;

@@ -91,8 +91,7 @@ void KZImageDownloader::imageDownloaded(KZHTTPClient*, KZHTTPResponse* response)
     }
     const std::vector<char>* body = response->getResponseData();
     auto* image = new pf::Image();
-    if (!body->empty())
-        image->initWithImageData(reinterpret_cast<const unsigned char*>(body->data()), body->size());
+    if (!body->empty()) image->initWithImageData(reinterpret_cast<const unsigned char*>(body->data()), body->size());
     if (!image->hasData()) {
         log("KZImageDownloader: %s is not a picture", m_url.c_str());
         image->release();

@@ -72,7 +72,10 @@ protected:
         m_built.push_back(ad);
         return ad;
     }
-    bool ready(kz::KZAdServerAd* ad) { return runUntil([ad] { return ad->getIsCached() || !ad->getIsValid(); }, 30); }
+    bool ready(kz::KZAdServerAd* ad)
+    {
+        return runUntil([ad] { return ad->getIsCached() || !ad->getIsValid(); }, 30);
+    }
     KZAdServerInterstitialAd* shownInterstitial(const Json::Value& json)
     {
         auto* ad = build<KZAdServerInterstitialAd>(json);
@@ -228,12 +231,9 @@ TEST_F(KZAdServerAdTest, InterstitialClosesItselfOnlyAfterAPositiveMaximumTime)
         bool closes;
     };
     const Case cases[] = {
-        {"three seconds", "3", true},
-        {"three seconds as text", R"("3")", true},
-        {"absent", nullptr, false},
-        {"zero", "0", false},
-        {"negative", "-4", false},
-        {"no number", R"("never")", false},
+        {"three seconds", "3", true}, {"three seconds as text", R"("3")", true},
+        {"absent", nullptr, false},   {"zero", "0", false},
+        {"negative", "-4", false},    {"no number", R"("never")", false},
     };
     for (const Case& c : cases) {
         Json::Value json = slotReply("interstitial", "ad.png");

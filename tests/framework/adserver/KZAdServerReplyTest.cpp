@@ -124,7 +124,8 @@ TEST(KZAdServerReply, ColoursAreHexTextUpToTheFirstNonHexCharacter)
         {R"(["ff0000"])", white},
     };
     for (const Case& c : cases) {
-        const pf::Color3B got = kz::KZAdServerTextBannerAd::readColor(parse(std::string("[") + c.value + "]")[0], white);
+        const pf::Color3B got =
+            kz::KZAdServerTextBannerAd::readColor(parse(std::string("[") + c.value + "]")[0], white);
         EXPECT_EQ(got, c.colour) << c.value << " gave " << int(got.r) << "," << int(got.g) << "," << int(got.b);
     }
 }

@@ -66,7 +66,8 @@ protected:
         while (elapsed <= limit) {
             frame(dt);
             elapsed += dt;
-            if (kz::KZHTTPClient* client = kz::KZHTTPClient::existingInstance()) client->waitUntilNoTransferInFlight(5.0);
+            if (kz::KZHTTPClient* client = kz::KZHTTPClient::existingInstance())
+                client->waitUntilNoTransferInFlight(5.0);
             if (ads.fetches().size() > before) return elapsed;
         }
         return -1.0f;
@@ -75,10 +76,12 @@ protected:
     // Frames until every answer sent for has been handed to its requester.
     bool settle()
     {
-        return runUntil([] {
-            kz::KZHTTPClient* client = kz::KZHTTPClient::existingInstance();
-            return !client || client->getPendingCount() == 0;
-        }, 30);
+        return runUntil(
+            [] {
+                kz::KZHTTPClient* client = kz::KZHTTPClient::existingInstance();
+                return !client || client->getPendingCount() == 0;
+            },
+            30);
     }
 
     KZAdServerConnector* connector = nullptr;
@@ -327,10 +330,10 @@ TEST_F(KZAdServerSlotTest, LogLinesFollowTheSwitch)
     ASSERT_GT(secondsToNextFetch(2.0f), 0.0f);
     ASSERT_TRUE(settle());
     slot->stop(false, false);
-    for (const char* line : {"Start Ad Slot #357", "Fetch Ad Slot #357", "======= Call =======\nURL: ",
-                             "\nParameters: slotId=357&uid=dev%2042%26x%3D1", "======= Response =======\nSlot ID: 357",
-                             "Response: {oops", "======= JSON Parsing Error =======", "Check Ad Slot #357",
-                             "Stop Ad Slot #357"})
+    for (const char* line : {"Start Ad Slot #357", "Fetch Ad Slot #357",
+                             "======= Call =======\nURL: ", "\nParameters: slotId=357&uid=dev%2042%26x%3D1",
+                             "======= Response =======\nSlot ID: 357", "Response: {oops",
+                             "======= JSON Parsing Error =======", "Check Ad Slot #357", "Stop Ad Slot #357"})
         EXPECT_TRUE(pf::LogCapture::androidContains(line)) << line;
 }
 

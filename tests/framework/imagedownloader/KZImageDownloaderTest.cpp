@@ -79,7 +79,8 @@ protected:
         fs::create_directories(writable);
         pf::FileUtils::shared()->setWritablePath(writable);
         kz::KZDevice::sharedDevice();
-        pf::test::BridgePeer::shared()->reply(kz::KZDevice::kUpdateCallback, R"J({"userAgent":"Bim/2.0 (Linux; test)"})J");
+        pf::test::BridgePeer::shared()->reply(kz::KZDevice::kUpdateCallback,
+                                              R"J({"userAgent":"Bim/2.0 (Linux; test)"})J");
         pf::test::step(kFrame);
         ASSERT_EQ(kz::KZDevice::getUserAgent(), "Bim/2.0 (Linux; test)");
         ASSERT_TRUE(server.start());
@@ -180,7 +181,9 @@ TEST_F(KZImageDownloaderTest, RequestCarriesOnlyTheUserAgentLineBeyondTheClients
 TEST_F(KZImageDownloaderTest, ExistingCopyIsKeptAndTheDelegateStillGetsThePicture)
 {
     images.add("7.jpg", ImageRoutes::jpeg(16, 16));
-    { std::ofstream(writable + "fb-7.jpg", std::ios::binary) << "the old picture"; }
+    {
+        std::ofstream(writable + "fb-7.jpg", std::ios::binary) << "the old picture";
+    }
     downloadOnce(delegate, images.url("7.jpg"), "fb-7.jpg");
     EXPECT_EQ(delegate->calls, 1);
     EXPECT_EQ(delegate->width, 16);
@@ -205,8 +208,8 @@ TEST_F(KZImageDownloaderTest, FailedOrUndecodableDownloadsLeaveNoFileAndTellNobo
     images.add("busy.jpg", ImageRoutes::jpeg(8, 8), 500);
     images.add("reset.jpg", ImageRoutes::jpeg(8, 8));
     server.misbehave("GET", images.path("reset.jpg"), bimtest::ServerFault::reset());
-    for (const char* name : {"garbage.jpg", "empty.jpg", "cut.png", "gone.jpg", "busy.jpg", "reset.jpg",
-                             "unknown.jpg"}) {
+    for (const char* name :
+         {"garbage.jpg", "empty.jpg", "cut.png", "gone.jpg", "busy.jpg", "reset.jpg", "unknown.jpg"}) {
         downloadOnce(delegate, images.url(name), std::string("fb-") + name);
         EXPECT_TRUE(filesUnder(dir.path()).empty()) << name;
     }
@@ -216,8 +219,8 @@ TEST_F(KZImageDownloaderTest, FailedOrUndecodableDownloadsLeaveNoFileAndTellNobo
 TEST_F(KZImageDownloaderTest, NamesThatAreNoPlainFileNameNeverReachThePath)
 {
     images.add("9.jpg", ImageRoutes::jpeg(4, 4));
-    const char* unsafe[] = {"../fb-9.jpg", "../../etc/fb-9.jpg", "sub/fb-9.jpg", "/tmp/fb-9.jpg", ".fb-9.jpg",
-                            "..", "", "fb-9 .jpg", "fb-%2e%2e.jpg", "fb-9\\x.jpg", "fb-\n.jpg"};
+    const char* unsafe[] = {"../fb-9.jpg", "../../etc/fb-9.jpg", "sub/fb-9.jpg", "/tmp/fb-9.jpg", ".fb-9.jpg", "..", "",
+                            "fb-9 .jpg",   "fb-%2e%2e.jpg",      "fb-9\\x.jpg",  "fb-\n.jpg"};
     for (const char* name : unsafe) {
         EXPECT_FALSE(KZImageDownloader::isSafeFileName(name)) << name;
         downloadOnce(delegate, images.url("9.jpg"), name);
