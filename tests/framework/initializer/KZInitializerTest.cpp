@@ -224,3 +224,18 @@ TEST_F(KZInitializerTest, TheFinishedStartUpStartsTheInstallTracker)
     pf::test::run(10.5f, kFrame);
     EXPECT_EQ(peer->sent("install", "getReferrer").size(), 1u);
 }
+
+TEST_F(KZInitializerTest, AScriptedJavaSideBringsTheFrameworkUpOnTheNextFrame)
+{
+    peer->autoRespond("device", "update", "connectorCallback",
+                      R"({"deviceIdentifier":"dev-9","locale":"en_GB","isJailbroken":false})");
+    peer->autoRespondTo("network", "update", kz::KZNetworkManager::kUpdateCallback,
+                        R"({"isConnectedToNetwork":true,"isConnectedToNetworkViaWIFI":true})");
+    KZInitializer::initialize();
+    EXPECT_FALSE(KZInitializer::getIsFrameworkInitialized()) << "answers arrive at the next tick";
+    pf::test::step(kFrame);
+    EXPECT_TRUE(KZInitializer::getIsFrameworkInitialized());
+    EXPECT_EQ(kz::KZDevice::getLocale(), "en_GB");
+    EXPECT_TRUE(kz::KZNetworkManager::getIsConnectedToNetworkViaWIFI());
+    EXPECT_EQ(posts.back(), "FrameworkInitializer::FrameworkInitialized");
+}
