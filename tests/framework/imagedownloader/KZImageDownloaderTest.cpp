@@ -8,6 +8,7 @@
 #include "network/KZHTTPClient.h"
 #include "network/KZHTTPRequest.h"
 #include "support/TempDir.h"
+#include "support/server/HttpSettle.h"
 #include "support/server/ImageRoutes.h"
 #include "support/server/ScriptedServer.h"
 
@@ -96,9 +97,7 @@ protected:
     void download(KZImageDownloader* downloader)
     {
         downloader->start();
-        kz::KZHTTPClient& client = kz::KZHTTPClient::getInstance();
-        ASSERT_TRUE(client.waitUntilNoTransferInFlight(5.0));
-        ASSERT_TRUE(pf::test::runUntil([&] { return client.getPendingCount() == 0; }, 10, kFrame));
+        ASSERT_TRUE(bimtest::settleHttp());
     }
     // One download by a downloader the test releases itself.
     void downloadOnce(kz::KZImageDownloaderDelegate* to, const std::string& url, const std::string& name)
