@@ -201,7 +201,9 @@ void KZAdServerSlot::fetchJSONData()
     request->setRequestType(KZHTTPRequest::kHttpPost);
     request->setUrl(m_fetchURL);
     request->setRequestData(body.data(), body.size());
-    request->setHeaders({KZAdServerConnector::getUserAgent()});
+    // Before any connector there is no line; an empty one would end the request's headers.
+    const std::string& userAgent = KZAdServerConnector::getUserAgent();
+    if (!userAgent.empty()) request->setHeaders({userAgent});
     request->setResponseCallback(this, httpresponse_selector(KZAdServerSlot::jSONDataFetched));
     KZHTTPClient::getInstance().send(request);
     request->release();

@@ -23,6 +23,9 @@ using kz::KZAdServerSlot;
 
 constexpr int kSlotId = 357;
 
+// A slot started before any connector was built.
+class KZAdServerLoneSlotTest : public adtest::AdServerTest {};
+
 class KZAdServerSlotTest : public adtest::AdServerTest {
 protected:
     void SetUp() override
@@ -142,6 +145,20 @@ TEST_F(KZAdServerSlotTest, BannerIsFetchedShownAndClicked)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].params["url"].asString(), "https://example.org/offer?id=7");
     EXPECT_EQ(shownAd(), banner) << "a banner stays after a tap";
+}
+
+TEST_F(KZAdServerLoneSlotTest, AsksWithoutAUserAgentLine)
+{
+    ads.queueJson(reply("banner"));
+    auto* slot = new KZAdServerSlot(kSlotId, KZAdServerSlot::kArchProduction);
+    slot->start();
+    ASSERT_TRUE(runUntil([this] { return !ads.fetches().empty(); }, 120));
+    const bimtest::ServerRequest fetch = ads.fetches()[0];
+    EXPECT_FALSE(fetch.hasHeader("User-Agent"));
+    EXPECT_EQ(fetch.form("slotId"), "357");
+    EXPECT_EQ(fetch.formList.size(), 10u);
+    slot->stop(true, true);
+    slot->release();
 }
 
 TEST_F(KZAdServerSlotTest, JpegPictureBuildsABannerToo)
