@@ -1,9 +1,12 @@
 #include "KZBillingManager.h"
 
 #include "KZFormat.h"
+#include "KZTranslation.h"
+#include "KZUtils.h"
 #include "billing/KZBillingManagerDelegate.h"
 #include "billing/KZBillingProduct.h"
 #include "billing/KZBillingTransaction.h"
+#include "networkstatus/KZNetworkManager.h"
 #include "pf/base/Array.h"
 #include "pf/base/Dictionary.h"
 #include "pf/base/Float.h"
@@ -131,6 +134,12 @@ void KZBillingManager::getProductsInformations()
 
 void KZBillingManager::purchase(const char* productId)
 {
+    if (!KZNetworkManager::getIsConnectedToNetwork()) {
+        const MessageString* error = kz::getTranslation("ERROR_NETWORK");
+        const std::string text(error->text, static_cast<std::size_t>(error->length));
+        kz::showAlert(text, text, "OK");
+        return;
+    }
     pf::Dictionary* params = message("purchase");
     setIfPresent(params, "productId", productId);
     pf::JavaBridge::shared()->send(kChannel, params);

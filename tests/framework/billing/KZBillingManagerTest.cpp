@@ -3,6 +3,7 @@
 #include "billing/KZBillingManagerDelegate.h"
 #include "billing/KZBillingProduct.h"
 #include "billing/KZBillingTransaction.h"
+#include "framework/cloud/CloudTestSupport.h"
 #include "pf/base/Array.h"
 #include "pf/base/Dictionary.h"
 #include "pf/base/Float.h"
@@ -91,6 +92,8 @@ protected:
     void SetUp() override
     {
         peer = BridgePeer::shared();
+        cloudtest::startFramework();
+        peer->clear();
         billing = KZBillingManager::sharedManager();
         store = std::make_unique<Store>(billing);
         billing->setDelegate(store.get());
@@ -147,7 +150,10 @@ TEST_F(KZBillingManagerTest, StartsOnceTheStoreAnswersAndThenAsksForProducts)
     for (const char* name : {"getProductsInformationsCallback", "purchaseSucceededCallback", "purchaseFailedCallback",
                              "initializeCallback", "consumeSucceededCallback", "consumeFailedCallback"})
         expected.emplace_back("KZBillingManager", std::string("KZBillingManager::") + name);
-    EXPECT_EQ(peer->registered(), expected);
+    std::vector<std::pair<std::string, std::string>> registered;
+    for (const auto& r : peer->registered())
+        if (r.first == "KZBillingManager") registered.push_back(r);
+    EXPECT_EQ(registered, expected);
 
     billing->initialize();
     billing->initialize(); // no answer yet: sent again
@@ -254,6 +260,25 @@ TEST_F(KZBillingManagerTest, RequestsCarryOnlyTheKeysGiven)
     EXPECT_EQ(peer->last()->raw, R"({"method":"consume","token":"t"})");
     answer("consumeFailedCallback");
     EXPECT_TRUE(store->calls.empty());
+}
+
+TEST_F(KZBillingManagerTest, OfflinePurchasesShowTheNetworkAlertAndSendNothing)
+{
+    listProducts();
+    cloudtest::reportNetwork(false);
+    billing->purchase("coins1");
+    billing->purchase(billing->getProductById("coins1"));
+    EXPECT_TRUE(peer->sent("billing").empty());
+    const auto alerts = peer->sent("utils", "showAlert");
+    ASSERT_EQ(alerts.size(), 2u);
+    EXPECT_EQ(alerts[0].params["title"].asString(), "ERROR_NETWORK");
+    EXPECT_EQ(alerts[0].params["description"].asString(), "ERROR_NETWORK");
+    EXPECT_EQ(alerts[0].params["buttonTitle"].asString(), "OK");
+    EXPECT_TRUE(store->calls.empty());
+
+    cloudtest::reportNetwork(true);
+    billing->purchase("coins1");
+    EXPECT_EQ(messages(), Lines{"purchase coins1"});
 }
 
 TEST_F(KZBillingManagerTest, PurchaseAnswersMissingWhatATransactionNeedsAreIgnored)
