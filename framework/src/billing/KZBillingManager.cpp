@@ -6,6 +6,7 @@
 #include "billing/KZBillingManagerDelegate.h"
 #include "billing/KZBillingProduct.h"
 #include "billing/KZBillingTransaction.h"
+#include "cloud/KZCloudConnector.h"
 #include "networkstatus/KZNetworkManager.h"
 #include "pf/base/Array.h"
 #include "pf/base/Dictionary.h"
@@ -125,6 +126,12 @@ void KZBillingManager::initialize()
 {
     if (m_initialized) return;
     pf::JavaBridge::shared()->send(kChannel, message("initialize"));
+    // The centre keeps one registration per name, so asking again adds none.
+    pf::NotificationCenter* centre = pf::NotificationCenter::shared();
+    centre->addObserver(this, notification_selector(KZBillingManager::euroRatesReceived),
+                        KZCloudConnector::kGetEuroRatesReceivedNotification);
+    centre->addObserver(this, notification_selector(KZBillingManager::appleRatesReceived),
+                        KZCloudConnector::kGetAppleRatesReceivedNotification);
 }
 
 void KZBillingManager::getProductsInformations()
@@ -241,6 +248,8 @@ void KZBillingManager::getProductsInformationsCallback(pf::Node*, void* data)
 
     // The delegate still reads the previous list through getProductById.
     if (m_delegate) m_delegate->productsReceived(list);
+    if (hasFirst)
+        if (KZCloudConnector* cloud = KZCloudConnector::getActiveConnector()) cloud->getRates(currencyCode.c_str());
 
     pf::assignRetained(m_productsList, list);
     pf::assignRetained(m_productsDict, byId);

@@ -3,11 +3,14 @@
 #include "billing/KZBillingManagerDelegate.h"
 #include "billing/KZBillingProduct.h"
 #include "billing/KZBillingTransaction.h"
+#include "cloud/KZCloudConnector.h"
 #include "framework/cloud/CloudTestSupport.h"
 #include "pf/base/Array.h"
 #include "pf/base/Dictionary.h"
 #include "pf/base/Float.h"
 #include "pf/base/Log.h"
+#include "pf/base/String.h"
+#include "pf/events/NotificationCenter.h"
 #include "pf/test/BridgePeer.h"
 #include "pf/test/Frame.h"
 
@@ -464,12 +467,23 @@ TEST_F(KZBillingManagerTest, ConsumesAreMatchedByTokenThenByAge)
     EXPECT_EQ(billing->getOpenTransactionCount(), 0u);
 }
 
-TEST_F(KZBillingManagerTest, RatesTakeBoxedFloatsOnly)
+TEST_F(KZBillingManagerTest, RatesComeFromTheCloudsNotificationsOnceStarted)
 {
-    billing->euroRatesReceived(pf::Float::create(1.08f));
-    billing->appleRatesReceived(pf::Float::create(0.7f));
-    billing->euroRatesReceived(nullptr);
-    billing->appleRatesReceived(pf::Array::create());
+    pf::NotificationCenter* centre = pf::NotificationCenter::shared();
+    const char* euro = kz::KZCloudConnector::kGetEuroRatesReceivedNotification;
+    const char* apple = kz::KZCloudConnector::kGetAppleRatesReceivedNotification;
+    centre->postNotification(euro, pf::Float::create(2.0f));
+    EXPECT_FLOAT_EQ(billing->getEuroRate(), 0.0f); // not listened to before the start
+
+    billing->initialize();
+    billing->initialize();
+    EXPECT_EQ(centre->observerCount(euro), 1u);
+    EXPECT_EQ(centre->observerCount(apple), 1u);
+    centre->postNotification(euro, pf::Float::create(1.08f));
+    centre->postNotification(apple, pf::Float::create(0.7f));
+    // No object, or one of another kind: the rates stay.
+    centre->postNotification(euro);
+    centre->postNotification(apple, pf::String::create("0.9"));
     EXPECT_FLOAT_EQ(billing->getEuroRate(), 1.08f);
     EXPECT_FLOAT_EQ(billing->getAppleRate(), 0.7f);
 }
