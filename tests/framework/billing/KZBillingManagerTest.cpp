@@ -3,7 +3,10 @@
 #include "billing/KZBillingManagerDelegate.h"
 #include "billing/KZBillingProduct.h"
 #include "billing/KZBillingTransaction.h"
+#include "cloud/KZCloudCall.h"
 #include "cloud/KZCloudConnector.h"
+#include "cloud/KZCloudRequest.h"
+#include "cloud/KZCloudRequestQueue.h"
 #include "framework/cloud/CloudTestSupport.h"
 #include "pf/base/Array.h"
 #include "pf/base/Dictionary.h"
@@ -11,8 +14,10 @@
 #include "pf/base/Log.h"
 #include "pf/base/String.h"
 #include "pf/events/NotificationCenter.h"
+#include "pf/platform/FileUtils.h"
 #include "pf/test/BridgePeer.h"
 #include "pf/test/Frame.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -486,6 +491,49 @@ TEST_F(KZBillingManagerTest, RatesComeFromTheCloudsNotificationsOnceStarted)
     centre->postNotification(apple, pf::String::create("0.9"));
     EXPECT_FLOAT_EQ(billing->getEuroRate(), 1.08f);
     EXPECT_FLOAT_EQ(billing->getAppleRate(), 0.7f);
+}
+
+namespace {
+
+// The game's cloud connector, made the active one as the game's is.
+class ActiveCloud : public kz::KZCloudConnector {
+public:
+    ActiveCloud()
+        : KZCloudConnector("app", "key", "2.1", kArchDevelopment, "", "billingqueue.data", "0123456789", false)
+    {
+        setActiveConnector(this);
+    }
+    // "method currency" of every queued call.
+    Lines calls() const
+    {
+        Lines result;
+        for (const kz::KZCloudRequest& request : getqueue()->getRequests())
+            for (const kz::KZCloudCall& call : request.getCalls())
+                result.push_back(call.getMethod() + " " + call.getParams()["currency"].asString());
+        return result;
+    }
+};
+
+} // namespace
+
+TEST_F(KZBillingManagerTest, TheFirstProductsCurrencyAsksTheCloudForItsRates)
+{
+    // Offline, so the calls stay in the queue where the test can read them.
+    cloudtest::reportNetwork(false);
+    bimtest::TempDir dir;
+    pf::FileUtils::shared()->setWritablePath(dir.slashPath());
+    auto* cloud = new ActiveCloud();
+    ASSERT_EQ(kz::KZCloudConnector::getActiveConnector(), cloud);
+    const Lines before = cloud->calls();
+
+    answer("getProductsInformationsCallback", R"({"products":[]})");
+    EXPECT_EQ(cloud->calls(), before);
+    answer("getProductsInformationsCallback", R"({"products":[{"productId":"a","price_currency_code":"JPY"},
+                                                             {"productId":"b","price_currency_code":"EUR"}]})");
+    Lines expected = before;
+    expected.push_back("getAppleRates JPY");
+    expected.push_back("getEuroRates JPY");
+    EXPECT_EQ(cloud->calls(), expected);
 }
 
 TEST(KZBillingProduct, PriceMicrosReadAs64BitNumbers)
