@@ -3,6 +3,7 @@
 #include "KZFormat.h"
 #include "KZSecureJSONDocument.h"
 #include "insights/KZInsightsEventFactory.h"
+#include "network/KZHTTPClient.h"
 #include "networkstatus/KZNetworkManager.h"
 #include "pf/scene/Director.h"
 #include "pf/scheduling/Scheduler.h"
@@ -196,13 +197,31 @@ void KZInsightsConnector::dispatch()
     KZSecureJSONDocument::getValueAsString(batch, body, false);
     if (s_isLogEnabled) log("======= Event =======\n%s\n====================", batchTextForLog(batch).c_str());
 
-    // The HTTP client joins next; until then the batch stays queued and marked.
-    log("KZInsightsConnector: no transport for %s%s yet", settings().endpoint.c_str(), kPath);
-    endAttempt(m_dispatchDelay);
+    auto* request = new KZHTTPRequest();
+    request->setRequestType(KZHTTPRequest::kHttpPost);
+    request->setUrl(settings().endpoint + kPath);
+    request->setRequestData(body.data(), body.size());
+    request->setHeaders(std::vector<std::string>{"Content-type: application/json"});
+    request->setResponseCallback(this, httpresponse_selector(KZInsightsConnector::dispatchDone));
+    KZHTTPClient::getInstance().send(request);
+    request->release();
 }
 
-void KZInsightsConnector::dispatchDone(KZHTTPClient*, KZHTTPResponse*)
+void KZInsightsConnector::dispatchDone(KZHTTPClient*, KZHTTPResponse* response)
 {
+    if (response) {
+        if (s_isLogEnabled) {
+            const std::vector<char>& data = *response->getResponseData();
+            const std::string text(data.begin(), data.end());
+            log("======= Response =======\n%s\n====================", text.c_str());
+        }
+        // Only the status counts: the body is the service's business.
+        if (response->isSucceed()) {
+            const unsigned int cleared = m_queue->clearBatched();
+            s_totalCleared += cleared;
+            if (s_isLogEnabled) log("Events cleared: %u\nTotal cleared: %u", cleared, s_totalCleared);
+        }
+    }
     endAttempt(m_dispatchDelay);
 }
 
