@@ -12,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 using insightstest::kFrame;
@@ -58,20 +61,38 @@ protected:
     }
 
     // After a send: waits in real time until the answer is queued, then steps
-    // until the connector has taken it.
+    // until the connector has taken it. A loopback answer may already have
+    // been handed over in the frame of the send.
     bool finishAttempt(KZInsightsConnector* connector)
     {
+        if (!connector->getIsBusy()) return true;
         if (!kz::KZHTTPClient::getInstance().waitUntilNoTransferInFlight(5.0)) return false;
-        return pf::test::runUntil([&] { return !connector->getIsBusy(); }, 30);
+        // The worker hands the dispatcher's resume to the main thread just
+        // after queueing the answer, so frames are stepped (in real time, 5 s
+        // at most) until that handover has come.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (connector->getIsBusy()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            pf::test::step(kFrame);
+            std::this_thread::yield();
+        }
+        return true;
     }
 
     // One whole attempt from the current moment: the timer runs out, the batch
-    // goes out and its answer comes back.
+    // goes out and its answer comes back (the timer is set again at the end).
     bool runAttempt(KZInsightsConnector* connector)
     {
         const int frames = static_cast<int>((connector->getTimer() + 1.0f) / kFrame);
-        if (!pf::test::runUntil([&] { return connector->getIsBusy(); }, frames)) return false;
-        return finishAttempt(connector);
+        float last = connector->getTimer();
+        const bool started = pf::test::runUntil(
+            [&] {
+                const bool ended = connector->getTimer() > last;
+                last = connector->getTimer();
+                return connector->getIsBusy() || ended;
+            },
+            frames);
+        return started && finishAttempt(connector);
     }
 
     insightstest::WritableFolder folder;
@@ -231,17 +252,30 @@ TEST_F(KZInsightsConnectorTest, OnlyTheStatusCountsNotTheBody)
 
 TEST_F(KZInsightsConnectorTest, AnEventAddedDuringTheRequestIsNeitherSentNorRemoved)
 {
+    // The service holds its answer until the test has added the event.
+    std::atomic<bool> release{false};
+    server.route("POST", "/api", [&](const bimtest::ServerRequest& request) {
+        for (int i = 0; i < 500 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        Json::Value batch;
+        request.json(batch);
+        return bimtest::ServerReply::json(batch);
+    });
     insightstest::answerNetwork(true);
     KZInsightsConnector* connector = makeConnector();
     connector->setDispatchDelay(1.0f);
     connector->addEvent(event("dev-42", 1));
     ASSERT_TRUE(pf::test::runUntil([&] { return connector->getIsBusy(); }, 400));
     connector->addEvent(event("dev-42", 2));
+    release = true;
     ASSERT_TRUE(finishAttempt(connector));
-    EXPECT_EQ(service.receivedEids(), std::vector<int>{1});
+    ASSERT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(server.lastRequest().body.find("\"eid\":2"), std::string::npos);
     EXPECT_EQ(queuedEids(connector), std::vector<int>{2});
+    service.addRoutes(server);
     ASSERT_TRUE(runAttempt(connector));
-    EXPECT_EQ(service.receivedEids(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(service.receivedEids(), std::vector<int>{2});
+    EXPECT_EQ(connector->getQueue()->getSize(), 0u);
 }
 
 TEST_F(KZInsightsConnectorTest, ARestartSendsWhatWasNotAcknowledged)

@@ -167,6 +167,7 @@ TEST(KZSource, ALaunchSourceIsReportedAsASourceEvent)
     EXPECT_EQ(events[0].getEV().asString(), "push:offer-12");
     EXPECT_EQ(events[1].getEV().asString(), "");
     EXPECT_TRUE(pf::LogCapture::androidContains("KZSource: a launch source that is not a text is ignored"));
+    EXPECT_TRUE(pf::LogCapture::androidContains("KZSource: an update without a source is ignored"));
     EXPECT_TRUE(peer->sent().empty()) << "a launch source is never asked for";
     EXPECT_TRUE(peer->unreleasedDictionaries().empty());
 
