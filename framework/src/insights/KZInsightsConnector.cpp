@@ -4,6 +4,7 @@
 #include "KZSecureJSONDocument.h"
 #include "insights/KZInsightsEventFactory.h"
 #include "network/KZHTTPClient.h"
+#include "network/KZHTTPLogDump.h"
 #include "networkstatus/KZNetworkManager.h"
 #include "pf/scene/Director.h"
 #include "pf/scheduling/Scheduler.h"
@@ -58,7 +59,7 @@ std::string batchTextForLog(const Json::Value& batch)
         Json::Value& event = events[i];
         if (event.isObject() && event["eid"].isInt() && event["eid"].asInt() == KZInsightsEventFactory::kToken &&
             event.isMember("ev"))
-            event["ev"] = "<redacted>";
+            event["ev"] = KZHTTPLogDump::kHidden;
     }
     std::string text;
     KZSecureJSONDocument::getValueAsString(shown, text, false);
@@ -195,7 +196,7 @@ void KZInsightsConnector::dispatch()
     m_queue->makeBatch(batch);
     std::string body;
     KZSecureJSONDocument::getValueAsString(batch, body, false);
-    if (s_isLogEnabled) log("======= Event =======\n%s\n====================", batchTextForLog(batch).c_str());
+    if (s_isLogEnabled) log("%s", KZHTTPLogDump::frame("Event", batchTextForLog(batch)).c_str());
 
     auto* request = new KZHTTPRequest();
     request->setRequestType(KZHTTPRequest::kHttpPost);
@@ -213,7 +214,7 @@ void KZInsightsConnector::dispatchDone(KZHTTPClient*, KZHTTPResponse* response)
         if (s_isLogEnabled) {
             const std::vector<char>& data = *response->getResponseData();
             const std::string text(data.begin(), data.end());
-            log("======= Response =======\n%s\n====================", text.c_str());
+            log("%s", KZHTTPLogDump::response(text).c_str());
         }
         // Only the status counts: the body is the service's business.
         if (response->isSucceed()) {

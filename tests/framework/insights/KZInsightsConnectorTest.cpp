@@ -319,7 +319,7 @@ TEST_F(KZInsightsConnectorTest, DumpsShowTheBatchAndTheAnswerButNotThePushToken)
     EXPECT_EQ(service.batches()[0]["events"][0]["ev"].asString(), "secret-push-token");
     EXPECT_FALSE(pf::LogCapture::androidContains("secret-push-token"));
     EXPECT_TRUE(pf::LogCapture::androidContains("======= Event =======\n{\"aid\":140,\"did\":\"2\",\"events\":[{"
-                                                "\"eid\":130000,\"ev\":\"<redacted>\""));
+                                                "\"eid\":130000,\"ev\":\"<hidden>\""));
     EXPECT_TRUE(pf::LogCapture::androidContains("\"eid\":90003"));
     EXPECT_TRUE(pf::LogCapture::androidContains("======= Response =======\n{\"received\":2,\"status\":\"ok\"}"));
     EXPECT_TRUE(pf::LogCapture::androidContains("Events cleared: 2\nTotal cleared: 2"));
