@@ -278,6 +278,37 @@ TEST_F(KZInsightsConnectorTest, AnEventAddedDuringTheRequestIsNeitherSentNorRemo
     EXPECT_EQ(connector->getQueue()->getSize(), 0u);
 }
 
+TEST_F(KZInsightsConnectorTest, AConnectorReplacedInFlightLeavesTheFileToTheNewOne)
+{
+    std::atomic<bool> release{false};
+    server.route("POST", "/api", [&](const bimtest::ServerRequest&) {
+        for (int i = 0; i < 500 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return bimtest::ServerReply::text("ok");
+    });
+    insightstest::answerNetwork(true);
+    KZInsightsConnector* first = makeConnector();
+    first->retain();
+    first->addEvent(event("dev-42", 1));
+    ASSERT_TRUE(pf::test::runUntil([&] { return first->getIsBusy(); }, 400));
+
+    KZInsightsConnector* second = makeConnector();
+    second->addEvent(event("dev-42", 2));
+    release = true;
+    ASSERT_TRUE(finishAttempt(first));
+    EXPECT_TRUE(pf::LogCapture::androidContains("answer for a replaced connector"));
+    first->release();
+
+    // The file still holds both events, and the active connector sends them once.
+    kz::KZInsightsEventQueue onDisk(KZInsightsConnector::kQueueFileName, KZInsightsConnector::getQueueKey());
+    onDisk.load();
+    EXPECT_EQ(queuedEids(second), (std::vector<int>{1, 2}));
+    EXPECT_EQ(onDisk.getSize(), 2u);
+    service.addRoutes(server);
+    ASSERT_TRUE(runAttempt(second));
+    EXPECT_EQ(service.receivedEids(), (std::vector<int>{1, 2}));
+}
+
 TEST_F(KZInsightsConnectorTest, ARestartSendsWhatWasNotAcknowledged)
 {
     insightstest::answerNetwork(true);
