@@ -9,6 +9,7 @@
 #include "pf/test/Harness.h"
 #include "support/server/InsightsRoutes.h"
 #include "support/server/ScriptedServer.h"
+#include "support/server/TestCertificates.h"
 
 #include <gtest/gtest.h>
 
@@ -380,6 +381,36 @@ TEST_F(KZInsightsConnectorTest, TheEndpointIsASetting)
     ASSERT_TRUE(runAttempt(connector));
     EXPECT_EQ(server.requestCount(), 0u);
     EXPECT_EQ(otherService.receivedEids(), std::vector<int>{1});
+}
+
+// The service is reached over HTTPS with the peer checked: an untrusted
+// certificate keeps the events queued, the trusted one lets them through.
+TEST_F(KZInsightsConnectorTest, OverTlsTheServiceIsOnlyTrustedWithItsCertificateAuthority)
+{
+    bimtest::TestCertificates certificates;
+    ASSERT_TRUE(certificates.ok());
+    bimtest::ScriptedServer secure;
+    bimtest::InsightsService secureService;
+    secureService.addRoutes(secure);
+    ASSERT_TRUE(secure.startTls(certificates));
+    KZInsightsConnector::setEndpoint(secure.baseUrl());
+    ASSERT_EQ(KZInsightsConnector::getEndpoint().rfind("https://", 0), 0u);
+    kz::KZHTTPClient& client = kz::KZHTTPClient::getInstance();
+    client.setCertificateAuthorityFile(certificates.otherCaFile());
+
+    insightstest::answerNetwork(true);
+    KZInsightsConnector* connector = makeConnector();
+    connector->setDispatchDelay(1.0f);
+    connector->addEvent(event("dev-42", 1));
+    ASSERT_TRUE(runAttempt(connector));
+    EXPECT_EQ(secure.requestCount(), 0u);
+    EXPECT_EQ(queuedEids(connector), std::vector<int>{1});
+
+    client.setCertificateAuthorityFile(certificates.caFile());
+    ASSERT_TRUE(runAttempt(connector));
+    EXPECT_EQ(secureService.receivedEids(), std::vector<int>{1});
+    EXPECT_TRUE(secure.lastRequest().overTls);
+    EXPECT_EQ(connector->getQueue()->getSize(), 0u);
 }
 
 TEST(KZInsightsActiveConnector, MadeOnFirstUseWithIdZeroAndReplacedByTheApplications)
