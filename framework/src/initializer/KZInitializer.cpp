@@ -1,6 +1,9 @@
 #include "initializer/KZInitializer.h"
 
 #include "device/KZDevice.h"
+#include "insights/KZInsightsConnector.h"
+#include "insights/KZInsightsEventFactory.h"
+#include "install/KZInstallTracker.h"
 #include "networkstatus/KZNetworkManager.h"
 #include "notification/KZNotification.h"
 #include "pf/events/NotificationCenter.h"
@@ -85,6 +88,11 @@ void KZInitializer::finalize()
     KZNotification* notification = KZNotification::sharedManager();
     notification->registerForRemoteNotifications();
     notification->handleLaunchNotificationInfos();
+
+    if (KZDevice::getIsJailbroken())
+        KZInsightsConnector::getActiveConnector()->addEvent(KZInsightsEventFactory::createJailbrokenEvent());
+
+    KZInstallTracker::sharedInstallTracker()->initialize();
 
     // This runs inside the notification handler of the second first answer:
     // the instance goes with the frame's pool, not under the poster's feet.

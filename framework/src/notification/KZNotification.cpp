@@ -1,7 +1,10 @@
 #include "notification/KZNotification.h"
 
 #include "KZFormat.h"
+#include "device/KZDevice.h"
 #include "initializer/KZInitializer.h"
+#include "insights/KZInsightsConnector.h"
+#include "insights/KZInsightsEventFactory.h"
 #include "networkstatus/KZNetworkManager.h"
 #include "pf/base/Dictionary.h"
 #include "pf/base/String.h"
@@ -113,9 +116,16 @@ void KZNotification::sendRemoteNotificationToken(pf::Node*, void* data)
     }
     if (token) {
         m_token = token->getString();
+        const std::string announced = *m_token;
         retain();
         pf::NotificationCenter::shared()->postNotification(kSendRemoteNotificationTokenNotification,
-                                                           pf::String::create(*m_token));
+                                                           pf::String::create(announced));
+        // Events are made from the device facts; a token the Java side sends
+        // before them is kept and announced but cannot be recorded.
+        if (KZDevice::getIsInitialized())
+            KZInsightsConnector::getActiveConnector()->addEvent(KZInsightsEventFactory::createTokenEvent(announced));
+        else
+            kz::log("KZNotification: push token before the device facts; no analytics event");
         release();
     }
     reply->release();
@@ -141,6 +151,7 @@ void KZNotification::handleNotificationProvenance()
                             KZNetworkManager::kNetworkStatusChangedNotification);
         return;
     }
+    KZInsightsConnector::getActiveConnector()->addEvent(KZInsightsEventFactory::createSource(*m_launchSource));
 }
 
 void KZNotification::networkStatusChanged(pf::Ref*)

@@ -1,6 +1,9 @@
 #include "initializer/KZInitializer.h"
 
 #include "device/KZDevice.h"
+#include "framework/insights/InsightsTestSupport.h"
+#include "insights/KZInsightsConnector.h"
+#include "insights/KZInsightsEventFactory.h"
 #include "networkstatus/KZNetworkManager.h"
 #include "pf/events/NotificationCenter.h"
 #include "pf/test/BridgePeer.h"
@@ -19,6 +22,7 @@ using pf::test::BridgePeer;
 
 constexpr float kFrame = 1.0f / 60.0f;
 const char* const kDeviceReply = R"({"deviceIdentifier":"dev-42","isJailbroken":false})";
+const char* const kRootedDeviceReply = R"({"deviceIdentifier":"dev-42","isJailbroken":true})";
 const char* const kNetworkReply = R"({"isConnectedToNetwork":true})";
 
 // Starts the framework again from inside the framework-initialised notification.
@@ -39,17 +43,28 @@ protected:
         peer = BridgePeer::shared();
         pf::NotificationCenter::shared()->setPostSpy([this](const std::string& name, pf::Ref*) {
             if (name.rfind("FrameworkInitializer::", 0) == 0) posts.push_back(name);
-            if (name == KZInitializer::kFrameworkInitializedNotification)
+            if (name == KZInitializer::kFrameworkInitializedNotification) {
                 notificationMessagesAtPost = peer->sent("notification").size();
+                eventsAtPost = queuedEvents().size();
+            }
         });
     }
     void TearDown() override { EXPECT_TRUE(peer->unreleasedDictionaries().empty()); }
-    void answerDevice() { peer->reply(kz::KZDevice::kUpdateCallback, kDeviceReply); }
+    void answerDevice(bool rooted = false)
+    {
+        peer->reply(kz::KZDevice::kUpdateCallback, rooted ? kRootedDeviceReply : kDeviceReply);
+    }
+    static std::vector<kz::KZInsightsEvent> queuedEvents()
+    {
+        return kz::KZInsightsConnector::getActiveConnector()->getQueue()->getEvents();
+    }
     void answerNetwork() { peer->reply(kz::KZNetworkManager::kUpdateCallback, kNetworkReply); }
 
+    insightstest::WritableFolder writable;
     BridgePeer* peer = nullptr;
     std::vector<std::string> posts;
     std::size_t notificationMessagesAtPost = 0;
+    std::size_t eventsAtPost = 0;
 };
 
 std::vector<std::string> channelsOf(const std::vector<pf::test::SentMessage>& sent)
@@ -153,4 +168,74 @@ TEST_F(KZInitializerTest, WithoutAnAnswerTheFrameworkWaits)
     pf::test::runFrames(120, kFrame);
     EXPECT_FALSE(KZInitializer::getIsFrameworkInitialized());
     EXPECT_EQ(posts, (std::vector<std::string>{"FrameworkInitializer::DeviceInitialized"}));
+}
+
+TEST_F(KZInitializerTest, ARootedDeviceIsRecordedOncePerStartUpAfterTheAnnouncement)
+{
+    struct Case {
+        const char* name;
+        bool rooted;
+        bool deviceLast;
+        std::size_t events;
+    } cases[] = {
+        {"rooted, device answers last", true, true, 1},
+        {"rooted, network answers last", true, false, 1},
+        {"not rooted", false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pf::test::resetAll();
+        insightstest::WritableFolder folder;
+        SetUp();
+        KZInitializer::initialize();
+        if (c.deviceLast) {
+            answerNetwork();
+            answerDevice(c.rooted);
+        } else {
+            answerDevice(c.rooted);
+            answerNetwork();
+        }
+        pf::test::runFrames(2, kFrame);
+        // A later answer of either kind starts nothing again.
+        answerDevice(c.rooted);
+        answerNetwork();
+        pf::test::runFrames(2, kFrame);
+
+        ASSERT_TRUE(KZInitializer::getIsFrameworkInitialized());
+        EXPECT_EQ(eventsAtPost, 0u);
+        const auto events = queuedEvents();
+        ASSERT_EQ(events.size(), c.events);
+        if (c.events) {
+            EXPECT_EQ(events[0].getEID(), kz::KZInsightsEventFactory::kJailbreak);
+            EXPECT_EQ(events[0].getUID(), "dev-42");
+            EXPECT_TRUE(events[0].getEV().isNull());
+        }
+    }
+}
+
+TEST_F(KZInitializerTest, TheFinishedStartUpStartsTheInstallTracker)
+{
+    KZInitializer::initialize();
+    answerDevice();
+    answerNetwork();
+    pf::test::step(kFrame);
+    ASSERT_TRUE(KZInitializer::getIsFrameworkInitialized());
+    EXPECT_TRUE(peer->sent("install").empty());
+    pf::test::run(10.5f, kFrame);
+    EXPECT_EQ(peer->sent("install", "getReferrer").size(), 1u);
+}
+
+TEST_F(KZInitializerTest, AScriptedJavaSideBringsTheFrameworkUpOnTheNextFrame)
+{
+    peer->autoRespond("device", "update", "connectorCallback",
+                      R"({"deviceIdentifier":"dev-9","locale":"en_GB","isJailbroken":false})");
+    peer->autoRespondTo("network", "update", kz::KZNetworkManager::kUpdateCallback,
+                        R"({"isConnectedToNetwork":true,"isConnectedToNetworkViaWIFI":true})");
+    KZInitializer::initialize();
+    EXPECT_FALSE(KZInitializer::getIsFrameworkInitialized()) << "answers arrive at the next tick";
+    pf::test::step(kFrame);
+    EXPECT_TRUE(KZInitializer::getIsFrameworkInitialized());
+    EXPECT_EQ(kz::KZDevice::getLocale(), "en_GB");
+    EXPECT_TRUE(kz::KZNetworkManager::getIsConnectedToNetworkViaWIFI());
+    EXPECT_EQ(posts.back(), "FrameworkInitializer::FrameworkInitialized");
 }

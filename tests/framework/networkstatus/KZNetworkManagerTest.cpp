@@ -111,6 +111,7 @@ TEST_F(KZNetworkManagerTest, BadRepliesAreLoggedAndIgnored)
 {
     answer(nullptr);
     answer("{\"isConnectedToNetwork\":tru");
+    answer("[{\"isConnectedToNetwork\":true}]");
     EXPECT_TRUE(posts.empty());
     EXPECT_FALSE(KZNetworkManager::getIsInitialized());
 

@@ -1,6 +1,9 @@
 #include "notification/KZNotification.h"
 
+#include "framework/insights/InsightsTestSupport.h"
 #include "initializer/KZInitializer.h"
+#include "insights/KZInsightsConnector.h"
+#include "insights/KZInsightsEventFactory.h"
 #include "networkstatus/KZNetworkManager.h"
 #include "pf/base/Log.h"
 #include "pf/base/String.h"
@@ -56,6 +59,16 @@ protected:
                                                              kz::KZNetworkManager::kNetworkStatusChangedNotification);
     }
 
+    // (event id, value) of every queued analytics event.
+    static std::vector<std::pair<int, std::string>> queued()
+    {
+        std::vector<std::pair<int, std::string>> out;
+        for (const auto& e : kz::KZInsightsConnector::getActiveConnector()->getQueue()->getEvents())
+            out.emplace_back(e.getEID(), e.getEV().isString() ? e.getEV().asString() : "<no text>");
+        return out;
+    }
+
+    insightstest::WritableFolder writable;
     BridgePeer* peer = nullptr;
     KZNotification* notification = nullptr;
     std::vector<std::string> tokens;
@@ -104,8 +117,9 @@ TEST_F(KZNotificationTest, MessagesCarryTheirValuesAsText)
     }
 }
 
-TEST_F(KZNotificationTest, EveryTokenAnswerIsKeptAndAnnounced)
+TEST_F(KZNotificationTest, EveryTokenAnswerIsKeptAnnouncedAndRecorded)
 {
+    insightstest::answerDevice("dev-42");
     EXPECT_EQ(notification->getToken(), nullptr);
     answer(KZNotification::kTokenCallback, R"({"token":"apa91-token"})");
     ASSERT_NE(notification->getToken(), nullptr);
@@ -114,10 +128,23 @@ TEST_F(KZNotificationTest, EveryTokenAnswerIsKeptAndAnnounced)
     answer(KZNotification::kTokenCallback, R"({"token":"second"})");
     EXPECT_STREQ(notification->getToken(), "second");
     EXPECT_EQ(tokens, (std::vector<std::string>{"apa91-token", "apa91-token", "second"}));
+    const int token = kz::KZInsightsEventFactory::kToken;
+    EXPECT_EQ(queued(), (std::vector<std::pair<int, std::string>>{
+                            {token, "apa91-token"}, {token, "apa91-token"}, {token, "second"}}));
+}
+
+TEST_F(KZNotificationTest, ATokenBeforeTheDeviceFactsIsKeptButNotRecorded)
+{
+    answer(KZNotification::kTokenCallback, R"({"token":"early"})");
+    EXPECT_STREQ(notification->getToken(), "early");
+    EXPECT_EQ(tokens, (std::vector<std::string>{"early"}));
+    EXPECT_TRUE(pf::LogCapture::androidContains("push token before the device facts"));
+    EXPECT_TRUE(queued().empty());
 }
 
 TEST_F(KZNotificationTest, TokenAnswersWithoutAUsableTokenChangeNothing)
 {
+    insightstest::answerDevice("dev-42");
     answer(KZNotification::kTokenCallback, R"({"token":"kept"})");
     tokens.clear();
     for (const char* bad : {static_cast<const char*>(nullptr), "{}", R"({"other":"x"})", R"({"token":null})",
@@ -127,6 +154,7 @@ TEST_F(KZNotificationTest, TokenAnswersWithoutAUsableTokenChangeNothing)
         EXPECT_STREQ(notification->getToken(), "kept");
     }
     EXPECT_TRUE(tokens.empty());
+    EXPECT_EQ(queued().size(), 1u);
     EXPECT_TRUE(pf::LogCapture::androidContains("\"token\" in the answer is not a text"));
 }
 
@@ -140,6 +168,19 @@ TEST_F(KZNotificationTest, LaunchSourceBeforeTheFrameworkIsOnlyStored)
     EXPECT_STREQ(notification->getLaunchSource(), "7");
     answer(KZNotification::kProvenanceCallback, R"({"source":{"a":1}})");
     EXPECT_STREQ(notification->getLaunchSource(), "7");
+    EXPECT_TRUE(queued().empty());
+}
+
+TEST_F(KZNotificationTest, OnlineLaunchSourceIsRecordedAtOnceAndEachAnswerAgain)
+{
+    startFramework(true);
+    answer(KZNotification::kProvenanceCallback, R"({"source":"utm_source=notification"})");
+    EXPECT_FALSE(waitsForTheNetwork());
+    // An answer without a source records the stored one again.
+    answer(KZNotification::kProvenanceCallback, "{}");
+    const int source = kz::KZInsightsEventFactory::kSource;
+    EXPECT_EQ(queued(), (std::vector<std::pair<int, std::string>>{{source, "utm_source=notification"},
+                                                                  {source, "utm_source=notification"}}));
 }
 
 TEST_F(KZNotificationTest, OfflineLaunchSourceWaitsForTheNetwork)
@@ -153,6 +194,12 @@ TEST_F(KZNotificationTest, OfflineLaunchSourceWaitsForTheNetwork)
     EXPECT_EQ(pf::NotificationCenter::shared()->observerCount(kz::KZNetworkManager::kNetworkStatusChangedNotification),
               1u);
 
+    EXPECT_TRUE(queued().empty());
+
     answer(kz::KZNetworkManager::kUpdateCallback, R"({"isConnectedToNetwork":true})");
     EXPECT_FALSE(waitsForTheNetwork());
+    answer(kz::KZNetworkManager::kUpdateCallback, R"({"isConnectedToNetwork":true})");
+    answer(kz::KZNetworkManager::kUpdateCallback, R"({"isConnectedToNetwork":false})");
+    EXPECT_EQ(queued(), (std::vector<std::pair<int, std::string>>{
+                            {kz::KZInsightsEventFactory::kSource, "utm_source=notification"}}));
 }
