@@ -1,6 +1,7 @@
 #include "network/KZHTTPClient.h"
 
 #include "HttpTestSupport.h"
+#include "support/server/HttpSettle.h"
 #include "support/server/ScriptedServer.h"
 #include "support/server/TestCertificates.h"
 
@@ -419,6 +420,37 @@ TEST_F(KZHTTPClientTest, DestroyingTheClientMidTransferStopsItWithoutCallback)
     sendOne(makeRequest(KZHTTPRequest::kHttpGet, server.url("/hello"), receiver));
     ASSERT_EQ(1u, receiver->received.size());
     EXPECT_TRUE(receiver->received[0].succeed);
+}
+
+TEST_F(KZHTTPClientTest, SettleStepsUntilChainedRequestsAreAnswered)
+{
+    // Each answer sends the next request from inside its callback.
+    class Chain : public pf::Ref {
+    public:
+        explicit Chain(std::string url) : m_url(std::move(url)) {}
+        void next()
+        {
+            KZHTTPRequest* request = makeRequest(KZHTTPRequest::kHttpGet, m_url, nullptr);
+            request->setResponseCallback(this, httpresponse_selector(Chain::onResponse));
+            KZHTTPClient::getInstance().send(request);
+            request->release();
+        }
+        void onResponse(KZHTTPClient*, kz::KZHTTPResponse*)
+        {
+            if (++answered < 3) next();
+        }
+        int answered = 0;
+
+    private:
+        std::string m_url;
+    };
+    Chain* chain = new Chain(server.url("/hello"));
+    chain->next();
+    EXPECT_TRUE(bimtest::settleHttp());
+    EXPECT_EQ(3, chain->answered);
+    EXPECT_EQ(3u, server.requestCount());
+    EXPECT_TRUE(bimtest::settleHttp());
+    chain->release();
 }
 
 TEST_F(KZHTTPClientTest, SettingsHaveTheirFixedValues)
