@@ -292,6 +292,7 @@ TEST_F(Items, PurchasesAreReportedAndRefusalsAreNot)
         peer->clear();
         const std::size_t events = queue->getSize();
         ItemData* entry = item(c.item);
+        entry->setPurchaseSource("shop");
         ASSERT_TRUE(items->buyItem(entry, c.type, nullptr)) << c.item;
         const auto sent = peer->sent("adjustio");
         ASSERT_EQ(sent.size(), 1u) << c.item;
@@ -301,6 +302,10 @@ TEST_F(Items, PurchasesAreReportedAndRefusalsAreNot)
         EXPECT_EQ(sent[0].params["parameters"]["purchaseType"].asString(), c.purchaseType);
         ASSERT_EQ(queue->getSize(), events + 1) << c.item;
         EXPECT_EQ(queue->getEvents().back().getEID(), 90000 + entry->getIndex());
+        const auto tracked = peer->sent("googleanalytics");
+        ASSERT_EQ(tracked.size(), 1u) << c.item;
+        EXPECT_EQ(tracked[0].params["category"].asString(), "shop_success");
+        EXPECT_EQ(tracked[0].params["label"].asString(), c.item);
     }
 
     // A costume bought twice: the second purchase reports nothing at all.
@@ -310,5 +315,6 @@ TEST_F(Items, PurchasesAreReportedAndRefusalsAreNot)
     const std::size_t events = queue->getSize();
     EXPECT_FALSE(pirate->buy(kCreditsShopTypeCoins));
     EXPECT_TRUE(peer->sent("adjustio").empty());
+    EXPECT_TRUE(peer->sent("googleanalytics").empty());
     EXPECT_EQ(queue->getSize(), events);
 }
