@@ -10,7 +10,8 @@
 
 class BCloudConnector : public kz::KZCloudConnector {
 public:
-    enum Platform {
+    // Any other value stands for production.
+    enum Platform : int {
         kPlatformDevelopment = 0,
         kPlatformPreProduction = 1,
         kPlatformProduction = 2,

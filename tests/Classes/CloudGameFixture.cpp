@@ -9,6 +9,7 @@
 #include "device/KZDevice.h"
 #include "facebook/KZFacebookConnector.h"
 #include "initializer/KZInitializer.h"
+#include "insights/KZInsightsConnector.h"
 #include "network/KZHTTPClient.h"
 #include "networkstatus/KZNetworkManager.h"
 #include "pf/base/Log.h"
@@ -40,7 +41,7 @@ void CloudGameFixture::SetUp()
     pf::FileUtils::shared()->setWritablePath(dir.slashPath());
     kz::KZInitializer::initialize();
     pf::test::BridgePeer* peer = pf::test::BridgePeer::shared();
-    peer->reply(kz::KZDevice::kUpdateCallback, R"({"deviceIdentifier":"device-1","isJailbroken":false})");
+    peer->reply(kz::KZDevice::kUpdateCallback, R"({"deviceIdentifier":"device-1","isJailbroken":false,"locale":"fr_FR"})");
     peer->reply(kz::KZNetworkManager::kUpdateCallback, R"({"isConnectedToNetwork":true})");
     ASSERT_TRUE(pf::test::runUntil([] { return kz::KZInitializer::getIsFrameworkInitialized(); }, 10, kFrame));
 
@@ -49,6 +50,8 @@ void CloudGameFixture::SetUp()
     kz::KZCloudConnectorSettings::setBaseAddress(kz::KZCloudConnector::kArchProduction, server.baseUrl());
     kz::KZCloudConnectorSettings::setSigningConstant(kSigningConstant);
     kz::KZHTTPClient::getInstance().setTimeoutsForTesting(1000, 1500);
+    // Analytics stay on loopback too (no route there: they simply wait).
+    kz::KZInsightsConnector::setEndpoint(server.baseUrl());
     installSampleContainer();
 
     // The boot's order: connector, document, delegate, then the document loads.
