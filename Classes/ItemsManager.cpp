@@ -1,5 +1,6 @@
 #include "ItemsManager.h"
 
+#include "AdjustIoManager.h"
 #include "BGameManager.h"
 #include "BGameSaveDocument.h"
 #include "BimMission.h"
@@ -11,6 +12,9 @@
 #include "JsonFields.h"
 #include "KZFormat.h"
 #include "cloud/KZCloudConnector.h"
+#include "googleanalytics/KZGoogleAnalyticsTracker.h"
+#include "insights/KZInsightsConnector.h"
+#include "insights/KZInsightsEventFactory.h"
 #include "pf/base/Array.h"
 #include "pf/events/NotificationCenter.h"
 #include "pf/test/Harness.h"
@@ -256,14 +260,40 @@ bool ItemsManager::buyItem(ItemData* item, CreditsShopType type, BimMission* mis
     CrmManager::getInstance()->addItemsDelta();
     CrmManager::getInstance()->save();
     const bool withCoins = type == kCreditsShopTypeCoins;
+    const std::string currency = withCoins ? "credits" : "bones";
+    const std::string category = kz::createWithFormat("%s_success", item->getPurchaseSource().c_str());
+    const std::string& name = item->getName();
+    AdjustIoManager* attribution = AdjustIoManager::getInstance();
+    kz::KZGoogleAnalyticsTracker* tracker = kz::KZGoogleAnalyticsTracker::sharedTracker();
 
-    if (item->isConsumable() && item->getName() == kSkipMission && mission) {
+    if (item->isConsumable() && name == kSkipMission && mission) {
         buyMission(item, item->getConsumableQuantity(), withCoins);
         BimMissionManager::getInstance()->skipMission(mission);
+        tracker->sendEvent(category.c_str(), "mission", mission->getDescription().c_str(), nullptr);
     } else if (item->isConsumable()) {
         buyBoosterPack(item, item->getConsumableQuantity(), withCoins);
+        tracker->sendEvent(category.c_str(), "buy_consumable", name.c_str(), nullptr);
+        attribution->trackItemPurchase(name, currency, "consumable");
+    } else if (item->isItemType()) {
+        addItemState(item, withCoins);
+        tracker->sendEvent(category.c_str(), "buy_item", name.c_str(), nullptr);
+        attribution->trackItemPurchase(name, currency, "item");
     } else {
         addItemState(item, withCoins);
+        const std::string action = kz::createWithFormat("upgrade_%i", getCurrentItemState(item));
+        tracker->sendEvent(category.c_str(), action.c_str(), name.c_str(), nullptr);
+        attribution->trackItemPurchase(name, currency, action);
+    }
+
+    // The index comes from the catalogue, which the server may send: one the
+    // event ids cannot carry is left out rather than stopping the game.
+    const int index = item->getIndex();
+    if (index >= 0 && static_cast<unsigned int>(index) < kz::KZInsightsEventFactory::kIndexLimit) {
+        kz::KZInsightsConnector::getActiveConnector()->addEvent(
+            kz::KZInsightsEventFactory::createBuyEvent(static_cast<unsigned int>(index)));
+    } else {
+        kz::log("%s: \"%s\" has catalogue index %d, no analytics event can name it", kWhere, item->getName().c_str(),
+                index);
     }
 
     if (item->getName() == "uber")

@@ -11,7 +11,10 @@
 #include "ItemsManager.h"
 #include "Suit.h"
 #include "pf/base/Array.h"
+#include "insights/KZInsightsConnector.h"
+#include "insights/KZInsightsEventQueue.h"
 #include "pf/events/NotificationCenter.h"
+#include "pf/test/BridgePeer.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -204,15 +207,18 @@ TEST_F(Items, SavedCountsAndCostumesLoadKindChecked)
     userData()["unlockedSuits"] = parse("[" + std::to_string(viking->getIndex()) + ", \"x\", 9999]");
     loadCounts(R"({"magnet":"3","car":2,"soap":[1],"bunny":1})");
     EXPECT_FALSE(viking->getIsLock());
+    EXPECT_TRUE(game->getisDisplaySuitPopup());
     EXPECT_TRUE(bunny->getIsLock());
     EXPECT_TRUE(bunny->getIsBought());
     EXPECT_EQ(items->getCurrentItemStateByName("magnet"), 0);
     EXPECT_EQ(items->getCurrentItemStateByName("car"), 2);
     EXPECT_EQ(items->getCurrentItemStateByName("soap"), 0);
 
-    // Loading never locks a costume again.
+    // Loading never locks a costume again, and an empty list asks for no popup.
+    game->setisDisplaySuitPopup(false);
     userData()["unlockedSuits"] = Json::Value(Json::arrayValue);
     items->load();
+    EXPECT_FALSE(game->getisDisplaySuitPopup());
     EXPECT_FALSE(viking->getIsLock());
     items->save();
     EXPECT_EQ(userData()["unlockedSuits"], parse("[" + std::to_string(viking->getIndex()) + "]"));
@@ -268,4 +274,50 @@ TEST_F(Items, CostumeNamesAreExact)
     EXPECT_EQ(items->getCurrentItemState(nullptr), 0);
     EXPECT_EQ(items->getCurrentItemStateByName("nothing"), 0);
     EXPECT_FALSE(items->buyItem(nullptr, kCreditsShopTypeCoins, nullptr));
+}
+
+TEST_F(Items, PurchasesAreReportedAndRefusalsAreNot)
+{
+    pf::test::BridgePeer* peer = pf::test::BridgePeer::shared();
+    kz::KZInsightsEventQueue* queue = kz::KZInsightsConnector::getActiveConnector()->getQueue();
+    struct Case {
+        const char* item;
+        CreditsShopType type;
+        const char* purchaseType;
+    };
+    const Case cases[] = {
+        {"magnet", kCreditsShopTypeCoins, "upgrade_1"},
+        {"magnet", kCreditsShopTypeBones, "upgrade_2"},
+        {"car_magnet", kCreditsShopTypeCoins, "item"},
+        {"mushroom3pack", kCreditsShopTypeBones, "consumable"},
+    };
+    for (const Case& c : cases) {
+        peer->clear();
+        const std::size_t events = queue->getSize();
+        ItemData* entry = item(c.item);
+        entry->setPurchaseSource("shop");
+        ASSERT_TRUE(items->buyItem(entry, c.type, nullptr)) << c.item;
+        const auto sent = peer->sent("adjustio");
+        ASSERT_EQ(sent.size(), 1u) << c.item;
+        EXPECT_EQ(sent[0].params["parameters"]["name"].asString(), c.item);
+        EXPECT_EQ(sent[0].params["parameters"]["moneyType"].asString(),
+                  c.type == kCreditsShopTypeCoins ? "credits" : "bones");
+        EXPECT_EQ(sent[0].params["parameters"]["purchaseType"].asString(), c.purchaseType);
+        ASSERT_EQ(queue->getSize(), events + 1) << c.item;
+        EXPECT_EQ(queue->getEvents().back().getEID(), 90000 + entry->getIndex());
+        const auto tracked = peer->sent("googleanalytics");
+        ASSERT_EQ(tracked.size(), 1u) << c.item;
+        EXPECT_EQ(tracked[0].params["category"].asString(), "shop_success");
+        EXPECT_EQ(tracked[0].params["label"].asString(), c.item);
+    }
+
+    // A costume bought twice: the second purchase reports nothing at all.
+    auto* pirate = static_cast<Suit*>(item("pirate"));
+    ASSERT_TRUE(pirate->buy(kCreditsShopTypeCoins));
+    peer->clear();
+    const std::size_t events = queue->getSize();
+    EXPECT_FALSE(pirate->buy(kCreditsShopTypeCoins));
+    EXPECT_TRUE(peer->sent("adjustio").empty());
+    EXPECT_TRUE(peer->sent("googleanalytics").empty());
+    EXPECT_EQ(queue->getSize(), events);
 }
