@@ -18,4 +18,6 @@ CrmManager* CrmManager::getInstance()
 // Nothing is counted or reported yet.
 void CrmManager::addItemsDelta() {}
 
+void CrmManager::addPaymentsDelta() {}
+
 void CrmManager::save() {}

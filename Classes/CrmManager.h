@@ -7,6 +7,7 @@ public:
     static CrmManager* getInstance();
 
     void addItemsDelta();
+    void addPaymentsDelta();
     // Writes the counters into the save document (not the file).
     void save();
 
