@@ -185,7 +185,8 @@ BSoundManager::~BSoundManager()
 void BSoundManager::init()
 {
     m_audioEngine = audio();
-    for (const char* name : kPreloaded) m_audioEngine->preloadEffect(name);
+    for (const char* name : kPreloaded)
+        m_audioEngine->preloadEffect(name);
     BGameSaveDocument* document = BGameSaveDocument::sharedDocument();
     setBackgroundMusicVolume(document->getBackgroundMusic());
     setEffectsVolume(document->getEffectMusic());
@@ -238,7 +239,8 @@ void BSoundManager::enableEffects()
 void BSoundManager::disableEffects()
 {
     pf::NotificationCenter* center = pf::NotificationCenter::shared();
-    for (const Observed& row : kObserved) center->removeObserver(this, *row.name);
+    for (const Observed& row : kObserved)
+        center->removeObserver(this, *row.name);
 }
 
 unsigned int BSoundManager::playEffect(const char* name)

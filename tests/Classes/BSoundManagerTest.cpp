@@ -6,14 +6,17 @@
 #include "BGameManager.h"
 #include "BGameSaveDocument.h"
 #include "GameTestSupport.h"
+#include "support/TempDir.h"
 #include "pf/audio/AudioEngine.h"
 #include "pf/events/NotificationCenter.h"
+#include "pf/platform/FileUtils.h"
 #include "pf/system/Random.h"
 
 #include <gtest/gtest.h>
 
 #include <json/reader.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,8 +81,7 @@ const Row kRows[] = {
     {"kAlarmEndVehicleBonusNotification", {"playEffect Timers.wav"}},
     {"kPickerNotificationWithSoapNotification", {"playEffect HitPikeBubble.wav"}},
     {"kPickerNotification", {"playEffect HitPike.wav"}},
-    {"kGameStartNotification",
-     {"stopBackgroundMusic ", "playBackgroundMusic main-theme.mp3"}},
+    {"kGameStartNotification", {"stopBackgroundMusic ", "playBackgroundMusic main-theme.mp3"}},
     {"GetCoinNotification", {"playEffect collide-coins.wav"}},
     {"kHitBlockNotification", {"playEffect collide-block.wav"}},
     {"GetBoxNotification", {"playEffect collide-woodbox.wav"}},
@@ -101,14 +103,12 @@ const Row kRows[] = {
      {"playEffect SuperbimStart.wav", "stopBackgroundMusic ", "playBackgroundMusic uber-theme.mp3"}},
     {"UbberEndNotification",
      {"playEffect SuperbimEnd.wav", "stopBackgroundMusic ", "playBackgroundMusic main-theme.mp3"}},
-    {"SpecialStateStartNotification",
-     {"stopBackgroundMusic ", "playBackgroundMusic vehicles-theme.mp3"}},
+    {"SpecialStateStartNotification", {"stopBackgroundMusic ", "playBackgroundMusic vehicles-theme.mp3"}},
     {"PlayerReleaseNotification",
      {"stopEffect ", "playEffect bim-release.wav", "stopBackgroundMusic ", "playBackgroundMusic main-theme.mp3"}},
     {"GameEndedNotification", {"playEffect abandon-player.wav"}},
     {"PlayerDeadNotification", {"playEffect player-dead.wav"}},
-    {"PlayerResurectNotification",
-     {"stopEffect ", "stopBackgroundMusic ", "playBackgroundMusic main-theme.mp3"}},
+    {"PlayerResurectNotification", {"stopEffect ", "stopBackgroundMusic ", "playBackgroundMusic main-theme.mp3"}},
     {"GetSausageNotification", {"playEffect sausage.wav"}},
     {"GetX2Notification", {"playEffect x2.wav"}},
     {"GetMagnetNotification", {"playEffect magnet.wav"}},
@@ -118,8 +118,7 @@ const Row kRows[] = {
     {"kPlayerIsDyingNotification", {"pauseBackgroundMusic "}},
     {"Player::kPlayerFloorJumpNotification", {"playEffect bim-single-jump.wav"}},
     {"Player::kPlayerAirJumpNotification", {"playEffect bim-double-jump-2.wav"}},
-    {"EnvironmentTransitionEnd::EnvironmentTransitionEndPlayerCatchNotification",
-     {"playEffect bim-catching.wav"}},
+    {"EnvironmentTransitionEnd::EnvironmentTransitionEndPlayerCatchNotification", {"playEffect bim-catching.wav"}},
 };
 
 TEST_F(SoundTest, EachRunNotificationPlaysItsSound)
@@ -142,7 +141,8 @@ TEST_F(SoundTest, TheTableObservesExactlyTheseNames)
     std::size_t count = 0;
     const BSoundManager::Observed* observed = BSoundManager::observedNotifications(count);
     ASSERT_EQ(std::size(kRows), count);
-    for (std::size_t i = 0; i < count; ++i) EXPECT_STREQ(kRows[i].notification, *observed[i].name) << i;
+    for (std::size_t i = 0; i < count; ++i)
+        EXPECT_STREQ(kRows[i].notification, *observed[i].name) << i;
 }
 
 TEST_F(SoundTest, SubscribedExactlyWhileEffectsAreOn)
@@ -150,7 +150,8 @@ TEST_F(SoundTest, SubscribedExactlyWhileEffectsAreOn)
     pf::NotificationCenter* center = pf::NotificationCenter::shared();
     auto subscribed = [&] {
         int count = 0;
-        for (const Row& row : kRows) count += center->isObserving(sound, row.notification) ? 1 : 0;
+        for (const Row& row : kRows)
+            count += center->isObserving(sound, row.notification) ? 1 : 0;
         return count;
     };
     EXPECT_EQ(46, subscribed());
@@ -210,8 +211,8 @@ TEST_F(SoundTest, LoopsByLevelAndType)
         int level;
         const char* file;
     };
-    const Case cases[] = {{7, "car-rolling-1.wav"}, {1, "car-rolling-1.wav"}, {2, "car-rolling-2.wav"},
-                          {6, "car-rolling-6.wav"}};
+    const Case cases[] = {
+        {7, "car-rolling-1.wav"}, {1, "car-rolling-1.wav"}, {2, "car-rolling-2.wav"}, {6, "car-rolling-6.wav"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         sound->truckNear();
@@ -251,6 +252,104 @@ TEST_F(SoundTest, TheRunStartSilencesTheTruckWaiting)
     EXPECT_EQ((Calls{"stopBackgroundMusic ", "playBackgroundMusic main-theme.mp3", "stopEffect truck-waiting.wav"}),
               calls());
     EXPECT_TRUE(audio->playingEffects().empty());
+}
+
+// A misspelt constant or a missing placeholder shows here: every name the
+// manager can play resolves through the sound folders of the app tree.
+TEST(SoundFiles, EveryPlayableNameResolves)
+{
+    using S = BSoundManager;
+    std::vector<std::string> names = {
+        S::kMusicMainTheme,
+        S::kMusicMenuTheme,
+        S::kMusicUberTheme,
+        S::kMusicVehiclesTheme,
+        S::kFXMilstoneIngame,
+        S::kFXMilstoneEndgame,
+        S::kFXButtonClick,
+        S::kFXCollideBlock,
+        S::kFXCollideCoins,
+        S::kFXCollideWoodbox,
+        S::kFXCollideBumperSunflower,
+        S::kFXCollideBumperSky,
+        S::kFXAlertTruckEnnemy,
+        S::kFXAlertTruckVeryNear,
+        S::kFXBimSingleJump,
+        S::kFXBimSlide,
+        S::kFXCarJump,
+        S::kFXPlaneFlying,
+        S::kFXPlaneTakingOff,
+        S::kFXPlaneGazing,
+        S::kFXSpecialStateEnd,
+        S::kFXSStateEndVehicle,
+        S::kFXCarRolling1,
+        S::kFXCarRolling2,
+        S::kFXCarRolling3,
+        S::kFXCarRolling4,
+        S::kFXCarRolling5,
+        S::kFXCarRolling6,
+        S::kFXHitNpc,
+        S::kFXHedgehogBall,
+        S::kFXTouchBlock,
+        S::kFXBimFall,
+        S::kFXExpEnv,
+        S::kFXCatchedPlayer,
+        S::kFXAbandonPlayer,
+        S::kFXDeadPlayer,
+        S::kFXMissionSuccess,
+        S::kFXLevelUp,
+        S::kFXSubmarine,
+        S::kFXMushroom1,
+        S::kFXMushroom2,
+        S::kFXMushroom3,
+        S::kFXGetSausage,
+        S::kFXGetX2,
+        S::kFXGetMagnet,
+        S::kFXGetSoap,
+        S::kFXTruckWaiting,
+        S::kFXTruckNear,
+        S::kFXReward1000,
+        S::kFXBimCatching,
+        S::kFXTruckGo,
+        S::kFXBimRelease,
+        S::kFXEndSoap,
+        S::kFXCoinsInc,
+        S::kFXTruckBreak,
+        S::kFXStartSubmarine,
+        S::kFXTouchPickWithoutSoap,
+        S::kFXTouchPickWithSoap,
+        S::kFXSuperBimBegin,
+        S::kFXSuperBimEnd,
+        S::kFXAlarmEndVehicle,
+        S::kFXStarGained,
+        S::kFXstarGainedEnd,
+        S::kFXSuccessMissionInGame,
+        S::kFXBeatNewFriend,
+        S::kFXBeatOldFriend,
+        S::kFXloseSausage,
+        S::kFXlastSoundAlarm,
+    };
+    const struct {
+        const char* format;
+        int last;
+    } numbered[] = {{S::kFXHitBird, 2}, {S::kFXBirdAppear, 3}, {S::kFXBimDoubleJump, 3}};
+    for (const auto& n : numbered) {
+        for (int i = 1; i <= n.last; ++i) {
+            char name[48];
+            std::snprintf(name, sizeof name, n.format, i);
+            names.push_back(name);
+        }
+    }
+    EXPECT_STREQ("", S::kFXWater);
+    EXPECT_STREQ("", S::kFXTouchBird);
+
+    pf::FileUtils* files = pf::FileUtils::shared();
+    files->setResourceRoot(bimtest::sourceDir() + "/content/assets");
+    files->setSearchPaths({"data/sounds/music", "data/sounds/fx"});
+    for (const std::string& name : names) {
+        const std::string path = files->fullPathForFilename(name);
+        EXPECT_TRUE(pf::FileUtils::isAbsolutePath(path) && files->isFileExist(path)) << name;
+    }
 }
 
 } // namespace
