@@ -93,7 +93,8 @@ int throughClient(const std::string& url)
         client.send(request);
         request->release();
     }
-    while (counter->answered < kRequests) pf::test::step(1.0f / 60);
+    while (counter->answered < kRequests)
+        pf::test::step(1.0f / 60);
     const int succeeded = counter->succeeded;
     counter->release();
     return succeeded;

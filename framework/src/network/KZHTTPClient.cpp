@@ -307,11 +307,16 @@ void httpWorkerThread(std::shared_ptr<Shared> shared, std::weak_ptr<Shared> hand
         {
             std::lock_guard<std::mutex> lock(shared->responseMutex);
             shared->responses.push_back(response);
+        }
+        // The scheduler is the main thread's: the resume is handed over. It is
+        // queued before the transfer stops counting as in flight, so a frame
+        // stepped after waiting for that always delivers the response.
+        pf::runOnMainThread([handle] { Shared::resume(handle); });
+        {
+            std::lock_guard<std::mutex> lock(shared->responseMutex);
             --shared->inFlight;
             shared->responseQueued.notify_all();
         }
-        // The scheduler is the main thread's: the resume is handed over.
-        pf::runOnMainThread([handle] { Shared::resume(handle); });
     }
 }
 

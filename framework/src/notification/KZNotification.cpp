@@ -135,7 +135,13 @@ void KZNotification::sendNotificationProvenance(pf::Node*, void* data)
 {
     auto* reply = static_cast<pf::Dictionary*>(data);
     if (!reply) return;
-    if (const pf::String* source = readText(reply, "source")) m_launchSource = source->getString();
+    const pf::String* source = readText(reply, "source");
+    if (source && source->length() == 0) {
+        // A null source arrives as an empty text: nothing opened the app.
+        kz::log("KZNotification: empty launch source; ignored");
+        source = nullptr;
+    }
+    if (source) m_launchSource = source->getString();
     reply->release();
     if (KZInitializer::getIsFrameworkInitialized()) handleNotificationProvenance();
 }

@@ -1,12 +1,14 @@
 #include "network/KZHTTPClient.h"
 
 #include "HttpTestSupport.h"
+#include "support/server/HttpSettle.h"
 #include "support/server/ScriptedServer.h"
 #include "support/server/TestCertificates.h"
 
 #include "pf/platform/FileUtils.h"
 #include "pf/test/Frame.h"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -77,6 +79,9 @@ TEST_F(KZHTTPClientTest, GetDeliversBodyHeaderAndStatusOnTheMainThread)
     ASSERT_EQ(1u, server.requestCount());
     EXPECT_EQ("GET", server.lastRequest().method);
     EXPECT_EQ("1", server.lastRequest().queryField("x"));
+    // Response and request are gone after the callback: the receiver is held by nobody else.
+    pf::test::step(1.0f / 60);
+    EXPECT_EQ(1u, receiver->retainCount());
 }
 
 struct MethodCase {
@@ -419,6 +424,94 @@ TEST_F(KZHTTPClientTest, DestroyingTheClientMidTransferStopsItWithoutCallback)
     sendOne(makeRequest(KZHTTPRequest::kHttpGet, server.url("/hello"), receiver));
     ASSERT_EQ(1u, receiver->received.size());
     EXPECT_TRUE(receiver->received[0].succeed);
+}
+
+TEST_F(KZHTTPClientTest, SettleStepsUntilChainedRequestsAreAnswered)
+{
+    // Each answer sends the next request from inside its callback.
+    class Chain : public pf::Ref {
+    public:
+        explicit Chain(std::string url) : m_url(std::move(url)) {}
+        void next()
+        {
+            KZHTTPRequest* request = makeRequest(KZHTTPRequest::kHttpGet, m_url, nullptr);
+            request->setResponseCallback(this, httpresponse_selector(Chain::onResponse));
+            KZHTTPClient::getInstance().send(request);
+            request->release();
+        }
+        void onResponse(KZHTTPClient*, kz::KZHTTPResponse*)
+        {
+            if (++answered < 3) next();
+        }
+        int answered = 0;
+
+    private:
+        std::string m_url;
+    };
+    Chain* chain = new Chain(server.url("/hello"));
+    chain->next();
+    EXPECT_TRUE(bimtest::settleHttp());
+    EXPECT_EQ(3, chain->answered);
+    EXPECT_EQ(3u, server.requestCount());
+    EXPECT_TRUE(bimtest::settleHttp());
+    chain->release();
+}
+
+TEST_F(KZHTTPClientTest, CallbackMayKeepTheResponseOrDestroyTheClient)
+{
+    class Keeper : public pf::Ref {
+    public:
+        void onResponse(KZHTTPClient*, kz::KZHTTPResponse* response)
+        {
+            response->retain();
+            kept = response;
+            KZHTTPClient::destroyInstance();
+        }
+        kz::KZHTTPResponse* kept = nullptr;
+    };
+    Keeper* keeper = new Keeper();
+    KZHTTPRequest* request = makeRequest(KZHTTPRequest::kHttpGet, server.url("/hello"), nullptr);
+    int marker = 0;
+    request->setUserData(&marker);
+    request->setResponseCallback(keeper, httpresponse_selector(Keeper::onResponse));
+    KZHTTPClient::getInstance().send(request);
+    request->release();
+    ASSERT_TRUE(KZHTTPClient::getInstance().waitUntilNoTransferInFlight(5.0));
+    ASSERT_TRUE(pf::test::runUntil([&] { return keeper->kept != nullptr; }, 10));
+    EXPECT_EQ(nullptr, KZHTTPClient::existingInstance());
+    pf::test::runFrames(2, 1.0f / 60);
+    EXPECT_EQ("hello", std::string(keeper->kept->getResponseData()->begin(), keeper->kept->getResponseData()->end()));
+    EXPECT_EQ(&marker, keeper->kept->getHttpRequest()->getUserData());
+    // The kept response holds the request, which holds the keeper: break the ring.
+    pf::safeRelease(keeper->kept);
+    keeper->release();
+}
+
+TEST(KZHTTPClientCookies, PrintCookiesListsWhatTheHandleKnows)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> cookies;
+        const char* expected;
+    } cases[] = {
+        {"none", {}, "Cookies, curl knows:\n(none)\n"},
+        {"two",
+         {"Set-Cookie: a=1; domain=example.test; path=/", "Set-Cookie: b=2; domain=example.test; path=/"},
+         "Cookies, curl knows:\n[1]: .example.test\tTRUE\t/\tFALSE\t0\ta\t1\n"
+         "[2]: .example.test\tTRUE\t/\tFALSE\t0\tb\t2\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CURL* curl = curl_easy_init();
+        ASSERT_NE(nullptr, curl);
+        curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
+        for (const char* line : c.cookies)
+            curl_easy_setopt(curl, CURLOPT_COOKIELIST, line);
+        testing::internal::CaptureStdout();
+        KZHTTPClient::print_cookies(curl);
+        EXPECT_EQ(c.expected, testing::internal::GetCapturedStdout());
+        curl_easy_cleanup(curl);
+    }
 }
 
 TEST_F(KZHTTPClientTest, SettingsHaveTheirFixedValues)

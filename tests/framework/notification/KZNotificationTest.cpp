@@ -168,6 +168,8 @@ TEST_F(KZNotificationTest, LaunchSourceBeforeTheFrameworkIsOnlyStored)
     EXPECT_STREQ(notification->getLaunchSource(), "7");
     answer(KZNotification::kProvenanceCallback, R"({"source":{"a":1}})");
     EXPECT_STREQ(notification->getLaunchSource(), "7");
+    answer(KZNotification::kProvenanceCallback, R"({"source":null})");
+    EXPECT_STREQ(notification->getLaunchSource(), "7");
     EXPECT_TRUE(queued().empty());
 }
 

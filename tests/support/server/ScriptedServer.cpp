@@ -433,11 +433,14 @@ bool ScriptedServer::readRequest(Connection& connection, ServerRequest& request)
 ScriptedServer::Handler ScriptedServer::findHandler(const ServerRequest& request, ServerFault& fault)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    // Exact paths rank above every prefix; longer prefixes above shorter ones.
+    // Exact paths rank above every prefix, longer prefixes above shorter
+    // ones, and among equals a route for the method above one for "*".
     auto rank = [&](const Route& r) -> long {
         if (r.method != "*" && r.method != request.method) return -1;
-        if (!r.prefix) return r.path == request.path ? 1000000 : -1;
-        return request.path.compare(0, r.path.size(), r.path) == 0 ? static_cast<long>(r.path.size()) : -1;
+        const long methodBonus = r.method == "*" ? 0 : 1;
+        if (!r.prefix) return r.path == request.path ? 2000000 + methodBonus : -1;
+        if (request.path.compare(0, r.path.size(), r.path) != 0) return -1;
+        return static_cast<long>(r.path.size()) * 2 + methodBonus;
     };
     Route* handlerRoute = nullptr;
     Route* faultRoute = nullptr;

@@ -14,7 +14,7 @@
 //   server.requests();                                    // every request received, in order
 //
 // Routes: method "*" matches any method; an exact path wins over a prefix,
-// a longer prefix over a shorter one; a later route for the same method and
+// a longer prefix over a shorter one, a route for the method over "*"; a later route for the same method and
 // path replaces the earlier one; no route answers 404. Each engineer adds
 // their routes from their own files through route(), e.g. a function
 // `addCloudRoutes(ScriptedServer&)`. Routes and faults may change while the

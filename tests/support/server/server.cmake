@@ -6,5 +6,7 @@ if(NOT TARGET bim_test_server)
   file(GLOB_RECURSE bim_server_sources CONFIGURE_DEPENDS ${bim_server_root}/support/server/*.cpp)
   add_library(bim_test_server STATIC ${bim_server_sources})
   target_include_directories(bim_test_server PUBLIC ${bim_server_root})
-  target_link_libraries(bim_test_server PUBLIC PkgConfig::JSONCPP OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
+  # PNG and JPEG so routes can serve real image bytes made at test time.
+  target_link_libraries(bim_test_server PUBLIC PkgConfig::JSONCPP OpenSSL::SSL OpenSSL::Crypto PNG::PNG JPEG::JPEG
+    Threads::Threads)
 endif()
