@@ -89,9 +89,9 @@ InAppManager::InAppManager()
 InAppManager::~InAppManager()
 {
     pf::NotificationCenter::shared()->removeAllObservers(this);
-    if (m_initialized) {
-        kz::KZBillingManager* billing = kz::KZBillingManager::sharedManager();
-        if (billing->getDelegate() == this) billing->setDelegate(nullptr);
+    if (m_billing) {
+        if (m_billing->getDelegate() == this) m_billing->setDelegate(nullptr);
+        m_billing->release();
     }
     pf::safeRelease(m_inAppDict);
     pf::safeRelease(m_inAppList);
@@ -100,11 +100,12 @@ InAppManager::~InAppManager()
 
 void InAppManager::init()
 {
-    if (m_initialized) {
+    if (m_billing) {
         kz::log("InAppManager: already initialised; the catalogue is not rebuilt");
         return;
     }
-    m_initialized = true;
+    m_billing = kz::KZBillingManager::sharedManager();
+    m_billing->retain();
 
     const Json::Value& rows = BGameSaveDocument::sharedDocument()->getPacks();
     std::vector<InAppData*> active;
@@ -133,9 +134,8 @@ void InAppManager::init()
     for (InAppData* pack : active)
         m_inAppList->addObject(pack);
 
-    kz::KZBillingManager* billing = kz::KZBillingManager::sharedManager();
-    billing->initialize();
-    billing->setDelegate(this);
+    m_billing->initialize();
+    m_billing->setDelegate(this);
     pf::NotificationCenter::shared()->addObserver(this, notification_selector(InAppManager::refreshProducts),
                                                   kz::KZNetworkManager::kNetworkStatusChangedNotification);
 }
