@@ -165,7 +165,12 @@ bool parseJson(const std::string& text, Json::Value& out)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     Json::Reader reader(Json::Features::all());
-    return reader.parse(text, out, false);
+    // The reader throws on nesting past its stack limit.
+    try {
+        return reader.parse(text, out, false);
+    } catch (const Json::Exception&) {
+        return false;
+    }
 #pragma GCC diagnostic pop
 }
 

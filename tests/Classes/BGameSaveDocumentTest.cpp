@@ -99,12 +99,14 @@ TEST_F(SaveDocument, FirstLaunchStartsFromTheDefaultDataAndWritesTheFile)
     EXPECT_FALSE(document->getHasSeenTrailer());
     EXPECT_FLOAT_EQ(document->getBackgroundMusic(), 1.0f);
 
-    ASSERT_TRUE(document->save());
+    // What the first launch wrote, before any other save.
     const Json::Value root = savedRoot();
     EXPECT_EQ(root["userData"]["version"].asInt(), 7);
     EXPECT_EQ(root["items"], document->getItems());
+    EXPECT_EQ(root["packs"], document->getPacks());
     EXPECT_EQ(root["cohorteId"].asString(), "2014-M01-W01-D005");
     EXPECT_TRUE(root["placements"].isNull());
+    EXPECT_EQ(root["cloudVersion"].asInt(), 1);
 }
 
 TEST_F(SaveDocument, CatalogueOfAnOlderSaveIsReplacedButItsFlagsKept)
@@ -228,23 +230,27 @@ TEST_F(SaveDocument, SavingCopiesTheMembersAndRaisesTheCloudVersion)
     EXPECT_EQ(root["cloudVersion"].asInt(), version + 2);
 }
 
-TEST_F(SaveDocument, FailedWriteAnswersFalseAndKeepsTheOldFile)
+TEST_F(SaveDocument, FailedWriteAnswersFalseAndTheNextSaveWritesItAll)
 {
     BGameSaveDocument* document = BGameSaveDocument::sharedDocument();
     document->load();
     ASSERT_TRUE(document->save());
-    const Json::Value before = savedRoot();
 
-    // The temporary file cannot be made: a folder sits at its path.
-    const std::string blocker = environment->savePath() + ".tmp";
-    std::filesystem::create_directory(blocker);
+    // The file cannot be replaced: a folder that is not empty sits at its path.
+    const std::string kept = environment->savePath() + ".kept";
+    std::filesystem::rename(environment->savePath(), kept);
+    std::filesystem::create_directories(environment->savePath() + "/inside");
     document->setHasSeenTrailer(true);
     EXPECT_FALSE(document->save());
-    EXPECT_EQ(savedRoot(), before);
+    EXPECT_TRUE(std::filesystem::is_directory(environment->savePath()));
 
-    std::filesystem::remove(blocker);
+    std::filesystem::remove_all(environment->savePath());
+    std::filesystem::rename(kept, environment->savePath());
     EXPECT_TRUE(document->save());
     EXPECT_TRUE(savedRoot()["hasSeenTrailer"].asBool());
+    // Nothing of the failed write is left beside the file.
+    for (const auto& entry : std::filesystem::directory_iterator(environment->folder().path()))
+        EXPECT_EQ(entry.path().filename().string().find("BimHopHopSave.tmp"), std::string::npos);
 }
 
 TEST_F(SaveDocument, AuidListenersAreToldInOrderUntilRemoved)

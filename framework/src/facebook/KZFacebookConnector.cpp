@@ -15,6 +15,8 @@
 
 #include <json/json.h>
 
+#include <exception>
+
 namespace kz {
 
 namespace {
@@ -288,8 +290,14 @@ void KZFacebookConnector::requestMeCallback(pf::Node*, void* data)
     const pf::String* result = reply.text("result");
     if (!result) return;
     Json::Value me;
-    Json::Reader reader;
-    if (!reader.parse(result->getString(), me, false) || !me.isObject()) {
+    bool parsed = false;
+    try {
+        parsed = Json::Reader().parse(result->getString(), me, false);
+    } catch (const std::exception&) {
+        // The reader throws on pathological nesting; that is no graph object.
+        parsed = false;
+    }
+    if (!parsed || !me.isObject()) {
         kz::log("KZFacebookConnector: the player's graph object is not readable; identity unchanged");
         return;
     }

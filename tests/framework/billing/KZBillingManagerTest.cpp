@@ -17,11 +17,15 @@
 #include "pf/platform/FileUtils.h"
 #include "pf/test/BridgePeer.h"
 #include "pf/test/Frame.h"
+#include "pf/test/Harness.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,7 +67,7 @@ public:
         const std::string id = transaction->getProduct()->getProductId();
         calls.push_back("purchased " + id);
         if (id == "coindoubler") {
-            credited.push_back(id);
+            credited.push_back(id + " " + transaction->getToken());
             m_billing->finishPurchasedTransaction();
         } else if (consumeOnPurchase) {
             m_billing->consume(id.c_str(), transaction->getToken());
@@ -112,6 +116,14 @@ protected:
         EXPECT_TRUE(peer->unreleasedDictionaries().empty());
     }
 
+    // A new process: nothing held, nothing sent.
+    void restartStore()
+    {
+        billing->setDelegate(nullptr);
+        pf::test::resetAll();
+        SetUp();
+        listProducts();
+    }
     void answer(const std::string& callback, const char* json = "{}")
     {
         peer->reply("KZBillingManager::" + callback, json);
@@ -350,7 +362,7 @@ TEST_F(KZBillingManagerTest, AOneTimePurchaseIsCreditedAndFinishedAtOnce)
 {
     listProducts();
     bought("coindoubler", "d1");
-    EXPECT_EQ(store->credited, Lines{"coindoubler"});
+    EXPECT_EQ(store->credited, Lines{"coindoubler d1"});
     EXPECT_EQ(messages(), Lines{"finish coindoubler"});
     EXPECT_EQ(peer->last()->raw, R"({"method":"finish","productId":"coindoubler"})");
     EXPECT_EQ(billing->getOpenTransactionCount(), 0u);
@@ -376,7 +388,7 @@ TEST_F(KZBillingManagerTest, OverlappingPurchasesAreEachConsumedCreditedAndFinis
     answer("consumeSucceededCallback");
     EXPECT_EQ(messages(), (Lines{"consume coins1 t1", "finish coindoubler", "finish coins1", "consume bones1 t2",
                                  "finish bones1", "consume coins1 t4", "finish coins1"}));
-    EXPECT_EQ(store->credited, (Lines{"coindoubler", "coins1 t1", "bones1 t2", "coins1 t4"}));
+    EXPECT_EQ(store->credited, (Lines{"coindoubler t3", "coins1 t1", "bones1 t2", "coins1 t4"}));
     EXPECT_EQ(billing->getOpenTransactionCount(), 0u);
 
     // A fourth answer has no consume waiting for it.
@@ -491,6 +503,82 @@ TEST_F(KZBillingManagerTest, RatesComeFromTheCloudsNotificationsOnceStarted)
     centre->postNotification(apple, pf::String::create("0.9"));
     EXPECT_FLOAT_EQ(billing->getEuroRate(), 1.08f);
     EXPECT_FLOAT_EQ(billing->getAppleRate(), 0.7f);
+}
+
+TEST_F(KZBillingManagerTest, SeededStoreSessionsCreditEveryPurchaseExactlyOnce)
+{
+    // A store that sells, restores, fails consumes now and then and lists its
+    // products again, in a seeded random order. Whatever the order, every
+    // purchase ends credited once and finished once, never finished before
+    // its credit, and at most one consume waits for its answer at any time.
+    const char* const products[] = {"coins1", "bones1", "coindoubler"};
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        restartStore();
+        std::mt19937 random(seed);
+        struct Pending {
+            std::string productId;
+            std::string token;
+        };
+        std::vector<Pending> pending; // bought and not yet consumed or finished, as the store sees it
+        std::set<std::string> sold;
+        std::size_t answered = 0;
+        auto consumesSent = [&] { return peer->sent("billing", "consume"); };
+        auto answerConsume = [&](bool success) {
+            const auto sent = consumesSent();
+            ASSERT_LE(sent.size() - answered, 1u);
+            if (sent.size() == answered) return;
+            const std::string token = sent[answered++].params["token"].asString();
+            if (success)
+                pending.erase(
+                    std::remove_if(pending.begin(), pending.end(), [&](const Pending& p) { return p.token == token; }),
+                    pending.end());
+            answer(success ? "consumeSucceededCallback" : "consumeFailedCallback");
+        };
+        for (int step = 0; step < 150; ++step) {
+            switch (random() % 6) {
+            case 0:
+            case 1: {
+                const std::string token = "s" + std::to_string(seed) + "-" + std::to_string(step);
+                const std::string productId = products[random() % 3];
+                sold.insert(productId + " " + token);
+                pending.push_back({productId, token});
+                bought(productId, token);
+                break;
+            }
+            case 2: // a restore brings one back
+                if (!pending.empty()) {
+                    const Pending& p = pending[random() % pending.size()];
+                    bought(p.productId, p.token);
+                }
+                break;
+            case 3:
+                answerConsume(true);
+                break;
+            case 4:
+                answerConsume(random() % 2 == 0);
+                break;
+            case 5:
+                answer("getProductsInformationsCallback", kProducts);
+                break;
+            }
+            // A one-time purchase is done once the store has its finish.
+            for (const auto& m : peer->sent("billing", "finish"))
+                if (m.params["productId"].asString() == "coindoubler")
+                    pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                                 [](const Pending& p) { return p.productId == "coindoubler"; }),
+                                  pending.end());
+        }
+        // Back online for good: the store answers everything until nothing is open.
+        for (int round = 0; round < 1000 && billing->getOpenTransactionCount() > 0; ++round) {
+            answer("getProductsInformationsCallback", kProducts);
+            answerConsume(true);
+        }
+        EXPECT_EQ(billing->getOpenTransactionCount(), 0u);
+        std::multiset<std::string> credited(store->credited.begin(), store->credited.end());
+        EXPECT_EQ(credited, std::multiset<std::string>(sold.begin(), sold.end()));
+        EXPECT_EQ(peer->sent("billing", "finish").size(), sold.size());
+    }
 }
 
 namespace {

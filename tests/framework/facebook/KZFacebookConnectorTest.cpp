@@ -330,6 +330,8 @@ TEST_F(KZFacebookConnectorTest, OtherAnswersAreOnlyHandedOnWhenTheyNameAFollowUp
 
 TEST_F(KZFacebookConnectorTest, IdentityAnswersThatCannotBeReadChangeNothing)
 {
+    // Nested past what the JSON reader takes.
+    const std::string deep = R"({"result":")" + std::string(5000, '[') + std::string(5000, ']') + R"("})";
     struct Case {
         const char* answer;
         const char* id;
@@ -338,6 +340,7 @@ TEST_F(KZFacebookConnectorTest, IdentityAnswersThatCannotBeReadChangeNothing)
         {R"({})", "", {}},
         {R"({"result":"not json"})", "", {}},
         {R"({"result":"[1,2]"})", "", {}},
+        {deep.c_str(), "", {}},
         {R"({"result":"{\"id\":12345,\"name\":\"Bim\"}"})", "", {}},
         // An id without a name is kept, but announces nothing.
         {R"({"result":"{\"id\":\"777\",\"name\":5}"})", "777", {}},
