@@ -26,8 +26,8 @@ public:
 // One friends reply entry: a friend who plays, known to the service since `ts`.
 std::string joined(const char* id, long long ts)
 {
-    return std::string(R"({"facebook": {"nid": ")") + id + R"("}, "data": {"auid": 1)" + id +
-           R"(, "timestamp": )" + std::to_string(ts) + "}}";
+    return std::string(R"({"facebook": {"nid": ")") + id + R"("}, "data": {"auid": 1)" + id + R"(, "timestamp": )" +
+           std::to_string(ts) + "}}";
 }
 
 class InviteFriendsManagerTest : public gametest::CloudGameFixture {
@@ -103,8 +103,7 @@ TEST_F(InviteFriendsManagerTest, FriendsWhoJoinedBeforeTheInvitationDoNotCount)
     invites->addInviteFriends("2", 9000);
     ASSERT_EQ(invites->getInvitedFriends().size(), 3u);
 
-    friendsReply({joined("1", 2000), joined("2", 2000), joined("3", 5000),
-                  R"({"facebook": {"nid": "4"}})"});
+    friendsReply({joined("1", 2000), joined("2", 2000), joined("3", 5000), R"({"facebook": {"nid": "4"}})"});
     EXPECT_EQ(invites->getNbFriendsInviteAccept(), 2);
     EXPECT_FALSE(suit->getIsBought());
     EXPECT_EQ(observer.told, 1);
