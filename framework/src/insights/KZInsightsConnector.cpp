@@ -1,0 +1,215 @@
+#include "insights/KZInsightsConnector.h"
+
+#include "KZFormat.h"
+#include "KZSecureJSONDocument.h"
+#include "insights/KZInsightsEventFactory.h"
+#include "networkstatus/KZNetworkManager.h"
+#include "pf/scene/Director.h"
+#include "pf/scheduling/Scheduler.h"
+#include "pf/test/Harness.h"
+
+#include <json/value.h>
+
+#include <string>
+#include <vector>
+
+namespace kz {
+
+namespace {
+
+KZInsightsConnector* s_activeConnector = nullptr;
+bool s_isLogEnabled = false;
+unsigned int s_totalCleared = 0;
+
+struct Settings {
+    std::string endpoint = KZInsightsConnector::kDefaultEndpoint;
+    std::string queueKey = KZInsightsConnector::kDefaultQueueKey;
+};
+
+Settings& settings()
+{
+    static Settings s;
+    return s;
+}
+
+// Settings and switches outlive any connector; tests start each case from the defaults.
+void registerSettingsReset()
+{
+    pf::SingletonRegistry::add(&settings(), pf::SingletonRegistry::kServices, [] {
+        settings() = Settings();
+        s_isLogEnabled = false;
+        s_totalCleared = 0;
+    });
+}
+
+void registerActiveConnectorTeardown()
+{
+    pf::SingletonRegistry::add(&s_activeConnector, pf::SingletonRegistry::kServices,
+                               [] { pf::safeRelease(s_activeConnector); });
+}
+
+// The push token is the one credential an event carries; dumps show it masked.
+std::string batchTextForLog(const Json::Value& batch)
+{
+    Json::Value shown = batch;
+    Json::Value& events = shown["events"];
+    for (Json::ArrayIndex i = 0; i < events.size(); ++i) {
+        Json::Value& event = events[i];
+        if (event.isObject() && event["eid"].isInt() && event["eid"].asInt() == KZInsightsEventFactory::kToken &&
+            event.isMember("ev"))
+            event["ev"] = "<redacted>";
+    }
+    std::string text;
+    KZSecureJSONDocument::getValueAsString(shown, text, false);
+    return text;
+}
+
+} // namespace
+
+KZInsightsConnector::KZInsightsConnector(int applicationId)
+    : m_applicationId(applicationId),
+      m_queue(std::make_unique<KZInsightsEventQueue>(kQueueFileName, settings().queueKey))
+{
+    m_queue->load();
+    pf::Director::shared()->getScheduler()->scheduleUpdateForTarget(this, 0, false);
+}
+
+KZInsightsConnector::~KZInsightsConnector()
+{
+    if (pf::Director* director = pf::Director::existing())
+        if (pf::Scheduler* scheduler = director->getScheduler()) scheduler->unscheduleUpdateForTarget(this);
+}
+
+KZInsightsConnector* KZInsightsConnector::create(int applicationId)
+{
+    auto* connector = new KZInsightsConnector(applicationId);
+    connector->autorelease();
+    return connector;
+}
+
+KZInsightsConnector* KZInsightsConnector::getActiveConnector()
+{
+    if (!s_activeConnector) {
+        s_activeConnector = new KZInsightsConnector(0);
+        registerActiveConnectorTeardown();
+    }
+    return s_activeConnector;
+}
+
+void KZInsightsConnector::setActiveConnector(KZInsightsConnector* connector)
+{
+    if (connector == s_activeConnector) return;
+    pf::assignRetained(s_activeConnector, connector);
+    registerActiveConnectorTeardown();
+}
+
+void KZInsightsConnector::update(float dt)
+{
+    m_timer -= dt;
+    if (m_timer < 0.0f && !m_isBusy) {
+        m_isBusy = true;
+        processQueue();
+    }
+}
+
+int KZInsightsConnector::getApplicationId() const
+{
+    return m_applicationId;
+}
+
+void KZInsightsConnector::setApplicationId(int applicationId)
+{
+    m_applicationId = applicationId;
+}
+
+float KZInsightsConnector::getDispatchDelay() const
+{
+    return m_dispatchDelay;
+}
+
+void KZInsightsConnector::setDispatchDelay(float delay)
+{
+    m_dispatchDelay = delay;
+}
+
+KZInsightsEventQueue* KZInsightsConnector::getQueue()
+{
+    return m_queue.get();
+}
+
+bool KZInsightsConnector::addEvent(const KZInsightsEvent& event)
+{
+    return m_queue->addEvent(event);
+}
+
+void KZInsightsConnector::setIsLogEnabled(bool enabled)
+{
+    s_isLogEnabled = enabled;
+    registerSettingsReset();
+}
+
+bool KZInsightsConnector::getIsLogEnabled()
+{
+    return s_isLogEnabled;
+}
+
+void KZInsightsConnector::setEndpoint(const std::string& endpoint)
+{
+    settings().endpoint = endpoint;
+    registerSettingsReset();
+}
+
+const std::string& KZInsightsConnector::getEndpoint()
+{
+    return settings().endpoint;
+}
+
+void KZInsightsConnector::setQueueKey(const std::string& key)
+{
+    settings().queueKey = key;
+    registerSettingsReset();
+}
+
+const std::string& KZInsightsConnector::getQueueKey()
+{
+    return settings().queueKey;
+}
+
+void KZInsightsConnector::processQueue()
+{
+    if (KZNetworkManager::getIsConnectedToNetwork()) {
+        dispatch();
+    } else {
+        endAttempt(kOfflineRetryDelay);
+    }
+}
+
+void KZInsightsConnector::dispatch()
+{
+    if (m_queue->getSize() == 0) {
+        endAttempt(m_dispatchDelay);
+        return;
+    }
+    Json::Value batch(Json::objectValue);
+    m_queue->makeBatch(batch);
+    std::string body;
+    KZSecureJSONDocument::getValueAsString(batch, body, false);
+    if (s_isLogEnabled) log("======= Event =======\n%s\n====================", batchTextForLog(batch).c_str());
+
+    // The HTTP client joins next; until then the batch stays queued and marked.
+    log("KZInsightsConnector: no transport for %s%s yet", settings().endpoint.c_str(), kPath);
+    endAttempt(m_dispatchDelay);
+}
+
+void KZInsightsConnector::dispatchDone(KZHTTPClient*, KZHTTPResponse*)
+{
+    endAttempt(m_dispatchDelay);
+}
+
+void KZInsightsConnector::endAttempt(float wait)
+{
+    m_timer = wait;
+    m_isBusy = false;
+}
+
+} // namespace kz
