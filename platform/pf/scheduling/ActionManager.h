@@ -47,6 +47,13 @@ private:
     void dropEmptyElements();
 
     std::vector<std::shared_ptr<Element>> m_elements;
+    // The elements walked by the running pass.
+    std::vector<std::shared_ptr<Element>> m_passElements;
+    // What compacting lets go of, kept so an ending action allocates nothing.
+    std::vector<Action*> m_releasedActions;
+    std::vector<Node*> m_releasedTargets;
+    bool m_compacting = false;
+    bool m_dropping = false;
     bool m_inPass = false;
     unsigned long m_pass = 0;
 };
