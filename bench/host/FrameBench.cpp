@@ -2,8 +2,11 @@
 // sample content, seed 6, the autopilot playing), stepped a frame at a time
 // after the run has settled. Targets (release build): at least 3,000 times
 // faster than real time, and no heap allocation in a steady frame. Also
-// printed: string compares per frame, and allocations and compares of the
-// scene walk and of the autopilot alone.
+// printed: string compares per frame, allocations and compares of the scene
+// walk and of the autopilot alone, and the same run with every brick topped
+// up with coins out of reach, to the world-tick benchmark's 300 objects.
+// BIM_BENCH_TRACE_ALLOCS=1 prints the call stack of each allocation made in
+// a steady frame.
 
 #include "HostAutopilot.h"
 #include "HostGameLayer.h"
@@ -16,13 +19,20 @@
 #include "world/BackgroundInstance.h"
 #include "world/BackgroundManager.h"
 #include "objects/Object.h"
+#include "objects/ObjectType.h"
+#include "objects/ObjectTypesManager.h"
 #include "world/Brick.h"
+#include "world/BrickModel.h"
+#include "world/EnvironmentManager.h"
+#include "world/EnvironmentManagerListener.h"
 #include "world/EnvironmentTransitionsManager.h"
 
 #include "pf/base/Array.h"
 #include "pf/events/NotificationCenter.h"
 #include "pf/jni/JniEntryPoints.h"
 #include "pf/scene/Director.h"
+#include "pf/scheduling/ActionManager.h"
+#include "pf/system/MainThread.h"
 #include "pf/scene/Scene.h"
 #include "pf/test/Harness.h"
 
@@ -90,13 +100,47 @@ using Clock = std::chrono::steady_clock;
 constexpr long kSeed = 6;
 // Past the countdown, the run start and the first bricks' one-time work.
 constexpr int kSettleFrames = 1200;
-constexpr double kTargetTimesRealTime = 3000.0;
+// Coins added to each placed brick for the 300-object variant.
+constexpr int kTopUpPerBrick = 75;
+
+// Adds coins out of the hero's reach to every brick placed, so the world
+// holds about as many objects as the world-tick benchmark's.
+class TopUp : public vantelo_mzk::EnvironmentManagerListener {
+public:
+    explicit TopUp(int perBrick) : m_perBrick(perBrick) {}
+    void EnvironmentManagerListener_postProcessingBrickCallback(vantelo_mzk::Brick* brick) override
+    {
+        vantelo_mzk::ObjectType* coin = vantelo_mzk::ObjectTypesManager::sharedManager()->getObjectType("coin");
+        vantelo_mzk::BrickModel* model = brick->getBrickModel();
+        if (!coin || !model) return;
+        const float width = model->getWidth();
+        for (int i = 0; i < m_perBrick; ++i) {
+            const pf::Point at(width * (static_cast<float>(i) + 0.5f) / static_cast<float>(m_perBrick),
+                               1200.0f + static_cast<float>(i % 5) * 40.0f);
+            brick->addObject(vantelo_mzk::Object::create(coin, brick, pf::Size(16, 16), at));
+        }
+    }
+
+private:
+    int m_perBrick;
+};
 
 struct Session {
     HostOptions options;
     std::ostringstream out;
     std::ostringstream err;
     std::unique_ptr<HostRun> run;
+    std::unique_ptr<TopUp> topUp;
+
+    ~Session()
+    {
+        if (run) {
+            run->finish();
+            run.reset();
+        }
+        if (topUp) vantelo_mzk::EnvironmentManager::removeListener(topUp.get());
+        pf::test::resetAll();
+    }
 
     bool start()
     {
@@ -106,6 +150,7 @@ struct Session {
         options.quiet = true;
         run = std::make_unique<HostRun>(options, out, err, false);
         if (!run->start()) return false;
+        if (topUp) vantelo_mzk::EnvironmentManager::addListener(topUp.get());
         for (int i = 0; i < kSettleFrames && run->frame(); ++i) {
         }
         return true;
@@ -116,6 +161,7 @@ struct Session {
     {
         run->finish();
         run.reset();
+        if (topUp) vantelo_mzk::EnvironmentManager::removeListener(topUp.get());
         pf::test::resetAll();
         return start();
     }
@@ -132,7 +178,9 @@ struct Session {
 
 // What makes a frame other than steady: a brick placed, built or dropped,
 // a background segment laid out or a decoration dropped, a pickup or an
-// object smashed, a notification posted, a scripted transition asked for.
+// object smashed, an action started or ended (a bird taking off, a
+// hedgehog turning), a notification posted, a scripted transition asked
+// for, the next environment chosen or its textures arriving.
 struct Activity {
     unsigned int bricks = 0;
     const pf::Ref* last = nullptr;
@@ -140,12 +188,24 @@ struct Activity {
     int picked = 0;
     std::size_t transitions = 0;
     int available = 0;
+    std::size_t actions = 0;
+    unsigned long started = 0;
+    const vantelo_mzk::Environment* environment = nullptr;
+    const vantelo_mzk::Environment* next = nullptr;
+    // Main-thread tasks (texture completions) the frame will run.
+    std::size_t pendingTasks = 0;
     float backgroundFilled = 0.0f;
     std::size_t decorations = 0;
 
     static Activity of(HostWorld* world)
     {
         Activity a;
+        pf::ActionManager* actions = pf::Director::shared()->getActionManager();
+        a.actions = actions->runningActionCount();
+        a.started = actions->startedActionCount();
+        a.environment = vantelo_mzk::EnvironmentManager::sharedManager()->getCurrentEnvironment();
+        a.next = vantelo_mzk::EnvironmentManager::sharedManager()->getNextEnvironment();
+        a.pendingTasks = pf::pendingMainThreadTasks();
         for (const auto& instance : vantelo_mzk::BackgroundManager::sharedManager()->getInstances()) {
             a.backgroundFilled += instance->total;
             if (pf::Node* node = instance->getNode()) a.decorations += node->getChildrenCount();
@@ -170,6 +230,8 @@ struct Activity {
     {
         return allLoaded && after.allLoaded && bricks == after.bricks && last == after.last &&
                picked == after.picked && transitions == after.transitions && available == after.available &&
+               actions == after.actions && started == after.started && environment == after.environment &&
+               next == after.next && pendingTasks == 0 &&
                backgroundFilled == after.backgroundFilled && decorations == after.decorations;
     }
 };
@@ -201,16 +263,13 @@ double perFrame(long total, long frames)
     return frames ? static_cast<double>(total) / static_cast<double>(frames) : 0.0;
 }
 
-void BM_HostFrame_SampleRun_TargetAtLeast3000xRealTime_ZeroAllocs(benchmark::State& state)
+void runFrames(benchmark::State& state, int topUpPerBrick)
 {
-    static Session session;
-    static bool started = false;
-    if (!started) {
-        if (!session.start()) {
-            state.SkipWithError(("the host did not start: " + session.err.str()).c_str());
-            return;
-        }
-        started = true;
+    Session session;
+    if (topUpPerBrick > 0) session.topUp = std::make_unique<TopUp>(topUpPerBrick);
+    if (!session.start()) {
+        state.SkipWithError(("the host did not start: " + session.err.str()).c_str());
+        return;
     }
     const double interval = pf::Director::shared()->getAnimationInterval();
     const bool trace = std::getenv("BIM_BENCH_TRACE_ALLOCS") != nullptr;
@@ -299,10 +358,9 @@ void BM_HostFrame_SampleRun_TargetAtLeast3000xRealTime_ZeroAllocs(benchmark::Sta
     state.counters["autopilot_string_compares"] = perFrame(autopilot.compares, kPartFrames);
     char label[256];
     std::snprintf(label, sizeof label,
-                  "%.0fx real time (target >= %.0fx), steady frames %.0fx; steady frame: %.2f allocs (target 0), "
-                  "%.1f string compares; "
-                  "all frames: %.2f allocs; %.0f objects, %.0f nodes",
-                  timesRealTime, kTargetTimesRealTime,
+                  "%.0fx real time%s, steady frames %.0fx; steady frame: %.2f allocs (target 0), "
+                  "%.1f string compares; all frames: %.2f allocs; %.0f objects, %.0f nodes",
+                  timesRealTime, topUpPerBrick > 0 ? "" : " (target >= 3000x)",
                   steadySeconds > 0.0 ? static_cast<double>(steadyFrames) * interval / steadySeconds : 0.0,
                   perFrame(steady.allocations, steadyFrames),
                   perFrame(steady.compares, steadyFrames), perFrame(frame.allocations, frames),
@@ -310,9 +368,21 @@ void BM_HostFrame_SampleRun_TargetAtLeast3000xRealTime_ZeroAllocs(benchmark::Sta
     state.SetLabel(label);
 }
 
+void BM_HostFrame_SampleRun_TargetAtLeast3000xRealTime_ZeroAllocs(benchmark::State& state)
+{
+    runFrames(state, 0);
+}
+
+// The same run with every brick topped up to the world-tick benchmark's load.
+void BM_HostFrame_SampleRunAt300Objects(benchmark::State& state)
+{
+    runFrames(state, kTopUpPerBrick);
+}
+
 BENCHMARK(BM_HostFrame_SampleRun_TargetAtLeast3000xRealTime_ZeroAllocs)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(60000);
+BENCHMARK(BM_HostFrame_SampleRunAt300Objects)->Unit(benchmark::kMicrosecond)->Iterations(30000);
 
 } // namespace
 

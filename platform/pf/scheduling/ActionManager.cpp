@@ -56,6 +56,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
         element = created.get();
     }
     action->retain();
+    ++m_started;
     // In a pass, the action waits for the next one; outside, for the next pass.
     element->slots.push_back(Slot{action, m_inPass ? m_pass : 0});
     action->startWithTarget(target);
@@ -190,6 +191,17 @@ unsigned int ActionManager::numberOfRunningActionsInTarget(Node* target) const
     if (!element) return 0;
     return static_cast<unsigned int>(
         std::count_if(element->slots.begin(), element->slots.end(), [](const Slot& s) { return !s.dead; }));
+}
+
+std::size_t ActionManager::runningActionCount() const
+{
+    std::size_t count = 0;
+    for (const auto& element : m_elements) {
+        if (element->dead) continue;
+        for (const Slot& slot : element->slots)
+            count += slot.dead ? 0 : 1;
+    }
+    return count;
 }
 
 std::vector<Action*> ActionManager::actionsForTarget(Node* target) const

@@ -28,6 +28,10 @@ public:
     void removeAllActionsFromTarget(Node* target);
     void removeAllActions();
     unsigned int numberOfRunningActionsInTarget(Node* target) const;
+    // Every running action of every target, and every action started so far
+    // (for tests and benchmarks).
+    std::size_t runningActionCount() const;
+    unsigned long startedActionCount() const { return m_started; }
     // Running actions of the target in stepping order.
     std::vector<Action*> actionsForTarget(Node* target) const;
 
@@ -53,6 +57,7 @@ private:
     std::vector<Action*> m_releasedActions;
     std::vector<Node*> m_releasedTargets;
     bool m_compacting = false;
+    unsigned long m_started = 0;
     bool m_dropping = false;
     bool m_inPass = false;
     unsigned long m_pass = 0;
