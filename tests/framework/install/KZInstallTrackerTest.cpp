@@ -6,6 +6,9 @@
 #include "install/KZSource.h"
 #include "pf/base/Log.h"
 #include "pf/bridge/JavaBridge.h"
+#include "support/server/HttpSettle.h"
+#include "support/server/InsightsRoutes.h"
+#include "support/server/ScriptedServer.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "ReferrerOfTheWrongKind", {R"({"referrer":{"a":1}})", R"({"referrer":["x"]})"}, false, 0},
                     ReferrerCase{"UsedOfTheWrongKind", {R"({"referrer":"utm=a","used":{"x":1}})"}, false, 0},
                     ReferrerCase{"NumberArrivesAsText", {R"({"referrer":12345})"}, true, 1},
+                    ReferrerCase{"NullReferrerIsNone", {R"({"referrer":null})", R"({"referrer":""})"}, false, 0},
                     ReferrerCase{"TwoAnswersOneReport", {R"({"referrer":"a"})", R"({"referrer":"a"})"}, true, 1}),
     [](const testing::TestParamInfo<ReferrerCase>& info) { return std::string(info.param.name); });
 
@@ -157,16 +161,17 @@ TEST(KZSource, ALaunchSourceIsReportedAsASourceEvent)
     KZSource* source = new KZSource();
     peer->clear();
     for (const char* reply : {R"({"source":"push:offer-12"})", R"({"other":"x"})", static_cast<const char*>(nullptr),
-                              R"({"source":{"nested":true}})", R"({"source":""})"}) {
+                              R"({"source":{"nested":true}})", R"({"source":null})"}) {
         peer->reply(KZSource::kUpdateCallback, reply);
         pf::test::step(kFrame);
     }
     const auto& events = kz::KZInsightsConnector::getActiveConnector()->getQueue()->getEvents();
-    ASSERT_EQ(events.size(), 2u);
+    ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].getEID(), kz::KZInsightsEventFactory::kSource);
     EXPECT_EQ(events[0].getEV().asString(), "push:offer-12");
-    EXPECT_EQ(events[1].getEV().asString(), "");
+    EXPECT_TRUE(pf::LogCapture::androidContains("KZSource: an empty launch source is ignored"));
     EXPECT_TRUE(pf::LogCapture::androidContains("KZSource: a launch source that is not a text is ignored"));
+    EXPECT_TRUE(pf::LogCapture::androidContains("KZSource: an update without a source is ignored"));
     EXPECT_TRUE(peer->sent().empty()) << "a launch source is never asked for";
     EXPECT_TRUE(peer->unreleasedDictionaries().empty());
 
@@ -175,4 +180,37 @@ TEST(KZSource, ALaunchSourceIsReportedAsASourceEvent)
     for (const auto& [group, name] : peer->registered())
         registered = registered || group == "KZSource";
     EXPECT_FALSE(registered);
+}
+
+// From the Java side's answer to the bytes the analytics service receives.
+TEST(KZInstallTrackerScenario, TheReferrerReachesTheAnalyticsServiceOnce)
+{
+    insightstest::WritableFolder folder;
+    bimtest::ScriptedServer server;
+    bimtest::InsightsService service;
+    service.addRoutes(server);
+    ASSERT_TRUE(server.start());
+    kz::KZInsightsConnector::setEndpoint(server.baseUrl());
+    insightstest::answerDevice("dev-7");
+    insightstest::answerNetwork(true);
+    kz::KZInsightsConnector::setActiveConnector(kz::KZInsightsConnector::create(140));
+    BridgePeer::shared()->autoRespondTo("install", "getReferrer", KZInstallTracker::kReferrerCallback,
+                                        R"({"referrer":"utm_source=friend"})");
+    KZInstallTracker::sharedInstallTracker()->initialize();
+
+    kz::KZInsightsConnector* connector = kz::KZInsightsConnector::getActiveConnector();
+    ASSERT_TRUE(pf::test::runUntil([&] { return connector->getIsBusy(); }, 60 * 60));
+    ASSERT_TRUE(bimtest::settleHttp());
+    // Later attempts find nothing more to send.
+    pf::test::run(60.0f, kFrame);
+    ASSERT_TRUE(bimtest::settleHttp());
+    ASSERT_EQ(service.batches().size(), 1u);
+    const Json::Value batch = service.batches()[0];
+    EXPECT_EQ(batch["uid"].asString(), "dev-7");
+    EXPECT_EQ(batch["aid"].asInt(), 140);
+    ASSERT_EQ(batch["events"].size(), 1u);
+    EXPECT_EQ(batch["events"][0]["eid"].asInt(), 15000);
+    EXPECT_EQ(batch["events"][0]["ev"].asString(), "utm_source=friend");
+    EXPECT_EQ(BridgePeer::shared()->sent("install", "getReferrer").size(), 1u);
+    EXPECT_EQ(connector->getQueue()->getSize(), 0u);
 }
