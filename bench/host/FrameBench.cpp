@@ -228,11 +228,10 @@ struct Activity {
 
     bool steadyUntil(const Activity& after) const
     {
-        return allLoaded && after.allLoaded && bricks == after.bricks && last == after.last &&
-               picked == after.picked && transitions == after.transitions && available == after.available &&
-               actions == after.actions && started == after.started && environment == after.environment &&
-               next == after.next && pendingTasks == 0 &&
-               backgroundFilled == after.backgroundFilled && decorations == after.decorations;
+        return allLoaded && after.allLoaded && bricks == after.bricks && last == after.last && picked == after.picked &&
+               transitions == after.transitions && available == after.available && actions == after.actions &&
+               started == after.started && environment == after.environment && next == after.next &&
+               pendingTasks == 0 && backgroundFilled == after.backgroundFilled && decorations == after.decorations;
     }
 };
 
@@ -362,9 +361,8 @@ void runFrames(benchmark::State& state, int topUpPerBrick)
                   "%.1f string compares; all frames: %.2f allocs; %.0f objects, %.0f nodes",
                   timesRealTime, topUpPerBrick > 0 ? "" : " (target >= 3000x)",
                   steadySeconds > 0.0 ? static_cast<double>(steadyFrames) * interval / steadySeconds : 0.0,
-                  perFrame(steady.allocations, steadyFrames),
-                  perFrame(steady.compares, steadyFrames), perFrame(frame.allocations, frames),
-                  perFrame(objects, frames), perFrame(nodes, nodeSamples));
+                  perFrame(steady.allocations, steadyFrames), perFrame(steady.compares, steadyFrames),
+                  perFrame(frame.allocations, frames), perFrame(objects, frames), perFrame(nodes, nodeSamples));
     state.SetLabel(label);
 }
 
