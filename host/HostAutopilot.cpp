@@ -251,6 +251,7 @@ void HostAutopilot::pressJump()
     m_jumpDown = true;
     m_jumpFrames = 0;
     ++m_jumps;
+    ++m_touches;
     Java_org_bimhophop_engine_EngineRenderer_nativeTouchesBegin(nullptr, nullptr, kJumpFinger, 0.75f * m_width,
                                                                 0.5f * m_height);
 }
@@ -259,6 +260,7 @@ void HostAutopilot::releaseJump()
 {
     if (!m_jumpDown) return;
     m_jumpDown = false;
+    ++m_touches;
     Java_org_bimhophop_engine_EngineRenderer_nativeTouchesEnd(nullptr, nullptr, kJumpFinger, 0.75f * m_width,
                                                               0.5f * m_height);
 }
@@ -268,6 +270,7 @@ void HostAutopilot::pressSlide()
     if (m_slideDown) return;
     m_slideDown = true;
     ++m_slides;
+    ++m_touches;
     Java_org_bimhophop_engine_EngineRenderer_nativeTouchesBegin(nullptr, nullptr, kSlideFinger, 0.25f * m_width,
                                                                 0.5f * m_height);
 }
@@ -276,6 +279,7 @@ void HostAutopilot::releaseSlide()
 {
     if (!m_slideDown) return;
     m_slideDown = false;
+    ++m_touches;
     Java_org_bimhophop_engine_EngineRenderer_nativeTouchesEnd(nullptr, nullptr, kSlideFinger, 0.25f * m_width,
                                                               0.5f * m_height);
 }
@@ -289,9 +293,13 @@ void HostAutopilot::swipe()
     // Window pixels and points coincide here; the swipe needs 50 points times the scale.
     const float x = 0.55f * m_width;
     const float y = 0.5f * m_height;
+    ++m_touches;
     Java_org_bimhophop_engine_EngineRenderer_nativeTouchesBegin(nullptr, nullptr, kSwipeFinger, x, y);
+    ++m_touches;
     Java_org_bimhophop_engine_EngineRenderer_nativeTouchesMove(nullptr, nullptr, kSwipeFinger, x + 35.0f * s, y);
+    ++m_touches;
     Java_org_bimhophop_engine_EngineRenderer_nativeTouchesMove(nullptr, nullptr, kSwipeFinger, x + 70.0f * s, y);
+    ++m_touches;
     Java_org_bimhophop_engine_EngineRenderer_nativeTouchesEnd(nullptr, nullptr, kSwipeFinger, x + 70.0f * s, y);
 }
 
