@@ -48,8 +48,14 @@ HostAutopilot::HostAutopilot(float windowWidth, float windowHeight) : m_width(wi
 
 HostAutopilot::Kind HostAutopilot::kindOf(const vantelo_mzk::ObjectType* type)
 {
+    // Objects of one type often come in a row (ground, a line of coins).
+    if (type == m_lastType && type) return m_lastKind;
     auto found = m_kinds.find(type);
-    if (found != m_kinds.end()) return found->second;
+    if (found != m_kinds.end()) {
+        m_lastType = type;
+        m_lastKind = found->second;
+        return found->second;
+    }
     Kind kind = Kind::kOther;
     if (type) {
         if (isHazard(type->getName()))

@@ -86,6 +86,8 @@ private:
     int m_swipes = 0;
     long m_touches = 0;
     std::unordered_map<const vantelo_mzk::ObjectType*, Kind> m_kinds;
+    const vantelo_mzk::ObjectType* m_lastType = nullptr;
+    Kind m_lastKind = Kind::kOther;
     // Reused every step: the steady frame allocates nothing.
     std::vector<Seen> m_seen;
 };
