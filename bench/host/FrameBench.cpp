@@ -366,7 +366,7 @@ void runFrames(benchmark::State& state, int topUpPerBrick)
     state.counters["visit_string_compares"] = perFrame(visit.compares, kPartFrames);
     state.counters["autopilot_allocs"] = perFrame(autopilot.allocations, autopilotSteps);
     state.counters["autopilot_string_compares"] = perFrame(autopilot.compares, autopilotSteps);
-    char label[256];
+    char label[512];
     std::snprintf(label, sizeof label,
                   "%.0fx real time%s, steady frames %.0fx; steady frame: %.2f allocs (target 0), "
                   "%.1f string compares; all frames: %.2f allocs; %.0f objects, %.0f nodes",
