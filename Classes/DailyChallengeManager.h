@@ -17,6 +17,8 @@ public:
 
     // Rebuilds the table from BGameSaveDocument::getDailyChallenges().
     void updateData();
+    // Whether a challenge runs today; none is drawn yet.
+    bool hasDailyChallenge() const { return false; }
     // The record of that kind, or null.
     DailyChallengeData* getDailyChallengeData(int type) const;
 
