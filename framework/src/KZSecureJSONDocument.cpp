@@ -192,7 +192,14 @@ bool KZSecureJSONDocument::load()
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     Json::Reader reader;
-    const bool parsedOk = reader.parse(jsonText, parsed, true);
+    bool parsedOk = false;
+    // The reader throws on nesting deeper than its stack limit; a file is
+    // outside input, so that is one more unreadable text.
+    try {
+        parsedOk = reader.parse(jsonText, parsed, true);
+    } catch (const Json::Exception&) {
+        parsedOk = false;
+    }
 #pragma GCC diagnostic pop
     if (!parsedOk) {
         log("KZSecureJSONDocument: %s holds no readable JSON", m_filePath.c_str());

@@ -3,6 +3,8 @@
 #include "KZFormat.h"
 #include "KZSecureJSONDocument.h"
 #include "insights/KZInsightsEventFactory.h"
+#include "network/KZHTTPClient.h"
+#include "network/KZHTTPLogDump.h"
 #include "networkstatus/KZNetworkManager.h"
 #include "pf/scene/Director.h"
 #include "pf/scheduling/Scheduler.h"
@@ -57,7 +59,7 @@ std::string batchTextForLog(const Json::Value& batch)
         Json::Value& event = events[i];
         if (event.isObject() && event["eid"].isInt() && event["eid"].asInt() == KZInsightsEventFactory::kToken &&
             event.isMember("ev"))
-            event["ev"] = "<redacted>";
+            event["ev"] = KZHTTPLogDump::kHidden;
     }
     std::string text;
     KZSecureJSONDocument::getValueAsString(shown, text, false);
@@ -194,15 +196,33 @@ void KZInsightsConnector::dispatch()
     m_queue->makeBatch(batch);
     std::string body;
     KZSecureJSONDocument::getValueAsString(batch, body, false);
-    if (s_isLogEnabled) log("======= Event =======\n%s\n====================", batchTextForLog(batch).c_str());
+    if (s_isLogEnabled) log("%s", KZHTTPLogDump::frame("Event", batchTextForLog(batch)).c_str());
 
-    // The HTTP client joins next; until then the batch stays queued and marked.
-    log("KZInsightsConnector: no transport for %s%s yet", settings().endpoint.c_str(), kPath);
-    endAttempt(m_dispatchDelay);
+    auto* request = new KZHTTPRequest();
+    request->setRequestType(KZHTTPRequest::kHttpPost);
+    request->setUrl(settings().endpoint + kPath);
+    request->setRequestData(body.data(), body.size());
+    request->setHeaders(std::vector<std::string>{"Content-type: application/json"});
+    request->setResponseCallback(this, httpresponse_selector(KZInsightsConnector::dispatchDone));
+    KZHTTPClient::getInstance().send(request);
+    request->release();
 }
 
-void KZInsightsConnector::dispatchDone(KZHTTPClient*, KZHTTPResponse*)
+void KZInsightsConnector::dispatchDone(KZHTTPClient*, KZHTTPResponse* response)
 {
+    if (response) {
+        if (s_isLogEnabled) {
+            const std::vector<char>& data = *response->getResponseData();
+            const std::string text(data.begin(), data.end());
+            log("%s", KZHTTPLogDump::response(text).c_str());
+        }
+        // Only the status counts: the body is the service's business.
+        if (response->isSucceed()) {
+            const unsigned int cleared = m_queue->clearBatched();
+            s_totalCleared += cleared;
+            if (s_isLogEnabled) log("Events cleared: %u\nTotal cleared: %u", cleared, s_totalCleared);
+        }
+    }
     endAttempt(m_dispatchDelay);
 }
 

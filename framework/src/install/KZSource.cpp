@@ -28,6 +28,8 @@ void KZSource::sendSourceCallback(pf::Node*, void* data)
             kz::KZInsightsEventFactory::createSource(source->getString()));
     } else if (sourceObject) {
         kz::log("KZSource: a launch source that is not a text is ignored");
+    } else {
+        kz::log("KZSource: an update without a source is ignored");
     }
     reply->release();
 }

@@ -6,6 +6,9 @@
 #include "install/KZSource.h"
 #include "pf/base/Log.h"
 #include "pf/bridge/JavaBridge.h"
+#include "support/server/HttpSettle.h"
+#include "support/server/InsightsRoutes.h"
+#include "support/server/ScriptedServer.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +170,7 @@ TEST(KZSource, ALaunchSourceIsReportedAsASourceEvent)
     EXPECT_EQ(events[0].getEV().asString(), "push:offer-12");
     EXPECT_EQ(events[1].getEV().asString(), "");
     EXPECT_TRUE(pf::LogCapture::androidContains("KZSource: a launch source that is not a text is ignored"));
+    EXPECT_TRUE(pf::LogCapture::androidContains("KZSource: an update without a source is ignored"));
     EXPECT_TRUE(peer->sent().empty()) << "a launch source is never asked for";
     EXPECT_TRUE(peer->unreleasedDictionaries().empty());
 
@@ -175,4 +179,37 @@ TEST(KZSource, ALaunchSourceIsReportedAsASourceEvent)
     for (const auto& [group, name] : peer->registered())
         registered = registered || group == "KZSource";
     EXPECT_FALSE(registered);
+}
+
+// From the Java side's answer to the bytes the analytics service receives.
+TEST(KZInstallTrackerScenario, TheReferrerReachesTheAnalyticsServiceOnce)
+{
+    insightstest::WritableFolder folder;
+    bimtest::ScriptedServer server;
+    bimtest::InsightsService service;
+    service.addRoutes(server);
+    ASSERT_TRUE(server.start());
+    kz::KZInsightsConnector::setEndpoint(server.baseUrl());
+    insightstest::answerDevice("dev-7");
+    insightstest::answerNetwork(true);
+    kz::KZInsightsConnector::setActiveConnector(kz::KZInsightsConnector::create(140));
+    BridgePeer::shared()->autoRespondTo("install", "getReferrer", KZInstallTracker::kReferrerCallback,
+                                        R"({"referrer":"utm_source=friend"})");
+    KZInstallTracker::sharedInstallTracker()->initialize();
+
+    kz::KZInsightsConnector* connector = kz::KZInsightsConnector::getActiveConnector();
+    ASSERT_TRUE(pf::test::runUntil([&] { return connector->getIsBusy(); }, 60 * 60));
+    ASSERT_TRUE(bimtest::settleHttp());
+    // Later attempts find nothing more to send.
+    pf::test::run(60.0f, kFrame);
+    ASSERT_TRUE(bimtest::settleHttp());
+    ASSERT_EQ(service.batches().size(), 1u);
+    const Json::Value batch = service.batches()[0];
+    EXPECT_EQ(batch["uid"].asString(), "dev-7");
+    EXPECT_EQ(batch["aid"].asInt(), 140);
+    ASSERT_EQ(batch["events"].size(), 1u);
+    EXPECT_EQ(batch["events"][0]["eid"].asInt(), 15000);
+    EXPECT_EQ(batch["events"][0]["ev"].asString(), "utm_source=friend");
+    EXPECT_EQ(BridgePeer::shared()->sent("install", "getReferrer").size(), 1u);
+    EXPECT_EQ(connector->getQueue()->getSize(), 0u);
 }

@@ -1,0 +1,3 @@
+#include "BCrashlytics.h"
+
+void BCrashlytics::setStringForKey(const std::string&, const std::string&) {}

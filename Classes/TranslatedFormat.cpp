@@ -1,0 +1,41 @@
+#include "TranslatedFormat.h"
+
+#include "KZFormat.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+// Counts the conversions of a printf format; `integerOnly` stays true while
+// every one is %d or %i without a length modifier.
+void scanConversions(const std::string& format, int& count, bool& integerOnly)
+{
+    count = 0;
+    integerOnly = true;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') continue;
+        ++i;
+        if (i < format.size() && format[i] == '%') continue;
+        while (i < format.size() && std::strchr("-+ #0", format[i]))
+            ++i;
+        while (i < format.size() && (std::isdigit(static_cast<unsigned char>(format[i])) || format[i] == '.'))
+            ++i;
+        ++count;
+        if (i >= format.size() || (format[i] != 'd' && format[i] != 'i')) integerOnly = false;
+    }
+}
+
+} // namespace
+
+std::string TranslatedFormat::withInt(const std::string& format, int value)
+{
+    int count = 0;
+    bool integerOnly = true;
+    scanConversions(format, count, integerOnly);
+    if (count > 1 || !integerOnly) {
+        kz::log("TranslatedFormat: \"%s\" is not a format for one integer, shown as it is", format.c_str());
+        return format;
+    }
+    return kz::createWithFormat(format.c_str(), value);
+}
