@@ -44,8 +44,10 @@ public:
     int getAVGDistance() const { return m_avgDistance; }
     int getNbPlays() const { return m_nbPlays; }
     int getSessionPlayCount() const { return m_sessionPlayCount; }
+    void setSessionPlayCount(int count) { m_sessionPlayCount = count; }
     float getAccelerator() const { return m_accelerator; }
     int getNbSausageLose() const { return m_nbSausageLose; }
+    void setNbSausageLose(int count) { m_nbSausageLose = count; }
     std::vector<std::string> getCompletedMissions() const { return m_completedMissions; }
     // 0 until a first save time is known.
     int getDayCountSinceFirstTimeSave() const;
