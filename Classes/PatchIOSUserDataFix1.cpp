@@ -118,7 +118,12 @@ bool PatchIOSUserDataFix1::loadDocument(const std::string& folder, Json::Value& 
 {
     kz::KZSecureJSONDocument document(BGameSaveDocument::kDataDocumentFilename, folder,
                                       BGameSaveDocument::kDataDocumentHashkey);
-    if (!document.load()) return false;
+    // The signed reader takes a file of unreadable text as an empty document;
+    // here that is a failed load, so a broken file never becomes a merge base.
+    if (!document.load() || !document.getDocument().isObject()) {
+        kz::log("Save repair: no readable save in %s", folder.c_str());
+        return false;
+    }
     out = document.getDocument();
     return true;
 }
