@@ -103,8 +103,9 @@ TEST_F(ListenerManagerTest, NoVideoShowsTheAlertAndKeepsTheReward)
     listeners->playAdIfAvailable(100);
     reply("KZVungleManager::onVideoAvailableCallback", R"({"success":false})");
     EXPECT_TRUE(sent("vungle", "playIncentivizedAd").empty());
-    EXPECT_EQ(alerts(), std::vector<std::string>{
-                            R"({"method":"showAlert","title":"No video","description":"Try later","buttonTitle":"OK"})"});
+    EXPECT_EQ(alerts(),
+              std::vector<std::string>{
+                  R"({"method":"showAlert","title":"No video","description":"Try later","buttonTitle":"OK"})"});
     EXPECT_EQ(listeners->getVideoReward(), 100);
     EXPECT_FALSE(listeners->isWaitingForVideo());
 }

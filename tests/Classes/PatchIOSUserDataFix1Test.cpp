@@ -117,7 +117,9 @@ TEST_F(PatchIOSUserDataFix1Test, NoOldSaveLeavesTheNewOneAlone)
 TEST_F(PatchIOSUserDataFix1Test, AnUnreadableNewSaveKeepsBothFilesAsTheyWere)
 {
     gametest::writeSave(oldPath(), kOldSave);
-    { std::ofstream(newPath(), std::ios::binary) << "not a save"; }
+    {
+        std::ofstream(newPath(), std::ios::binary) << "not a save";
+    }
     PatchIOSUserDataFix1().patch();
     EXPECT_EQ(bytesOf(newPath()), "not a save");
     EXPECT_TRUE(exists(oldPath()));
