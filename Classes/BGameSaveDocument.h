@@ -37,6 +37,8 @@ public:
     bool load() override;
     // True only when the signed file was written.
     bool save() override;
+    // The cloud client's save, which leaves the version and the catalogues.
+    using kz::KZCloudUserDataDocument::save;
 
     void setCloudVersion(int version) override;
     void setCloudUniqueID(int uniqueId) override;

@@ -40,7 +40,11 @@ bool usable(const Json::Value& value, Json::ValueType kind, const char* key, con
     if (value.isNull()) return false;
     const bool textForOther = value.isString() && kind != Json::stringValue;
     if (!textForOther && value.isConvertibleTo(kind)) return true;
-    kz::log("%s: \"%s\" holds a %s value, ignored", where ? where : "JSON", key ? key : "", kindName(value));
+    if (key && *key) {
+        kz::log("%s: \"%s\" holds a %s value, ignored", where ? where : "JSON", key, kindName(value));
+    } else {
+        kz::log("%s: a %s value in a list, ignored", where ? where : "JSON", kindName(value));
+    }
     return false;
 }
 
@@ -72,20 +76,6 @@ bool JsonFields::readUInt(const Json::Value& container, const char* key, unsigne
     if (!usable(value, Json::uintValue, key, where)) return false;
     out = value.asUInt();
     return true;
-}
-
-bool JsonFields::readUInt64(const Json::Value& container, const char* key, std::uint64_t& out, const char* where)
-{
-    const Json::Value& value = member(container, key);
-    if (value.isNull()) return false;
-    // isConvertibleTo knows no 64-bit kind: non-negative integers and whole
-    // reals in range are taken (isUInt64 checks both).
-    if (!value.isBool() && value.isUInt64()) {
-        out = value.asUInt64();
-        return true;
-    }
-    kz::log("%s: \"%s\" holds a %s value, ignored", where ? where : "JSON", key ? key : "", kindName(value));
-    return false;
 }
 
 bool JsonFields::readBool(const Json::Value& container, const char* key, bool& out, const char* where)
@@ -133,18 +123,8 @@ Json::Value& JsonFields::objectMember(Json::Value& container, const char* key, c
 
 bool JsonFields::asInt(const Json::Value& value, int& out, const char* where)
 {
-    if (!usable(value, Json::intValue, "", where)) return false;
+    if (!usable(value, Json::intValue, nullptr, where)) return false;
     out = value.asInt();
-    return true;
-}
-
-bool JsonFields::asString(const Json::Value& value, std::string& out, const char* where)
-{
-    if (!value.isString()) {
-        kz::log("%s: a %s value where a text belongs, ignored", where ? where : "JSON", kindName(value));
-        return false;
-    }
-    out = value.asString();
     return true;
 }
 

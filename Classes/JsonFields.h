@@ -5,7 +5,6 @@
 
 #include <json/value.h>
 
-#include <cstdint>
 #include <string>
 
 class JsonFields {
@@ -18,7 +17,6 @@ public:
     // null or of a kind that does not convert; a wrong kind is logged.
     static bool readInt(const Json::Value& container, const char* key, int& out, const char* where);
     static bool readUInt(const Json::Value& container, const char* key, unsigned int& out, const char* where);
-    static bool readUInt64(const Json::Value& container, const char* key, std::uint64_t& out, const char* where);
     static bool readBool(const Json::Value& container, const char* key, bool& out, const char* where);
     static bool readFloat(const Json::Value& container, const char* key, float& out, const char* where);
     static bool readString(const Json::Value& container, const char* key, std::string& out, const char* where);
@@ -28,9 +26,8 @@ public:
     // throw.
     static Json::Value& objectMember(Json::Value& container, const char* key, const char* where);
 
-    // The same checks on a value itself (array elements).
+    // The same check on a value itself (a list element).
     static bool asInt(const Json::Value& value, int& out, const char* where);
-    static bool asString(const Json::Value& value, std::string& out, const char* where);
 
     // Defaults for the common "absent reads as" cases.
     static int intOr(const Json::Value& container, const char* key, int fallback, const char* where);

@@ -99,12 +99,14 @@ TEST_F(SaveDocument, FirstLaunchStartsFromTheDefaultDataAndWritesTheFile)
     EXPECT_FALSE(document->getHasSeenTrailer());
     EXPECT_FLOAT_EQ(document->getBackgroundMusic(), 1.0f);
 
-    ASSERT_TRUE(document->save());
+    // What the first launch wrote, before any other save.
     const Json::Value root = savedRoot();
     EXPECT_EQ(root["userData"]["version"].asInt(), 7);
     EXPECT_EQ(root["items"], document->getItems());
+    EXPECT_EQ(root["packs"], document->getPacks());
     EXPECT_EQ(root["cohorteId"].asString(), "2014-M01-W01-D005");
     EXPECT_TRUE(root["placements"].isNull());
+    EXPECT_EQ(root["cloudVersion"].asInt(), 1);
 }
 
 TEST_F(SaveDocument, CatalogueOfAnOlderSaveIsReplacedButItsFlagsKept)

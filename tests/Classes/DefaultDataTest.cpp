@@ -3,6 +3,7 @@
 
 #include "BGameSaveDocument.h"
 #include "DailyChallengeData.h"
+#include "DailyChallengeManager.h"
 #include "GameTestSupport.h"
 #include "ItemData.h"
 #include "MilestonesManager.h"
@@ -260,4 +261,28 @@ TEST_F(DefaultData, SampleContainerHoldsTheGamesCatalogues)
     pf::LogCapture::clear();
     document->loadAchievement();
     EXPECT_FALSE(pf::LogCapture::androidContains("achievement.json"));
+}
+
+TEST_F(DefaultData, DailyChallengeKindsAreKeyedByTheirType)
+{
+    BGameSaveDocument* document = documentWith({});
+    DailyChallengeManager* manager = DailyChallengeManager::sharedDailyChallengeManager();
+    manager->updateData();
+    EXPECT_EQ(manager->getDailyChallengeData(0), nullptr);
+
+    Json::Value rows(Json::arrayValue);
+    rows.append(Json::Value(Json::objectValue));
+    rows[0]["id"] = 0;
+    rows[0]["type"] = "standard";
+    rows.append(Json::Value(Json::objectValue));
+    rows[1]["id"] = 2;
+    rows[1]["type"] = "car";
+    rows.append(Json::Value("not a row"));
+    // As a server configuration gives them.
+    document->setDailyChallenges(rows);
+    manager->updateData();
+    ASSERT_NE(manager->getDailyChallengeData(2), nullptr);
+    EXPECT_EQ(manager->getDailyChallengeData(2)->getTypeName(), "car");
+    EXPECT_EQ(manager->getDailyChallengeData(0)->getTypeName(), "standard");
+    EXPECT_EQ(manager->getDailyChallengeData(3), nullptr);
 }

@@ -207,15 +207,18 @@ TEST_F(Items, SavedCountsAndCostumesLoadKindChecked)
     userData()["unlockedSuits"] = parse("[" + std::to_string(viking->getIndex()) + ", \"x\", 9999]");
     loadCounts(R"({"magnet":"3","car":2,"soap":[1],"bunny":1})");
     EXPECT_FALSE(viking->getIsLock());
+    EXPECT_TRUE(game->getisDisplaySuitPopup());
     EXPECT_TRUE(bunny->getIsLock());
     EXPECT_TRUE(bunny->getIsBought());
     EXPECT_EQ(items->getCurrentItemStateByName("magnet"), 0);
     EXPECT_EQ(items->getCurrentItemStateByName("car"), 2);
     EXPECT_EQ(items->getCurrentItemStateByName("soap"), 0);
 
-    // Loading never locks a costume again.
+    // Loading never locks a costume again, and an empty list asks for no popup.
+    game->setisDisplaySuitPopup(false);
     userData()["unlockedSuits"] = Json::Value(Json::arrayValue);
     items->load();
+    EXPECT_FALSE(game->getisDisplaySuitPopup());
     EXPECT_FALSE(viking->getIsLock());
     items->save();
     EXPECT_EQ(userData()["unlockedSuits"], parse("[" + std::to_string(viking->getIndex()) + "]"));

@@ -216,8 +216,12 @@ void KZInsightsConnector::dispatchDone(KZHTTPClient*, KZHTTPResponse* response)
             const std::string text(data.begin(), data.end());
             log("%s", KZHTTPLogDump::response(text).c_str());
         }
-        // Only the status counts: the body is the service's business.
-        if (response->isSucceed()) {
+        // Only the status counts: the body is the service's business. A
+        // connector replaced while its batch was out no longer owns the file:
+        // the active one has loaded those events and sends them itself.
+        if (response->isSucceed() && this != s_activeConnector) {
+            log("KZInsightsConnector: answer for a replaced connector; its events stay with the active one");
+        } else if (response->isSucceed()) {
             const unsigned int cleared = m_queue->clearBatched();
             s_totalCleared += cleared;
             if (s_isLogEnabled) log("Events cleared: %u\nTotal cleared: %u", cleared, s_totalCleared);

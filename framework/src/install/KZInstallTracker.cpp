@@ -27,10 +27,8 @@ KZInstallTracker* KZInstallTracker::sharedInstallTracker()
     if (!s_sharedInstallTracker) {
         s_sharedInstallTracker = new KZInstallTracker();
         s_sharedInstallTracker->init();
-        pf::SingletonRegistry::add(&s_sharedInstallTracker, pf::SingletonRegistry::kServices, [] {
-            pf::safeRelease(s_sharedInstallTracker);
-            s_isLogEnabled = false;
-        });
+        pf::SingletonRegistry::add(&s_sharedInstallTracker, pf::SingletonRegistry::kServices,
+                                   [] { pf::safeRelease(s_sharedInstallTracker); });
     }
     return s_sharedInstallTracker;
 }
@@ -99,6 +97,8 @@ void KZInstallTracker::getReferrerCallback(pf::Node*, void* data)
         return;
     }
 
+    // The bridge turns a null into an empty text: that is no referrer either.
+    if (referrer && referrer->length() == 0) referrer = nullptr;
     if (referrer) {
         if (s_isLogEnabled) log("Install Tracker : Referrer value:\n%s", referrer->getCString());
         m_isAnswered = true;
@@ -116,6 +116,8 @@ void KZInstallTracker::getReferrerCallback(pf::Node*, void* data)
 void KZInstallTracker::setIsLogEnabled(bool enabled)
 {
     s_isLogEnabled = enabled;
+    // The switch outlives the tracker; tests start each case with it off.
+    pf::SingletonRegistry::add(&s_isLogEnabled, pf::SingletonRegistry::kServices, [] { s_isLogEnabled = false; });
 }
 
 bool KZInstallTracker::getIsLogEnabled()

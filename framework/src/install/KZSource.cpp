@@ -23,9 +23,13 @@ void KZSource::sendSourceCallback(pf::Node*, void* data)
     auto* reply = static_cast<pf::Dictionary*>(data);
     if (!reply) return;
     pf::Ref* sourceObject = reply->objectForKey("source");
-    if (const auto* source = dynamic_cast<const pf::String*>(sourceObject)) {
+    const auto* source = dynamic_cast<const pf::String*>(sourceObject);
+    if (source && source->length() > 0) {
         kz::KZInsightsConnector::getActiveConnector()->addEvent(
             kz::KZInsightsEventFactory::createSource(source->getString()));
+    } else if (source) {
+        // What the bridge makes of a null.
+        kz::log("KZSource: an empty launch source is ignored");
     } else if (sourceObject) {
         kz::log("KZSource: a launch source that is not a text is ignored");
     } else {

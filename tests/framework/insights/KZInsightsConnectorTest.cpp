@@ -9,6 +9,7 @@
 #include "pf/test/Harness.h"
 #include "support/server/InsightsRoutes.h"
 #include "support/server/ScriptedServer.h"
+#include "support/server/TestCertificates.h"
 
 #include <gtest/gtest.h>
 
@@ -278,6 +279,37 @@ TEST_F(KZInsightsConnectorTest, AnEventAddedDuringTheRequestIsNeitherSentNorRemo
     EXPECT_EQ(connector->getQueue()->getSize(), 0u);
 }
 
+TEST_F(KZInsightsConnectorTest, AConnectorReplacedInFlightLeavesTheFileToTheNewOne)
+{
+    std::atomic<bool> release{false};
+    server.route("POST", "/api", [&](const bimtest::ServerRequest&) {
+        for (int i = 0; i < 500 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return bimtest::ServerReply::text("ok");
+    });
+    insightstest::answerNetwork(true);
+    KZInsightsConnector* first = makeConnector();
+    first->retain();
+    first->addEvent(event("dev-42", 1));
+    ASSERT_TRUE(pf::test::runUntil([&] { return first->getIsBusy(); }, 400));
+
+    KZInsightsConnector* second = makeConnector();
+    second->addEvent(event("dev-42", 2));
+    release = true;
+    ASSERT_TRUE(finishAttempt(first));
+    EXPECT_TRUE(pf::LogCapture::androidContains("answer for a replaced connector"));
+    first->release();
+
+    // The file still holds both events, and the active connector sends them once.
+    kz::KZInsightsEventQueue onDisk(KZInsightsConnector::kQueueFileName, KZInsightsConnector::getQueueKey());
+    onDisk.load();
+    EXPECT_EQ(queuedEids(second), (std::vector<int>{1, 2}));
+    EXPECT_EQ(onDisk.getSize(), 2u);
+    service.addRoutes(server);
+    ASSERT_TRUE(runAttempt(second));
+    EXPECT_EQ(service.receivedEids(), (std::vector<int>{1, 2}));
+}
+
 TEST_F(KZInsightsConnectorTest, ARestartSendsWhatWasNotAcknowledged)
 {
     insightstest::answerNetwork(true);
@@ -349,6 +381,36 @@ TEST_F(KZInsightsConnectorTest, TheEndpointIsASetting)
     ASSERT_TRUE(runAttempt(connector));
     EXPECT_EQ(server.requestCount(), 0u);
     EXPECT_EQ(otherService.receivedEids(), std::vector<int>{1});
+}
+
+// The service is reached over HTTPS with the peer checked: an untrusted
+// certificate keeps the events queued, the trusted one lets them through.
+TEST_F(KZInsightsConnectorTest, OverTlsTheServiceIsOnlyTrustedWithItsCertificateAuthority)
+{
+    bimtest::TestCertificates certificates;
+    ASSERT_TRUE(certificates.ok());
+    bimtest::ScriptedServer secure;
+    bimtest::InsightsService secureService;
+    secureService.addRoutes(secure);
+    ASSERT_TRUE(secure.startTls(certificates));
+    KZInsightsConnector::setEndpoint(secure.baseUrl());
+    ASSERT_EQ(KZInsightsConnector::getEndpoint().rfind("https://", 0), 0u);
+    kz::KZHTTPClient& client = kz::KZHTTPClient::getInstance();
+    client.setCertificateAuthorityFile(certificates.otherCaFile());
+
+    insightstest::answerNetwork(true);
+    KZInsightsConnector* connector = makeConnector();
+    connector->setDispatchDelay(1.0f);
+    connector->addEvent(event("dev-42", 1));
+    ASSERT_TRUE(runAttempt(connector));
+    EXPECT_EQ(secure.requestCount(), 0u);
+    EXPECT_EQ(queuedEids(connector), std::vector<int>{1});
+
+    client.setCertificateAuthorityFile(certificates.caFile());
+    ASSERT_TRUE(runAttempt(connector));
+    EXPECT_EQ(secureService.receivedEids(), std::vector<int>{1});
+    EXPECT_TRUE(secure.lastRequest().overTls);
+    EXPECT_EQ(connector->getQueue()->getSize(), 0u);
 }
 
 TEST(KZInsightsActiveConnector, MadeOnFirstUseWithIdZeroAndReplacedByTheApplications)

@@ -114,6 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "ReferrerOfTheWrongKind", {R"({"referrer":{"a":1}})", R"({"referrer":["x"]})"}, false, 0},
                     ReferrerCase{"UsedOfTheWrongKind", {R"({"referrer":"utm=a","used":{"x":1}})"}, false, 0},
                     ReferrerCase{"NumberArrivesAsText", {R"({"referrer":12345})"}, true, 1},
+                    ReferrerCase{"NullReferrerIsNone", {R"({"referrer":null})", R"({"referrer":""})"}, false, 0},
                     ReferrerCase{"TwoAnswersOneReport", {R"({"referrer":"a"})", R"({"referrer":"a"})"}, true, 1}),
     [](const testing::TestParamInfo<ReferrerCase>& info) { return std::string(info.param.name); });
 
@@ -160,15 +161,15 @@ TEST(KZSource, ALaunchSourceIsReportedAsASourceEvent)
     KZSource* source = new KZSource();
     peer->clear();
     for (const char* reply : {R"({"source":"push:offer-12"})", R"({"other":"x"})", static_cast<const char*>(nullptr),
-                              R"({"source":{"nested":true}})", R"({"source":""})"}) {
+                              R"({"source":{"nested":true}})", R"({"source":null})"}) {
         peer->reply(KZSource::kUpdateCallback, reply);
         pf::test::step(kFrame);
     }
     const auto& events = kz::KZInsightsConnector::getActiveConnector()->getQueue()->getEvents();
-    ASSERT_EQ(events.size(), 2u);
+    ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].getEID(), kz::KZInsightsEventFactory::kSource);
     EXPECT_EQ(events[0].getEV().asString(), "push:offer-12");
-    EXPECT_EQ(events[1].getEV().asString(), "");
+    EXPECT_TRUE(pf::LogCapture::androidContains("KZSource: an empty launch source is ignored"));
     EXPECT_TRUE(pf::LogCapture::androidContains("KZSource: a launch source that is not a text is ignored"));
     EXPECT_TRUE(pf::LogCapture::androidContains("KZSource: an update without a source is ignored"));
     EXPECT_TRUE(peer->sent().empty()) << "a launch source is never asked for";
