@@ -43,9 +43,11 @@ public:
     void setMaxDistance(int maxDistance);
     int getAVGDistance() const { return m_avgDistance; }
     int getNbPlays() const { return m_nbPlays; }
+    void setNbPlays(int nbPlays) { m_nbPlays = nbPlays; }
     int getSessionPlayCount() const { return m_sessionPlayCount; }
     void setSessionPlayCount(int count) { m_sessionPlayCount = count; }
     float getAccelerator() const { return m_accelerator; }
+    void setAccelerator(float accelerator) { m_accelerator = accelerator; }
     int getNbSausageLose() const { return m_nbSausageLose; }
     void setNbSausageLose(int count) { m_nbSausageLose = count; }
     std::vector<std::string> getCompletedMissions() const { return m_completedMissions; }

@@ -2,6 +2,13 @@
 
 #include "pf/test/Harness.h"
 
+#include <algorithm>
+
+const char* const FacebookManager::kShareMessageSucceededNotification = "Facebook::kShareMessageSucceededNotification";
+const char* const FacebookManager::ShareSourceFriendBeaten = "friend_beaten";
+
+std::vector<FacebookManager::Listener*> FacebookManager::s_listeners;
+
 namespace {
 FacebookManager* s_sharedFacebookManager = nullptr;
 }
@@ -17,3 +24,13 @@ FacebookManager* FacebookManager::sharedFacebookManager()
 
 // Without a social login nothing is ever published.
 void FacebookManager::sendOpenGraph(OpenGraphStory, const void*) {}
+
+void FacebookManager::addListener(Listener* listener)
+{
+    s_listeners.push_back(listener);
+}
+
+void FacebookManager::removeListener(Listener* listener)
+{
+    s_listeners.erase(std::remove(s_listeners.begin(), s_listeners.end(), listener), s_listeners.end());
+}
