@@ -4,6 +4,7 @@
 #include "HostOptions.h"
 #include "HostSampleJavaSide.h"
 
+#include "adserver/KZAdServerSlot.h"
 #include "cloud/KZCloudConnector.h"
 #include "cloud/KZCloudConnectorSettings.h"
 #include "cloud/KZCloudRequestQueue.h"
@@ -209,7 +210,12 @@ int HostSampleRun::runCloud()
         m_err << "bimhost: the scripted cloud service could not listen on 127.0.0.1" << std::endl;
         return kExitFailed;
     }
-    kz::KZCloudConnectorSettings::setBaseAddress(kz::KZCloudConnector::kArchProduction, server.baseUrl());
+    // Every maker host of the session is the scripted server.
+    for (int arch : {kz::KZCloudConnector::kArchDevelopment, kz::KZCloudConnector::kArchPreProduction,
+                     kz::KZCloudConnector::kArchProduction})
+        kz::KZCloudConnectorSettings::setBaseAddress(arch, server.baseUrl());
+    kz::KZAdServerSlot::setDevelopmentBaseAddress(server.baseUrl());
+    kz::KZAdServerSlot::setProductionBaseAddress(server.baseUrl());
     kz::KZCloudConnectorSettings::setSigningConstant(kSigningConstant);
 
     HostSampleJavaSide javaSide;
