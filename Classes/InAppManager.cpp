@@ -5,6 +5,7 @@
 #include "BGameSaveDocument.h"
 #include "CrmManager.h"
 #include "InAppData.h"
+#include "JsonFields.h"
 #include "KZFormat.h"
 #include "billing/KZBillingManager.h"
 #include "billing/KZBillingProduct.h"
@@ -118,7 +119,9 @@ void InAppManager::init()
                 kz::log("InAppManager: pack row %d is not an object; skipped", rowIndex);
                 continue;
             }
-            if (!copy.isMember("iid")) copy["iid"] = rowIndex;
+            // An index of the wrong kind counts as none (logged by the read).
+            int iid = 0;
+            if (!JsonFields::readInt(copy, "iid", iid, "InAppManager")) copy["iid"] = rowIndex;
             auto* pack = new InAppData(copy);
             pack->autorelease();
             if (!pack->getIsActive()) continue;

@@ -178,12 +178,13 @@ TEST_F(InAppManagerTest, TheCatalogueHoldsActivePacksInShopOrderIndexedAmongAllR
         {"active":true,"productId":"p.first","credits":10,"type":2,"rowIndex":2},
         {"active":true,"productId":"p.kept","credits":50,"type":1,"rowIndex":5,"iid":40},
         {"active":true,"productId":"p.late","credits":700,"type":1,"rowIndex":7},
-        "not a row"])");
+        "not a row",
+        {"active":true,"productId":"p.odd","credits":1,"type":1,"rowIndex":20,"iid":"seven"}])");
     EXPECT_EQ(manager->getInAppList()->count(), 0u) << "nothing is loaded before init";
     manager->init();
 
     pf::Array* list = manager->getInAppList();
-    ASSERT_EQ(list->count(), 4u);
+    ASSERT_EQ(list->count(), 5u);
     const Lines ids = {packAt(list, 0)->getProductId(), packAt(list, 1)->getProductId(),
                        packAt(list, 2)->getProductId(), packAt(list, 3)->getProductId()};
     EXPECT_EQ(ids, (Lines{"p.first", "p.kept", "p.late", "p.late"}));
@@ -191,9 +192,10 @@ TEST_F(InAppManagerTest, TheCatalogueHoldsActivePacksInShopOrderIndexedAmongAllR
     EXPECT_EQ(packAt(list, 1)->getIndex(), 40);
     EXPECT_EQ(packAt(list, 2)->getValue(), 700);
     EXPECT_EQ(packAt(list, 2)->getIndex(), 4);
+    EXPECT_EQ(packAt(list, 4)->getIndex(), 6) << "an index of the wrong kind counts as none";
 
     pf::Dictionary* dict = manager->getInAppDict();
-    EXPECT_EQ(dict->count(), 3u);
+    EXPECT_EQ(dict->count(), 4u);
     EXPECT_EQ(dict->objectForKey("p.off"), nullptr);
     EXPECT_EQ(static_cast<InAppData*>(dict->objectForKey("p.late"))->getValue(), 700)
         << "a later row of the same product replaces the earlier in the dictionary";
@@ -399,6 +401,24 @@ TEST_F(InAppManagerTest, APackThatCreditsNothingOnlyPostsTheNotification)
     EXPECT_TRUE(billingMessages().empty());
     EXPECT_EQ(kz::KZBillingManager::sharedManager()->getOpenTransactionCount(), 1u);
     EXPECT_EQ(purchaseNotifications.size(), 2u);
+}
+
+// The analytics factory stops the process on an index of 1000 or more; the
+// server's configuration can send one.
+TEST_F(InAppManagerTest, APackIndexTooLargeForAPaymentEventStillCreditsAndReports)
+{
+    setPacks(R"([{"active":true,"productId":"p.big","credits":70,"type":1,"rowIndex":1,"iid":1500,
+                  "isConsumable":true}])");
+    start(productList({product("p.big", "1", "1000000")}));
+    const int coins = game->getCoinCount();
+    const std::size_t events = insightsEvents();
+    bought("p.big", "b1");
+    answer("consumeSucceededCallback");
+    EXPECT_EQ(game->getCoinCount(), coins + 70);
+    EXPECT_EQ(insightsEvents(), events);
+    EXPECT_TRUE(pf::LogCapture::androidContains("pack p.big has index 1500, too large for a payment event"));
+    EXPECT_EQ(peer->sent("appsflyer").size(), 1u);
+    EXPECT_EQ(peer->sent("adjustio", "trackRevenue").size(), 1u);
 }
 
 TEST_F(InAppManagerTest, AFailedConsumeIsNeverFinishedAndIsCreditedWhenTheRetrySucceeds)
