@@ -172,4 +172,16 @@ TEST_F(BCarStateTest, HighDefinitionSheetGivesTheSameCarInPoints)
     EXPECT_GT(low.width, 0.0f);
 }
 
+// The catalogue sells levels 5 and 6 (for their extra life); they keep every part of level 4.
+TEST_F(BCarStateTest, LevelsPastFourFromTheCatalogueKeepTheLevelFourParts)
+{
+    const std::vector<std::string> top = describeChildren(BCarState::create(4)->getChassis());
+    for (int owned : {5, 6}) {
+        const int level = catalogueLevel("car", owned);
+        ASSERT_EQ(level, owned);
+        EXPECT_EQ(describeChildren(BCarState::create(level)->getChassis()), top) << level;
+    }
+    EXPECT_EQ(catalogueLevel("car", 0), 0);
+}
+
 } // namespace

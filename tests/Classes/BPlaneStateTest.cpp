@@ -184,4 +184,16 @@ TEST_F(BPlaneStateTest, MissingChassisLeavesAnEmptyPlane)
     EXPECT_TRUE(pf::LogCapture::engineContains("plane-chassis.png"));
 }
 
+// The catalogue sells levels 5 and 6 (for their extra life); they keep every part of level 4.
+TEST_F(BPlaneStateTest, LevelsPastFourFromTheCatalogueKeepTheLevelFourParts)
+{
+    const std::vector<std::string> top = describeChildren(BPlaneState::create(4)->getChassis());
+    for (int owned : {5, 6}) {
+        const int level = catalogueLevel("plane", owned);
+        ASSERT_EQ(level, owned);
+        EXPECT_EQ(describeChildren(BPlaneState::create(level)->getChassis()), top) << level;
+    }
+    EXPECT_EQ(catalogueLevel("plane", 0), 0);
+}
+
 } // namespace

@@ -200,4 +200,16 @@ TEST_F(BSubmarineStateTest, MissingFramesAreLoggedAndLeftOut)
     EXPECT_EQ(BSubmarineState::create(4)->getChildrenCount(), 0u);
 }
 
+// The catalogue sells levels 5 and 6 (for their extra life); they keep every part of level 4.
+TEST_F(BSubmarineStateTest, LevelsPastFourFromTheCatalogueKeepTheLevelFourParts)
+{
+    const std::vector<std::string> top = describeChildren(BSubmarineState::create(4)->getChassis());
+    for (int owned : {5, 6}) {
+        const int level = catalogueLevel("submarine", owned);
+        ASSERT_EQ(level, owned);
+        EXPECT_EQ(describeChildren(BSubmarineState::create(level)->getChassis()), top) << level;
+    }
+    EXPECT_EQ(catalogueLevel("submarine", 0), 0);
+}
+
 } // namespace

@@ -1,6 +1,9 @@
 #include "HeroContentFixture.h"
 
 #include "BGameManager.h"
+#include "BGameSaveDocument.h"
+#include "GameTestSupport.h"
+#include "ItemsManager.h"
 
 #include "core/Layer.h"
 #include "core/World.h"
@@ -80,6 +83,18 @@ void HeroContentFixture::stage(pf::Node* node)
 void HeroContentFixture::step(float seconds)
 {
     pf::test::run(seconds, kStep);
+}
+
+int HeroContentFixture::catalogueLevel(const char* vehicle, int owned)
+{
+    if (!environment) {
+        environment = std::make_shared<GameEnvironment>();
+        BGameSaveDocument::sharedDocument()->load();
+        ItemsManager::sharedItemsManager()->init();
+    }
+    BGameSaveDocument::sharedDocument()->getDocument()["userData"]["items"][vehicle] = owned;
+    ItemsManager::sharedItemsManager()->load();
+    return ItemsManager::sharedItemsManager()->getCurrentItemStateByName(vehicle);
 }
 
 std::vector<std::string> describeChildren(pf::Node* node)

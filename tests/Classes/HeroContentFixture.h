@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ class World;
 } // namespace vantelo_mzk
 
 namespace gametest {
+
+class GameEnvironment;
 
 constexpr float kStep = 1.0f / 60.0f;
 
@@ -40,10 +43,13 @@ protected:
     // Puts a node on the running scene so its actions run.
     void stage(pf::Node* node);
     void step(float seconds);
+    // The upgrade level the item catalogue gives a vehicle the player owns at that count.
+    int catalogueLevel(const char* vehicle, int owned);
 
     pf::Scene* scene = nullptr;
     vantelo_mzk::World* world = nullptr;
     vantelo_mzk::Player* player = nullptr;
+    std::shared_ptr<GameEnvironment> environment;
 };
 
 // Each child of a node as "frame (x, y) z" in drawing order; "?" for a child
