@@ -1,5 +1,9 @@
 #include "BGameManager.h"
 
+#include "BGameSaveDocument.h"
+#include "InviteFriendsManager.h"
+#include "ItemsManager.h"
+#include "UsersManager.h"
 #include "KZFormat.h"
 #include "KZTime.h"
 #include "cloud/KZCloudConnector.h"
@@ -132,6 +136,12 @@ void BGameManager::save()
     for (std::size_t i = 0; i < std::size(kCounterKeys); ++i)
         userData[kCounterKeys[i]] = Json::Value(counters[i]);
     userData["isFacebookConnectionGiftEarned"] = m_isFacebookConnectionGiftEarned;
+    // The managers keep their parts in the game's own save document.
+    if (dynamic_cast<BGameSaveDocument*>(document)) {
+        InviteFriendsManager::sharedManager()->save();
+        ItemsManager::sharedItemsManager()->save();
+        UsersManager::sharedManager()->save();
+    }
     document->save();
 
     connector->addRequestBack(connector->createRequest(connector->setMyScore(m_maxDistance), false), true);

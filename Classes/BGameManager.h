@@ -43,8 +43,10 @@ public:
     void setMaxDistance(int maxDistance);
     int getAVGDistance() const { return m_avgDistance; }
     int getNbPlays() const { return m_nbPlays; }
+    void setNbPlays(int nbPlays) { m_nbPlays = nbPlays; }
     int getSessionPlayCount() const { return m_sessionPlayCount; }
     float getAccelerator() const { return m_accelerator; }
+    void setAccelerator(float accelerator) { m_accelerator = accelerator; }
     int getNbSausageLose() const { return m_nbSausageLose; }
     std::vector<std::string> getCompletedMissions() const { return m_completedMissions; }
     // 0 until a first save time is known.
