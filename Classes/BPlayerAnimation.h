@@ -36,7 +36,9 @@ public:
     // Built on first use; the tables never change, so it lives for the process.
     static BPlayerAnimation* instance();
 
-    virtual ~BPlayerAnimation() = default;
+    // Not virtual: the one instance is never deleted through a pointer, and
+    // the three getters stay the only virtual operations.
+    ~BPlayerAnimation() = default;
     BPlayerAnimation(const BPlayerAnimation&) = delete;
     BPlayerAnimation& operator=(const BPlayerAnimation&) = delete;
 
