@@ -18,7 +18,6 @@
 #include "pf/platform/SpriteFrameCache.h"
 
 #include <string>
-#include <vector>
 
 namespace {
 
