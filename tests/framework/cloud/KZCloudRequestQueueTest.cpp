@@ -388,15 +388,15 @@ TEST_F(KZCloudRequestQueueTest, FailedRewriteLeavesTheOldQueueWhole)
 {
     KZCloudRequestQueue queue(kFile, kKey);
     queue.addRequestAtEnd(request(KZCloudRequest::kRequestTypeCalls, true, {call("first", true)}));
-    // Every write now stops before its rename.
+    // The rewrite fails between writing its temporary file and installing it.
     kz::KZSecureJSONDocument::setBeforeRenameHookForTesting([](const std::string&) { return false; });
     queue.addRequestAtEnd(request(KZCloudRequest::kRequestTypeCalls, true, {call("second", true)}));
     EXPECT_FALSE(queue.save());
+    kz::KZSecureJSONDocument::setBeforeRenameHookForTesting(nullptr);
 
     KZCloudRequestQueue restarted(kFile, kKey);
     ASSERT_TRUE(restarted.load());
     EXPECT_EQ((std::vector<std::string>{"first"}), firstMethods(restarted));
-    kz::KZSecureJSONDocument::setBeforeRenameHookForTesting(nullptr);
     EXPECT_TRUE(queue.save());
 }
 
