@@ -1,5 +1,7 @@
 #include "BimMissionManager.h"
 
+#include "BimMissionNotificationListener.h"
+
 #include "pf/test/Harness.h"
 
 namespace {
@@ -13,6 +15,16 @@ BimMissionManager* BimMissionManager::getInstance()
         pf::SingletonRegistry::addDeleting(s_sharedMissionManager, pf::SingletonRegistry::kServices);
     }
     return s_sharedMissionManager;
+}
+
+BimMissionManager::BimMissionManager() : m_listener(BimMissionNotificationListener::create())
+{
+    if (m_listener) m_listener->retain();
+}
+
+BimMissionManager::~BimMissionManager()
+{
+    if (m_listener) m_listener->release();
 }
 
 // No missions are held yet, so there is nothing to complete or reload.

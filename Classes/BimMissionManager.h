@@ -6,6 +6,7 @@
 #include <map>
 
 class BimMission;
+class BimMissionNotificationListener;
 
 class BimMissionManager {
 public:
@@ -25,8 +26,12 @@ public:
     // The mission table's first rewards by mission id.
     void setFirstRewards(const std::map<int, float>& rewards) { m_firstRewards = rewards; }
 
-private:
-    BimMissionManager() = default;
+    ~BimMissionManager();
 
+private:
+    BimMissionManager();
+
+    // Created with the manager and kept for its life.
+    BimMissionNotificationListener* m_listener = nullptr;
     std::map<int, float> m_firstRewards;
 };
