@@ -170,8 +170,7 @@ int FriendPicture::completed(Slot* const* slots, int count, kz::KZImageDownloade
     const std::string url = downloader->getUrl();
     for (int i = 0; i < count; ++i) {
         Slot* slot = slots[i];
-        if (!slot || !slot->user || slot->user->getPictureUrl().empty() || slot->user->getPictureUrl() != url)
-            continue;
+        if (!slot || !slot->user || slot->user->getPictureUrl().empty() || slot->user->getPictureUrl() != url) continue;
         auto* texture = new pf::Texture2D();
         texture->initWithImage(image);
         if (slot->sprite) slot->sprite->setTexture(texture);

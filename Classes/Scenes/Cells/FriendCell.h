@@ -23,10 +23,10 @@ class Sprite;
 } // namespace pf
 
 class FriendCell : public pf::TableViewCell,
-                 public pf::MemberAssigner,
-                 public pf::SelectorResolver,
-                 public kz::KZCheckBoxDelegate,
-                 public kz::KZImageDownloaderDelegate {
+                   public pf::MemberAssigner,
+                   public pf::SelectorResolver,
+                   public kz::KZCheckBoxDelegate,
+                   public kz::KZImageDownloaderDelegate {
 public:
     // What a row tells its list: a friend's box changed (the check-all box
     // reports with no friend).

@@ -23,10 +23,10 @@ class Sprite;
 } // namespace pf
 
 class FriendHelpCell : public pf::TableViewCell,
-                     public pf::MemberAssigner,
-                     public pf::SelectorResolver,
-                     public kz::KZCheckBoxDelegate,
-                     public kz::KZImageDownloaderDelegate {
+                       public pf::MemberAssigner,
+                       public pf::SelectorResolver,
+                       public kz::KZCheckBoxDelegate,
+                       public kz::KZImageDownloaderDelegate {
 public:
     // What a help row tells its list.
     class Delegate {

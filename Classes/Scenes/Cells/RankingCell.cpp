@@ -72,7 +72,8 @@ void RankingCell::onEnter()
 {
     pf::TableViewCell::onEnter();
     SocialUi::setFont(rankLbl);
-    if (viewInviteFriends) SocialUi::setFont(dynamic_cast<pf::LabelTTF*>(viewInviteFriends->getChildByTag(kInviteTextTag)));
+    if (viewInviteFriends)
+        SocialUi::setFont(dynamic_cast<pf::LabelTTF*>(viewInviteFriends->getChildByTag(kInviteTextTag)));
 }
 
 void RankingCell::onExit()
@@ -124,8 +125,8 @@ void RankingCell::initRankingCell(RankingCellType type, RankingCellStyle style, 
     m_picture.user = user;
     if (nameLbl) nameLbl->setString(user->getName());
     if (distanceLbl)
-        distanceLbl->setString(kz::createWithFormat("%s : %d m", SocialUi::translation("HOME_BESTSCORE").c_str(),
-                                                    user->getMaxDistance()));
+        distanceLbl->setString(
+            kz::createWithFormat("%s : %d m", SocialUi::translation("HOME_BESTSCORE").c_str(), user->getMaxDistance()));
     const std::string rank = kz::createWithFormat("%d", user->getRank(ranking));
     if (rankLbl) {
         rankLbl->setString(rank);

@@ -23,6 +23,17 @@
 
 #include <algorithm>
 
+namespace {
+
+// The label's size, kept by the button when it lays its title out again.
+void setTitleSize(pf::ControlButton* button, float size)
+{
+    button->setTitleTTFSizeForState(size, pf::kControlStateNormal);
+    if (button->getTitleLabel()) button->getTitleLabel()->setFontSize(size);
+}
+
+} // namespace
+
 kz::KZPopup* FriendsHelpLayer::createFriendsHelpLayer()
 {
     pf::NodeLoaderLibrary* library = pf::NodeLoaderLibrary::newDefaultNodeLoaderLibrary();
@@ -155,7 +166,8 @@ pf::TableViewCell* FriendsHelpLayer::tableCellAtIndex(pf::TableView* table, unsi
         library->registerNodeLoader("CheckBox", kz::KZCheckBoxLoader::loader());
         library->registerNodeLoader(FriendHelpCell::kDesignerClass, FriendsHelpCellLoader::loader());
         auto* reader = new pf::LayoutReader(library);
-        cell = dynamic_cast<FriendHelpCell*>(reader->readNodeGraphFromFile(FriendHelpCell::kDesignerFile, this, sizeCell));
+        cell =
+            dynamic_cast<FriendHelpCell*>(reader->readNodeGraphFromFile(FriendHelpCell::kDesignerFile, this, sizeCell));
         reader->release();
         if (!cell) {
             kz::log("FriendsHelpLayer: %s gave no row", FriendHelpCell::kDesignerFile);
@@ -179,9 +191,9 @@ void FriendsHelpLayer::updateLayer()
     if (!btSend) return;
     if (!checkedList.empty()) {
         btSend->setTitleForState(SocialUi::spaced("INVITEFRIENDS_BUTTON_SEND"), pf::kControlStateNormal);
-        if (btSend->getTitleLabel()) btSend->getTitleLabel()->setFontSize(14.0f);
+        setTitleSize(btSend, 14.0f);
     } else {
-        if (btSend->getTitleLabel()) btSend->getTitleLabel()->setFontSize(8.0f);
+        setTitleSize(btSend, 8.0f);
         btSend->setTitleForState(SocialUi::spaced("ASKFRIENDS_50FRIENDS"), pf::kControlStateNormal);
     }
 }

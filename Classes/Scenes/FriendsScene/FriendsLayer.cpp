@@ -23,6 +23,17 @@
 
 #include <algorithm>
 
+namespace {
+
+// The label's size, kept by the button when it lays its title out again.
+void setTitleSize(pf::ControlButton* button, float size)
+{
+    button->setTitleTTFSizeForState(size, pf::kControlStateNormal);
+    if (button->getTitleLabel()) button->getTitleLabel()->setFontSize(size);
+}
+
+} // namespace
+
 kz::KZPopup* FriendsLayer::createFriendsLayer()
 {
     pf::NodeLoaderLibrary* library = pf::NodeLoaderLibrary::newDefaultNodeLoaderLibrary();
@@ -173,9 +184,9 @@ void FriendsLayer::updateLayer()
     if (!btSend) return;
     if (!checkedList.empty()) {
         btSend->setTitleForState(SocialUi::spaced("INVITEFRIENDS_BUTTON_SEND"), pf::kControlStateNormal);
-        if (btSend->getTitleLabel()) btSend->getTitleLabel()->setFontSize(22.0f);
+        setTitleSize(btSend, 22.0f);
     } else {
-        if (btSend->getTitleLabel()) btSend->getTitleLabel()->setFontSize(9.0f);
+        setTitleSize(btSend, 9.0f);
         btSend->setTitleForState(SocialUi::spaced("INVITEFRIENDS_BUTTON_SENDALL"), pf::kControlStateNormal);
     }
 }

@@ -122,7 +122,8 @@ bool RankingView::init()
     FacebookManager::addListener(this);
 
     auto* reader = new pf::LayoutReader(loaderLibrary);
-    connectionCell = dynamic_cast<FacebookConnectionCell*>(reader->readNodeGraphFromFile(FacebookConnectionCell::kDesignerFile));
+    connectionCell =
+        dynamic_cast<FacebookConnectionCell*>(reader->readNodeGraphFromFile(FacebookConnectionCell::kDesignerFile));
     reader->release();
     if (connectionCell)
         connectionCell->retain();
@@ -347,7 +348,8 @@ void RankingView::sortFriends()
 {
     std::sort(friendsRank.begin(), friendsRank.end(), UserData::SortMaxDistanceDesc);
     int rank = 1;
-    for (const UserDataPtr& user : friendsRank) user->setRank(UserData::kRankingFriends, rank++);
+    for (const UserDataPtr& user : friendsRank)
+        user->setRank(UserData::kRankingFriends, rank++);
 }
 
 void RankingView::sortWorld()
