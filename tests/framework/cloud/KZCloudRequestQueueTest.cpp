@@ -10,6 +10,7 @@
 #include <json/reader.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -375,6 +376,28 @@ TEST_F(KZCloudRequestQueueTest, LoadTracesRequestsWhenLoggingIsOn)
                                                "\t\tMethod: b.",
                                                "\t\tParameters:"};
     EXPECT_EQ(expected, lines);
+}
+
+} // namespace
+
+namespace {
+
+// The rewrite goes to a temporary file renamed over the old one: when it
+// cannot be written, the old queue is what a restart finds.
+TEST_F(KZCloudRequestQueueTest, FailedRewriteLeavesTheOldQueueWhole)
+{
+    KZCloudRequestQueue queue(kFile, kKey);
+    queue.addRequestAtEnd(request(KZCloudRequest::kRequestTypeCalls, true, {call("first", true)}));
+    // The rewrite fails between writing its temporary file and installing it.
+    kz::KZSecureJSONDocument::setBeforeRenameHookForTesting([](const std::string&) { return false; });
+    queue.addRequestAtEnd(request(KZCloudRequest::kRequestTypeCalls, true, {call("second", true)}));
+    EXPECT_FALSE(queue.save());
+    kz::KZSecureJSONDocument::setBeforeRenameHookForTesting(nullptr);
+
+    KZCloudRequestQueue restarted(kFile, kKey);
+    ASSERT_TRUE(restarted.load());
+    EXPECT_EQ((std::vector<std::string>{"first"}), firstMethods(restarted));
+    EXPECT_TRUE(queue.save());
 }
 
 } // namespace
