@@ -66,6 +66,10 @@ FriendsHelpLayer::~FriendsHelpLayer()
     if (pf::JavaBridge* bridge = pf::JavaBridge::existing()) bridge->removeGroup("FriendsHelpLayer");
     if (UsersManager* users = UsersManager::existingManager()) users->removeListener(this);
     if (tableView) {
+        // Rows a running download keeps alive must not call back into a list that went.
+        if (pf::Node* rows = tableView->getContainer())
+            for (pf::Node* child : rows->getChildren())
+                if (auto* row = dynamic_cast<FriendHelpCell*>(child)) row->setDelegate(nullptr);
         tableView->setDataSource(nullptr);
         tableView->setDelegate(nullptr);
     }

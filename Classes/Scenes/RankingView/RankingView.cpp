@@ -80,6 +80,10 @@ RankingView::~RankingView()
     if (UsersManager* users = UsersManager::existingManager()) users->removeListener(this);
     pf::NotificationCenter::shared()->removeAllObservers(this);
     if (tableView) {
+        // Rows a running download keeps alive must not call back into a list that went.
+        if (pf::Node* rows = tableView->getContainer())
+            for (pf::Node* child : rows->getChildren())
+                if (auto* row = dynamic_cast<RankingCell*>(child)) row->setDelegate(nullptr);
         tableView->setDataSource(nullptr);
         tableView->setDelegate(nullptr);
     }
@@ -93,6 +97,7 @@ RankingView::~RankingView()
     pf::safeRelease(containerRankingTitle);
     pf::safeRelease(loginContainer);
     pf::safeRelease(rankingTitle);
+    if (connectionCell) connectionCell->setDelegate(nullptr);
     pf::safeRelease(connectionCell);
 }
 

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -328,6 +329,24 @@ TEST_F(RankingViewTest, RepliesWhileOpenReplaceTheListAndTheDestroyedPopupLeaves
     // A reply after the popup went reaches no one.
     sevenFriends();
     pf::NotificationCenter::shared()->postNotification(kz::KZCloudConnector::kRequestFailedNotification);
+}
+
+TEST_F(RankingViewTest, PopupDestroyedWhileItsPicturesDownloadLeavesTheRowsSound)
+{
+    logIn("900");
+    sevenFriends();
+    for (const char* id : {"11", "12", "13"})
+        servePicture(friendById(id), 15);
+    ASSERT_NE(open(), nullptr);
+    ASSERT_NE(dynamic_cast<RankingCell*>(popup->getTableView()->cellAtIndex(0))->getDownloader(), nullptr);
+    popup->closePopup();
+    popup->release();
+    popup = nullptr;
+    // The answers land on rows whose popup is gone; the files are still kept.
+    ASSERT_TRUE(runUntilIdle());
+    pf::test::runFrames(3, kFrame);
+    for (const char* id : {"11", "12", "13"})
+        EXPECT_TRUE(std::filesystem::exists(cachePath(id))) << id;
 }
 
 } // namespace
