@@ -1,10 +1,16 @@
 #include "BGameManager.h"
 
+#include "BGameSaveDocument.h"
+#include "DailyChallengeManager.h"
+#include "ItemsManager.h"
+#include "JsonFields.h"
 #include "KZFormat.h"
+#include "Milestone.h"
 #include "KZTime.h"
 #include "cloud/KZCloudConnector.h"
 #include "cloud/KZCloudUserDataDocument.h"
 #include "pf/system/Clock.h"
+#include "pf/system/Random.h"
 #include "pf/test/Harness.h"
 
 #include <algorithm>
@@ -136,4 +142,63 @@ void BGameManager::save()
 
     connector->addRequestBack(connector->createRequest(connector->setMyScore(m_maxDistance), false), true);
     connector->synchronize(false);
+}
+
+void BGameManager::modifCurrentMission()
+{
+    Json::Value& root = BGameSaveDocument::sharedDocument()->getDocument();
+    if (!root.isObject()) root = Json::Value(Json::objectValue);
+    Json::Value& userData = JsonFields::objectMember(root, kz::KZCloudUserDataDocument::kUserDataKey, "BGameManager");
+    Json::Value slots(Json::objectValue);
+    slots["MissionOne"] = m_missionOne;
+    slots["MissionTwo"] = m_missionTwo;
+    slots["MissionThree"] = m_missionThree;
+    userData["currentMissionToDo"] = slots;
+}
+
+void BGameManager::addCompletedMission(int id)
+{
+    m_completedMissions.push_back(std::to_string(id));
+    save();
+}
+
+void BGameManager::levelUp()
+{
+    setLevel(getLevel() + 1);
+    save();
+    if (getLevel() == DailyChallengeManager::DAILY_CHALLENGE_MINIMUM_LEVEL_REQUIRED)
+        DailyChallengeManager::sharedDailyChallengeManager()->updateData();
+}
+
+void BGameManager::addMilestone(Milestone* milestone)
+{
+    if (!milestone) return;
+    Milestone::MilestonesReward reward;
+    milestone->generateRewards(reward);
+    m_milestonesID.push_back(milestone->getID());
+    addCoins(reward.coins);
+    if (reward.sharkPiece)
+        addPiecesShark();
+    else
+        addBones(reward.bones);
+    static const char* const mushrooms[] = {"mushroom1", "mushroom2", "mushroom3"};
+    const int booster = static_cast<int>(reward.boosterType);
+    if (booster >= 1 && booster <= 3 && reward.boosterQuantity > 0)
+        ItemsManager::sharedItemsManager()->giveMushroom(mushrooms[booster - 1], reward.boosterQuantity);
+}
+
+void BGameManager::addPiecesShark()
+{
+    std::vector<int> missing;
+    for (int piece = 1; piece <= 12; ++piece)
+        if (std::find(m_nbPiecesShark.begin(), m_nbPiecesShark.end(), piece) == m_nbPiecesShark.end())
+            missing.push_back(piece);
+    if (missing.empty()) return;
+    m_nbPiecesShark.push_back(missing[static_cast<std::size_t>(pf::sys::lrand48()) % missing.size()]);
+}
+
+void BGameManager::showCompletedMessage(const std::string& title, const std::string& subtitle, bool completed,
+                                        bool isMission)
+{
+    m_completeMessages.push_back({title, subtitle, completed, isMission});
 }

@@ -8,8 +8,11 @@
 #include "cloud/KZCloudConnectorDelegate.h"
 #include "core/GameManager.h"
 
+#include <deque>
 #include <string>
 #include <vector>
+
+class Milestone;
 
 class BGameManager : public vantelo_mzk::GameManager, public kz::KZCloudConnectorDelegate {
 public:
@@ -71,8 +74,49 @@ public:
     unsigned int getAccumulatedDistance() const { return m_accumulatedDistance; }
     void setAccumulatedDistance(unsigned int value) { m_accumulatedDistance = value; }
 
+    // Progression entries: the mission slots, completed missions, level
+    // progression, passed milestones and the in-run banner queue.
+    struct CompleteMessage {
+        std::string title;
+        std::string subtitle;
+        bool completed;
+        bool isMission;
+    };
+    const int& getMissionOne() const { return m_missionOne; }
+    void setMissionOne(int id) { m_missionOne = id; }
+    const int& getMissionTwo() const { return m_missionTwo; }
+    void setMissionTwo(int id) { m_missionTwo = id; }
+    const int& getMissionThree() const { return m_missionThree; }
+    void setMissionThree(int id) { m_missionThree = id; }
+    // Replaces "currentMissionToDo" with the three slots; does not save.
+    void modifCurrentMission();
+    bool getasInitMission() const { return m_asInitMission; }
+    void setasInitMission(bool value) { m_asInitMission = value; }
+    // Appends the id in decimal, then saves.
+    void addCompletedMission(int id);
+    int getLevelProgression() const { return m_levelProgression; }
+    void setLevelProgression(int stars) { m_levelProgression = stars; }
+    void addLevelProgression(int stars) { m_levelProgression += stars; }
+    void levelUp();
+    bool getDestroyBrickForMilestone() const { return m_destroyBrickForMilestone; }
+    void setDestroyBrickForMilestone(bool value) { m_destroyBrickForMilestone = value; }
+    // Draws and pays a passed milestone's reward and records it as reached.
+    void addMilestone(Milestone* milestone);
+    // One missing shark piece, drawn among the missing ones.
+    void addPiecesShark();
+    void showCompletedMessage(const std::string& title, const std::string& subtitle, bool completed, bool isMission);
+    const std::deque<CompleteMessage>& getCompleteMessages() const { return m_completeMessages; }
+
 private:
     static std::vector<BListener*> s_listeners;
+
+    int m_missionOne = 0;
+    int m_missionTwo = 0;
+    int m_missionThree = 0;
+    bool m_asInitMission = true;
+    int m_levelProgression = 0;
+    bool m_destroyBrickForMilestone = false;
+    std::deque<CompleteMessage> m_completeMessages;
 
     int m_maxDistance = 0;
     int m_avgDistance = 0;
