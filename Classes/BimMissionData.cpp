@@ -33,12 +33,13 @@ BimMissionData::BimMissionData()
         kz::log("BimMissionData: \"%s\" cannot be read, the game runs without missions", kMissionsFile);
         return;
     }
-    m_csv.set(std::string(bytes.begin(), bytes.end()));
+    const std::string text(bytes.begin(), bytes.end());
+    m_csv.openBuffer(text.c_str());
 }
 
 BimMissionData::BimMissionData(const std::string& text)
 {
-    m_csv.set(text);
+    m_csv.openBuffer(text.c_str());
 }
 
 BimMissionData::~BimMissionData() = default;

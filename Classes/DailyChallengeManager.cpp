@@ -144,8 +144,8 @@ void DailyChallengeManager::save()
         goals[kDayKeys[i]] = m_goalOfDay[i];
     state["goalofAllDay"] = goals;
     userData[kDailyChallengeDataKey] = state;
+    // The game rules' save writes the whole document.
     BGameManager::sharedBManager()->save();
-    document->save();
 }
 
 void DailyChallengeManager::updateData()
