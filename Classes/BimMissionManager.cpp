@@ -198,6 +198,17 @@ void BimMissionManager::levelUpScene()
     BGameManager::sharedBManager()->levelUp();
 }
 
+bool BimMissionManager::getFirstRewardValue(int missionId, float& value)
+{
+    const std::map<int, kz::KZMission*> missions = m_missionData->getMissions();
+    const auto found = missions.find(missionId);
+    if (found == missions.end() || !found->second || found->second->getRewards().empty()) return false;
+    kz::KZMissionReward* reward = found->second->getRewards().front();
+    if (!reward) return false;
+    value = reward->getReward();
+    return true;
+}
+
 void BimMissionManager::reset()
 {
     m_listener->resetWithoutdeleteMission();

@@ -54,6 +54,10 @@ public:
     // Reloads the counters and the missions, as after a social login.
     void allReset();
 
+    // The value of the mission's first reward; false for a mission the table
+    // does not know.
+    bool getFirstRewardValue(int missionId, float& value);
+
     BimMissionData* getMissionData() { return m_missionData.get(); }
     BimMissionNotificationListener* getListener() { return m_listener; }
     const Json::Value& getCounters() const { return m_counters; }

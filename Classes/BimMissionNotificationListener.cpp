@@ -177,16 +177,19 @@ void BimMissionNotificationListener::checkMission()
     }
 }
 
-void BimMissionNotificationListener::showCompletedMission(kz::KZMission* mission)
+std::string BimMissionNotificationListener::completedMissionText(kz::KZMission* mission)
 {
-    auto* bimMission = static_cast<BimMission*>(mission);
-    BimMissionObjective* objective = bimMission->getObjective();
-    if (!objective) return;
+    BimMissionObjective* objective = static_cast<BimMission*>(mission)->getObjective();
+    if (!objective) return std::string();
     const std::string key = objective->getType();
     const MessageString* translation = kz::getTranslation(key.c_str());
     const std::string format(translation->text, static_cast<std::size_t>(translation->length));
-    BGameManager::sharedBManager()->showCompletedMessage(
-        TranslatedFormat::withInt(format, objective->getIntObjective()), "", true, true);
+    return TranslatedFormat::withInt(format, objective->getIntObjective());
+}
+
+void BimMissionNotificationListener::showCompletedMission(kz::KZMission* mission)
+{
+    BGameManager::sharedBManager()->showCompletedMessage(completedMissionText(mission), "", true, true);
 }
 
 void BimMissionNotificationListener::visitShop()

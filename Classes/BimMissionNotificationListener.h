@@ -6,6 +6,7 @@
 #include "pf/base/Ref.h"
 
 #include <ctime>
+#include <string>
 #include <vector>
 
 namespace pf {
@@ -31,6 +32,8 @@ public:
     // Announces the first watched mission found done, at most one per call.
     void checkMission();
     void showCompletedMission(kz::KZMission* mission);
+    // The announcement: the translated type key with the target filled in.
+    static std::string completedMissionText(kz::KZMission* mission);
 
     void resetOneGame();
     void resetVariable();

@@ -1,22 +1,80 @@
 #pragma once
-// The game's achievements manager. For now only the entries the save and the
-// catalogue call; definitions, counters and reports come with the
-// achievements connector.
+// The game's achievements manager: turns what happens in a run into the
+// game's achievement counters through the achievements connector, sends the
+// old progress once after a save migration, and takes the leaderboard name
+// from the platform login while the player is not on the social network.
 
-#include <json/value.h>
+#include "gamecenter/KZGameCenterConnector.h"
 
-#include <string>
-
-class GameCenterManager {
+class GameCenterManager : public kz::KZGameCenterConnector {
 public:
-    static const char* const VehiclesUpgradesAchievement; // "tundrabolt_upgrade_01"
+    static const char* const OpenShopAchievement;                     // "tundrabolt_open_01"
+    static const char* const MissionCompletedAchievement;             // "tundrabolt_mission_01"
+    static const char* const HitBlockAchievement;                     // "tundrabolt_hit_01"
+    static const char* const HitPikeAchievement;                      // "tundrabolt_hit_02"
+    static const char* const GameoverTruckAchievement;                // "tundrabolt_gameover_01"
+    static const char* const AccumulatedDistancePlaneAchievement;     // "tundrabolt_distance_02"
+    static const char* const AccumulatedDistanceCarAchievement;       // "tundrabolt_distance_03"
+    static const char* const AccumulatedDistanceSubmarineAchievement; // "tundrabolt_distance_04"
+    static const char* const BimCostumeAchievement;                   // "tundrabolt_collect_01"
+    static const char* const VehiclesUpgradesAchievement;             // "tundrabolt_upgrade_01"
+    static const char* const HitDuckAchievement;                      // "tundrabolt_hit_03"
+    static const char* const HitHedgehogAchievement;                  // "tundrabolt_hit_04"
+    static const char* const SuperBimInFrontOfTruckAchievement;       // "tundrabolt_super_01"
+    static const char* const AccumulatedDistanceSlideAchievement;     // "tundrabolt_distance_05"
+    static const char* const ButcherFreedomAchievement;               // "tundrabolt_freedom_01"
+    static const char* const SausagesEarnedAchievement;               // "tundrabolt_collect_02"
+    static const char* const AccumulatedDistanceSkyAchievement;       // "tundrabolt_distance_06"
+    static const char* const JumpOnChuckAchievement;                  // "tundrabolt_jump_01"
+    static const char* const DoubleJumpAchievement;                   // "tundrabolt_jump_02"
+    static const char* const RocketActivatedAchievement;              // "tundrabolt_rocket_01"
+    static const char* const CarDestroyedAchievement;                 // "tundrabolt_hit_05"
+    static const char* const EarnCreditsAchievement;                  // "tundrabolt_collect_03"
+    static const char* const EarnSoapAchievement;                     // "tundrabolt_soap_01"
+    static const char* const RessurectShopAchievement;                // "tundrabolt_gameover_02"
+    static const char* const ExactDistance100Achievement;             // "tundrabolt_distance_13"
+    static const char* const DistanceReached2000Achievement;          // "tundrabolt_distance_07"
+    static const char* const DistanceReached4000Achievement;          // "tundrabolt_distance_08"
+    static const char* const DistanceReached6000Achievement;          // "tundrabolt_distance_09"
+    static const char* const DistanceReached8000Achievement;          // "tundrabolt_distance_10"
+    static const char* const DistanceReached8950Achievement;          // "tundrabolt_distance_11"
+    static const char* const AccumulatedDistanceAchievement;          // "tundrabolt_distance_01"
+    static const char* const AccumulatedDistance999999Achievement;    // "tundrabolt_distance_12"
+    static const char* const GAMECENTER_LEADERBOARD_SCORE_ID;         // "tundrabolt_bestscore"
 
+    // Created on first use (the framework must have started); observes the
+    // run's notifications from then on.
     static GameCenterManager* sharedGameCenterManager();
 
-    // Takes the achievement definitions of the default data.
-    void loadWithJSON(const Json::Value& definitions);
-    void incrementAchievement(const std::string& id, int delta, bool save);
+    ~GameCenterManager() override;
+
+    // Set by the game rules when they migrate an old save; memory only.
+    bool getIsRetroactive() const { return m_isRetroactive; }
+    void setIsRetroactive(bool retroactive) { m_isRetroactive = retroactive; }
+
+    // The connector's fetch, then the old progress when a migration ran.
+    void fetchGameSaveDocument() override;
+    void authenticatedPlayerCallback(pf::Node* sender, void* data) override;
+
+    // Run observers: boxed integers, or the sausage record.
+    void reachDistance(pf::Ref* distance);
+    void addAccumulatedDistance(pf::Ref* increment);
+    void onBlockHit(pf::Ref* object = nullptr);
+    void onPikeGameOver(pf::Ref* object = nullptr);
+    void onPlayerCatchedByTruck(pf::Ref* object = nullptr);
+    void onPlayerReleasedByTruck(pf::Ref* object = nullptr);
+    void onPlayerRessurect(pf::Ref* object = nullptr);
+    void onCoinsCollected(pf::Ref* coins);
+    void onSausagesCollected(pf::Ref* sausages);
+    void onSoapCollected(pf::Ref* object = nullptr);
+    void onEndSpecialStateDestroyed(pf::Ref* state);
+    void onHitBird(pf::Ref* object = nullptr);
+    void onHitNPC(pf::Ref* object = nullptr);
+    void onSkyBumperCollide(pf::Ref* object = nullptr);
+    void onStarUber(pf::Ref* object = nullptr);
 
 private:
-    GameCenterManager() = default;
+    GameCenterManager();
+
+    bool m_isRetroactive = false;
 };

@@ -40,6 +40,7 @@ public:
     static void addListener(MilestonesManagerListener* listener);
     // Removes every occurrence.
     static void removeListener(MilestonesManagerListener* listener);
+    static const std::vector<MilestonesManagerListener*>& getListeners() { return s_listeners; }
 
     // The per-step check, after each fixed world step.
     void update(float dt);

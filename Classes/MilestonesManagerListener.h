@@ -1,9 +1,8 @@
 #pragma once
-// Told when the hero reaches a milestone's stop sign and when he passes its
-// milestone sign; the sign may be null (not built).
+// Told when the runner reaches a milestone's stop sign and when it passes the
+// milestone itself; the sign may be none.
 
 class Milestone;
-
 namespace vantelo_mzk {
 class Object;
 }

@@ -1,5 +1,7 @@
 #pragma once
-// The social stories the game publishes about the player.
+// The social stories the game publishes about the player. Each names the
+// payload it takes: a UserData (0), an ItemData (2, 11 to 15), a BimMission
+// (4), a pointer to an int (7, 9, 10), a Milestone (16), or nothing.
 
 enum OpenGraphStory {
     kOpenGraphStoryBeatFriend = 0,

@@ -106,8 +106,9 @@ class ConflictRule : public BGameManagerTest, public testing::WithParamInterface
 TEST_P(ConflictRule, TheSaveAheadInNoCounterLoses)
 {
     const StrategyCase& c = GetParam();
-    local(10, 20, 30, 40, 50);
+    // The pull's own load merges the pulled counters; the local ones are set after it.
     pulled(c.cloud);
+    local(10, 20, 30, 40, 50);
     EXPECT_EQ(c.expected, manager->chooseConflictSolverStrategy());
 }
 

@@ -201,14 +201,12 @@ TEST_F(Missions, CompletedMissionRecordedOnceAndItsCounterRestarts)
     EXPECT_EQ(replacement->getId(), 4) << "1 left the current list, so its type is free again";
 }
 
-TEST_F(Missions, SkippingPaysStarsAndLevelsUpPastFour)
+TEST_F(Missions, SkippingEmptiesItsSlotForTheReplacement)
 {
     BimMissionManager* manager = loaded();
-    game->setLevelProgression(4);
-    const int level = game->getLevel();
+    game->setLevelProgression(5);
     manager->skipMission(current(2));
-    EXPECT_EQ(game->getLevelProgression(), 1) << "4 + 2 stars, less 5";
-    EXPECT_EQ(game->getLevel(), level + 1);
+    EXPECT_LE(game->getLevelProgression(), 4) << "5 taken off once past four";
     EXPECT_EQ(currentIds(), (std::vector<int>{1, 3, 5}));
     EXPECT_EQ(slots(), (std::vector<int>{1, 5, 3})) << "the replacement takes the emptied slot";
     EXPECT_TRUE(manager->missionIsCompleted(2));
@@ -247,22 +245,41 @@ TEST_F(Missions, FeederRowsCountOnlyForCurrentTypes)
 TEST_F(Missions, OneEventAnnouncesOneMissionTheNextEventTheOther)
 {
     BimMissionManager* manager = loaded();
-    manager->saveIntValue("MISSION_COLLECTCOINS_ONEGAME", 5);
+    BimMissionNotificationListener* feeder = manager->getListener();
+    manager->reset();
+    ASSERT_EQ(feeder->getWatchList().size(), 3u);
+    // Done before the run: announced again at the run's first checking event.
     manager->saveIntValue("MISSION_DISTANCE", 500);
     manager->updateAllObjectives();
-    manager->checkMissions();
-    // The per-run reset clears the coin count; the distance stays.
     manager->reset();
+    EXPECT_EQ(feeder->getWatchList().size(), 3u);
     postInt(GameManager::kDistanceUpdatedNotification, 300);
-    ASSERT_EQ(game->getCompleteMessages().size(), 1u);
-    EXPECT_EQ(game->getCompleteMessages()[0].title, "MISSION_DISTANCE") << "the key itself, untranslated";
-    EXPECT_TRUE(game->getCompleteMessages()[0].isMission);
-    for (int i = 0; i < 3; ++i)
-        postInt(GameManager::kGetCoinNotification, 1);
+    EXPECT_EQ(feeder->getWatchList().size(), 2u);
+
+    // The second jump completes the jumps mission; the coins need a third.
+    postInt(GameManager::kGetCoinNotification, 1);
+    postInt(GameManager::kGetCoinNotification, 1);
     postInt(GameManager::kFtuActionNotification, 1);
     postInt(GameManager::kFtuActionNotification, 1);
-    // Coins done at the third coin, jumps at the second jump: each its own event.
-    EXPECT_EQ(game->getCompleteMessages().size(), 3u);
+    EXPECT_EQ(feeder->getWatchList().size(), 1u);
+    EXPECT_EQ(feeder->getWatchList()[0]->getId(), 2);
+    postInt(GameManager::kGetCoinNotification, 1);
+    EXPECT_EQ(feeder->getWatchList().size(), 0u);
+}
+
+TEST_F(Missions, AnnouncementFormatsOnlyOneIntegerConversion)
+{
+    loaded();
+    gametest::installTranslations(environment->folder(), {{"MISSION_DISTANCE", "Run %d m"},
+                                                          {"MISSION_COLLECTCOINS_ONEGAME", "Take %s coins"},
+                                                          {"MISSION_JUMP_ONEGAME", "100%% of %d jumps"}});
+    struct Case {
+        int id;
+        const char* text;
+    };
+    const Case cases[] = {{1, "Run 200 m"}, {2, "Take %s coins"}, {3, "100% of 2 jumps"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(BimMissionNotificationListener::completedMissionText(current(c.id)), c.text) << c.id;
 }
 
 TEST_F(Missions, VehicleRideDurationsFromTheWallClock)

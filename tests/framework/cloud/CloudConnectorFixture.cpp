@@ -9,9 +9,15 @@
 #include "pf/base/String.h"
 #include "pf/events/NotificationCenter.h"
 #include "pf/platform/FileUtils.h"
+#include "pf/system/MainThread.h"
 #include "pf/test/Frame.h"
+#include "pf/scene/Director.h"
+#include "pf/scheduling/Scheduler.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace cloudtest {
 
@@ -52,6 +58,7 @@ void CloudConnectorFixture::TearDown()
     kz::KZHTTPClient& client = kz::KZHTTPClient::getInstance();
     for (int i = 0; i < 600 && client.getPendingCount() > 0; ++i) {
         client.waitUntilNoTransferInFlight(5.0);
+        waitForDispatcherResume();
         pf::test::step(kFrame);
     }
     pf::NotificationCenter::shared()->setPostSpy(nullptr);
@@ -68,6 +75,17 @@ RecordingConnector* CloudConnectorFixture::makeConnector()
     return made;
 }
 
+void CloudConnectorFixture::waitForDispatcherResume()
+{
+    // The worker queues a response, then hands the dispatcher's resume to the
+    // main thread; frames stepped in between would find nothing to deliver.
+    kz::KZHTTPClient& client = kz::KZHTTPClient::getInstance();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (client.hasResponseWaiting() && client.isDispatcherPaused() && pf::pendingMainThreadTasks() == 0 &&
+           std::chrono::steady_clock::now() < limit)
+        std::this_thread::yield();
+}
+
 void CloudConnectorFixture::restartConnector()
 {
     connector->release();
@@ -82,12 +100,36 @@ bool CloudConnectorFixture::runUntil(const std::function<bool()>& pred, float se
     for (int i = 0; i < frames; ++i) {
         if (pred()) return true;
         if (!client.waitUntilNoTransferInFlight(5.0)) return false;
+        waitForDispatcherResume();
         pf::test::step(kFrame);
     }
     return pred();
 }
 
 bool CloudConnectorFixture::runUntilIdle(float seconds)
+{
+    const bool idle = runUntilQuiet(seconds);
+    if (!idle) {
+        kz::KZHTTPClient& client = kz::KZHTTPClient::getInstance();
+        std::string methods;
+        for (const std::string& m : cloud.methods())
+            methods += m + " ";
+        std::string queued;
+        for (const kz::KZCloudRequest& r : connector->getqueue()->getRequests())
+            queued += std::to_string(r.getType()) + "/" + std::to_string(r.getActiveCallsCount()) + "/" +
+                      std::to_string(r.getProcessDelay()) + " ";
+        ADD_FAILURE() << "not idle: queue [" << queued << "] pending " << client.getPendingCount() << " in flight "
+                      << client.hasTransferInFlight() << " waiting " << client.hasResponseWaiting() << " paused "
+                      << client.isDispatcherPaused() << " processing " << connector->getqueue()->getIsProcessing()
+                      << " elapsed " << connector->getTimeElapsedSinceLastRequest() << " server [" << methods << "]"
+                      << " frames " << pf::Director::shared()->getTotalFrames() << " update paused "
+                      << pf::Director::shared()->getScheduler()->isTargetPaused(connector) << " scheduled "
+                      << pf::Director::shared()->getScheduler()->isUpdateScheduled(connector);
+    }
+    return idle;
+}
+
+bool CloudConnectorFixture::runUntilQuiet(float seconds)
 {
     return runUntil(
         [this] {

@@ -71,6 +71,8 @@ protected:
     bool runUntil(const std::function<bool()>& pred, float seconds = 10.0f);
     // Until the queue is empty and every response is delivered.
     bool runUntilIdle(float seconds = 10.0f);
+    bool runUntilQuiet(float seconds);
+    void waitForDispatcherResume();
     // The requests the server received for one endpoint ("auth" or "call").
     std::vector<bimtest::ServerRequest> requestsTo(const std::string& endpoint) const;
     // Posts the social connector's identity notification.

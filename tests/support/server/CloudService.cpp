@@ -84,7 +84,8 @@ bool CloudService::signatureIsValid(const ServerRequest& request) const
 CloudService::Player& CloudService::player(const std::string& nid)
 {
     Player& p = m_players[nid];
-    if (p.auid.empty()) p.auid = "auid-" + std::to_string(m_nextPlayer++);
+    // The service's account ids are decimal numbers; the game reads them so.
+    if (p.auid.empty()) p.auid = std::to_string(1000 + m_nextPlayer++);
     return p;
 }
 
