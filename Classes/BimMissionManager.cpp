@@ -30,8 +30,6 @@ BimMissionManager* BimMissionManager::pSharedMissionManager = nullptr;
 namespace {
 
 const char* const kWhere = "BimMissionManager";
-const char* const kMissionCompletedAchievement = "tundrabolt_mission_01";
-const char* const kRefreshGameScreensNotification = "BGameManager::kRefreshGameScreensNotification";
 
 } // namespace
 
@@ -155,6 +153,7 @@ void BimMissionManager::addCompletedMission(BimMission* mission)
     kz::KZCrashlytics::log(kz::createWithFormat("mission_%i", mission->getId()).c_str());
     for (kz::KZMissionObjective* objective : mission->getObjectives())
         if (objective) removeValue(objective->getType());
+    CrmManager::getInstance()->addAchievementsDelta();
     CrmManager::getInstance()->save();
     BGameManager::sharedBManager()->addCompletedMission(mission->getId());
     kz::KZGoogleAnalyticsTracker::sharedTracker()->sendEvent("mission", mission->getType().c_str(),
@@ -163,7 +162,8 @@ void BimMissionManager::addCompletedMission(BimMission* mission)
     if (kz::KZInsightsConnector* insights = kz::KZInsightsConnector::getActiveConnector())
         insights->addEvent(
             kz::KZInsightsEventFactory::createCompleteMissionEvent(static_cast<unsigned int>(mission->getId())));
-    GameCenterManager::sharedGameCenterManager()->incrementAchievement(kMissionCompletedAchievement, 1, false);
+    GameCenterManager::sharedGameCenterManager()->incrementAchievement(GameCenterManager::MissionCompletedAchievement,
+                                                                       1, false);
 }
 
 void BimMissionManager::skipMission(BimMission* mission)
@@ -190,7 +190,7 @@ void BimMissionManager::skipMission(BimMission* mission)
         levelUpScene();
     }
     save();
-    pf::NotificationCenter::shared()->postNotification(kRefreshGameScreensNotification);
+    pf::NotificationCenter::shared()->postNotification(BGameManager::kRefreshGameScreensNotification);
 }
 
 void BimMissionManager::levelUpScene()

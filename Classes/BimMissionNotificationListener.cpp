@@ -4,6 +4,7 @@
 #include "BimMission.h"
 #include "BimMissionManager.h"
 #include "BimMissionObjective.h"
+#include "FacebookManager.h"
 #include "KZFormat.h"
 #include "KZTableViewLoader.h"
 #include "KZTranslation.h"
@@ -29,15 +30,8 @@
 
 using vantelo_mzk::GameManager;
 
-const char* const BimMissionNotificationListener::kHUDPermanentShowIndicatorNotification =
-    "BGameManager::kHUDPermanentShowIndicatorNotification";
 const char* const BimMissionNotificationListener::kHUDDefaultStartCountDownNotification =
     "HUDDefault::kHUDDefaultStartCountDownNotification";
-const char* const BimMissionNotificationListener::kHideMissionsToDoNotification =
-    "BGameManager::kHideMissionsToDoNotification";
-const char* const BimMissionNotificationListener::kUnlockItemNotification = "BGameManager::kUnlockItemNotification";
-const char* const BimMissionNotificationListener::kInviteFriendsNotification =
-    "FacebookManager::kInviteFriendsNotification";
 const char* const BimMissionNotificationListener::kMissionsToDoViewFile = "MissionsToDoView.ccbi";
 
 namespace {
@@ -85,12 +79,12 @@ bool BimMissionNotificationListener::init()
         {GameManager::kGetSausageNotification, &Self::onSausage},
         {kz::KZCloudConnector::kUserDataDidPullNotification, &Self::onUserDataPulled},
         {BGameManager::kUpgradeItemNotification, &Self::onUpgradeItem},
-        {kInviteFriendsNotification, &Self::onInviteFriends},
+        {FacebookManager::kInviteFriendsNotification, &Self::onInviteFriends},
         {GameManager::kUbberStartNotification, &Self::onUbberStart},
         {GameManager::kUbberEndNotification, &Self::onUbberEnd},
         {GameManager::kGetMagnetNotification, &Self::onMagnet},
         {GameManager::kUseMushroomNotification, &Self::onUseMushroom},
-        {kUnlockItemNotification, &Self::onUnlockItem},
+        {BGameManager::kUnlockItemNotification, &Self::onUnlockItem},
         {GameManager::kStartCloudNotification, &Self::onStartCloud},
         {GameManager::kEndCloudNotification, &Self::onEndCloud},
         {GameManager::kBumperNotification, &Self::onBumper},
@@ -116,12 +110,14 @@ bool BimMissionNotificationListener::init()
     pf::NotificationCenter* center = pf::NotificationCenter::shared();
     for (const Row& row : rows)
         center->addObserver(this, static_cast<pf::SEL_Notification>(row.handler), row.name);
+    FriendsDistanceManager::addListener(this);
     return true;
 }
 
 BimMissionNotificationListener::~BimMissionNotificationListener()
 {
     pf::NotificationCenter::shared()->removeAllObservers(this);
+    FriendsDistanceManager::removeListener(this);
     if (pf::Director::shared())
         pf::Director::shared()->getScheduler()->unscheduleSelector(
             schedule_selector(BimMissionNotificationListener::hideMissionBeforeToPlay), this);
@@ -192,6 +188,12 @@ void BimMissionNotificationListener::showCompletedMission(kz::KZMission* mission
     BGameManager::sharedBManager()->showCompletedMessage(completedMissionText(mission), "", true, true);
 }
 
+void BimMissionNotificationListener::FriendsDistanceManager_friendBeaten(UserDataPtr)
+{
+    count("MISSION_BEATSCORE_FRIEND");
+    checkMission();
+}
+
 void BimMissionNotificationListener::visitShop()
 {
     count("MISSION_VISITSHOP");
@@ -256,7 +258,7 @@ void BimMissionNotificationListener::showMissionBeforeToPlay()
 {
     GameManager* game = GameManager::sharedManager();
     if (!game || !game->getFtuIsCompleted()) {
-        post(kHUDPermanentShowIndicatorNotification);
+        post(BGameManager::kHUDPermanentShowIndicatorNotification);
         post(vantelo_mzk::EnvironmentTransitionStart::kEnvironmentTransitionStartNotificationshowMushroom);
         post(kHUDDefaultStartCountDownNotification);
         return;
@@ -277,7 +279,7 @@ void BimMissionNotificationListener::showMissionBeforeToPlay()
                 kMissionsToDoViewFile);
         post(vantelo_mzk::EnvironmentTransitionStart::kEnvironmentTransitionStartNotificationshowMushroom);
         post(kHUDDefaultStartCountDownNotification);
-        post(kHUDPermanentShowIndicatorNotification);
+        post(BGameManager::kHUDPermanentShowIndicatorNotification);
         return;
     }
     m_banner = node;
@@ -298,7 +300,7 @@ void BimMissionNotificationListener::hideMissionBeforeToPlay(float)
     m_banner->runAction(pf::Sequence::createWithTwoActions(
         pf::MoveBy::create(kBannerSlide, pf::Point(0, m_banner->getContentSize().height)),
         pf::CallFunc::create(this, callfunc_selector(BimMissionNotificationListener::deleteMissionBeforeToPlay))));
-    post(kHideMissionsToDoNotification);
+    post(BGameManager::kHideMissionsToDoNotification);
 }
 
 void BimMissionNotificationListener::deleteMissionBeforeToPlay()
@@ -310,7 +312,7 @@ void BimMissionNotificationListener::deleteMissionBeforeToPlay()
     banner->release();
     post(vantelo_mzk::EnvironmentTransitionStart::kEnvironmentTransitionStartNotificationshowMushroom);
     post(kHUDDefaultStartCountDownNotification);
-    post(kHUDPermanentShowIndicatorNotification);
+    post(BGameManager::kHUDPermanentShowIndicatorNotification);
 }
 
 void BimMissionNotificationListener::onSoap(pf::Ref*)

@@ -3,6 +3,7 @@
 // a mission completed during the run, and shows the pre-run missions banner,
 // releasing the run's countdown once it has gone.
 
+#include "FriendsDistanceManager.h"
 #include "pf/base/Ref.h"
 
 #include <ctime>
@@ -16,18 +17,15 @@ namespace kz {
 class KZMission;
 }
 
-class BimMissionNotificationListener : public pf::Ref {
+class BimMissionNotificationListener : public pf::Ref, public FriendsDistanceManager::Listener {
 public:
-    static const char* const kHUDPermanentShowIndicatorNotification;
     static const char* const kHUDDefaultStartCountDownNotification;
-    static const char* const kHideMissionsToDoNotification;
-    static const char* const kUnlockItemNotification;
-    static const char* const kInviteFriendsNotification;
     static const char* const kMissionsToDoViewFile; // "MissionsToDoView.ccbi"
 
     static BimMissionNotificationListener* create();
     ~BimMissionNotificationListener() override;
 
+    void FriendsDistanceManager_friendBeaten(UserDataPtr user) override;
     void visitShop();
     // Announces the first watched mission found done, at most one per call.
     void checkMission();
