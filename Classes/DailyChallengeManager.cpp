@@ -19,6 +19,7 @@
 #include "pf/test/Harness.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -186,7 +187,8 @@ void DailyChallengeManager::updateCurrentDailyChallenge()
     } else if (checkTimerIsOver()) {
         kz::log("Timer is over, create new challenge");
         if (m_completed && !m_hasBeenRewarded) rewardPlayer();
-        m_dayCumulated = m_completed ? m_dayCumulated + 1 : 1;
+        // A stored streak at the top of the range stays there rather than wrap.
+        m_dayCumulated = !m_completed ? 1 : m_dayCumulated < INT_MAX ? m_dayCumulated + 1 : m_dayCumulated;
         createNewDailyChallenge();
     }
     pf::NotificationCenter::shared()->postNotification(kDailyChallengeHasBeenUpdatedNotification);
@@ -251,7 +253,9 @@ void DailyChallengeManager::incrementDailyChallenge(pf::Ref* value)
 {
     auto* kind = dynamic_cast<pf::Integer*>(value);
     if (!kind || kind->getValue() != m_type || m_type == -1 || m_completed) return;
-    m_currentValue = std::min(std::max(0, m_currentValue + 1), m_goalValue);
+    // Widened: a stored count may sit at the top of the range.
+    const long long next = static_cast<long long>(m_currentValue) + 1;
+    m_currentValue = static_cast<int>(std::min(std::max(0LL, next), static_cast<long long>(m_goalValue)));
     checkIfCompleted();
 }
 
