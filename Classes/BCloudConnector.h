@@ -17,10 +17,10 @@ public:
         kPlatformProduction = 2,
     };
 
-    static const char* const kApiVersion;     // "1.0.12"
-    static const char* const kAppPath;        // "framework-vantelo-v2.1"
-    static const char* const kFriendsFields;  // the friends reply's members
-    static const char* const kWorldFields;    // the world reply's members
+    static const char* const kApiVersion;    // "1.0.12"
+    static const char* const kAppPath;       // "framework-vantelo-v2.1"
+    static const char* const kFriendsFields; // the friends reply's members
+    static const char* const kWorldFields;   // the world reply's members
 
     // Only before the first sharedConnector().
     static void setPlatform(Platform platform);

@@ -141,6 +141,8 @@ const std::string& FacebookManager::getDataHost()
 
 FacebookManager::FacebookManager() : connector(kz::KZFacebookConnector::sharedConnector())
 {
+    // Kept until this manager goes, whatever the teardown order.
+    connector->retain();
     pf::NotificationCenter::shared()->addObserver(this, notification_selector(FacebookManager::onUberStart),
                                                   vantelo_mzk::GameManager::kUbberStartNotification);
     pf::JavaBridge* bridge = pf::JavaBridge::shared();
@@ -166,6 +168,7 @@ FacebookManager::~FacebookManager()
     pf::NotificationCenter::shared()->removeAllObservers(this);
     if (pf::JavaBridge* bridge = pf::JavaBridge::existing()) bridge->removeGroup(kCallbackGroup);
     FriendsDistanceManager::removeListener(this);
+    connector->release();
 }
 
 bool FacebookManager::checkNetwork()

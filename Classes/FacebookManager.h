@@ -94,7 +94,7 @@ public:
     void requestFriendBeatenCallback(pf::Node* sender, void* data);
     void inviteHelpSuitFriendsCallback(pf::Node* sender, void* data);
 
-    virtual void FriendsDistanceManager_friendBeaten(UserDataPtr user) override;
+    void FriendsDistanceManager_friendBeaten(UserDataPtr user) override;
     void onUberStart(pf::Ref* object = nullptr);
 
     int getInvitedCount() const { return invitedCount; }

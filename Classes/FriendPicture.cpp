@@ -25,8 +25,8 @@ bool FriendPicture::isSafeSocialId(const std::string& id)
 {
     if (id.empty() || id.size() > kMaxIdLength) return false;
     for (const char c : id) {
-        const bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
-                           c == '-';
+        const bool plain =
+            (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-';
         if (!plain) return false;
     }
     return true;

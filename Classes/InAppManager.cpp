@@ -5,6 +5,7 @@
 #include "BGameSaveDocument.h"
 #include "CrmManager.h"
 #include "InAppData.h"
+#include "JsonFields.h"
 #include "KZFormat.h"
 #include "billing/KZBillingManager.h"
 #include "billing/KZBillingProduct.h"
@@ -89,9 +90,9 @@ InAppManager::InAppManager()
 InAppManager::~InAppManager()
 {
     pf::NotificationCenter::shared()->removeAllObservers(this);
-    if (m_initialized) {
-        kz::KZBillingManager* billing = kz::KZBillingManager::sharedManager();
-        if (billing->getDelegate() == this) billing->setDelegate(nullptr);
+    if (m_billing) {
+        if (m_billing->getDelegate() == this) m_billing->setDelegate(nullptr);
+        m_billing->release();
     }
     pf::safeRelease(m_inAppDict);
     pf::safeRelease(m_inAppList);
@@ -100,11 +101,12 @@ InAppManager::~InAppManager()
 
 void InAppManager::init()
 {
-    if (m_initialized) {
+    if (m_billing) {
         kz::log("InAppManager: already initialised; the catalogue is not rebuilt");
         return;
     }
-    m_initialized = true;
+    m_billing = kz::KZBillingManager::sharedManager();
+    m_billing->retain();
 
     const Json::Value& rows = BGameSaveDocument::sharedDocument()->getPacks();
     std::vector<InAppData*> active;
@@ -117,7 +119,9 @@ void InAppManager::init()
                 kz::log("InAppManager: pack row %d is not an object; skipped", rowIndex);
                 continue;
             }
-            if (!copy.isMember("iid")) copy["iid"] = rowIndex;
+            // An index of the wrong kind counts as none (logged by the read).
+            int iid = 0;
+            if (!JsonFields::readInt(copy, "iid", iid, "InAppManager")) copy["iid"] = rowIndex;
             auto* pack = new InAppData(copy);
             pack->autorelease();
             if (!pack->getIsActive()) continue;
@@ -133,9 +137,8 @@ void InAppManager::init()
     for (InAppData* pack : active)
         m_inAppList->addObject(pack);
 
-    kz::KZBillingManager* billing = kz::KZBillingManager::sharedManager();
-    billing->initialize();
-    billing->setDelegate(this);
+    m_billing->initialize();
+    m_billing->setDelegate(this);
     pf::NotificationCenter::shared()->addObserver(this, notification_selector(InAppManager::refreshProducts),
                                                   kz::KZNetworkManager::kNetworkStatusChangedNotification);
 }

@@ -18,8 +18,9 @@ class Dictionary;
 } // namespace pf
 
 namespace kz {
+class KZBillingManager;
 class KZBillingProduct;
-}
+} // namespace kz
 
 class InAppData;
 
@@ -81,5 +82,7 @@ private:
     // list when the next one arrives, and a pack keeps its product when the
     // new list lacks it.
     pf::Dictionary* m_attachedProducts = nullptr;
-    bool m_initialized = false;
+    // Retained from init() on, so the delegate is cleared on the bridge
+    // this manager registered with, whichever goes first at teardown.
+    kz::KZBillingManager* m_billing = nullptr;
 };

@@ -93,8 +93,8 @@ void InviteFriendsManager::save()
 
 void InviteFriendsManager::addInviteFriends(const std::string& id, int ts)
 {
-    const bool known = std::any_of(m_invited.begin(), m_invited.end(),
-                                   [&id](const InviteFriend& invite) { return invite.id == id; });
+    const bool known =
+        std::any_of(m_invited.begin(), m_invited.end(), [&id](const InviteFriend& invite) { return invite.id == id; });
     if (!known) m_invited.push_back(InviteFriend{id, ts});
 }
 

@@ -172,7 +172,8 @@ void UsersManager::setFriends(const Json::Value& results)
         std::string name;
         readText(facebook, "firstname", name);
         std::string lastName;
-        if (readText(facebook, "lastname", lastName)) name = kz::createWithFormat("%s %s", name.c_str(), lastName.c_str());
+        if (readText(facebook, "lastname", lastName))
+            name = kz::createWithFormat("%s %s", name.c_str(), lastName.c_str());
         user->setName(name);
         user->setPictureUrl(pictureOf(id));
 
@@ -188,8 +189,8 @@ void UsersManager::setFriends(const Json::Value& results)
             if (user->getName().empty()) user->setName(kz::createWithFormat("user-%i", user->getAuid()));
             user->setIsBeaten(user->getIsBeaten() && user->getMaxDistance() == oldBest);
             if (user->getMaxDistance() > oldBest) {
-                const int kind =
-                    user->getMaxDistance() > m_player->getMaxDistance() ? Update::kFriendAhead : Update::kFriendImproved;
+                const int kind = user->getMaxDistance() > m_player->getMaxDistance() ? Update::kFriendAhead
+                                                                                     : Update::kFriendImproved;
                 m_updates.push_back(Update{user, kind, user->getMaxDistance()});
             }
         } else if (!data.isNull()) {
@@ -286,8 +287,8 @@ void UsersManager::refreshPlayer()
 
 void UsersManager::refreshFriends(bool clearWhenLoggedOut)
 {
-    const bool loggedIn =
-        kz::KZInitializer::getIsFrameworkInitialized() && kz::KZFacebookConnector::sharedConnector()->getIsSessionOpen();
+    const bool loggedIn = kz::KZInitializer::getIsFrameworkInitialized() &&
+                          kz::KZFacebookConnector::sharedConnector()->getIsSessionOpen();
     if (loggedIn) {
         if (BCloudConnector* connector = BCloudConnector::sharedConnector()) connector->getFriends();
     } else if (clearWhenLoggedOut) {

@@ -6,6 +6,9 @@
 
 class HostOptions {
 public:
+    // A run shorter than one frame plays nothing.
+    static constexpr double kMinSeconds = 1.0 / 60.0;
+
     long seed = 0;
     bool seedGiven = false;
     double seconds = 60.0;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 class HostRunMonitor;
 
@@ -45,11 +46,19 @@ public:
 
     void loading(double fraction, int progress, int expected);
     void loadingDone(int progress, double realSeconds);
-    // Called every frame; prints only when it is time to.
+    // Once, as the run's frames begin: the rate is measured from here.
+    void begin(long ticks);
+    // Whether update() would print at this point of the run; the frame takes
+    // its snapshot only then.
+    bool due(double simulatedSeconds) const;
+    // Prints when it is time to.
     void update(const Snapshot& snapshot);
     void summary(const Summary& summary, const HostRunMonitor& monitor);
 
     static std::string formatLine(const Snapshot& snapshot, double ticksPerSecond);
+    // The names joined by the separator, a block repeated back to back shown
+    // once with its count: "(into the clouds, out of the clouds) × 13".
+    static std::string foldRepeats(const std::vector<std::string>& names, const std::string& separator);
 
 private:
     void finishLiveLine();

@@ -50,8 +50,8 @@ TEST(BCloudConnectorPlatform, ThePlatformPicksTheServiceBeforeTheFirstConnectorO
         EXPECT_EQ(connector->getAppPath(), "framework-vantelo-v2.1");
         EXPECT_EQ(connector->getCallURL(), "https://service.invalid/framework-vantelo-v2.1/cloud/call");
         EXPECT_EQ(connector->getApiKey(), BCloudConnector::apiKeyFor(c.platform == BCloudConnector::kPlatformDevelopment
-                                                                          ? c.platform
-                                                                          : BCloudConnector::kPlatformProduction));
+                                                                         ? c.platform
+                                                                         : BCloudConnector::kPlatformProduction));
 
         // Too late: the connector is made.
         BCloudConnector::setPlatform(BCloudConnector::kPlatformDevelopment);
@@ -138,7 +138,8 @@ TEST_F(BCloudConnectorTest, AFriendNotificationReplyIsAlwaysASuccessfulShare)
     for (const char* results : {R"({"sent": false})", "[]"}) {
         answer("sendFacebookNotification", results);
         connector->addRequestBack(
-            connector->createRequest(connector->sendFacebookNotification("11", "beaten", "friend_beaten"), false), true);
+            connector->createRequest(connector->sendFacebookNotification("11", "beaten", "friend_beaten"), false),
+            true);
         ASSERT_TRUE(runUntilIdle());
     }
     pf::NotificationCenter::shared()->setPostSpy(nullptr);

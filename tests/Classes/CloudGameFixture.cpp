@@ -41,7 +41,8 @@ void CloudGameFixture::SetUp()
     pf::FileUtils::shared()->setWritablePath(dir.slashPath());
     kz::KZInitializer::initialize();
     pf::test::BridgePeer* peer = pf::test::BridgePeer::shared();
-    peer->reply(kz::KZDevice::kUpdateCallback, R"({"deviceIdentifier":"device-1","isJailbroken":false,"locale":"fr_FR"})");
+    peer->reply(kz::KZDevice::kUpdateCallback,
+                R"({"deviceIdentifier":"device-1","isJailbroken":false,"locale":"fr_FR"})");
     peer->reply(kz::KZNetworkManager::kUpdateCallback, R"({"isConnectedToNetwork":true})");
     ASSERT_TRUE(pf::test::runUntil([] { return kz::KZInitializer::getIsFrameworkInitialized(); }, 10, kFrame));
 
@@ -98,8 +99,7 @@ void CloudGameFixture::logIn(const std::string& socialId, const std::string& tok
 {
     kz::KZFacebookConnector::sharedConnector();
     pf::test::BridgePeer* peer = pf::test::BridgePeer::shared();
-    peer->reply("KZFacebookConnector::loginCallback",
-                R"({"isSessionOpen":true,"accessToken":")" + token + R"("})");
+    peer->reply("KZFacebookConnector::loginCallback", R"({"isSessionOpen":true,"accessToken":")" + token + R"("})");
     pf::test::step(kFrame);
     peer->reply("KZFacebookConnector::requestCallback",
                 R"({"callback":"KZFacebookConnector::requestMeCallback","result":"{\"id\":\")" + socialId +

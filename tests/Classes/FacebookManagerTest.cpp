@@ -271,6 +271,29 @@ TEST_F(FacebookManagerTest, AFailedLoginAndALogoutOnlyReachTheObservers)
     EXPECT_EQ(recorder.calls, (Lines{"fail", "success", "logout"}));
 }
 
+// An observer that leaves while it is told (a screen closing on login)
+// does not keep the others from hearing it.
+TEST_F(FacebookManagerTest, AnObserverMayLeaveWhileItIsTold)
+{
+    struct Leaving : FacebookManager::Listener {
+        void FacebookManager_onLoginFail() override
+        {
+            FacebookManager::removeListener(this);
+            ++told;
+        }
+        int told = 0;
+    };
+    Leaving leaving;
+    FacebookManager::removeListener(&recorder);
+    FacebookManager::addListener(&leaving);
+    FacebookManager::addListener(&recorder);
+    FacebookManager::addListener(&leaving); // twice: both go
+    manager->onLoginFail();
+    manager->onLoginFail();
+    EXPECT_EQ(leaving.told, 1);
+    EXPECT_EQ(recorder.calls, (Lines{"fail", "fail"}));
+}
+
 TEST_F(FacebookManagerTest, AnInvitationTakesTheFirstFiftyFriendsAndReportsThem)
 {
     online(true);

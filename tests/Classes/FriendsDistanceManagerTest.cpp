@@ -11,6 +11,7 @@
 #include "core/World.h"
 #include "player/Player.h"
 #include "pf/base/Array.h"
+#include "pf/base/Integer.h"
 #include "pf/events/NotificationCenter.h"
 #include "pf/nodes/LabelTTF.h"
 #include "pf/platform/FileUtils.h"
@@ -297,6 +298,52 @@ TEST_F(FriendsDistanceManagerTest, WithoutItsDesignerFileTheRunGoesOnWithoutAnIn
     // The player's own best still gets its sign.
     EXPECT_TRUE(manager->getOwnSignBuilt());
     EXPECT_EQ(manager->getSigns()->count(), 0u);
+}
+
+TEST_F(FriendsDistanceManagerTest, ARecordGetsOneSignARunEvenWhenItsBestGrows)
+{
+    friends(R"([{"facebook": {"nid": "1", "firstname": "Up"}, "data": {"auid": 5, "maxDistance": 100}}])");
+    startRun();
+    runTo(95);
+    ASSERT_EQ(manager->getSigns()->count(), 1u);
+    // A friends reply during the run moves his best ahead again.
+    friends(R"([{"facebook": {"nid": "1", "firstname": "Up"}, "data": {"auid": 5, "maxDistance": 300}}])");
+    runTo(295);
+    EXPECT_EQ(manager->getSigns()->count(), 1u);
+    EXPECT_EQ(signsOnTrack().size(), 1u);
+    runTo(400);
+    EXPECT_EQ(recorder.beaten, std::vector<std::string>{"Up"});
+}
+
+TEST_F(FriendsDistanceManagerTest, SignsAndIndicatorsShowTheirRecord)
+{
+    auto user = std::make_shared<UserData>();
+    user->setName("Old");
+    user->setMaxDistance(250);
+    user->setIsBeaten(true);
+    std::vector<std::string> posts;
+    pf::NotificationCenter::shared()->setPostSpy([&posts](const std::string& name, pf::Ref*) {
+        if (name == vantelo_mzk::GameManager::kBeatNewFriendNotification) posts.push_back(name);
+    });
+    FriendSign* sign = FriendSign::createFriendSign();
+    sign->displayFriends(user);
+    // Beaten before: it starts beaten and never announces again.
+    EXPECT_TRUE(sign->isBeaten());
+    sign->beat();
+    EXPECT_TRUE(posts.empty());
+    pf::NotificationCenter::shared()->setPostSpy(nullptr);
+
+    IndicatorFriend* indicator = IndicatorFriend::createIndicatorFriend();
+    ASSERT_NE(indicator, nullptr);
+    indicator->setUser(user);
+    struct Case {
+        int run;
+        const char* shown;
+    };
+    for (const Case& c : {Case{0, " 250m"}, Case{249, " 1m"}, Case{250, " 0m"}, Case{600, " 0m"}}) {
+        indicator->updateDistance(pf::Integer::create(c.run));
+        EXPECT_EQ(indicator->getDistanceLabel()->getString(), c.shown) << c.run;
+    }
 }
 
 } // namespace

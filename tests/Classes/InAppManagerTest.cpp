@@ -6,6 +6,7 @@
 
 #include "InAppManager.h"
 
+#include "BCloudConnector.h"
 #include "BGameManager.h"
 #include "BGameSaveDocument.h"
 #include "GameTestSupport.h"
@@ -23,8 +24,10 @@
 #include "pf/base/Dictionary.h"
 #include "pf/base/Log.h"
 #include "pf/events/NotificationCenter.h"
+#include "pf/platform/FileUtils.h"
 #include "pf/test/BridgePeer.h"
 #include "pf/test/Frame.h"
+#include "support/TempDir.h"
 #include "support/server/CloudService.h"
 #include "support/server/HttpSettle.h"
 #include "support/server/ScriptedServer.h"
@@ -175,12 +178,13 @@ TEST_F(InAppManagerTest, TheCatalogueHoldsActivePacksInShopOrderIndexedAmongAllR
         {"active":true,"productId":"p.first","credits":10,"type":2,"rowIndex":2},
         {"active":true,"productId":"p.kept","credits":50,"type":1,"rowIndex":5,"iid":40},
         {"active":true,"productId":"p.late","credits":700,"type":1,"rowIndex":7},
-        "not a row"])");
+        "not a row",
+        {"active":true,"productId":"p.odd","credits":1,"type":1,"rowIndex":20,"iid":"seven"}])");
     EXPECT_EQ(manager->getInAppList()->count(), 0u) << "nothing is loaded before init";
     manager->init();
 
     pf::Array* list = manager->getInAppList();
-    ASSERT_EQ(list->count(), 4u);
+    ASSERT_EQ(list->count(), 5u);
     const Lines ids = {packAt(list, 0)->getProductId(), packAt(list, 1)->getProductId(),
                        packAt(list, 2)->getProductId(), packAt(list, 3)->getProductId()};
     EXPECT_EQ(ids, (Lines{"p.first", "p.kept", "p.late", "p.late"}));
@@ -188,9 +192,10 @@ TEST_F(InAppManagerTest, TheCatalogueHoldsActivePacksInShopOrderIndexedAmongAllR
     EXPECT_EQ(packAt(list, 1)->getIndex(), 40);
     EXPECT_EQ(packAt(list, 2)->getValue(), 700);
     EXPECT_EQ(packAt(list, 2)->getIndex(), 4);
+    EXPECT_EQ(packAt(list, 4)->getIndex(), 6) << "an index of the wrong kind counts as none";
 
     pf::Dictionary* dict = manager->getInAppDict();
-    EXPECT_EQ(dict->count(), 3u);
+    EXPECT_EQ(dict->count(), 4u);
     EXPECT_EQ(dict->objectForKey("p.off"), nullptr);
     EXPECT_EQ(static_cast<InAppData*>(dict->objectForKey("p.late"))->getValue(), 700)
         << "a later row of the same product replaces the earlier in the dictionary";
@@ -398,6 +403,24 @@ TEST_F(InAppManagerTest, APackThatCreditsNothingOnlyPostsTheNotification)
     EXPECT_EQ(purchaseNotifications.size(), 2u);
 }
 
+// The analytics factory stops the process on an index of 1000 or more; the
+// server's configuration can send one.
+TEST_F(InAppManagerTest, APackIndexTooLargeForAPaymentEventStillCreditsAndReports)
+{
+    setPacks(R"([{"active":true,"productId":"p.big","credits":70,"type":1,"rowIndex":1,"iid":1500,
+                  "isConsumable":true}])");
+    start(productList({product("p.big", "1", "1000000")}));
+    const int coins = game->getCoinCount();
+    const std::size_t events = insightsEvents();
+    bought("p.big", "b1");
+    answer("consumeSucceededCallback");
+    EXPECT_EQ(game->getCoinCount(), coins + 70);
+    EXPECT_EQ(insightsEvents(), events);
+    EXPECT_TRUE(pf::LogCapture::androidContains("pack p.big has index 1500, too large for a payment event"));
+    EXPECT_EQ(peer->sent("appsflyer").size(), 1u);
+    EXPECT_EQ(peer->sent("adjustio", "trackRevenue").size(), 1u);
+}
+
 TEST_F(InAppManagerTest, AFailedConsumeIsNeverFinishedAndIsCreditedWhenTheRetrySucceeds)
 {
     start();
@@ -454,76 +477,147 @@ TEST_F(InAppManagerTest, ARestoreOfSeveralConsumablesCreditsEachExactlyOnce)
                                "finish " + std::string(kCoins1)}));
 }
 
-// Steps frames, waiting in real time for each transfer in flight, until the
-// service has seen what is awaited; false after 10 s of frames.
-static bool runUntilSent(const std::function<bool()>& seen)
-{
-    kz::KZHTTPClient& client = kz::KZHTTPClient::getInstance();
-    for (int frame = 0; frame < 600; ++frame) {
-        if (seen()) return true;
-        if (!client.waitUntilNoTransferInFlight(5.0)) return false;
+namespace {
+
+// The game as the boot sets it up, against the loopback cloud service: the
+// framework started, the game's cloud connector with the save document as
+// its user document, the sample default data, the store's products in.
+class InAppManagerScenario : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        peer = BridgePeer::shared();
+        pf::FileUtils::shared()->setWritablePath(folder.slashPath());
+        cloud.addRoutes(server);
+        ASSERT_TRUE(server.start());
+        kz::KZCloudConnectorSettings::setBaseAddress(kz::KZCloudConnector::kArchDevelopment, server.baseUrl());
+        kz::KZCloudConnectorSettings::setSigningConstant(kSigning);
+        kz::KZHTTPClient::getInstance().setTimeoutsForTesting(1000, 1500);
+        gametest::startFramework();
+        BCloudConnector::setPlatform(BCloudConnector::kPlatformDevelopment);
+        BCloudConnector::sharedConnector()->setUserDataDocument(BGameSaveDocument::sharedDocument());
+        gametest::installSampleContainer();
+        BGameSaveDocument::sharedDocument()->load();
+        game = BGameManager::sharedBManager();
+        manager = InAppManager::sharedManager();
+        manager->init();
+        reply("KZBillingManager::initializeCallback", nullptr);
+        reply("KZBillingManager::getProductsInformationsCallback", defaultProducts());
+
+        // Online: the connector opens its session, the store is asked again.
+        peer->clear();
+        reply(kz::KZNetworkManager::kUpdateCallback, R"({"isConnectedToNetwork":true})");
+        ASSERT_TRUE(bimtest::settleHttp());
+        EXPECT_EQ(peer->sent("billing", "getProductsInformations").size(), 1u);
+        cloud.clearLog();
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(peer->unreleasedDictionaries().empty());
+        EXPECT_TRUE(bimtest::settleHttp()) << "nothing left in flight for the teardown";
+    }
+
+    void reply(const std::string& name, const char* json)
+    {
+        peer->reply(name, json);
         pf::test::step(gametest::kFrame);
     }
-    return seen();
-}
+    void reply(const std::string& name, const std::string& json) { reply(name, json.c_str()); }
+
+    void bought(const std::string& productId, const std::string& token)
+    {
+        reply("KZBillingManager::purchaseSucceededCallback",
+              R"({"productId":")" + productId + R"(","token":")" + token +
+                  R"(","signature":"s","platform":"android","receipt":"r-)" + token + R"("})");
+    }
+
+    // The file's "userData" as the last save wrote it.
+    Json::Value savedUserData() const
+    {
+        std::string text;
+        bool suspect = true;
+        EXPECT_TRUE(gametest::readSave(folder.file(BGameSaveDocument::kDataDocumentFilename), text, suspect));
+        EXPECT_FALSE(suspect);
+        return parse(text)["userData"];
+    }
+
+    // Steps frames, waiting in real time for each transfer in flight, until
+    // the service received the method; false after 10 s of frames.
+    bool serviceGot(const std::string& method)
+    {
+        auto got = [&] {
+            const auto methods = cloud.methods();
+            return std::find(methods.begin(), methods.end(), method) != methods.end();
+        };
+        kz::KZHTTPClient& client = kz::KZHTTPClient::getInstance();
+        for (int frame = 0; frame < 600 && !got(); ++frame) {
+            if (!client.waitUntilNoTransferInFlight(5.0)) return false;
+            pf::test::step(gametest::kFrame);
+        }
+        return got();
+    }
+
+    static constexpr const char* kSigning = "TestSigningConstantNotTheService0123456789";
+
+    BridgePeer* peer = nullptr;
+    bimtest::TempDir folder;
+    bimtest::ScriptedServer server;
+    bimtest::CloudService cloud{kSigning, BCloudConnector::apiKeyFor(BCloudConnector::kPlatformDevelopment),
+                                BCloudConnector::kAppPath};
+    BGameManager* game = nullptr;
+    InAppManager* manager = nullptr;
+};
+
+} // namespace
 
 // The whole way: the Java side's purchase, the credit, the save file and the
-// score and synchronisation the save sends to the loopback cloud service.
-TEST(InAppManagerScenario, APurchaseIsCreditedSavedAndSentToTheCloud)
+// score the save sends to the loopback cloud service.
+TEST_F(InAppManagerScenario, APurchaseIsCreditedSavedAndSentToTheCloud)
 {
-    const char* const signing = "TestSigningConstantNotTheService0123456789";
-    bimtest::ScriptedServer server;
-    bimtest::CloudService cloud(signing, "test-key");
-    cloud.addRoutes(server);
-    ASSERT_TRUE(server.start());
-    kz::KZCloudConnectorSettings::setBaseAddress(kz::KZCloudConnector::kArchDevelopment, server.baseUrl());
-    kz::KZCloudConnectorSettings::setSigningConstant(signing);
-    kz::KZHTTPClient::getInstance().setTimeoutsForTesting(1000, 1500);
-
-    BridgePeer* peer = BridgePeer::shared();
-    gametest::GameEnvironment environment;
-    BGameSaveDocument* document = BGameSaveDocument::sharedDocument();
-    document->load();
-    BGameManager* game = BGameManager::sharedBManager();
-    InAppManager* manager = InAppManager::sharedManager();
-    manager->init();
-    peer->reply("KZBillingManager::initializeCallback", nullptr);
-    pf::test::step(gametest::kFrame);
-    peer->reply("KZBillingManager::getProductsInformationsCallback", defaultProducts());
-    pf::test::step(gametest::kFrame);
-
-    // Online: the connector opens its session, the store is asked again.
-    peer->clear();
-    peer->reply(kz::KZNetworkManager::kUpdateCallback, R"({"isConnectedToNetwork":true})");
-    pf::test::step(gametest::kFrame);
-    ASSERT_TRUE(bimtest::settleHttp());
-    EXPECT_EQ(peer->sent("billing", "getProductsInformations").size(), 1u);
-    cloud.clearLog();
-
     const int coins = game->getCoinCount();
     auto* pack = static_cast<InAppData*>(manager->getInAppDict()->objectForKey(kCoins2));
     pack->setPurchaseSource("ingame");
-    peer->reply("KZBillingManager::purchaseSucceededCallback",
-                R"({"productId":")" + std::string(kCoins2) +
-                    R"(","token":"tok","signature":"s","platform":"android","receipt":"r"})");
-    pf::test::step(gametest::kFrame);
-    peer->reply("KZBillingManager::consumeSucceededCallback", "{}");
-    pf::test::step(gametest::kFrame);
+    bought(kCoins2, "tok");
+    reply("KZBillingManager::consumeSucceededCallback", "{}");
     EXPECT_EQ(game->getCoinCount(), coins + 12000) << "the value, without the bonus";
+    EXPECT_EQ(savedUserData()["coinCount"].asInt(), coins + 12000);
 
-    std::string text;
-    bool suspect = true;
-    ASSERT_TRUE(gametest::readSave(environment.savePath(), text, suspect));
-    EXPECT_FALSE(suspect);
-    EXPECT_EQ(parse(text)["userData"]["coinCount"].asInt(), coins + 12000);
-
-    auto scoreSent = [&cloud] {
-        const auto methods = cloud.methods();
-        return std::find(methods.begin(), methods.end(), "setMyScore") != methods.end();
-    };
-    EXPECT_TRUE(runUntilSent(scoreSent));
+    EXPECT_TRUE(serviceGot("setMyScore"));
     EXPECT_EQ(peer->sent("billing", "finish").size(), 1u);
     EXPECT_EQ(peer->sent("googleanalytics", "sendView").at(0).params["screen"].asString(), "app/play/ingame/success");
-    EXPECT_TRUE(peer->unreleasedDictionaries().empty());
-    EXPECT_TRUE(bimtest::settleHttp()) << "nothing left in flight for the teardown";
+}
+
+// A restore hands back every open purchase at once; each is consumed in
+// turn, credited once, saved and finished, and a failed consume waits for the
+// next product list.
+TEST_F(InAppManagerScenario, ARestoreOfSeveralConsumablesIsCreditedAndSavedOnceEach)
+{
+    const int coins = game->getCoinCount();
+    const int bones = game->getBoneCount();
+    kz::KZBillingManager::sharedManager()->restore();
+    bought(kCoins1, "a");
+    bought(kBones1, "b");
+    bought(kCoins2, "c");
+    bought(kCoins1, "d");
+    bought(kBones1, "b"); // reported again while its consume waits
+    reply("KZBillingManager::consumeSucceededCallback", "{}");
+    reply("KZBillingManager::consumeSucceededCallback", "{}");
+    reply("KZBillingManager::consumeFailedCallback", "{}");
+    reply("KZBillingManager::consumeSucceededCallback", "{}");
+    EXPECT_EQ(game->getCoinCount(), coins + 5000 + 5000);
+    EXPECT_EQ(game->getBoneCount(), bones + 10);
+    EXPECT_EQ(savedUserData()["coinCount"].asInt(), coins + 10000);
+    EXPECT_EQ(savedUserData()["boneCount"].asInt(), bones + 10);
+    EXPECT_EQ(kz::KZBillingManager::sharedManager()->getOpenTransactionCount(), 1u) << "the failed one waits";
+    EXPECT_EQ(peer->sent("billing", "finish").size(), 3u);
+
+    reply("KZBillingManager::getProductsInformationsCallback", defaultProducts());
+    reply("KZBillingManager::consumeSucceededCallback", "{}");
+    EXPECT_EQ(game->getCoinCount(), coins + 22000);
+    EXPECT_EQ(savedUserData()["coinCount"].asInt(), coins + 22000);
+    EXPECT_EQ(kz::KZBillingManager::sharedManager()->getOpenTransactionCount(), 0u);
+    EXPECT_EQ(peer->sent("billing", "finish").size(), 4u);
+    EXPECT_EQ(peer->sent("appsflyer", "notify").size(), 4u) << "one report per purchase";
+    EXPECT_TRUE(serviceGot("setMyScore"));
 }

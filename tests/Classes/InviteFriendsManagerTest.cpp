@@ -4,6 +4,7 @@
 #include "BGameSaveDocument.h"
 #include "CloudGameFixture.h"
 #include "CrmManager.h"
+#include "GameTestSupport.h"
 #include "ItemsManager.h"
 #include "Suit.h"
 
@@ -25,8 +26,8 @@ public:
 // One friends reply entry: a friend who plays, known to the service since `ts`.
 std::string joined(const char* id, long long ts)
 {
-    return std::string(R"({"facebook": {"nid": ")") + id + R"("}, "data": {"auid": 1)" + id +
-           R"(, "timestamp": )" + std::to_string(ts) + "}}";
+    return std::string(R"({"facebook": {"nid": ")") + id + R"("}, "data": {"auid": 1)" + id + R"(, "timestamp": )" +
+           std::to_string(ts) + "}}";
 }
 
 class InviteFriendsManagerTest : public gametest::CloudGameFixture {
@@ -102,8 +103,7 @@ TEST_F(InviteFriendsManagerTest, FriendsWhoJoinedBeforeTheInvitationDoNotCount)
     invites->addInviteFriends("2", 9000);
     ASSERT_EQ(invites->getInvitedFriends().size(), 3u);
 
-    friendsReply({joined("1", 2000), joined("2", 2000), joined("3", 5000),
-                  R"({"facebook": {"nid": "4"}})"});
+    friendsReply({joined("1", 2000), joined("2", 2000), joined("3", 5000), R"({"facebook": {"nid": "4"}})"});
     EXPECT_EQ(invites->getNbFriendsInviteAccept(), 2);
     EXPECT_FALSE(suit->getIsBought());
     EXPECT_EQ(observer.told, 1);
@@ -113,10 +113,16 @@ TEST_F(InviteFriendsManagerTest, InvitationsSurviveTheSaveAndBadEntriesAreSkippe
 {
     invites->addInviteFriends("7", 1700000000);
     invites->addInviteFriends("8", 1700000100);
-    invites->save();
-    ASSERT_TRUE(BGameSaveDocument::sharedDocument()->save());
-    const Json::Value& saved = BGameSaveDocument::sharedDocument()->getDocument()["userData"]["inviteFriends"];
-    EXPECT_EQ(saved, parseJson(R"([{"id": "7", "ts": 1700000000}, {"id": "8", "ts": 1700000100}])"));
+    // The game's progress save writes them into the file.
+    BGameManager::sharedBManager()->save();
+    std::string text;
+    bool suspect = true;
+    ASSERT_TRUE(gametest::readSave(dir.file(BGameSaveDocument::kDataDocumentFilename), text, suspect));
+    EXPECT_FALSE(suspect);
+    const Json::Value file = parseJson(text);
+    EXPECT_EQ(file["userData"]["inviteFriends"],
+              parseJson(R"([{"id": "7", "ts": 1700000000}, {"id": "8", "ts": 1700000100}])"));
+    EXPECT_TRUE(file["users"].isObject());
 
     BGameSaveDocument::sharedDocument()->getDocument()["userData"]["inviteFriends"] = parseJson(
         R"([{"id": "7", "ts": 5}, {"id": 9, "ts": 1}, {"id": "10", "ts": "soon"}, "11", {"id": "12", "ts": 1e12},

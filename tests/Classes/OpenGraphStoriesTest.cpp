@@ -1,0 +1,69 @@
+// The story texts without the social login: translated formats are checked
+// against the arguments of each story before they are used, and a story
+// that needs a record builds nothing without one.
+
+#include "OpenGraphStories.h"
+
+#include "TranslatedFormat.h"
+#include "pf/base/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Args = std::vector<TranslatedFormat::Arg>;
+
+} // namespace
+
+TEST(OpenGraphStories, TranslatedFormatsAreUsedOnlyWhenTheyFitTheirArguments)
+{
+    struct Case {
+        const char* format;
+        Args args;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"%s ran %d m", {"Rex", 420}, "Rex ran 420 m"},
+        {"%d m by %s", {420, "Rex"}, "420 m by Rex"},
+        {"%05d m, 100%%", {75}, "00075 m, 100%"},
+        {"%-6s|", {"ab"}, "ab    |"},
+        {"%.2s", {"abcdef"}, "ab"},
+        {"no conversion", {"unused", 3}, "no conversion"},
+        // Each of these would read an argument of the wrong kind or none.
+        {"%s ran %d m", {420, "Rex"}, "%s ran %d m"},
+        {"%d and %d", {1}, "%d and %d"},
+        {"%ld", {1}, "%ld"},
+        {"%*d", {3}, "%*d"},
+        {"%1$s", {"x"}, "%1$s"},
+        {"%n", {1}, "%n"},
+        {"%f", {1}, "%f"},
+        {"trailing %", {1}, "trailing %"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TranslatedFormat::withArgs(c.format, c.args), c.expected) << c.format;
+    EXPECT_TRUE(pf::LogCapture::androidContains("\"%*d\" does not fit its arguments"));
+}
+
+TEST(OpenGraphStories, AStoryThatNeedsARecordBuildsNothingWithoutOne)
+{
+    const OpenGraphStory needRecords[] = {
+        kOpenGraphStoryBeatFriend,   kOpenGraphStoryBuyBooster,    kOpenGraphStoryMissionCompleted,
+        kOpenGraphStoryLevelUp,      kOpenGraphStoryNewRecord,     kOpenGraphStoryDistance,
+        kOpenGraphStoryUpgradeBonus, kOpenGraphStoryUpgradeItem,   kOpenGraphStoryUseBonus,
+        kOpenGraphStoryUseItem,      kOpenGraphStoryUnlockCostume, kOpenGraphStoryMilestone,
+    };
+    for (OpenGraphStory story : needRecords) {
+        OpenGraphStories::Story built;
+        EXPECT_FALSE(OpenGraphStories::build(story, nullptr, "Rex", built)) << story;
+    }
+
+    OpenGraphStories::Story built;
+    ASSERT_TRUE(OpenGraphStories::build(kOpenGraphStoryBuyCoins, nullptr, "Rex", built));
+    EXPECT_EQ(built.action, "buy");
+    EXPECT_EQ(built.object, "credit");
+    EXPECT_TRUE(built.options.isNull());
+    EXPECT_FALSE(OpenGraphStories::build(static_cast<OpenGraphStory>(18), nullptr, "Rex", built));
+}
