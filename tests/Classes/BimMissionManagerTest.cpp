@@ -9,6 +9,7 @@
 #include "BimMission.h"
 #include "BimMissionNotificationListener.h"
 #include "BimMissionObjective.h"
+#include "FacebookManager.h"
 #include "GameTestSupport.h"
 #include "core/GameManager.h"
 #include "pf/base/Integer.h"
@@ -249,6 +250,79 @@ TEST_F(Missions, FeederRowsCountOnlyForCurrentTypes)
     }
     EXPECT_FALSE(manager->getCounters().isMember("MISSION_SLIDE_ONEGAME"));
 }
+
+// Each observed notification with a current mission of its counter's type.
+struct FeederRow {
+    const char* notification;
+    int payload;
+    const char* key;
+    int expected;
+};
+
+class FeederRows : public Missions, public testing::WithParamInterface<FeederRow> {};
+
+TEST_P(FeederRows, CountsItsCounterOnlyWhileAMissionTracksIt)
+{
+    const FeederRow& row = GetParam();
+    start(R"({"userData":{"missionsSave":{"MISSION_FILLER":0}}})",
+          (std::string("id;d;s;t;c;v;l\n1;Row;1;") + row.key + ";gte;999;1\n").c_str());
+    BimMissionManager* manager = loaded();
+    manager->reset();
+    pf::NotificationCenter::shared()->postNotification(row.notification, pf::Integer::create(row.payload));
+    pf::NotificationCenter::shared()->postNotification(row.notification, pf::Integer::create(row.payload));
+    EXPECT_EQ(manager->getIntValue(row.key), row.expected);
+    EXPECT_FLOAT_EQ(current(1)->getObjective()->getProgress(), static_cast<float>(row.expected)) << "refreshed";
+
+    // The same events with no mission of that type store nothing.
+    start(R"({"userData":{}})", "id;d;s;t;c;v;l\n1;Other;1;MISSION_OTHER;gte;999;1\n");
+    manager = loaded();
+    manager->reset();
+    pf::NotificationCenter::shared()->postNotification(row.notification, pf::Integer::create(row.payload));
+    EXPECT_EQ(manager->getCounters().size(), 0u);
+}
+
+const FeederRow kFeederRows[] = {
+    {GameManager::kGetSoapNotification, 0, "MISSION_GET_SOAP", 2},
+    {GameManager::kGetSoapNotification, 0, "MISSION_GET_SOAP_ONEGAME", 2},
+    {GameManager::kGetSausageNotification, 0, "MISSION_COLLECTSAUSAGE", 2},
+    {GameManager::kGetSausageNotification, 0, "MISSION_COLLECTSAUSAGE_ONEGAME", 2},
+    {BGameManager::kUpgradeItemNotification, 0, "MISSION_UPGRADEITEM", 2},
+    {FacebookManager::kInviteFriendsNotification, 3, "MISSION_FRIEND", 6},
+    {GameManager::kUbberStartNotification, 40, "MISSION_UBER_FTU", 2},
+    {GameManager::kGetMagnetNotification, 0, "MISSION_GET_MAGNET_ONEGAME", 2},
+    {GameManager::kUseMushroomNotification, 2, "MISSION_USE_BOOSTER2", 2},
+    {GameManager::kUseMushroomNotification, 4, "MISSION_USE_BOOSTER3", 0},
+    {BGameManager::kUnlockItemNotification, 5, "MISSION_USE_KEYS", 10},
+    {GameManager::kStartCloudNotification, 0, "MISSION_CHICKEN", 2},
+    {GameManager::kBumperNotification, 0, "MISSION_SPRING", 2},
+    {GameManager::kPickerNotification, 0, "MISSION_PIKES", 2},
+    {GameManager::kHitBirdNotification, 0, "MISSION_TOUCH_BIRD", 0},
+    {GameManager::kHitHedgeHogNotification, 0, "MISSION_TOUCH_EDGEHOG", 2},
+    {GameManager::kHitBlockNotification, 0, "MISSION_HITBLOCK_ONEGAME", 2},
+    {GameManager::kUbberHitBlockNotification, 0, "MISSION_UBERDESTRUCTION", 2},
+    {GameManager::kUbberHitBirdNotification, 0, "MISSION_UBERTOUCH_BIRD", 2},
+    {GameManager::kUbberHitHedgeHogNotification, 0, "MISSION_UBERTOUCH_EDGEHOG", 2},
+    {GameManager::kGetX2Notification, 0, "MISSION_GET_X2", 2},
+    {GameManager::kDodgeBirdNotification, 0, "MISSION_DODGE_BIRD", 0},
+    {GameManager::kDodgeHedgeHogNotification, 0, "MISSION_DODGE_EDGEHOG", 2},
+    {GameManager::kDistanceUpdatedNotification, 75, "MISSION_DISTANCE", 75},
+    {GameManager::kDistanceUpdatedNotification, 75, "MISSION_BESTSCORE", 1},
+    {GameManager::kGetCoinNotification, 1, "MISSION_COLLECTCOINS", 2},
+    {GameManager::kPlayerReleaseNotification, 0, "MISSION_RELEASEDOG", 2},
+    {GameManager::kFtuActionNotification, 4, "MISSION_DOUBLEJUMP_FTU", 2},
+    {GameManager::kFtuActionNotification, 4, "MISSION_DOUBLEJUMP_ONEGAME", 2},
+    {GameManager::kFtuActionNotification, 3, "MISSION_SLIDE_FTU", 2},
+    {GameManager::kSpecialStateNotification, 3, "MISSION_COLLECT_SUBMARINE", 2},
+    {GameManager::kSpecialStateNotification, 1, "MISSION_GETBOX", 2},
+    {GameManager::kGameEndedNotification, 0, "MISSION_GAMES", 2},
+};
+
+std::string feederRowName(const testing::TestParamInfo<FeederRow>& info)
+{
+    return std::string(info.param.key) + "_" + std::to_string(info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Notifications, FeederRows, testing::ValuesIn(kFeederRows), feederRowName);
 
 TEST_F(Missions, OneEventAnnouncesOneMissionTheNextEventTheOther)
 {
