@@ -17,6 +17,9 @@
 #include "pf/events/NotificationCenter.h"
 #include "pf/system/Clock.h"
 #include "pf/platform/FileUtils.h"
+#include "pf/scene/Scene.h"
+#include "pf/test/Frame.h"
+#include "support/RunningScene.h"
 #include "pf/test/Harness.h"
 #include "world/EnvironmentTransitionStart.h"
 
@@ -407,6 +410,45 @@ TEST_F(Missions, CountdownReleasedWithoutABannerAndInTheTutorial)
     pf::NotificationCenter::shared()->postNotification(begin);
     EXPECT_EQ(std::vector<std::string>(posted.begin() + 1, posted.end()), banner);
     EXPECT_EQ(BimMissionManager::getInstance()->getListener()->getBanner(), nullptr);
+}
+
+TEST_F(Missions, BannerSlidesInHoldsThreeSecondsThenReleasesTheCountdown)
+{
+    loaded();
+    std::vector<std::string> paths = pf::FileUtils::shared()->getSearchPaths();
+    paths.push_back(bimtest::sourceDir() + "/content/layouts/");
+    pf::FileUtils::shared()->setSearchPaths(paths);
+    pf::Scene* scene = bimtest::runScene();
+    GameManager::sharedManager()->setFtuIsCompleted(true);
+    BimMissionNotificationListener* feeder = BimMissionManager::getInstance()->getListener();
+
+    posted.clear();
+    pf::NotificationCenter::shared()->postNotification(
+        vantelo_mzk::EnvironmentTransitionStart::kEnvironmentTransitionStartNotificationBegin);
+    pf::Node* banner = feeder->getBanner();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->getParent(), scene);
+    const float top = scene->getContentSize().height + 20.0f;
+    EXPECT_FLOAT_EQ(banner->getPositionY(), top);
+    pf::test::runFrames(60, gametest::kFrame);
+    EXPECT_NEAR(banner->getPositionY(), top - banner->getContentSize().height, 0.01f);
+
+    auto released = [this] {
+        return std::count(posted.begin(), posted.end(), "HUDDefault::kHUDDefaultStartCountDownNotification") > 0;
+    };
+    pf::test::runFrames(135, gametest::kFrame); // 3.25 s in all: sliding out
+    EXPECT_FALSE(released());
+    EXPECT_NE(std::find(posted.begin(), posted.end(), "BGameManager::kHideMissionsToDoNotification"), posted.end());
+    pf::test::runFrames(18, gametest::kFrame); // 3.55 s
+    EXPECT_FALSE(released());
+    ASSERT_TRUE(pf::test::runUntil(released, 9, gametest::kFrame)) << "gone by 3.7 s";
+    EXPECT_EQ(feeder->getBanner(), nullptr);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    const std::vector<std::string> tail(posted.end() - 3, posted.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{
+                        vantelo_mzk::EnvironmentTransitionStart::kEnvironmentTransitionStartNotificationshowMushroom,
+                        "HUDDefault::kHUDDefaultStartCountDownNotification",
+                        "BGameManager::kHUDPermanentShowIndicatorNotification"}));
 }
 
 TEST_F(Missions, GameEndCountsAndSavesTheCounters)
