@@ -285,6 +285,35 @@ TEST_F(DailyChallenge, SavedStateReadKindCheckedAndMissingRecordNamedByNumber)
     EXPECT_EQ(DailyChallengeManager::sharedDailyChallengeManager()->getType(), 1);
 }
 
+TEST_F(DailyChallenge, CompletedStateRoundTripsThroughTheFileBesideADamagedSection)
+{
+    pf::test::Clock::set(localTime(2026, 6, 10, 9, 0, 0));
+    DailyChallengeManager* manager = withTable({row(1, "submarine", 10, "100-2")});
+    collect(1);
+    collect(1);
+    ASSERT_TRUE(manager->isCompleted());
+    const std::time_t end = manager->getEndDate();
+
+    std::string text;
+    bool suspect = true;
+    ASSERT_TRUE(gametest::readSave(environment->savePath(), text, suspect));
+    EXPECT_FALSE(suspect);
+    // The mission counters damaged in the same file: the challenge still loads.
+    const std::size_t userData = text.find("\"userData\":{");
+    ASSERT_NE(userData, std::string::npos);
+    text.insert(userData + 12, "\"missionsSave\":7,");
+    start(text);
+    manager = DailyChallengeManager::sharedDailyChallengeManager();
+    EXPECT_TRUE(manager->isCompleted());
+    EXPECT_FALSE(manager->hasBeenRewarded());
+    EXPECT_EQ(manager->getType(), 1);
+    EXPECT_EQ(manager->getCurrentValue(), 2);
+    EXPECT_EQ(manager->getGoalValue(), 2);
+    EXPECT_EQ(manager->getRewardC1(1), 50);
+    EXPECT_EQ(manager->getValueByDaySucc(1), 2);
+    EXPECT_EQ(manager->getEndDate(), end);
+}
+
 TEST_F(DailyChallenge, ProgressIsSavedOnlyAtTheNextSave)
 {
     DailyChallengeManager* manager = withTable({row(1, "submarine", 10, "100-4")});
