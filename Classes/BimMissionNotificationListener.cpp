@@ -5,6 +5,7 @@
 #include "BimMissionManager.h"
 #include "BimMissionObjective.h"
 #include "FacebookManager.h"
+#include "FtuManager.h"
 #include "KZFormat.h"
 #include "KZTableViewLoader.h"
 #include "KZTranslation.h"
@@ -496,6 +497,7 @@ void BimMissionNotificationListener::onDistanceUpdated(pf::Ref* payload)
 
 void BimMissionNotificationListener::onCoin(pf::Ref*)
 {
+    FtuManager::getActiveManager()->addCoin();
     BimMissionManager* manager = BimMissionManager::getInstance();
     ++m_coins;
     const std::string& total = keyText("MISSION_COLLECTCOINS");
