@@ -6,6 +6,7 @@
 
 #include "BGameManager.h"
 #include "GameTestSupport.h"
+#include "core/Engine.h"
 #include "pf/base/Integer.h"
 #include "pf/events/NotificationCenter.h"
 #include "pf/nodes/LabelTTF.h"
@@ -107,6 +108,24 @@ TEST_F(Tutorial, JumpStepAsGesturesAndCoins)
     EXPECT_EQ(step(), 3);
     EXPECT_EQ(recorder.events, std::vector<std::string>{"validated 1"});
     EXPECT_TRUE(game->isDistanceFreeze());
+}
+
+TEST_F(Tutorial, PauseHoldsEveryTimer)
+{
+    vantelo_mzk::Engine* engine = vantelo_mzk::Engine::create();
+    engine->retain();
+    game->setEngine(engine);
+    ftu->clear();
+    ftu->start();
+    run(6.0f);
+    engine->setPause(true);
+    run(10.0f);
+    EXPECT_TRUE(panels.empty());
+    engine->setPause(false);
+    run(0.6f);
+    EXPECT_EQ(panels, std::vector<std::string>{"1/1"}) << "6.5 s of unpaused time";
+    game->setEngine(nullptr);
+    engine->release();
 }
 
 TEST_F(Tutorial, SlideMustBeHeldTwoSecondsInOnePiece)
