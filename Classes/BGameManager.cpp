@@ -5,6 +5,7 @@
 #include "BimMissionManager.h"
 #include "FtuManager.h"
 #include "GameCenterManager.h"
+#include "HUD/PauseMenu.h"
 #include "InviteFriendsManager.h"
 #include "ItemsManager.h"
 #include "JsonFields.h"
@@ -366,9 +367,8 @@ void BGameManager::pauseHandler(bool showMenu)
     } else {
         kz::KZCrashlytics::log("pause_start");
         setGameRunning(false);
-        if (showMenu) {
-            // The pause menu comes with the HUD's screens.
-        }
+        pf::Scene* scene = pf::Director::shared()->getRunningScene();
+        if (showMenu && scene) scene->addChild(PauseMenu::createPauseMenu(scene));
         m_engine->setPause(true);
     }
     pauseChildren(getWorld());

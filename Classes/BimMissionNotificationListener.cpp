@@ -6,6 +6,7 @@
 #include "BimMissionObjective.h"
 #include "FacebookManager.h"
 #include "FtuManager.h"
+#include "HUD/HUDDefault.h"
 #include "KZFormat.h"
 #include "KZTableViewLoader.h"
 #include "KZTranslation.h"
@@ -32,8 +33,6 @@
 
 using vantelo_mzk::GameManager;
 
-const char* const BimMissionNotificationListener::kHUDDefaultStartCountDownNotification =
-    "HUDDefault::kHUDDefaultStartCountDownNotification";
 const char* const BimMissionNotificationListener::kMissionsToDoViewFile = "MissionsToDoView.ccbi";
 
 namespace {
@@ -273,7 +272,7 @@ void BimMissionNotificationListener::showMissionBeforeToPlay()
     if (!game || !game->getFtuIsCompleted()) {
         post(BGameManager::kHUDPermanentShowIndicatorNotification);
         post(vantelo_mzk::EnvironmentTransitionStart::kEnvironmentTransitionStartNotificationshowMushroom);
-        post(kHUDDefaultStartCountDownNotification);
+        post(HUDDefault::kHUDDefaultStartCountDownNotification);
         return;
     }
     if (m_banner) return;
@@ -291,7 +290,7 @@ void BimMissionNotificationListener::showMissionBeforeToPlay()
         kz::log("BimMissionNotificationListener: no missions banner (%s), the countdown starts at once",
                 kMissionsToDoViewFile);
         post(vantelo_mzk::EnvironmentTransitionStart::kEnvironmentTransitionStartNotificationshowMushroom);
-        post(kHUDDefaultStartCountDownNotification);
+        post(HUDDefault::kHUDDefaultStartCountDownNotification);
         post(BGameManager::kHUDPermanentShowIndicatorNotification);
         return;
     }
@@ -324,7 +323,7 @@ void BimMissionNotificationListener::deleteMissionBeforeToPlay()
     banner->removeFromParentAndCleanup(true);
     banner->release();
     post(vantelo_mzk::EnvironmentTransitionStart::kEnvironmentTransitionStartNotificationshowMushroom);
-    post(kHUDDefaultStartCountDownNotification);
+    post(HUDDefault::kHUDDefaultStartCountDownNotification);
     post(BGameManager::kHUDPermanentShowIndicatorNotification);
 }
 

@@ -19,7 +19,6 @@ class KZMission;
 
 class BimMissionNotificationListener : public pf::Ref, public FriendsDistanceManager::Listener {
 public:
-    static const char* const kHUDDefaultStartCountDownNotification;
     static const char* const kMissionsToDoViewFile; // "MissionsToDoView.ccbi"
 
     static BimMissionNotificationListener* create();

@@ -116,6 +116,14 @@ bool HostOptions::parse(int argc, const char* const* argv, std::string& error)
                 return false;
             }
             ++i;
+        } else if (arg == "--scene") {
+            if (!needsValue("a scene name")) return false;
+            if (std::string(value) != kCloudSampleScene && std::string(value) != kBillingSampleScene) {
+                error = std::string("--scene: expected cloud-sample or billing-sample: ") + value;
+                return false;
+            }
+            scene = value;
+            ++i;
         } else {
             error = "unknown option " + arg;
             return false;
@@ -127,12 +135,13 @@ bool HostOptions::parse(int argc, const char* const* argv, std::string& error)
 const char* HostOptions::usage()
 {
     return "usage: bimhost [--seed N] [--seconds S] [--realtime] [--quiet]\n"
-           "               [--content DIR] [--data FILE] [--window WxH]\n"
+           "               [--content DIR] [--data FILE] [--window WxH] [--scene NAME]\n"
            "  --seed N      seed of the run; the same seed plays the same run (default: the time)\n"
            "  --seconds S   simulated time limit in seconds (default 60)\n"
            "  --realtime    pace frames at 60 per second instead of full speed\n"
            "  --quiet       no progress bar or status line, only the summary\n"
            "  --content DIR the content folder (default: the source tree's content/)\n"
            "  --data FILE   the packed data container (default: the build's content/data_01)\n"
-           "  --window WxH  window size in pixels (default 960x640)\n";
+           "  --window WxH  window size in pixels (default 960x640)\n"
+           "  --scene NAME  start a sample scene instead of the game: cloud-sample or billing-sample\n";
 }

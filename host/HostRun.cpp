@@ -9,6 +9,7 @@
 #include "HostLoader.h"
 #include "HostOptions.h"
 #include "HostRunMonitor.h"
+#include "HostSampleRun.h"
 #include "HostStatusLine.h"
 #include "HostWorld.h"
 
@@ -89,6 +90,7 @@ HostRun::~HostRun() = default;
 
 int HostRun::run()
 {
+    if (!m_options.scene.empty()) return HostSampleRun(m_options, m_out, m_err).run();
     if (!start()) return m_exitStatus;
     while (frame()) {
     }

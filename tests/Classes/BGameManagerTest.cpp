@@ -2,6 +2,7 @@
 
 #include "BimMissionManager.h"
 #include "GameCenterManager.h"
+#include "HUD/PauseMenu.h"
 #include "KZSecureJSONDocument.h"
 #include "cloud/KZCloudConnector.h"
 #include "cloud/KZCloudRequestQueue.h"
@@ -11,9 +12,11 @@
 #include "device/KZDevice.h"
 #include "initializer/KZInitializer.h"
 #include "networkstatus/KZNetworkManager.h"
+#include "support/RunningScene.h"
 #include "support/TempDir.h"
 #include "pf/platform/FileUtils.h"
 #include "pf/scene/Director.h"
+#include "pf/scene/Scene.h"
 #include "pf/scheduling/Scheduler.h"
 #include "pf/system/Clock.h"
 #include "pf/test/BridgePeer.h"
@@ -423,7 +426,10 @@ TEST_F(BGameManagerTest, PauseTogglesTheRunAndNeedsItsEngine)
     manager->setEngine(engine);
     manager->setGameRunning(true);
 
+    pf::Scene* scene = bimtest::runScene();
+    const unsigned int children = scene->getChildrenCount();
     manager->pauseHandler(false);
+    EXPECT_EQ(children, scene->getChildrenCount()) << "no menu of its own";
     EXPECT_TRUE(engine->getPause());
     EXPECT_FALSE(manager->getGameRunning());
     EXPECT_TRUE(pf::Director::shared()->getScheduler()->isTargetPaused(grandChild));
@@ -431,6 +437,11 @@ TEST_F(BGameManagerTest, PauseTogglesTheRunAndNeedsItsEngine)
     EXPECT_FALSE(engine->getPause());
     EXPECT_TRUE(manager->getGameRunning());
     EXPECT_FALSE(pf::Director::shared()->getScheduler()->isTargetPaused(grandChild));
+    manager->pauseHandler(true);
+    ASSERT_EQ(children + 1, scene->getChildrenCount());
+    EXPECT_NE(nullptr, dynamic_cast<PauseMenu*>(scene->getChildren().back()));
+    manager->pauseHandler(true); // resuming adds nothing
+    EXPECT_EQ(children + 1, scene->getChildrenCount());
 
     manager->setEngine(nullptr);
     manager->setWorld(nullptr);
