@@ -33,8 +33,6 @@ public:
     // Rebuilds the table from BGameSaveDocument::getDailyChallenges() and
     // brings the current challenge up to date.
     void updateData();
-    // Whether a challenge runs today; none is drawn yet.
-    bool hasDailyChallenge() const { return false; }
     // The record of that kind, or null.
     DailyChallengeData* getDailyChallengeData(DailyChallengeType type) const;
 
