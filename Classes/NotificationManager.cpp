@@ -14,6 +14,7 @@
 #include "pf/test/Harness.h"
 
 #include <algorithm>
+#include <climits>
 #include <ctime>
 
 const char* const NotificationManager::kIdNotificationNewPlayer1 = "WP1_Accueil";
@@ -138,6 +139,11 @@ void NotificationManager::schedulePelletNotification()
         send("", m_lastPelletNotification, campaign(kIdNotificationNewPlayer5));
     }
     for (int i = 0; i < 4; ++i) {
+        // A stored time near the end of the 32-bit range goes no further.
+        if (m_lastPelletNotification > INT_MAX - kPelletPeriod) {
+            kz::log("%s: the reminder series is at the end of the time range", kWhere);
+            break;
+        }
         m_lastPelletNotification += kPelletPeriod;
         send("", m_lastPelletNotification,
              kz::createWithFormat("%s-%d", kIdNotificationNewPlayer5, m_lastPelletNotification));

@@ -6,6 +6,7 @@
 #include "BimMissionManager.h"
 #include "DailyChallengeManager.h"
 #include "MilestonesManager.h"
+#include "NotificationManager.h"
 #include "cloud/KZCloudUserDataDocument.h"
 #include "device/KZDevice.h"
 #include "initializer/KZInitializer.h"
@@ -115,9 +116,12 @@ ProgressRead readProgressData(const std::uint8_t* data, std::size_t size)
             pf::NotificationCenter::shared()->postNotification(
                 DailyChallengeManager::kDailyChallengeIncrementNotification, pf::Integer::create(kind));
         challenge->rewardPlayer();
+        document->getDocument()[NotificationManager::kSaveKey] = root;
+        NotificationManager::getInstance()->shouldScheduleNotification();
         const Json::Value& saved = document->getDocument()[kz::KZCloudUserDataDocument::kUserDataKey];
         read.sectionsWritten = saved[BimMissionManager::kMissionsSaveKey].isObject() &&
-                               saved[DailyChallengeManager::kDailyChallengeDataKey].isObject();
+                               saved[DailyChallengeManager::kDailyChallengeDataKey].isObject() &&
+                               document->getDocument()[NotificationManager::kSaveKey].isObject();
     }
     pf::test::resetAll();
     pf::LogCapture::clear();

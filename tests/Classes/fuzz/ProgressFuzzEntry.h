@@ -1,7 +1,8 @@
 #pragma once
 // One input through the progression's readers, shared by the libFuzzer
 // target and the corpus replay test: the missions table, and for JSON the
-// milestone table and the saved mission counters and daily challenge.
+// milestone table and the saved mission counters, daily challenge and
+// reminders.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +12,7 @@ namespace progressfuzz {
 struct ProgressRead {
     std::size_t missions = 0;
     bool json = false;
-    // Both saved sections were written back as objects.
+    // The three saved sections were written back as objects.
     bool sectionsWritten = false;
 };
 
