@@ -1,6 +1,6 @@
 #pragma once
 // Listener of the tutorial: told when a step starts or is passed, when the
-// coin jump step changes and when the on-screen instruction goes away.
+// coin count of a coin phase changes and when the on-screen instruction goes.
 
 #include "core/GameManager.h"
 
@@ -8,7 +8,7 @@ class FtuManagerDelegate {
 public:
     virtual void stepValidated(vantelo_mzk::GameManager::FtuState /*step*/) {}
     virtual void stepStart(vantelo_mzk::GameManager::FtuState /*step*/) {}
-    virtual void updateCoinStepJump() {}
+    virtual void updateCoinStepJump(int /*coins*/) {}
     virtual void stopdisplayInstructionFTU() {}
 
 protected:

@@ -5,6 +5,7 @@
 
 #include "BGameManager.h"
 #include "BimMissionManager.h"
+#include "Classes/GameTestSupport.h"
 #include "HUD/SecondChancePopup.h"
 #include "core/Layer.h"
 #include "core/Truck.h"
@@ -74,6 +75,8 @@ protected:
 
 TEST_F(RunStart, TheMissionsReleaseTheCountdownWithoutABanner)
 {
+    // The missions read their counters from the save document at creation.
+    const gametest::GameEnvironment environment;
     BimMissionManager::getInstance();
     hud->start();
     pf::NotificationCenter::shared()->postNotification("EnvironmentTransitionStartNotificationBegin");
