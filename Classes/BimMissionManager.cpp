@@ -19,3 +19,11 @@ BimMissionManager* BimMissionManager::getInstance()
 void BimMissionManager::skipMission(BimMission*) {}
 
 void BimMissionManager::allReset() {}
+
+bool BimMissionManager::getFirstRewardValue(int missionId, float& value) const
+{
+    const auto found = m_firstRewards.find(missionId);
+    if (found == m_firstRewards.end()) return false;
+    value = found->second;
+    return true;
+}

@@ -4,6 +4,8 @@
 #include "KZFormat.h"
 #include "pf/test/Harness.h"
 
+#include <algorithm>
+
 namespace {
 
 const char* const kWhere = "MilestonesManager";
@@ -24,6 +26,18 @@ const Json::Value& listMember(const Json::Value& object, const char* key)
 }
 
 } // namespace
+
+std::vector<MilestonesManagerListener*> MilestonesManager::s_listeners;
+
+void MilestonesManager::addListener(MilestonesManagerListener* listener)
+{
+    s_listeners.push_back(listener);
+}
+
+void MilestonesManager::removeListener(MilestonesManagerListener* listener)
+{
+    s_listeners.erase(std::remove(s_listeners.begin(), s_listeners.end(), listener), s_listeners.end());
+}
 
 MilestonesManager* MilestonesManager::sharedManager()
 {

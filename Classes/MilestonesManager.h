@@ -4,11 +4,13 @@
 // listeners come with the progression.
 
 #include "Milestone.h"
+#include "MilestonesManagerListener.h"
 
 #include <json/value.h>
 
 #include <map>
 #include <string>
+#include <vector>
 
 class MilestonesManager {
 public:
@@ -21,6 +23,15 @@ public:
     // The milestone with that id, or null. Valid until the table is reloaded.
     Milestone* getById(int id);
 
+    // Listeners of the run's milestone signs; removing takes every occurrence.
+    static void addListener(MilestonesManagerListener* listener);
+    static void removeListener(MilestonesManagerListener* listener);
+    static const std::vector<MilestonesManagerListener*>& getListeners() { return s_listeners; }
+    // The run's milestone signs start from the passed milestones; none are
+    // placed yet.
+    void init() {}
+    void update(float /*dt*/) {}
+
     // Costume and booster names of the milestone records.
     static Suit::SuitIdentifier getEnumSuit(const std::string& name);
     static Mushroom::MushroomType getEnumMushroom(const std::string& name);
@@ -30,4 +41,5 @@ private:
     static Milestone readMilestone(const Json::Value& record);
 
     std::map<int, Milestone> m_milestones;
+    static std::vector<MilestonesManagerListener*> s_listeners;
 };
