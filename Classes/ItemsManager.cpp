@@ -23,6 +23,8 @@
 #include <climits>
 
 const char* const ItemsManager::kItemManagerUberUpgradeNotification = "ItemManagerUberUpgradeNotification";
+const char* const ItemsManager::kItemCoinDoublerPackTitle = "ITEM_COINDOUBLERPACK_TITLE";
+const char* const ItemsManager::kItemSkipMissionTitle = "ITEM_SKIPMISSION_TITLE";
 
 namespace {
 

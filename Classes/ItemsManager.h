@@ -21,6 +21,9 @@ class ItemData;
 class ItemsManager : public pf::Ref {
 public:
     static const char* const kItemManagerUberUpgradeNotification; // "ItemManagerUberUpgradeNotification"
+    // Title keys of the two items the promotions never offer.
+    static const char* const kItemCoinDoublerPackTitle; // "ITEM_COINDOUBLERPACK_TITLE"
+    static const char* const kItemSkipMissionTitle;     // "ITEM_SKIPMISSION_TITLE"
 
     static ItemsManager* sharedItemsManager();
 

@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "core/World.h"
 #include "objects/Object.h"
+#include "objects/ObjectType.h"
 #include "player/Player.h"
 #include "world/Brick.h"
 
@@ -12,6 +13,7 @@
 #include "pf/jni/JniEntryPoints.h"
 
 #include <algorithm>
+#include <string>
 #include <cstring>
 
 using vantelo_mzk::GameManager;
@@ -36,28 +38,44 @@ bool isFloor(const std::string& type)
     return type == "ground" || type == "water" || type == "crumble";
 }
 
-float scaleOf()
+} // namespace
+
+HostAutopilot::HostAutopilot(float windowWidth, float windowHeight) : m_width(windowWidth), m_height(windowHeight)
 {
-    GameManager* game = GameManager::sharedManager();
-    return game ? game->getScale() : 1.0f;
+    m_kinds.reserve(64);
+    m_seen.reserve(512);
 }
 
-template <class Visit> void forEachObject(World* world, Visit visit)
+HostAutopilot::Kind HostAutopilot::kindOf(const vantelo_mzk::ObjectType* type)
 {
+    auto found = m_kinds.find(type);
+    if (found != m_kinds.end()) return found->second;
+    Kind kind = Kind::kOther;
+    if (type) {
+        if (isHazard(type->getName()))
+            kind = Kind::kHazard;
+        else if (isFloor(type->getName()))
+            kind = Kind::kFloor;
+    }
+    m_kinds.emplace(type, kind);
+    return kind;
+}
+
+void HostAutopilot::gather(World* world)
+{
+    m_seen.clear();
     for (pf::Ref* b : *world->getBricks()) {
         auto* brick = static_cast<vantelo_mzk::Brick*>(b);
         const pf::Point origin = brick->getPosition();
         for (pf::Ref* o : *brick->getObjects()) {
             auto* object = static_cast<Object*>(o);
             if (!object->getIsAvailable()) continue;
-            visit(*object, object->getPosition() + origin, object->getHalfBounds());
+            const Kind kind = kindOf(object->getType());
+            if (kind == Kind::kOther) continue;
+            m_seen.push_back(Seen{kind, object->getPosition() + origin, object->getHalfBounds()});
         }
     }
 }
-
-} // namespace
-
-HostAutopilot::HostAutopilot(float windowWidth, float windowHeight) : m_width(windowWidth), m_height(windowHeight) {}
 
 void HostAutopilot::step()
 {
@@ -74,19 +92,20 @@ void HostAutopilot::step()
         return;
     }
     const float s = game->getScale();
+    gather(world);
     switch (game->getSpecialState()) {
     case GameManager::kSpecialStateOnFoot:
-        onFoot(world, player, game);
+        onFoot(player, game);
         break;
     case GameManager::kSpecialStateCar:
-        inCar(world, player, game);
+        inCar(player, game);
         break;
     case GameManager::kSpecialStatePlane:
-        holdHeight(world, player, 170.0f * s, true);
+        holdHeight(player, 170.0f * s, true);
         break;
     case GameManager::kSpecialStateSubmarine:
         // Left alone the submarine floats up to the water line; a press dives.
-        holdHeight(world, player, 110.0f * s, false);
+        holdHeight(player, 110.0f * s, false);
         break;
     default:
         releaseAll();
@@ -94,50 +113,52 @@ void HostAutopilot::step()
     }
 }
 
-HostAutopilot::Hazard HostAutopilot::nearestHazard(World* world, Player* player, float lookAhead) const
+HostAutopilot::Hazard HostAutopilot::nearestHazard(Player* player, float lookAhead) const
 {
     Hazard nearest{0.0f, 0.0f, 0.0f, 0.0f, false};
     const float front = player->getPositionX() + player->getHalfBounds().x;
     const float back = player->getPositionX() - player->getHalfBounds().x;
-    forEachObject(world, [&](Object& object, const pf::Point& at, const pf::Point& half) {
-        if (!isHazard(object.getTypeName())) return;
-        const float right = at.x + half.x;
-        if (right < back) return;
-        const float distance = at.x - half.x - front;
-        if (distance > lookAhead) return;
+    for (const Seen& seen : m_seen) {
+        if (seen.kind != Kind::kHazard) continue;
+        const float right = seen.at.x + seen.half.x;
+        if (right < back) continue;
+        const float distance = seen.at.x - seen.half.x - front;
+        if (distance > lookAhead) continue;
         if (!nearest.found || distance < nearest.distance)
-            nearest = Hazard{distance, at.y - half.y, at.y + half.y, right, true};
-    });
+            nearest = Hazard{distance, seen.at.y - seen.half.y, seen.at.y + seen.half.y, right, true};
+    }
     return nearest;
 }
 
-float HostAutopilot::lowestCeiling(World* world, Player* player, float lookAhead, float above) const
+float HostAutopilot::lowestCeiling(Player* player, float lookAhead, float above) const
 {
     float lowest = 1e9f;
     const float front = player->getPositionX() + player->getHalfBounds().x;
     const float back = player->getPositionX() - player->getHalfBounds().x;
-    forEachObject(world, [&](Object& object, const pf::Point& at, const pf::Point& half) {
-        if (!isHazard(object.getTypeName())) return;
-        if (at.x + half.x < back || at.x - half.x > front + lookAhead) return;
-        const float bottom = at.y - half.y;
+    for (const Seen& seen : m_seen) {
+        if (seen.kind != Kind::kHazard) continue;
+        if (seen.at.x + seen.half.x < back || seen.at.x - seen.half.x > front + lookAhead) continue;
+        const float bottom = seen.at.y - seen.half.y;
         if (bottom > above && bottom < lowest) lowest = bottom;
-    });
+    }
     return lowest;
 }
 
-bool HostAutopilot::groundAhead(World* world, Player* player, float probeX) const
+bool HostAutopilot::groundAhead(Player* player, float probeX) const
 {
+    GameManager* game = GameManager::sharedManager();
+    const float scale = game ? game->getScale() : 1.0f;
     const float feet = player->getPositionY() - player->getHalfBounds().y;
-    bool found = false;
-    forEachObject(world, [&](Object& object, const pf::Point& at, const pf::Point& half) {
-        if (found || !isFloor(object.getTypeName())) return;
-        if (at.x - half.x <= probeX && probeX <= at.x + half.x && at.y + half.y <= feet + 12.0f * scaleOf())
-            found = true;
-    });
-    return found;
+    for (const Seen& seen : m_seen) {
+        if (seen.kind != Kind::kFloor) continue;
+        if (seen.at.x - seen.half.x <= probeX && probeX <= seen.at.x + seen.half.x &&
+            seen.at.y + seen.half.y <= feet + 12.0f * scale)
+            return true;
+    }
+    return false;
 }
 
-void HostAutopilot::onFoot(World* world, Player* player, GameManager* game)
+void HostAutopilot::onFoot(Player* player, GameManager* game)
 {
     const float s = game->getScale();
     const float speed = std::max(player->getVelocity().x, 1.0f * s);
@@ -152,7 +173,7 @@ void HostAutopilot::onFoot(World* world, Player* player, GameManager* game)
         return;
     }
 
-    const Hazard hazard = nearestHazard(world, player, 18.0f * speed);
+    const Hazard hazard = nearestHazard(player, 18.0f * speed);
     const float slideHeight = 15.0f * s;
     const float standHeight = 23.75f * s;
     const bool overhead =
@@ -169,7 +190,7 @@ void HostAutopilot::onFoot(World* world, Player* player, GameManager* game)
 
     // Jump before what stands in the way, and over a missing floor.
     const bool inTheWay = hazard.found && !overhead && hazard.bottom < feet + standHeight;
-    const bool hole = standing && !groundAhead(world, player, player->getPositionX() + 10.0f * speed);
+    const bool hole = standing && !groundAhead(player, player->getPositionX() + 10.0f * speed);
     if (!m_jumpDown && standing && (hole || (inTheWay && hazard.distance < 9.0f * speed))) {
         // Taller things need a longer hold.
         const float height = inTheWay ? hazard.top - feet : 0.0f;
@@ -186,16 +207,16 @@ void HostAutopilot::onFoot(World* world, Player* player, GameManager* game)
     }
     // Let go early rather than jump into what hangs above.
     const float head = player->getPositionY() + player->getHalfBounds().y;
-    const float ceiling = lowestCeiling(world, player, 20.0f * speed, head);
+    const float ceiling = lowestCeiling(player, 20.0f * speed, head);
     if (m_jumpDown && (m_jumpFrames >= m_jumpHold || head + 10.0f * player->getVelocity().y > ceiling)) releaseJump();
 }
 
-void HostAutopilot::inCar(World* world, Player* player, GameManager* game)
+void HostAutopilot::inCar(Player* player, GameManager* game)
 {
     const float speed = std::max(player->getVelocity().x, 1.0f * game->getScale());
-    const Hazard hazard = nearestHazard(world, player, 14.0f * speed);
+    const Hazard hazard = nearestHazard(player, 14.0f * speed);
     const float feet = player->getPositionY() - player->getHalfBounds().y;
-    const bool hole = player->getBottomHit() && !groundAhead(world, player, player->getPositionX() + 6.0f * speed);
+    const bool hole = player->getBottomHit() && !groundAhead(player, player->getPositionX() + 6.0f * speed);
     const bool inTheWay =
         hazard.found && hazard.distance < 8.0f * speed && hazard.bottom < feet + 20.0f * game->getScale();
     if (!m_jumpDown && (hole || inTheWay)) {
@@ -206,10 +227,10 @@ void HostAutopilot::inCar(World* world, Player* player, GameManager* game)
     if (m_jumpDown && m_jumpFrames >= m_jumpHold) releaseJump();
 }
 
-void HostAutopilot::holdHeight(World* world, Player* player, float wanted, bool pressRises)
+void HostAutopilot::holdHeight(Player* player, float wanted, bool pressRises)
 {
     const float speed = std::max(player->getVelocity().x, 1.0f);
-    const Hazard hazard = nearestHazard(world, player, 12.0f * speed);
+    const Hazard hazard = nearestHazard(player, 12.0f * speed);
     float target = wanted;
     // Pass over something low, under something high.
     if (hazard.found) {

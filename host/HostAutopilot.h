@@ -5,10 +5,14 @@
 // keeps the plane and the submarine at a safe height, and swipes right to
 // spend sausages on the super state once it holds a full row.
 
-#include <string>
+#include "pf/base/Geometry.h"
+
+#include <unordered_map>
+#include <vector>
 
 namespace vantelo_mzk {
 class GameManager;
+class ObjectType;
 class Player;
 class World;
 } // namespace vantelo_mzk
@@ -33,6 +37,14 @@ public:
     int getSwipes() const { return m_swipes; }
 
 private:
+    enum class Kind : unsigned char { kOther, kHazard, kFloor };
+    // An available object of a kind the autopilot looks at, in world order.
+    struct Seen {
+        Kind kind;
+        pf::Point at;
+        pf::Point half;
+    };
+
     struct Hazard {
         float distance; // from the hero's front to the hazard's near side
         float bottom;
@@ -41,14 +53,18 @@ private:
         bool found;
     };
 
-    void onFoot(vantelo_mzk::World* world, vantelo_mzk::Player* player, vantelo_mzk::GameManager* game);
-    void inCar(vantelo_mzk::World* world, vantelo_mzk::Player* player, vantelo_mzk::GameManager* game);
+    // The kind of a type, told apart by name once per type.
+    Kind kindOf(const vantelo_mzk::ObjectType* type);
+    // Once per step: the objects the decisions below read.
+    void gather(vantelo_mzk::World* world);
+    void onFoot(vantelo_mzk::Player* player, vantelo_mzk::GameManager* game);
+    void inCar(vantelo_mzk::Player* player, vantelo_mzk::GameManager* game);
     // Keeps the plane (a press rises) or the submarine (a press dives) near the wanted height.
-    void holdHeight(vantelo_mzk::World* world, vantelo_mzk::Player* player, float wanted, bool pressRises);
-    Hazard nearestHazard(vantelo_mzk::World* world, vantelo_mzk::Player* player, float lookAhead) const;
+    void holdHeight(vantelo_mzk::Player* player, float wanted, bool pressRises);
+    Hazard nearestHazard(vantelo_mzk::Player* player, float lookAhead) const;
     // The bottom of the lowest hazard above `above` over the next stretch; huge when none.
-    float lowestCeiling(vantelo_mzk::World* world, vantelo_mzk::Player* player, float lookAhead, float above) const;
-    bool groundAhead(vantelo_mzk::World* world, vantelo_mzk::Player* player, float probeX) const;
+    float lowestCeiling(vantelo_mzk::Player* player, float lookAhead, float above) const;
+    bool groundAhead(vantelo_mzk::Player* player, float probeX) const;
 
     void pressJump();
     void releaseJump();
@@ -66,4 +82,7 @@ private:
     int m_jumps = 0;
     int m_slides = 0;
     int m_swipes = 0;
+    std::unordered_map<const vantelo_mzk::ObjectType*, Kind> m_kinds;
+    // Reused every step: the steady frame allocates nothing.
+    std::vector<Seen> m_seen;
 };

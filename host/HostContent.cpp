@@ -6,6 +6,9 @@
 #include "objects/ObjectTypesManager.h"
 
 #include "pf/base/Dictionary.h"
+#include "pf/base/String.h"
+#include "pf/platform/Image.h"
+#include "pf/platform/Plist.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -68,6 +71,44 @@ constexpr RequiredFile kRequiredFiles[] = {
     {"distribution.json", true},
 };
 
+// Sheets the run draws from by name: the run-start truck and sign, the
+// object sprites (every skin's frames), the truck's arrival and departure.
+constexpr const char* kRunSheets[] = {"truck_start.plist", "start.plist", "tiles_objects.plist", "truck_in.plist",
+                                      "truck_out.plist"};
+
+constexpr const char* kEnvironmentGroups[] = {"standard", "transitional", "special"};
+
+// The whole file, or a reason why not.
+bool readWhole(const std::string& path, std::vector<unsigned char>& bytes, std::string& why)
+{
+    if (isDirectory(path)) {
+        why = "is a folder";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = pathError(path);
+        if (why.empty()) why = std::string("cannot be read: ") + std::strerror(errno);
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        why = "cannot be read";
+        return false;
+    }
+    if (bytes.empty()) {
+        why = "empty";
+        return false;
+    }
+    return true;
+}
+
+bool containerJson(const char* name, Json::Value& root)
+{
+    std::string text;
+    return vantelo_mzk::FileDecrypt::decryptFile(HostContent::kContainerName, name, text) && parseJson(text, root);
+}
+
 } // namespace
 
 HostContent::HostContent(const HostOptions& options)
@@ -82,7 +123,7 @@ HostContent::HostContent(const HostOptions& options)
 
 bool HostContent::check(std::string& error)
 {
-    return checkContentDir(error) && checkContainer(error);
+    return checkContentDir(error) && checkContainer(error) && checkArtwork(error);
 }
 
 bool HostContent::checkContentDir(std::string& error) const
@@ -94,12 +135,6 @@ bool HostContent::checkContentDir(std::string& error) const
     }
     if (!isDirectory(m_assetsDir)) {
         error = m_assetsDir + ": content folder has no assets/ folder (sprite sheets)";
-        return false;
-    }
-    // The run-start script shows the truck from this sheet; without it the run never starts.
-    const std::string sheet = m_assetsDir + "/truck_start.plist";
-    if (!pathError(sheet).empty()) {
-        error = sheet + ": " + pathError(sheet);
         return false;
     }
     return true;
@@ -188,4 +223,101 @@ void HostContent::countLoadUnits()
                 m_expectedUnits += 2 * static_cast<int>(bricks["bricks"].size());
         }
     }
+}
+
+std::set<std::string> HostContent::artworkNames() const
+{
+    std::set<std::string> names(std::begin(kRunSheets), std::end(kRunSheets));
+    Json::Value environments;
+    if (containerJson("environments.json", environments)) {
+        for (const char* group : kEnvironmentGroups) {
+            const Json::Value& members = environments[group];
+            if (!members.isObject()) continue;
+            for (const std::string& name : members.getMemberNames()) {
+                // The brick models read their tiles from the environment's own sheet.
+                names.insert("tiles_" + name + ".plist");
+                const Json::Value& textures = members[name]["textures"];
+                if (textures.isArray()) {
+                    for (const Json::Value& stem : textures)
+                        if (stem.isString() && !stem.asString().empty()) names.insert(stem.asString() + ".plist");
+                }
+                Json::Value layers;
+                const std::string file = "environments/" + name + "/background.json";
+                if (!containerJson(file.c_str(), layers) || !layers.isArray()) continue;
+                for (const Json::Value& layer : layers) {
+                    const Json::Value& texture = layer.isObject() ? layer["texture"] : Json::Value::nullSingleton();
+                    if (texture.isString() && !texture.asString().empty()) names.insert(texture.asString());
+                }
+            }
+        }
+    }
+    Json::Value particles;
+    if (containerJson("particles.json", particles) && particles["particles"].isArray()) {
+        for (const Json::Value& effect : particles["particles"]) {
+            const Json::Value& emitters = effect.isObject() ? effect["elements"] : Json::Value::nullSingleton();
+            if (!emitters.isArray()) continue;
+            for (const Json::Value& emitter : emitters) {
+                const Json::Value& file = emitter.isObject() ? emitter["file"] : Json::Value::nullSingleton();
+                if (file.isString() && !file.asString().empty()) names.insert("particles/" + file.asString() + ".png");
+            }
+        }
+    }
+    return names;
+}
+
+bool HostContent::checkArtwork(std::string& error) const
+{
+    for (const std::string& name : artworkNames()) {
+        const bool sheet = name.size() > 6 && name.compare(name.size() - 6, 6, ".plist") == 0;
+        if (!(sheet ? checkSheet(name, error) : checkImage(m_assetsDir + "/" + name, error))) return false;
+    }
+    return true;
+}
+
+bool HostContent::checkSheet(const std::string& name, std::string& error) const
+{
+    const std::string path = m_assetsDir + "/" + name;
+    std::vector<unsigned char> bytes;
+    std::string why;
+    if (!readWhole(path, bytes, why)) {
+        error = path + ": " + why;
+        return false;
+    }
+    pf::Dictionary* sheet = pf::Plist::dictionaryWithData(bytes.data(), bytes.size(), path);
+    auto* frames = sheet ? dynamic_cast<pf::Dictionary*>(sheet->objectForKey("frames")) : nullptr;
+    if (!frames || frames->count() == 0) {
+        error = path + ": damaged: " + (sheet ? "a sprite sheet without frames" : "does not parse as a sprite sheet");
+        if (sheet) sheet->release();
+        return false;
+    }
+    // The image as the sprite cache finds it: the sheet's own name for it, else the sheet's stem.
+    std::string image;
+    if (auto* metadata = dynamic_cast<pf::Dictionary*>(sheet->objectForKey("metadata"))) {
+        if (auto* named = dynamic_cast<pf::String*>(metadata->objectForKey("textureFileName")))
+            image = named->getString();
+    }
+    sheet->release();
+    if (image.empty())
+        image = path.substr(0, path.size() - 6) + ".png";
+    else if (image.front() != '/')
+        image = path.substr(0, path.rfind('/') + 1) + image;
+    return checkImage(image, error);
+}
+
+bool HostContent::checkImage(const std::string& path, std::string& error) const
+{
+    std::vector<unsigned char> bytes;
+    std::string why;
+    if (!readWhole(path, bytes, why)) {
+        error = path + ": " + why;
+        return false;
+    }
+    auto* image = new pf::Image();
+    const bool decoded = image->initWithImageData(bytes.data(), bytes.size()) && image->hasData();
+    image->release();
+    if (!decoded) {
+        error = path + ": damaged: not a readable PNG or JPEG image (" + std::to_string(bytes.size()) + " bytes)";
+        return false;
+    }
+    return true;
 }

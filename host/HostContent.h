@@ -1,9 +1,12 @@
 #pragma once
 // Finds the content folder and the packed data container of a run and checks
 // them before anything is built, so a missing or damaged file gives one clear
-// line instead of a half-loaded game. The checked container is installed as
-// the engine's "data_01" reader, whatever the file is called on disk.
+// line instead of a half-loaded game: the container's required files, then
+// every sprite sheet and image the run will draw from. The checked container
+// is installed as the engine's "data_01" reader, whatever the file is called
+// on disk.
 
+#include <set>
 #include <string>
 
 class HostOptions;
@@ -31,6 +34,12 @@ private:
     bool checkContentDir(std::string& error) const;
     bool checkContainer(std::string& error);
     void countLoadUnits();
+    // Sheets and images (relative to the assets folder) that the container's
+    // environments, backgrounds, skins and particles name, and the run's own.
+    std::set<std::string> artworkNames() const;
+    bool checkArtwork(std::string& error) const;
+    bool checkSheet(const std::string& name, std::string& error) const;
+    bool checkImage(const std::string& path, std::string& error) const;
 
     std::string m_contentDir;
     std::string m_assetsDir;

@@ -18,9 +18,23 @@ bool parseLong(const char* text, long& out)
     return true;
 }
 
+// Plain decimal only: digits with an optional fraction, so hexadecimal and
+// exponents ("0x10", "1e-300") are refused rather than read the C library's way.
 bool parseDouble(const char* text, double& out)
 {
     if (!text || !*text) return false;
+    bool digits = false;
+    bool point = false;
+    for (const char* c = text; *c; ++c) {
+        if (*c >= '0' && *c <= '9') {
+            digits = true;
+        } else if (*c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (!digits) return false;
     char* end = nullptr;
     errno = 0;
     const double value = std::strtod(text, &end);
@@ -72,17 +86,26 @@ bool HostOptions::parse(int argc, const char* const* argv, std::string& error)
             ++i;
         } else if (arg == "--seconds") {
             if (!needsValue("a number of seconds")) return false;
-            if (!parseDouble(value, seconds) || seconds <= 0.0 || seconds > 24.0 * 3600.0) {
-                error = std::string("--seconds: expected a number of seconds above 0 and at most a day: ") + value;
+            if (!parseDouble(value, seconds) || seconds < kMinSeconds || seconds > 24.0 * 3600.0) {
+                error = std::string("--seconds: expected a decimal number of seconds from one frame (1/60) to a day: ") +
+                        value;
                 return false;
             }
             ++i;
         } else if (arg == "--content") {
             if (!needsValue("a folder")) return false;
+            if (!*value) {
+                error = "--content: the folder is empty";
+                return false;
+            }
             contentDir = value;
             ++i;
         } else if (arg == "--data") {
             if (!needsValue("a file")) return false;
+            if (!*value) {
+                error = "--data: the file name is empty";
+                return false;
+            }
             dataFile = value;
             ++i;
         } else if (arg == "--window") {
@@ -91,6 +114,14 @@ bool HostOptions::parse(int argc, const char* const* argv, std::string& error)
                 error = std::string("--window: expected WIDTHxHEIGHT between 240x160 and 8192x8192: ") + value;
                 return false;
             }
+            ++i;
+        } else if (arg == "--scene") {
+            if (!needsValue("a scene name")) return false;
+            if (std::string(value) != kCloudSampleScene && std::string(value) != kBillingSampleScene) {
+                error = std::string("--scene: expected cloud-sample or billing-sample: ") + value;
+                return false;
+            }
+            scene = value;
             ++i;
         } else {
             error = "unknown option " + arg;
@@ -103,12 +134,13 @@ bool HostOptions::parse(int argc, const char* const* argv, std::string& error)
 const char* HostOptions::usage()
 {
     return "usage: bimhost [--seed N] [--seconds S] [--realtime] [--quiet]\n"
-           "               [--content DIR] [--data FILE] [--window WxH]\n"
+           "               [--content DIR] [--data FILE] [--window WxH] [--scene NAME]\n"
            "  --seed N      seed of the run; the same seed plays the same run (default: the time)\n"
            "  --seconds S   simulated time limit in seconds (default 60)\n"
            "  --realtime    pace frames at 60 per second instead of full speed\n"
            "  --quiet       no progress bar or status line, only the summary\n"
            "  --content DIR the content folder (default: the source tree's content/)\n"
            "  --data FILE   the packed data container (default: the build's content/data_01)\n"
-           "  --window WxH  window size in pixels (default 960x640)\n";
+           "  --window WxH  window size in pixels (default 960x640)\n"
+           "  --scene NAME  start a sample scene instead of the game: cloud-sample or billing-sample\n";
 }

@@ -6,6 +6,12 @@
 
 class HostOptions {
 public:
+    // A run shorter than one frame plays nothing.
+    static constexpr double kMinSeconds = 1.0 / 60.0;
+    // The sample scenes --scene starts instead of the game.
+    static constexpr const char* kCloudSampleScene = "cloud-sample";
+    static constexpr const char* kBillingSampleScene = "billing-sample";
+
     long seed = 0;
     bool seedGiven = false;
     double seconds = 60.0;
@@ -17,6 +23,8 @@ public:
     int windowWidth = 960;
     int windowHeight = 640;
     bool help = false;
+    // Empty: the game.
+    std::string scene;
 
     // False with a one-line reason when an argument is unknown or malformed.
     bool parse(int argc, const char* const* argv, std::string& error);

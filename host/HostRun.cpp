@@ -9,6 +9,7 @@
 #include "HostLoader.h"
 #include "HostOptions.h"
 #include "HostRunMonitor.h"
+#include "HostSampleRun.h"
 #include "HostStatusLine.h"
 #include "HostWorld.h"
 
@@ -85,16 +86,28 @@ HostRun::HostRun(const HostOptions& options, std::ostream& out, std::ostream& er
 {
 }
 
+HostRun::~HostRun() = default;
+
 int HostRun::run()
+{
+    if (!m_options.scene.empty()) return HostSampleRun(m_options, m_out, m_err).run();
+    if (!start()) return m_exitStatus;
+    while (frame()) {
+    }
+    return finish();
+}
+
+bool HostRun::start()
 {
     m_seed = m_options.seedGiven ? m_options.seed : static_cast<long>(pf::sys::time(nullptr));
     HostContent content(m_options);
     std::string error;
     if (!content.check(error)) {
         m_err << "bimhost: " << error << std::endl;
-        return kExitContent;
+        m_exitStatus = kExitContent;
+        return false;
     }
-    HostStatusLine status(m_out, m_terminal && !m_options.quiet, m_options.quiet);
+    m_status = std::make_unique<HostStatusLine>(m_out, m_terminal && !m_options.quiet, m_options.quiet);
 
     // Start the library as the phone app does: library load, then the first surface.
     const std::vector<std::string> searchPaths = {content.getAssetsDir(), content.getContentDir(),
@@ -109,7 +122,8 @@ int HostRun::run()
                                                         m_options.windowHeight);
     if (!application || !application->hasLaunched() || !HostGameManager::shared()) {
         m_err << "bimhost: the application did not start" << std::endl;
-        return kExitContent;
+        m_exitStatus = kExitContent;
+        return false;
     }
 
     // Loading: the worker fills the managers while frames go on.
@@ -118,80 +132,92 @@ int HostRun::run()
     loader.start();
     while (!loader.isDone()) {
         renderFrame();
-        status.loading(loader.getFraction(), loader.getProgress(), loader.getExpectedUnits());
+        m_status->loading(loader.getFraction(), loader.getProgress(), loader.getExpectedUnits());
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    status.loadingDone(loader.getProgress(), secondsSince(loadStart));
+    m_status->loadingDone(loader.getProgress(), secondsSince(loadStart));
     // The checked reader stays installed: dropped, a later read would go to
     // storage by name and could find another data_01 than the one given.
 
     // The game scene: the layer builds the run once it is on screen.
     pf::Scene* scene = pf::Scene::create();
-    HostGameLayer* layer = HostGameLayer::create();
-    scene->addChild(layer);
+    m_layer = HostGameLayer::create();
+    scene->addChild(m_layer);
     pf::Director::shared()->replaceScene(scene);
     renderFrame();
-    if (!layer->buildRun(m_seed)) {
+    if (!m_layer->buildRun(m_seed)) {
         m_err << "bimhost: the run could not be built" << std::endl;
-        return kExitContent;
+        m_exitStatus = kExitContent;
+        return false;
     }
 
-    HostAutopilot autopilot(static_cast<float>(m_options.windowWidth), static_cast<float>(m_options.windowHeight));
-    HostRunMonitor monitor;
-    layer->getWorld()->setTickObserver([&monitor] { monitor.poll(); });
+    m_autopilot = std::make_unique<HostAutopilot>(static_cast<float>(m_options.windowWidth),
+                                                  static_cast<float>(m_options.windowHeight));
+    m_layer->getWorld()->setTickObserver([this] { m_monitor.poll(); });
+    m_interval = pf::Director::shared()->getAnimationInterval();
+    m_frameLimit = static_cast<long>(std::ceil(m_options.seconds / m_interval));
+    m_runStart = Clock::now();
+    m_frame = 0;
+    return true;
+}
+
+void HostRun::takeSnapshot()
+{
     HostGameManager* game = HostGameManager::shared();
-    const double interval = pf::Director::shared()->getAnimationInterval();
-    const long frameLimit = static_cast<long>(std::ceil(m_options.seconds / interval));
-    const auto runStart = Clock::now();
-    long frame = 0;
-    HostStatusLine::Snapshot snapshot;
-    auto takeSnapshot = [&] {
-        vantelo_mzk::Player* player = layer->getWorld() ? layer->getWorld()->getPlayer() : nullptr;
-        snapshot.distance = game->getDistance();
-        snapshot.coins = game->getCurrentCoinCount();
-        snapshot.bones = game->getBoneCount();
-        snapshot.sausages = game->getCurrentSausageCount();
-        snapshot.environment = monitor.getCurrentEnvironment();
-        snapshot.state = stateText(game, player, layer->getHud());
-        snapshot.ticks = layer->getWorld() ? layer->getWorld()->getTicks() : 0;
-        snapshot.simulatedSeconds = static_cast<double>(frame) * interval;
-    };
+    vantelo_mzk::Player* player = m_layer->getWorld() ? m_layer->getWorld()->getPlayer() : nullptr;
+    m_snapshot.distance = game->getDistance();
+    m_snapshot.coins = game->getCurrentCoinCount();
+    m_snapshot.bones = game->getBoneCount();
+    m_snapshot.sausages = game->getCurrentSausageCount();
+    m_snapshot.environment = m_monitor.getCurrentEnvironment();
+    m_snapshot.state = stateText(game, player, m_layer->getHud());
+    m_snapshot.ticks = m_layer->getWorld() ? m_layer->getWorld()->getTicks() : 0;
+    m_snapshot.simulatedSeconds = static_cast<double>(m_frame) * m_interval;
+}
 
-    for (; frame < frameLimit && !layer->hasEnded(); ++frame) {
-        if (frame == kFramesBeforePlay) layer->getHud()->pressPlay();
-        autopilot.step();
-        renderFrame();
-        if (m_options.realtime) {
-            std::this_thread::sleep_until(runStart + std::chrono::duration_cast<Clock::duration>(
-                                                         std::chrono::duration<double>((frame + 1) * interval)));
-        }
-        takeSnapshot();
-        status.update(snapshot);
+bool HostRun::frame()
+{
+    if (m_frame >= m_frameLimit || m_layer->hasEnded()) return false;
+    if (m_frame == kFramesBeforePlay) m_layer->getHud()->pressPlay();
+    m_autopilot->step();
+    renderFrame();
+    if (m_options.realtime) {
+        std::this_thread::sleep_until(m_runStart + std::chrono::duration_cast<Clock::duration>(
+                                                       std::chrono::duration<double>((m_frame + 1) * m_interval)));
     }
-    autopilot.releaseAll();
-    const double realSeconds = secondsSince(runStart);
+    takeSnapshot();
+    m_status->update(m_snapshot);
+    ++m_frame;
+    return true;
+}
+
+int HostRun::finish()
+{
+    m_autopilot->releaseAll();
+    const double realSeconds = secondsSince(m_runStart);
     takeSnapshot();
 
+    HostGameManager* game = HostGameManager::shared();
     HostStatusLine::Summary summary;
-    summary.last = snapshot;
-    summary.endReason = layer->hasEnded() ? layer->getEndReason() : "time limit";
+    summary.last = m_snapshot;
+    summary.endReason = m_layer->hasEnded() ? m_layer->getEndReason() : "time limit";
     summary.coinsPicked = game->getCoinsPicked();
     summary.bonesPicked = game->getBonesPicked();
     summary.sausagesPicked = game->getSausagesPicked();
     summary.starsPicked = game->getStarsPicked();
     summary.boxesPicked = game->getBoxesPicked();
     summary.itemsPicked = game->getItemsPicked();
-    summary.jumps = autopilot.getJumps();
-    summary.slides = autopilot.getSlides();
-    summary.swipes = autopilot.getSwipes();
+    summary.jumps = m_autopilot->getJumps();
+    summary.slides = m_autopilot->getSlides();
+    summary.swipes = m_autopilot->getSwipes();
     summary.realSeconds = realSeconds;
     summary.seed = m_seed;
-    status.summary(summary, monitor);
+    m_status->summary(summary, m_monitor);
 
-    m_distance = snapshot.distance;
-    m_ticks = snapshot.ticks;
-    layer->getWorld()->setTickObserver(nullptr);
-    layer->endRun();
+    m_distance = m_snapshot.distance;
+    m_ticks = m_snapshot.ticks;
+    m_layer->getWorld()->setTickObserver(nullptr);
+    m_layer->endRun();
     // What the last touches and posts left for the next frame's drain.
     pf::AutoreleasePool::shared().drain();
     return kExitOk;

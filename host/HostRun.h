@@ -4,8 +4,15 @@
 // thread, builds the run, lets the autopilot play it to the time limit or
 // the end, and prints the summary.
 
-#include <iosfwd>
+#include "HostRunMonitor.h"
+#include "HostStatusLine.h"
 
+#include <chrono>
+#include <iosfwd>
+#include <memory>
+
+class HostAutopilot;
+class HostGameLayer;
 class HostOptions;
 
 class HostRun {
@@ -16,8 +23,24 @@ public:
     static constexpr int kFramesBeforePlay = 30;
 
     HostRun(const HostOptions& options, std::ostream& out, std::ostream& err, bool outIsTerminal);
+    ~HostRun();
 
+    // start(), frames until the limit or the end, finish().
     int run();
+
+    // The phases of run(), for whoever steps the frames itself (the frame
+    // benchmark). start() is false, with the exit status in getExitStatus(),
+    // when the content or the library did not come up.
+    bool start();
+    // One frame as the phone drives it: the autopilot's touches, the frame,
+    // the status line. False once the limit is reached or the run has ended.
+    bool frame();
+    // The summary; ends the run. Returns the exit status.
+    int finish();
+
+    int getExitStatus() const { return m_exitStatus; }
+    HostGameLayer* getLayer() const { return m_layer; }
+    HostAutopilot* getAutopilot() const { return m_autopilot.get(); }
 
     // After run(): what the summary said.
     int getDistance() const { return m_distance; }
@@ -25,6 +48,8 @@ public:
     long getSeed() const { return m_seed; }
 
 private:
+    void takeSnapshot();
+
     const HostOptions& m_options;
     std::ostream& m_out;
     std::ostream& m_err;
@@ -32,4 +57,15 @@ private:
     int m_distance = 0;
     long m_ticks = 0;
     long m_seed = 0;
+    int m_exitStatus = kExitOk;
+
+    std::unique_ptr<HostStatusLine> m_status;
+    std::unique_ptr<HostAutopilot> m_autopilot;
+    HostRunMonitor m_monitor;
+    HostGameLayer* m_layer = nullptr;
+    double m_interval = 0.0;
+    long m_frameLimit = 0;
+    long m_frame = 0;
+    std::chrono::steady_clock::time_point m_runStart;
+    HostStatusLine::Snapshot m_snapshot;
 };

@@ -5,20 +5,45 @@
 #include <cstdarg>
 #include <cstdio>
 #include <ostream>
+#include <vector>
 
 namespace {
 
 constexpr int kBarWidth = 40;
 
+// A block longer than this is not looked for; runs repeat short cycles.
+constexpr std::size_t kMaxFoldedBlock = 8;
+
+// Never cut: the text is as long as it needs to be.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* fmt, ...)
 {
-    char text[512];
+    char text[256];
     va_list args;
     va_start(args, fmt);
-    std::vsnprintf(text, sizeof text, fmt, args);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(text, sizeof text, fmt, args);
     va_end(args);
-    return text;
+    std::string result;
+    if (length < 0) {
+        result = "";
+    } else if (static_cast<std::size_t>(length) < sizeof text) {
+        result.assign(text, static_cast<std::size_t>(length));
+    } else {
+        result.resize(static_cast<std::size_t>(length) + 1);
+        std::vsnprintf(&result[0], result.size(), fmt, again);
+        result.resize(static_cast<std::size_t>(length));
+    }
+    va_end(again);
+    return result;
+}
+
+bool sameBlock(const std::vector<std::string>& names, std::size_t a, std::size_t b, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i)
+        if (names[a + i] != names[b + i]) return false;
+    return true;
 }
 
 } // namespace
@@ -53,6 +78,43 @@ void HostStatusLine::loadingDone(int progress, double realSeconds)
     } else {
         m_out << "loaded data_01: " << progress << " units in " << format("%.2f s", realSeconds) << std::endl;
     }
+}
+
+std::string HostStatusLine::foldRepeats(const std::vector<std::string>& names, const std::string& separator)
+{
+    std::string text;
+    auto append = [&](const std::string& part) {
+        if (!text.empty()) text += separator;
+        text += part;
+    };
+    std::size_t i = 0;
+    while (i < names.size()) {
+        // The block that covers the most names from here; the shorter one on a tie.
+        std::size_t bestLength = 1;
+        std::size_t bestCount = 1;
+        for (std::size_t length = 1; length <= kMaxFoldedBlock && i + 2 * length <= names.size(); ++length) {
+            std::size_t count = 1;
+            while (i + (count + 1) * length <= names.size() && sameBlock(names, i, i + count * length, length))
+                ++count;
+            if (count > 1 && count * length > bestCount * bestLength) {
+                bestLength = length;
+                bestCount = count;
+            }
+        }
+        if (bestCount == 1) {
+            append(names[i]);
+            ++i;
+            continue;
+        }
+        std::string block;
+        for (std::size_t k = 0; k < bestLength; ++k) {
+            if (k > 0) block += separator;
+            block += names[i + k];
+        }
+        append((bestLength > 1 ? "(" + block + ")" : block) + " \u00d7 " + std::to_string(bestCount));
+        i += bestLength * bestCount;
+    }
+    return text;
 }
 
 std::string HostStatusLine::formatLine(const Snapshot& s, double ticksPerSecond)
@@ -105,16 +167,11 @@ void HostStatusLine::summary(const Summary& s, const HostRunMonitor& monitor)
 {
     finishLiveLine();
     const double speed = s.realSeconds > 0.0 ? s.last.simulatedSeconds / s.realSeconds : 0.0;
-    std::string environments;
-    for (const std::string& name : monitor.getEnvironments()) {
-        if (!environments.empty()) environments += " > ";
-        environments += name;
-    }
-    std::string transitions;
-    for (int type : monitor.getTransitions()) {
-        if (!transitions.empty()) transitions += ", ";
-        transitions += HostRunMonitor::transitionName(type);
-    }
+    const std::string environments = foldRepeats(monitor.getEnvironments(), " > ");
+    std::vector<std::string> transitionNames;
+    for (int type : monitor.getTransitions())
+        transitionNames.push_back(HostRunMonitor::transitionName(type));
+    const std::string transitions = foldRepeats(transitionNames, ", ");
     m_out << format("run over after %.1f s simulated: %s (seed %ld)\n", s.last.simulatedSeconds, s.endReason.c_str(),
                     s.seed)
           << format("  distance      %d m\n", s.last.distance)

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 class HostRunMonitor;
 
@@ -50,6 +51,9 @@ public:
     void summary(const Summary& summary, const HostRunMonitor& monitor);
 
     static std::string formatLine(const Snapshot& snapshot, double ticksPerSecond);
+    // The names joined by the separator, a block repeated back to back shown
+    // once with its count: "(into the clouds, out of the clouds) × 13".
+    static std::string foldRepeats(const std::vector<std::string>& names, const std::string& separator);
 
 private:
     void finishLiveLine();

@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "core/World.h"
 #include "objects/Object.h"
+#include "objects/ObjectType.h"
 #include "player/Player.h"
 #include "world/Brick.h"
 #include "world/EnvironmentTransitionTypes.h"
@@ -109,10 +110,11 @@ void HostTruck::checkCollision()
     for (pf::Ref* b : *world->getBricks()) {
         auto* brick = static_cast<vantelo_mzk::Brick*>(b);
         // Snapshot: exploding may change the brick's object list.
-        std::vector<vantelo_mzk::Object*> hit;
+        std::vector<vantelo_mzk::Object*>& hit = m_hit;
+        hit.clear();
         for (pf::Ref* o : *brick->getObjects()) {
             auto* object = static_cast<vantelo_mzk::Object*>(o);
-            if (!object->getIsAvailable() || object->getTypeName() == "ground") continue;
+            if (!object->getIsAvailable() || isGround(object->getType())) continue;
             const pf::Point at = object->getPosition() + brick->getPosition();
             const pf::Point half = object->getHalfBounds();
             for (const pf::Size& step : m_catchSteps) {
@@ -124,7 +126,18 @@ void HostTruck::checkCollision()
         }
         for (vantelo_mzk::Object* object : hit)
             object->explode(true);
+        hit.clear();
     }
+}
+
+bool HostTruck::isGround(const vantelo_mzk::ObjectType* type)
+{
+    if (!type) return false;
+    if (type == m_groundType) return true;
+    // The name is read until the ground's type is known; then only addresses compare.
+    if (m_groundType || type->getName() != "ground") return false;
+    m_groundType = type;
+    return true;
 }
 
 bool HostTruck::checkCatch()

@@ -7,10 +7,13 @@
 #include "core/Truck.h"
 
 #include <array>
+#include <vector>
 
 namespace vantelo_mzk {
+class Object;
+class ObjectType;
 class Player;
-}
+} // namespace vantelo_mzk
 
 class HostTruck : public vantelo_mzk::Truck {
 public:
@@ -32,10 +35,14 @@ public:
 
 private:
     void checkCollision();
+    bool isGround(const vantelo_mzk::ObjectType* type);
     vantelo_mzk::Player* player() const;
 
     // (width, height) from the anchor: the bumper, the cab and the roof.
     std::array<pf::Size, 3> m_catchSteps{};
     float m_speed = 0.0f;
     bool m_followPlayer = false;
+    const vantelo_mzk::ObjectType* m_groundType = nullptr;
+    // Reused every tick: the objects a brick's check hit.
+    std::vector<vantelo_mzk::Object*> m_hit;
 };

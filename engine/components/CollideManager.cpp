@@ -35,6 +35,12 @@ void CollideManager::deleteCollideManager()
 {
     CollideManager* manager = s_collideManager;
     s_collideManager = nullptr;
+    if (manager && manager->m_inPass) {
+        // A handler tore the run down: the pass delivers no more contacts
+        // and frees the manager once it unwinds.
+        manager->m_deleteWhenPassEnds = true;
+        return;
+    }
     delete manager;
 }
 
@@ -121,11 +127,9 @@ void CollideManager::collidePlayer(Player* player)
         PassEntry entry{component, Edges{0, 0, 0, 0}, pf::Point(), false};
         if (Object* object = component->getObject()) {
             entry.edges = edgesOf(component);
-            Brick* brick = object->getBrick();
-            entry.centreUsable =
-                brick && brick->getRotation() == 0.0f && brick->getScaleX() == 1.0f && brick->getScaleY() == 1.0f;
-            entry.centre =
-                pf::Point((entry.edges.left + entry.edges.right) * 0.5f, (entry.edges.bottom + entry.edges.top) * 0.5f);
+            // The same centre the contact test uses, whatever the anchor and the brick's transform.
+            entry.centre = object->getPositionInWorld();
+            entry.centreUsable = true;
         }
         m_pass.push_back(entry);
     }
@@ -138,7 +142,7 @@ void CollideManager::collidePlayer(Player* player)
     }
 
     const std::size_t count = m_pass.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count && !m_deleteWhenPassEnds; ++i) {
         const PassEntry& entry = m_pass[i];
         CollideComponent* component = entry.component;
         const pf::Point p = player->getPosition();
@@ -182,6 +186,7 @@ void CollideManager::collidePlayer(Player* player)
         for (CollideComponent* component : released)
             component->release();
     }
+    if (m_deleteWhenPassEnds) delete this;
 }
 
 } // namespace vantelo_mzk

@@ -24,6 +24,7 @@ public:
     static CollideManager* getCollideManager();
     // The manager if one exists, without creating it.
     static CollideManager* existingCollideManager();
+    // From inside a pass, the deletion waits until the pass ends.
     static void deleteCollideManager();
 
     virtual ~CollideManager();
@@ -50,7 +51,7 @@ private:
     struct PassEntry {
         CollideComponent* component;
         Edges edges;
-        // Brick plus object centre, usable for a cheap reject when the brick is unrotated and unscaled.
+        // The object's centre in the world at the start of the pass, for a cheap reject.
         pf::Point centre;
         bool centreUsable;
     };
@@ -66,6 +67,7 @@ private:
     // Components unregistered during a pass keep the registry's reference until it ends.
     std::vector<CollideComponent*> m_deferredReleases;
     bool m_inPass = false;
+    bool m_deleteWhenPassEnds = false;
 };
 
 } // namespace vantelo_mzk

@@ -30,6 +30,11 @@ void MonitorManager::deleteManager()
 {
     MonitorManager* manager = s_monitorManager;
     s_monitorManager = nullptr;
+    if (manager && manager->m_inPass) {
+        // A monitor's post tore the run down: the pass stops and frees the manager as it unwinds.
+        manager->m_deleteWhenPassEnds = true;
+        return;
+    }
     delete manager;
 }
 
@@ -58,15 +63,21 @@ void MonitorManager::removeMonitorComponent(MonitorComponent* component)
 
 void MonitorManager::update()
 {
+    if (m_inPass) return;
     // Monitors post notifications whose handlers may build or drop objects.
+    m_inPass = true;
     m_pass.assign(m_components.begin(), m_components.end());
     for (MonitorComponent* component : m_pass)
         component->retain();
-    for (MonitorComponent* component : m_pass)
+    for (MonitorComponent* component : m_pass) {
+        if (m_deleteWhenPassEnds) break;
         component->update();
+    }
     for (MonitorComponent* component : m_pass)
         component->release();
     m_pass.clear();
+    m_inPass = false;
+    if (m_deleteWhenPassEnds) delete this;
 }
 
 } // namespace vantelo_mzk

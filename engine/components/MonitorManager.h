@@ -12,6 +12,7 @@ class MonitorManager {
 public:
     static MonitorManager* sharedManager();
     static MonitorManager* existingManager();
+    // From inside a pass, the deletion waits until the pass ends.
     static void deleteManager();
 
     virtual ~MonitorManager();
@@ -26,6 +27,8 @@ private:
 
     std::vector<MonitorComponent*> m_components;
     std::vector<MonitorComponent*> m_pass;
+    bool m_inPass = false;
+    bool m_deleteWhenPassEnds = false;
 };
 
 } // namespace vantelo_mzk

@@ -77,8 +77,15 @@ void Engine::update(float dt)
     if (!world) return;
     // Ticks beyond the cap are dropped: the run slows down instead of stalling.
     const int ticks = n < kMaxTicksPerFrame ? n : kMaxTicksPerFrame;
-    for (int i = 0; i < ticks; ++i)
+    // A tick may tear the run down from a handler and replace or drop the
+    // world: the world stays alive for the frame, and no later tick runs on it.
+    world->retain();
+    for (int i = 0; i < ticks; ++i) {
         world->update(m_step);
+        GameManager* now = GameManager::sharedManager();
+        if (!now || now->getWorld() != world) break;
+    }
+    world->release();
 }
 
 } // namespace vantelo_mzk

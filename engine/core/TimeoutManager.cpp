@@ -1,5 +1,6 @@
 #include "core/TimeoutManager.h"
 
+#include "pf/base/Log.h"
 #include "pf/test/Harness.h"
 
 #include <algorithm>
@@ -19,8 +20,17 @@ TimeoutManager* TimeoutManager::sharedManager()
 
 void TimeoutManager::deleteManager()
 {
-    delete s_timeoutManager;
+    TimeoutManager* manager = s_timeoutManager;
     s_timeoutManager = nullptr;
+    if (!manager) return;
+    if (manager->m_inPass) {
+        // The running pass still walks this manager's lists.
+        manager->clear();
+        manager->m_deleteWhenPassEnds = true;
+        manager->m_followUpRequested = false;
+        return;
+    }
+    delete manager;
 }
 
 void TimeoutManager::addTimeout(const char* tag, float seconds, std::function<void()> onFinish,
@@ -82,6 +92,29 @@ std::size_t TimeoutManager::count() const
 
 void TimeoutManager::update(float dt)
 {
+    if (m_inPass) {
+        if (!m_deleteWhenPassEnds) {
+            m_followUpRequested = true;
+            m_followUpDt += dt;
+        }
+        return;
+    }
+    runPass(dt);
+    for (int i = 0; m_followUpRequested && !m_deleteWhenPassEnds; ++i) {
+        const float followUp = m_followUpDt;
+        m_followUpRequested = false;
+        m_followUpDt = 0.0f;
+        if (i == kMaxFollowUpPasses) {
+            pf::log("timeouts: nested steps kept asking for more passes; the rest is dropped this tick");
+            break;
+        }
+        runPass(followUp);
+    }
+    if (m_deleteWhenPassEnds) delete this;
+}
+
+void TimeoutManager::runPass(float dt)
+{
     if (m_timeouts.empty()) return;
     m_inPass = true;
     // Walk the tags present at the start; entries added meanwhile wait for the next tick.
@@ -90,6 +123,7 @@ void TimeoutManager::update(float dt)
         m_passTags.push_back(entry.first);
     m_finished.clear();
     for (const char* tag : m_passTags) {
+        if (m_deleteWhenPassEnds) break;
         auto it = m_timeouts.find(tag);
         if (it == m_timeouts.end() || it->second.removed) continue;
         FunctionWait& wait = it->second.wait;
@@ -102,6 +136,7 @@ void TimeoutManager::update(float dt)
         }
     }
     m_inPass = false;
+    if (m_deleteWhenPassEnds) return;
     for (const char* tag : m_finished)
         m_timeouts.erase(tag);
     for (auto it = m_timeouts.begin(); it != m_timeouts.end();) {

@@ -14,6 +14,8 @@ namespace vantelo_mzk {
 class TimeoutManager {
 public:
     static TimeoutManager* sharedManager();
+    // Called from inside a pass (a callback tearing the run down), the
+    // manager drops its time-outs at once and is freed when the pass ends.
     static void deleteManager();
     static TimeoutManager* s_timeoutManager;
 
@@ -26,14 +28,20 @@ public:
         std::function<void(float)> onTick = [](float) {});
     void removeTimeout(const char* tag);
     void clear();
+    // Called from inside a pass (a callback stepping the time-outs again),
+    // the step runs once the current pass has ended.
     void update(float dt);
 
     bool hasTimeout(const char* tag) const;
     std::size_t count() const;
 
 private:
+    // Nested steps folded into follow-up passes, at most this many per step.
+    static constexpr int kMaxFollowUpPasses = 8;
+
     TimeoutManager() = default;
     bool isReadded(const char* tag) const;
+    void runPass(float dt);
 
     struct Entry {
         FunctionWait wait;
@@ -48,6 +56,9 @@ private:
     std::vector<const char*> m_passTags;
     std::vector<const char*> m_finished;
     bool m_inPass = false;
+    bool m_deleteWhenPassEnds = false;
+    bool m_followUpRequested = false;
+    float m_followUpDt = 0.0f;
 };
 
 } // namespace vantelo_mzk

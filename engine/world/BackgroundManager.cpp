@@ -91,9 +91,12 @@ void BackgroundManager::load(const std::string& name, const Json::Value& root)
         layer.texture = texture;
         layer.permanent = JsonFields::flag(entry, "permanent");
         layer.index = static_cast<int>(i);
-        // A segment that does not advance would be laid out again at the same
-        // place on every tick.
-        if (layer.type != Background::kTypeFill && !(layer.size > 0.0f)) {
+        // A segment that does not advance (or by less than a point) would be
+        // laid out again at the same place on every tick. A relative layer's
+        // size is a fraction of the window's width.
+        const float window = winSize().width;
+        const float advance = layer.type == Background::kTypeRelative && window > 0.0f ? layer.size * window : layer.size;
+        if (layer.type != Background::kTypeFill && !(layer.size > 0.0f && advance >= 1.0f)) {
             pf::log("background layer %u of %s has a size of %g, skipped", i, name.c_str(),
                     static_cast<double>(layer.size));
             continue;

@@ -92,12 +92,16 @@ Brick::Brick(pf::Texture2D* texture, BrickModel* model) : brickModel(model)
     if (model) setContentSize(pf::Size(model->getWidth(), model->getHeight()));
     tileModelsToBuild = reversedCopy(model ? model->getTileModels() : nullptr);
     objectModelsToBuild = reversedCopy(model ? model->getObjectModels() : nullptr);
-    if (model) model->use();
+    if (model) {
+        model->use();
+        model->retain();
+        environment = model->getEnvironment();
+        if (environment) environment->retain();
+    }
 }
 
 Brick::~Brick()
 {
-    Environment* environment = brickModel ? brickModel->getEnvironment() : nullptr;
     if (environment) {
         // An environment already chosen as the next one keeps its fresh
         // textures, or it would never become ready again.
@@ -118,6 +122,8 @@ Brick::~Brick()
     pf::safeRelease(tiles);
     pf::safeRelease(tileModelsToBuild);
     pf::safeRelease(objectModelsToBuild);
+    pf::safeRelease(brickModel);
+    pf::safeRelease(environment);
 }
 
 void Brick::setObjects(pf::Array* value)

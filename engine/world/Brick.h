@@ -17,6 +17,7 @@ namespace vantelo_mzk {
 
 class BrickLoadedCallback;
 class BrickModel;
+class Environment;
 class Object;
 
 class Brick : public pf::Node {
@@ -68,7 +69,10 @@ private:
     void buildLastTile();
     static pf::SpriteBatchNode* makeBatch(pf::Texture2D* texture, unsigned int capacity);
 
-    BrickModel* brickModel; // not owned
+    // Retained: the brick reads both until it goes, whenever the
+    // environments and their models are let go.
+    BrickModel* brickModel;
+    Environment* environment = nullptr;
     pf::Array* objects = nullptr;
     pf::Array* tiles = nullptr;
     pf::Node* objectsNode = nullptr;

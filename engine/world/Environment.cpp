@@ -339,4 +339,9 @@ void Environment::removeAllBricks()
         removeBrick(static_cast<Brick*>(bricks->lastObject()));
 }
 
+void Environment::forgetBricks()
+{
+    bricks->removeAllObjects();
+}
+
 } // namespace vantelo_mzk

@@ -87,6 +87,9 @@ public:
     void addBrick(Brick* brick, const pf::Point& point);
     void removeBrick(Brick* brick);
     void removeAllBricks();
+    // Lets go of the list of its bricks, leaving them where they are in the
+    // world; each brick keeps its environment alive until it goes.
+    void forgetBricks();
 
     void addBoxCount() { ++boxCount; }
     void subBoxCount() { --boxCount; }

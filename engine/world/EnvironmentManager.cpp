@@ -95,6 +95,16 @@ EnvironmentManager::EnvironmentManager() : previousEnvironments(new pf::Dictiona
 EnvironmentManager::~EnvironmentManager()
 {
     GameManager::removeListener(this);
+    // Bricks still in the world hold their environment, which then goes with
+    // its last brick; the environments' own lists of them would keep both alive.
+    if (currentEnvironment) currentEnvironment->forgetBricks();
+    if (nextEnvironment) nextEnvironment->forgetBricks();
+    for (const pf::Dictionary::Element& element : *previousEnvironments)
+        static_cast<Environment*>(element.object)->forgetBricks();
+    for (auto& type : environmentDistributions) {
+        for (auto& entry : type.second)
+            if (entry.second.environment) entry.second.environment->forgetBricks();
+    }
     pf::safeRelease(currentEnvironment);
     pf::safeRelease(nextEnvironment);
     pf::safeRelease(previousEnvironments);

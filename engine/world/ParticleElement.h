@@ -17,6 +17,8 @@ namespace vantelo_mzk {
 class ParticleElement : public pf::Ref {
 public:
     static constexpr float kDefaultStartSize = 8.0f;
+    // No effect needs more; a larger count is refused by the loader.
+    static constexpr int kMaxQuantity = 10000;
 
     ParticleElement() = default;
 

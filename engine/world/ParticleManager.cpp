@@ -48,12 +48,18 @@ void ParticleManager::load(const Json::Value& root)
                 pf::log("emitter without a file in particle effect %s skipped", name.c_str());
                 continue;
             }
+            const int quantity = JsonFields::integer(emitter, "quantity");
+            if (quantity > ParticleElement::kMaxQuantity) {
+                pf::log("emitter %s in particle effect %s asks for %d particles (at most %d), skipped", file.c_str(),
+                        name.c_str(), quantity, ParticleElement::kMaxQuantity);
+                continue;
+            }
             std::string color;
             JsonFields::text(emitter, "color", color);
             auto* element = new ParticleElement();
             element->setFile(file);
             element->setColor(color);
-            element->setQuantity(JsonFields::integer(emitter, "quantity"));
+            element->setQuantity(quantity);
             if (JsonFields::has(emitter, "size"))
                 element->setStartSize(JsonFields::number(emitter, "size", ParticleElement::kDefaultStartSize));
             model->addElement(element);

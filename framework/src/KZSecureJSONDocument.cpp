@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -27,6 +28,12 @@
 namespace kz {
 
 namespace {
+
+KZSecureJSONDocument::BeforeRenameHook& beforeRenameHook()
+{
+    static KZSecureJSONDocument::BeforeRenameHook hook;
+    return hook;
+}
 
 constexpr char kBinaryMarker[2] = {'v', '2'};
 
@@ -202,6 +209,11 @@ bool KZSecureJSONDocument::load()
     return true;
 }
 
+void KZSecureJSONDocument::setBeforeRenameHookForTesting(BeforeRenameHook hook)
+{
+    beforeRenameHook() = std::move(hook);
+}
+
 bool KZSecureJSONDocument::save()
 {
     const std::string bytes = buildFileBytes();
@@ -234,11 +246,13 @@ std::string KZSecureJSONDocument::buildFileBytes() const
 
 bool KZSecureJSONDocument::writeFileAtomically(const std::string& bytes) const
 {
-    // Same folder, so the rename cannot cross file systems.
-    const std::string tempPath = m_filePath + ".tmp";
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Same folder, so the rename cannot cross file systems; a name of its
+    // own, so another writer of the path cannot rename this half-written file.
+    std::string tempPath = m_filePath + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(&tempPath[0], O_CLOEXEC);
     if (fd < 0) {
-        log("KZSecureJSONDocument: cannot write %s: %s", tempPath.c_str(), std::strerror(errno));
+        log("KZSecureJSONDocument: cannot write a temporary file next to %s: %s", m_filePath.c_str(),
+            std::strerror(errno));
         return false;
     }
     bool ok = writeAll(fd, bytes.data(), bytes.size());
@@ -249,6 +263,11 @@ bool KZSecureJSONDocument::writeFileAtomically(const std::string& bytes) const
     }
     if (::close(fd) != 0 && ok) {
         log("KZSecureJSONDocument: closing %s failed: %s", tempPath.c_str(), std::strerror(errno));
+        ok = false;
+    }
+    // A copy: the hook may replace itself while it runs.
+    if (const BeforeRenameHook hook = ok ? beforeRenameHook() : nullptr; hook && !hook(tempPath)) {
+        log("KZSecureJSONDocument: saving %s stopped before the rename", m_filePath.c_str());
         ok = false;
     }
     if (ok && std::rename(tempPath.c_str(), m_filePath.c_str()) != 0) {

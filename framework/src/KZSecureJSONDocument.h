@@ -7,6 +7,7 @@
 
 #include <json/value.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,9 +32,16 @@ public:
     // true otherwise, also when the JSON text did not parse (the root is then
     // null).
     virtual bool load();
-    // Writes a temporary file next to the document, syncs it and renames it
-    // over the old one: false when any step fails, and the old file is intact.
+    // Writes a temporary file of its own next to the document (created
+    // exclusively, so two writers of one path never share one), syncs it and
+    // renames it over the old one: false when any step fails, and the old
+    // file is intact.
     virtual bool save();
+
+    // Tests only: called with the temporary file's path once it is written
+    // and synced, before the rename; false fails the save there. Empty: none.
+    using BeforeRenameHook = std::function<bool(const std::string& tempPath)>;
+    static void setBeforeRenameHookForTesting(BeforeRenameHook hook);
 
     virtual Json::Value& getDocument();
     virtual const std::string& getHashKey() const;

@@ -1,7 +1,11 @@
 #include "components/CollideManager.h"
 
 #include "components/CollideComponent.h"
+#include "components/BehaviourComponent.h"
+#include "components/BehaviourManager.h"
 #include "components/CollideSide.h"
+#include "components/MonitorComponent.h"
+#include "components/MonitorManager.h"
 #include "engine/doubles/EngineFixture.h"
 #include "objects/Object.h"
 #include "player/Player.h"
@@ -23,6 +27,26 @@ struct Contact {
     Object* object;
     int side;
     pf::Point penetration;
+};
+
+// A monitor that runs a hook on each tick.
+class HookMonitor : public MonitorComponent {
+public:
+    explicit HookMonitor(Object* owner) : MonitorComponent(owner, nullptr) {}
+    void update() override
+    {
+        ++updates;
+        if (hook) hook();
+    }
+    std::function<void()> hook;
+    int updates = 0;
+};
+
+// A behaviour that does nothing; it only sits in its registry.
+class IdleBehaviour : public BehaviourComponent {
+public:
+    explicit IdleBehaviour(Object* owner) : BehaviourComponent(owner, nullptr) {}
+    void action(Player*, int) override {}
 };
 
 // A collide component that records its contacts and can run a hook.
@@ -197,4 +221,76 @@ TEST_F(CollideManagerTest, ARunScopedRegistryStartsEmptyAgain)
     EXPECT_EQ(CollideManager::getCollideManager()->getComponents().size(), 1u);
     CollideManager::deleteCollideManager();
     EXPECT_TRUE(CollideManager::getCollideManager()->getComponents().empty());
+}
+
+TEST_F(CollideManagerTest, TheOffCentreAnchorIsBoundByTheSameCentreAsTheContact)
+{
+    // Anchor (0, 0) at (90, 10): the box spans 90..110 x 10..30, centre (100, 20).
+    // The player's box (feet at (85, 0), half (10, 20)) overlaps it by 5 points.
+    struct Case {
+        const char* name;
+        pf::Point brick;
+        float brickScale;
+    };
+    const Case cases[] = {{"plain brick", {0, 0}, 1.0f}, {"moved brick", {40, 0}, 1.0f}, {"scaled brick", {0, 0}, 2.0f}};
+    for (const Case& c : cases) {
+        Brick* holder = addBrick(c.brick.x, 1000.0f);
+        holder->setScale(c.brickScale);
+        Object* object = addObject(holder, "probe", pf::Point(90, 10), pf::Size(20, 20));
+        object->setAnchorPoint(pf::Point(0.0f, 0.0f));
+        new Probe(object, &contacts);
+        const pf::Point centre = object->getPositionInWorld();
+        contacts.clear();
+        player()->setPosition(pf::Point(centre.x - 15.0f, centre.y - 20.0f));
+        pass();
+        ASSERT_EQ(contacts.size(), 1u) << c.name;
+        EXPECT_EQ(contacts[0].side, kCollideSideRight) << c.name;
+        EXPECT_EQ(contacts[0].penetration, pf::Point(-5, 0)) << c.name;
+        object->setIsAvailable(false);
+    }
+}
+
+TEST_F(CollideManagerTest, RegistriesDeletedFromAHandlerGoWhenThePassEnds)
+{
+    // The game layer tears a run down from a contact's posts. The pass must
+    // not read the deleted registry, and stops delivering once its own goes.
+    struct Case {
+        const char* name;
+        void (*teardown)();
+        std::size_t contacts;
+    };
+    const Case cases[] = {
+        {"collide registry", &CollideManager::deleteCollideManager, 1},
+        {"behaviour registry", &BehaviourManager::deleteManager, 2},
+        {"monitor registry", &MonitorManager::deleteManager, 2},
+    };
+    for (const Case& c : cases) {
+        contacts.clear();
+        Probe* first = probe(pf::Point(95, 20));
+        Probe* second = probe(pf::Point(105, 20));
+        new IdleBehaviour(first->getObject());
+        new HookMonitor(first->getObject());
+        first->hook = [&] { c.teardown(); };
+        player()->setPosition(pf::Point(100, 0));
+        player()->setVelocity(pf::Point(1, 1));
+        pass();
+        EXPECT_EQ(contacts.size(), c.contacts) << c.name;
+        first->getObject()->setIsAvailable(false);
+        second->getObject()->setIsAvailable(false);
+        CollideManager::deleteCollideManager();
+        BehaviourManager::deleteManager();
+        MonitorManager::deleteManager();
+    }
+}
+
+TEST_F(CollideManagerTest, TheMonitorRegistryDeletedFromAMonitorGoesWhenThePassEnds)
+{
+    // Each monitor's object holds it; the registry's references go with the registry.
+    auto* tearing = new HookMonitor(addObject(brick, "probe", pf::Point(500, 20), pf::Size(20, 20)));
+    auto* after = new HookMonitor(addObject(brick, "probe", pf::Point(600, 20), pf::Size(20, 20)));
+    tearing->hook = [] { MonitorManager::deleteManager(); };
+    MonitorManager::sharedManager()->update();
+    EXPECT_EQ(tearing->updates, 1);
+    EXPECT_EQ(after->updates, 0);
+    EXPECT_EQ(MonitorManager::existingManager(), nullptr);
 }

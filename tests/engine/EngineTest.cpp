@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace vantelo_mzk;
 using enginetest::EngineFixture;
 
@@ -31,9 +33,11 @@ public:
     {
         ++ticks;
         lastDt = dt;
+        if (onTick) onTick();
     }
     int ticks = 0;
     float lastDt = 0.0f;
+    std::function<void()> onTick;
 };
 
 class EngineTest : public EngineFixture {
@@ -278,4 +282,37 @@ TEST_F(WorldTickTest, DestructionClearsTheBricksThenReleasesTheTruckThenClearsTh
     EXPECT_EQ(log.steps, (std::vector<std::string>{"truck", "player clear"}));
     EXPECT_TRUE(log.environmentClearedFirst);
     g_teardown = nullptr;
+}
+
+TEST_F(EngineTest, ATickThatReplacesTheWorldEndsTheFrame)
+{
+    // The run is torn down from inside the first of two ticks: the old world
+    // loses its last owner there, and the second tick must not reach it.
+    struct Case {
+        const char* name;
+        bool replace;
+    };
+    const Case cases[] = {{"replaced", true}, {"dropped", false}};
+    for (const Case& c : cases) {
+        auto* first = new CountingWorld();
+        first->init();
+        game->setWorld(first);
+        first->release();
+        auto* next = new CountingWorld();
+        next->init();
+        int oldTicks = 0;
+        first->onTick = [&] {
+            ++oldTicks;
+            game->setWorld(c.replace ? next : nullptr);
+        };
+        engine->initialize();
+        engine->update(0.07f);
+        EXPECT_EQ(oldTicks, 1) << c.name;
+        EXPECT_EQ(next->ticks, 0) << c.name;
+        if (c.replace) {
+            engine->update(1.0f / 60.0f);
+            EXPECT_GE(next->ticks, 1) << c.name;
+        }
+        next->release();
+    }
 }

@@ -203,3 +203,76 @@ TEST(ScheduleManager, DestroyedEntryIsDroppedAsDangling)
     ScheduleManager::sharedManager()->updateSchedule(kStep);
     pf::RefRegistry::clearDanglingWarnings();
 }
+
+TEST(TimeoutManager, DeletedFromItsOwnCallbackGoesWhenThePassEnds)
+{
+    // Tags walk in address order; the first to end tears the run down, the
+    // others of the pass are dropped with the manager.
+    static const char tags[3][2] = {"a", "b", "c"};
+    TimeoutManager* timeouts = TimeoutManager::sharedManager();
+    int finished = 0;
+    for (const char* tag : {tags[0], tags[1], tags[2]})
+        timeouts->addTimeout(tag, 0.01f, [&] {
+            ++finished;
+            TimeoutManager::deleteManager();
+        });
+    timeouts->update(kStep);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(TimeoutManager::s_timeoutManager, nullptr);
+    EXPECT_EQ(TimeoutManager::sharedManager()->count(), 0u);
+}
+
+TEST(TimeoutManager, ANewManagerMadeInsideTheDeletingPassIsKept)
+{
+    TimeoutManager* timeouts = TimeoutManager::sharedManager();
+    int later = 0;
+    timeouts->addTimeout(kTag, 0.01f, [&] {
+        TimeoutManager::deleteManager();
+        TimeoutManager::sharedManager()->addTimeout(kTag, 0.01f, [&] { ++later; });
+    });
+    timeouts->update(kStep);
+    ASSERT_NE(TimeoutManager::s_timeoutManager, nullptr);
+    EXPECT_TRUE(TimeoutManager::sharedManager()->hasTimeout(kTag));
+    TimeoutManager::sharedManager()->update(kStep);
+    EXPECT_EQ(later, 1);
+}
+
+TEST(TimeoutManager, AStepAskedForInsideAPassRunsWhenItEnds)
+{
+    static const char tags[2][2] = {"a", "b"};
+    TimeoutManager* timeouts = TimeoutManager::sharedManager();
+    std::vector<std::string> order;
+    bool nested = false;
+    timeouts->addTimeout(
+        tags[0], 1.0f, [&] { order.push_back("a done"); },
+        [&](float left) {
+            order.push_back("a " + std::to_string(static_cast<int>(left * 100.0f + 0.5f)));
+            if (!nested) {
+                nested = true;
+                TimeoutManager::sharedManager()->update(0.5f);
+            }
+        });
+    timeouts->addTimeout(
+        tags[1], 0.6f, [&] { order.push_back("b done"); },
+        [&](float left) { order.push_back("b " + std::to_string(static_cast<int>(left * 100.0f + 0.5f))); });
+    timeouts->update(0.25f);
+    // The outer pass finishes with both entries, then the nested step of 0.5 s runs.
+    const std::vector<std::string> expected = {"a 75", "b 35", "a 25", "b done"};
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(timeouts->count(), 1u);
+}
+
+TEST(TimeoutManager, StepsAskedForFromEveryTickStillEnd)
+{
+    TimeoutManager* timeouts = TimeoutManager::sharedManager();
+    int ticks = 0;
+    timeouts->addTimeout(
+        kTag, 100.0f, [] {},
+        [&](float) {
+            ++ticks;
+            TimeoutManager::sharedManager()->update(0.0f);
+        });
+    timeouts->update(kStep);
+    EXPECT_LE(ticks, 10);
+    EXPECT_TRUE(timeouts->hasTimeout(kTag));
+}

@@ -65,7 +65,8 @@ TEST_P(MoByteOrder, TranslatesHitsMissesPrefixesAndPlurals)
     EXPECT_STREQ(parser.charset(), "utf-8");
 }
 
-INSTANTIATE_TEST_SUITE_P(GettextMoParser, MoByteOrder, testing::Values("trads", "trads_swapped"));
+INSTANTIATE_TEST_SUITE_P(GettextMoParser, MoByteOrder, testing::Values("trads", "trads_swapped"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST(GettextMoParser, SecondLookupIsAnsweredFromTheCache)
 {

@@ -17,10 +17,12 @@
 #pragma GCC diagnostic pop
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -74,8 +76,20 @@ Json::Value sampleTree()
 
 class SignedDocument : public testing::Test {
 protected:
-    bimtest::TempDir dir;
+    void TearDown() override { kz::KZSecureJSONDocument::setBeforeRenameHookForTesting(nullptr); }
+
     std::string path() const { return dir.file("save.data"); }
+    // Names in the folder, sorted.
+    std::vector<std::string> folderEntries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    bimtest::TempDir dir;
 };
 
 TEST_F(SignedDocument, ComputeHashWritesTheFiveWordsInDecimal)
@@ -119,7 +133,7 @@ TEST_F(SignedDocument, BinaryFormIsMarkerLengthAndInvertedContent)
     ASSERT_TRUE(doc.save());
     EXPECT_EQ(readBytes(path()), content);
     // No temporary file is left behind.
-    EXPECT_FALSE(std::filesystem::exists(path() + ".tmp"));
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"save.data"}));
 }
 
 TEST_F(SignedDocument, LoadsEveryFileForm)
@@ -197,11 +211,18 @@ TEST_F(SignedDocument, FailedSaveReturnsFalseAndKeepsTheOldFile)
     ASSERT_TRUE(doc.save());
     const std::string before = readBytes(path());
 
-    // The temporary file cannot be created where a folder stands in its way.
-    std::filesystem::create_directory(path() + ".tmp");
+    // A save that fails between its write and its rename.
+    std::string stopped;
+    kz::KZSecureJSONDocument::setBeforeRenameHookForTesting([&](const std::string& temp) {
+        stopped = temp;
+        return false;
+    });
     doc.getDocument()["version"] = 2;
     EXPECT_FALSE(doc.save());
+    kz::KZSecureJSONDocument::setBeforeRenameHookForTesting(nullptr);
     EXPECT_EQ(readBytes(path()), before);
+    EXPECT_EQ(stopped.rfind(path() + ".tmp", 0), 0u) << stopped;
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"save.data"})) << "the temporary file is removed";
     kz::KZSecureJSONDocument reread("save.data", dir.slashPath(), kKey);
     ASSERT_TRUE(reread.load());
     EXPECT_EQ(reread.getDocument()["version"].asInt(), 1);
@@ -217,8 +238,9 @@ TEST_F(SignedDocument, KeyNeverReachesTheLog)
     writeBytes(path(), "v2" + lengthLE(3) + invert("{x\n"));
     kz::KZSecureJSONDocument doc("save.data", dir.slashPath(), kKey);
     EXPECT_TRUE(doc.load()); // unparsable and suspect: both worth a log line, never the key
-    std::filesystem::create_directory(path() + ".tmp");
+    kz::KZSecureJSONDocument::setBeforeRenameHookForTesting([](const std::string&) { return false; });
     EXPECT_FALSE(doc.save());
+    kz::KZSecureJSONDocument::setBeforeRenameHookForTesting(nullptr);
     EXPECT_FALSE(pf::LogCapture::androidLines().empty());
     EXPECT_FALSE(pf::LogCapture::androidContains(kKey));
     EXPECT_FALSE(pf::LogCapture::engineContains(kKey));
@@ -297,3 +319,42 @@ TEST_F(SignedDocument, EngineValuesConvertRecursively)
 }
 
 } // namespace
+
+TEST_F(SignedDocument, TwoWritersOfOnePathEachInstallAWholeFile)
+{
+    // The first save is held between its write and its rename while the
+    // second completes; each rename must install its own whole file.
+    kz::KZSecureJSONDocument first("save.data", dir.slashPath(), kKey);
+    kz::KZSecureJSONDocument second("save.data", dir.slashPath(), kKey);
+    first.getDocument()["writer"] = "first";
+    second.getDocument()["writer"] = "second";
+    std::string afterSecond;
+    bool secondSaved = false;
+    kz::KZSecureJSONDocument::setBeforeRenameHookForTesting([&](const std::string&) {
+        kz::KZSecureJSONDocument::setBeforeRenameHookForTesting(nullptr);
+        secondSaved = second.save();
+        afterSecond = readBytes(path());
+        return true;
+    });
+    const bool firstSaved = first.save();
+    kz::KZSecureJSONDocument::setBeforeRenameHookForTesting(nullptr);
+    ASSERT_TRUE(secondSaved);
+    ASSERT_TRUE(firstSaved);
+
+    struct Installed {
+        const char* when;
+        std::string bytes;
+        const char* writer;
+    };
+    const Installed installed[] = {{"after the second save", afterSecond, "second"},
+                                   {"after the first save", readBytes(path()), "first"}};
+    for (const Installed& i : installed) {
+        writeBytes(dir.file("copy.data"), i.bytes);
+        kz::KZSecureJSONDocument reread("copy.data", dir.slashPath(), kKey);
+        ASSERT_TRUE(reread.load()) << i.when;
+        EXPECT_FALSE(reread.getIsSuspect()) << i.when;
+        EXPECT_EQ(reread.getDocument()["writer"].asString(), i.writer) << i.when;
+    }
+    std::filesystem::remove(dir.file("copy.data"));
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"save.data"}));
+}

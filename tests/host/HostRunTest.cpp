@@ -156,6 +156,61 @@ TEST(HostRun, MissingOrDamagedContentIsOneClearLineAndExitOne)
     }
 }
 
+TEST(HostRun, ADamagedSheetOrImageOfTheRunIsOneClearLineAndExitOne)
+{
+    // Each case is the sample content with one file of the run's artwork
+    // removed, emptied or damaged; the rest stays whole.
+    enum Damage { kRemove, kEmpty, kGarbage, kCut };
+    struct Case {
+        const char* what;
+        const char* file;
+        Damage damage;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"environment sheet image removed", "tiles_beach.png", kRemove, "not found"},
+        {"background sheet emptied", "bg_beach.plist", kEmpty, "empty"},
+        {"background image damaged", "bg_forest.png", kGarbage, "not a readable PNG or JPEG image"},
+        {"transitional environment sheet cut short", "tiles_bridge.plist", kCut, "does not parse as a sprite sheet"},
+        {"object sheet removed (the skins' frames)", "tiles_objects.plist", kRemove, "not found"},
+        {"particle image removed", "particles/coin.png", kRemove, "not found"},
+        {"truck arrival sheet image cut short", "truck_in.png", kCut, "not a readable PNG or JPEG image"},
+    };
+    const std::filesystem::path sample = std::filesystem::path(bimtest::sourceDir()) / "content" / "assets";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bimtest::TempDir dir;
+        const std::filesystem::path assets = dir.path() / "assets";
+        std::filesystem::copy(sample, assets, std::filesystem::copy_options::recursive);
+        const std::filesystem::path target = assets / c.file;
+        const auto size = std::filesystem::file_size(target);
+        switch (c.damage) {
+        case kRemove:
+            std::filesystem::remove(target);
+            break;
+        case kEmpty:
+            std::filesystem::resize_file(target, 0);
+            break;
+        case kGarbage:
+            writeFile(target.string(), std::vector<unsigned char>(static_cast<std::size_t>(size), 0x5a));
+            break;
+        case kCut:
+            std::filesystem::resize_file(target, size / 2);
+            break;
+        }
+        HostOptions options = shortRun(6, 1.0);
+        options.contentDir = dir.path().string();
+        const RunResult result = runHost(options);
+        EXPECT_EQ(result.exit, 1);
+        EXPECT_TRUE(result.out.empty()) << result.out;
+        ASSERT_FALSE(result.err.empty());
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line: " << result.err;
+        EXPECT_EQ(result.err.rfind("bimhost: " + target.string() + ": ", 0), 0u) << result.err;
+        EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+        pf::test::resetAll();
+    }
+}
+
 // A few seeded runs over the sample content go through every scripted
 // transition the autopilot can reach (release and death need a revive offer).
 TEST(HostRun, SampleRunsCrossEveryVehicleAndTheClouds)

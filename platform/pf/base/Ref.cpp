@@ -13,18 +13,6 @@ Ref::~Ref()
     if (m_registered) RefRegistry::purge(this);
 }
 
-void Ref::retain()
-{
-    assert(m_retainCount > 0 && "retain of a destroyed object");
-    ++m_retainCount;
-}
-
-void Ref::release()
-{
-    assert(m_retainCount > 0 && "release of a destroyed object");
-    if (--m_retainCount == 0) delete this;
-}
-
 Ref* Ref::autorelease()
 {
     AutoreleasePool::shared().add(this);

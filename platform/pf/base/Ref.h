@@ -3,6 +3,7 @@
 // end-of-frame autorelease pool, and a virtual update slot so plain objects
 // can be scheduled.
 
+#include <cassert>
 #include <utility>
 
 namespace pf {
@@ -14,8 +15,17 @@ public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
-    void retain();
-    void release();
+    // Inline: every walk of the scene retains and releases each node.
+    void retain()
+    {
+        assert(m_retainCount > 0 && "retain of a destroyed object");
+        ++m_retainCount;
+    }
+    void release()
+    {
+        assert(m_retainCount > 0 && "release of a destroyed object");
+        if (--m_retainCount == 0) delete this;
+    }
     // Hands one reference to the pool, released when the frame ends.
     Ref* autorelease();
     unsigned int retainCount() const { return m_retainCount; }

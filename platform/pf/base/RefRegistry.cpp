@@ -12,6 +12,9 @@ struct State {
     std::map<int, RefRegistry::Purger> purgers;
     std::vector<std::string> warnings;
     int nextId = 1;
+    // The ids the outermost purge walks, kept so a destruction allocates nothing.
+    std::vector<int> walkedIds;
+    bool purging = false;
 };
 
 State& state()
@@ -38,10 +41,16 @@ void RefRegistry::removeRegistry(int id)
 void RefRegistry::purge(Ref* object)
 {
     State& s = state();
-    // A purger may itself remove registries; walk a copy of the ids.
-    std::vector<int> ids;
+    // A purger may itself remove registries; walk a copy of the ids. A purge
+    // nested in another (a purger destroying objects) has its own copy.
+    std::vector<int> nested;
+    const bool outermost = !s.purging;
+    std::vector<int>& ids = outermost ? s.walkedIds : nested;
+    ids.clear();
     for (const auto& entry : s.purgers) ids.push_back(entry.first);
-    for (int id : ids) {
+    s.purging = true;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const int id = ids[i];
         auto it = s.purgers.find(id);
         if (it == s.purgers.end()) continue;
         std::string removed = it->second(object);
@@ -50,6 +59,7 @@ void RefRegistry::purge(Ref* object)
             log("pf: object destroyed while still registered (%s)", removed.c_str());
         }
     }
+    if (outermost) s.purging = false;
 }
 
 const std::vector<std::string>& RefRegistry::danglingWarnings()

@@ -55,6 +55,10 @@ Scheduler* liveScheduler()
     return director ? director->getScheduler() : nullptr;
 }
 
+// Serial numbers of the walks of children lists, shared with the moments
+// children join, so a walk tells the children it began with from later ones.
+unsigned long g_walkSerial = 0;
+
 } // namespace
 
 Node* Node::create()
@@ -214,6 +218,8 @@ void Node::addChild(Node* child, int zOrder, int tag)
 
 void Node::insertChild(Node* child, int zOrder)
 {
+    ++m_childrenVersion;
+    child->m_joinSerial = ++g_walkSerial;
     child->m_zOrder = zOrder;
     auto pos = std::upper_bound(m_children.begin(), m_children.end(), zOrder,
                                 [](int z, const Node* n) { return z < n->m_zOrder; });
@@ -230,6 +236,8 @@ void Node::reorderChild(Node* child, int zOrder)
     }
     m_children.erase(it);
     insertChild(child, zOrder);
+    // Moved, not joined: a walk under way still owes it its visit.
+    child->m_joinSerial = 0;
 }
 
 Node* Node::getChildByTag(int tag) const
@@ -269,6 +277,7 @@ void Node::detachChild(Node* child, bool cleanup)
     auto it = std::find(m_children.begin(), m_children.end(), child);
     if (it != m_children.end()) {
         m_children.erase(it);
+        ++m_childrenVersion;
         child->m_parent = nullptr;
         child->release();
     }
@@ -449,10 +458,49 @@ void Node::draw() {}
 void Node::visit()
 {
     if (!m_visible) return;
-    RetainedSnapshot snapshot(m_children);
-    for (Node* child : snapshot.nodes())
-        if (child->m_parent == this) child->visit();
+    // The children present when the walk began and still attached, each once,
+    // in order, without a copy of the list.
+    const unsigned long walk = ++g_walkSerial;
+    const unsigned long version = m_childrenVersion;
+    const std::size_t count = m_children.size();
+    std::size_t i = 0;
+    for (; i < count; ++i) {
+        Node* child = m_children[i];
+        // Nodes lie apart in memory: ask for the next sibling while this one's subtree is walked.
+        if (i + 1 < count) __builtin_prefetch(m_children[i + 1], 1);
+        child->m_visitWalk = walk;
+        child->retain();
+        child->visit();
+        child->release();
+        if (m_childrenVersion != version) break;
+    }
+    if (i < count) visitChangedChildren(walk);
     draw();
+}
+
+void Node::visitChangedChildren(unsigned long walk)
+{
+    // A visit added or took out children: start over, skipping those already
+    // visited and those that joined after the walk began.
+    unsigned long version = m_childrenVersion;
+    std::size_t i = 0;
+    while (i < m_children.size()) {
+        Node* child = m_children[i];
+        if (child->m_visitWalk == walk || child->m_joinSerial > walk) {
+            ++i;
+            continue;
+        }
+        child->m_visitWalk = walk;
+        child->retain();
+        child->visit();
+        child->release();
+        if (m_childrenVersion != version) {
+            version = m_childrenVersion;
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
 }
 
 void Node::update(float) {}

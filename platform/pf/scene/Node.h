@@ -125,6 +125,9 @@ public:
     virtual void cleanup();
     // Never called headless; drawables override it for completeness.
     virtual void draw();
+    // Walks the visible tree, children in z order, then draws the node. The
+    // walk allocates nothing; a node's transform is recomputed only when it
+    // changed (nodeToParentTransform keeps it).
     virtual void visit();
     void update(float dt) override;
 
@@ -162,6 +165,17 @@ private:
     void insertChild(Node* child, int zOrder);
     void detachChild(Node* child, bool cleanup);
     void markTransformDirty() { m_transformDirty = true; }
+    void visitChangedChildren(unsigned long walk);
+
+    // What a visit reads first, together at the front of the node.
+    bool m_visible = true;
+    // The walk that last visited the node, and when it joined its parent.
+    unsigned long m_visitWalk = 0;
+    std::vector<Node*> m_children;
+    Node* m_parent = nullptr;
+    // Bumped whenever the children list changes, so a walk notices.
+    unsigned long m_childrenVersion = 0;
+    unsigned long m_joinSerial = 0;
 
     Point m_position;
     Point m_anchorPoint;
@@ -170,7 +184,6 @@ private:
     float m_scaleX = 1.0f;
     float m_scaleY = 1.0f;
     float m_rotation = 0.0f;
-    bool m_visible = true;
     bool m_ignoreAnchorPointForPosition = false;
     bool m_running = false;
     int m_tag = kInvalidTag;
@@ -178,8 +191,7 @@ private:
     void* m_userData = nullptr;
     Ref* m_userObject = nullptr;
 
-    Node* m_parent = nullptr;
-    std::vector<Node*> m_children;
+
 
     AffineTransform m_transform;
     AffineTransform m_additionalTransform;

@@ -56,6 +56,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
         element = created.get();
     }
     action->retain();
+    ++m_started;
     // In a pass, the action waits for the next one; outside, for the next pass.
     element->slots.push_back(Slot{action, m_inPass ? m_pass : 0});
     action->startWithTarget(target);
@@ -77,7 +78,11 @@ void ActionManager::removeSlot(Element& element, std::size_t index)
 
 void ActionManager::compact(Element& element)
 {
-    std::vector<Action*> released;
+    // Releasing may end in a nested compact: only the outermost one reuses the member list.
+    std::vector<Action*> nested;
+    const bool outermost = !m_compacting;
+    std::vector<Action*>& released = outermost ? m_releasedActions : nested;
+    const std::size_t base = released.size();
     auto& slots = element.slots;
     for (auto it = slots.begin(); it != slots.end();) {
         if (it->dead) {
@@ -88,13 +93,19 @@ void ActionManager::compact(Element& element)
         }
     }
     if (slots.empty()) element.dead = true;
-    for (Action* action : released)
-        action->release();
+    m_compacting = true;
+    for (std::size_t i = base; i < released.size(); ++i)
+        released[i]->release();
+    released.resize(base);
+    if (outermost) m_compacting = false;
 }
 
 void ActionManager::dropEmptyElements()
 {
-    std::vector<Node*> released;
+    std::vector<Node*> nested;
+    const bool outermost = !m_dropping;
+    std::vector<Node*>& released = outermost ? m_releasedTargets : nested;
+    const std::size_t base = released.size();
     for (auto it = m_elements.begin(); it != m_elements.end();) {
         if ((*it)->dead) {
             released.push_back((*it)->target);
@@ -103,8 +114,11 @@ void ActionManager::dropEmptyElements()
             ++it;
         }
     }
-    for (Node* target : released)
-        target->release();
+    m_dropping = true;
+    for (std::size_t i = base; i < released.size(); ++i)
+        released[i]->release();
+    released.resize(base);
+    if (outermost) m_dropping = false;
 }
 
 void ActionManager::removeAction(Action* action)
@@ -179,6 +193,17 @@ unsigned int ActionManager::numberOfRunningActionsInTarget(Node* target) const
         std::count_if(element->slots.begin(), element->slots.end(), [](const Slot& s) { return !s.dead; }));
 }
 
+std::size_t ActionManager::runningActionCount() const
+{
+    std::size_t count = 0;
+    for (const auto& element : m_elements) {
+        if (element->dead) continue;
+        for (const Slot& slot : element->slots)
+            count += slot.dead ? 0 : 1;
+    }
+    return count;
+}
+
 std::vector<Action*> ActionManager::actionsForTarget(Node* target) const
 {
     std::vector<Action*> actions;
@@ -211,7 +236,9 @@ void ActionManager::update(float dt)
     m_inPass = true;
     ++m_pass;
 
-    std::vector<std::shared_ptr<Element>> elements = m_elements;
+    // A member, reused: the steady pass allocates nothing.
+    std::vector<std::shared_ptr<Element>>& elements = m_passElements;
+    elements.assign(m_elements.begin(), m_elements.end());
     for (const auto& element : elements) {
         if (element->dead || element->paused) continue;
         Node* target = element->target;
@@ -238,6 +265,7 @@ void ActionManager::update(float dt)
     // One sweep of emptied targets after all are compacted, not one per target.
     for (const auto& element : elements)
         compact(*element);
+    elements.clear();
     dropEmptyElements();
 }
 

@@ -28,6 +28,10 @@ public:
     void removeAllActionsFromTarget(Node* target);
     void removeAllActions();
     unsigned int numberOfRunningActionsInTarget(Node* target) const;
+    // Every running action of every target, and every action started so far
+    // (for tests and benchmarks).
+    std::size_t runningActionCount() const;
+    unsigned long startedActionCount() const { return m_started; }
     // Running actions of the target in stepping order.
     std::vector<Action*> actionsForTarget(Node* target) const;
 
@@ -47,6 +51,14 @@ private:
     void dropEmptyElements();
 
     std::vector<std::shared_ptr<Element>> m_elements;
+    // The elements walked by the running pass.
+    std::vector<std::shared_ptr<Element>> m_passElements;
+    // What compacting lets go of, kept so an ending action allocates nothing.
+    std::vector<Action*> m_releasedActions;
+    std::vector<Node*> m_releasedTargets;
+    bool m_compacting = false;
+    unsigned long m_started = 0;
+    bool m_dropping = false;
     bool m_inPass = false;
     unsigned long m_pass = 0;
 };

@@ -33,14 +33,21 @@ struct Scheduler::SelectorEntry {
 
 namespace {
 
-// Keeps every target called in a pass alive until the pass ends.
+// Keeps every target called in a pass alive until the pass ends, in a list
+// that outlives the pass so the steady pass allocates nothing.
 class PassKeepAlive {
 public:
+    explicit PassKeepAlive(std::vector<Ref*>& refs) : m_refs(refs), m_base(refs.size()) {}
     ~PassKeepAlive()
     {
-        for (Ref* r : m_refs)
-            r->release();
+        // By index: a release may end in a nested pass that uses the list too.
+        for (std::size_t i = m_base; i < m_refs.size(); ++i)
+            m_refs[i]->release();
+        m_refs.resize(m_base);
     }
+    PassKeepAlive(const PassKeepAlive&) = delete;
+    PassKeepAlive& operator=(const PassKeepAlive&) = delete;
+
     void hold(Ref* r)
     {
         r->retain();
@@ -48,7 +55,8 @@ public:
     }
 
 private:
-    std::vector<Ref*> m_refs;
+    std::vector<Ref*>& m_refs;
+    std::size_t m_base;
 };
 
 } // namespace
@@ -256,19 +264,26 @@ void Scheduler::update(float dt)
     // Called on its own, the pass is a frame of its own.
     if (!m_frameBegun) ++m_frame;
     m_frameBegun = false;
-    PassKeepAlive keepAlive;
+    PassKeepAlive keepAlive(m_passHeld);
 
     // Snapshots keep out entries added during the pass; removed ones are marked
     // dead. Entries added earlier in this frame (main-thread tasks, the action
-    // pass) are in them but wait for their first frame.
-    std::vector<std::shared_ptr<UpdateEntry>> updates = m_updates;
+    // pass) are in them but wait for their first frame. The outermost pass
+    // reuses the member lists; a nested one has its own.
+    const bool outermost = !m_inPass;
+    m_inPass = true;
+    std::vector<std::shared_ptr<UpdateEntry>> nestedUpdates;
+    std::vector<std::shared_ptr<SelectorEntry>> nestedSelectors;
+    std::vector<std::shared_ptr<UpdateEntry>>& updates = outermost ? m_passUpdates : nestedUpdates;
+    std::vector<std::shared_ptr<SelectorEntry>>& selectors = outermost ? m_passSelectors : nestedSelectors;
+    updates.assign(m_updates.begin(), m_updates.end());
     for (const auto& entry : updates) {
         if (entry->dead || entry->firstFrame > m_frame || isTargetPaused(entry->target)) continue;
         keepAlive.hold(entry->target);
         entry->target->update(dt);
     }
 
-    std::vector<std::shared_ptr<SelectorEntry>> selectors = m_selectors;
+    selectors.assign(m_selectors.begin(), m_selectors.end());
     for (const auto& entry : selectors) {
         if (entry->dead || entry->firstFrame > m_frame || isTargetPaused(entry->target)) continue;
         entry->elapsed += dt;
@@ -287,6 +302,9 @@ void Scheduler::update(float dt)
         if (last) unscheduleSelector(selector, target);
         (target->*selector)(passed);
     }
+    updates.clear();
+    selectors.clear();
+    if (outermost) m_inPass = false;
 }
 
 std::size_t Scheduler::updateCount() const

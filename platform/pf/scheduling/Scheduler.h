@@ -80,6 +80,11 @@ private:
 
     std::vector<std::shared_ptr<UpdateEntry>> m_updates;
     std::vector<std::shared_ptr<SelectorEntry>> m_selectors;
+    // What the outermost running pass walks and holds; reused from pass to pass.
+    std::vector<std::shared_ptr<UpdateEntry>> m_passUpdates;
+    std::vector<std::shared_ptr<SelectorEntry>> m_passSelectors;
+    std::vector<Ref*> m_passHeld;
+    bool m_inPass = false;
     std::unordered_map<Ref*, TargetState> m_targets;
     unsigned long m_nextOrder = 0;
     unsigned long m_frame = 0;

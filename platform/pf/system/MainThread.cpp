@@ -36,6 +36,11 @@ void runOnMainThread(std::function<void()> task)
 
 void drainMainThreadTasks()
 {
+    // Most frames have nothing queued; a deque allocates even when empty.
+    {
+        std::lock_guard<std::mutex> lock(queue().mutex);
+        if (queue().tasks.empty()) return;
+    }
     std::deque<std::function<void()>> tasks;
     {
         std::lock_guard<std::mutex> lock(queue().mutex);

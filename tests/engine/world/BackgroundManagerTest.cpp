@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace vantelo_mzk;
 
 namespace {
@@ -110,6 +112,26 @@ TEST_F(BackgroundManagerTest, LoadReadsTheFourTypesAndLeavesOutDamagedLayers)
 
     backgrounds()->load("test", parse(R"({"type": "fill"})"));
     EXPECT_EQ(backgrounds()->getBackgrounds("test")->size(), 4u);
+}
+
+TEST_F(BackgroundManagerTest, LayersThatAdvanceLessThanAPointAreRefused)
+{
+    // Such a layer would add a decoration every tick at the same place.
+    backgrounds()->load("tiny", parse(R"([
+        {"type": "random", "size": 1e-30, "texture": "a.plist"},
+        {"type": "absolute", "size": 0.5, "texture": "a.plist"},
+        {"type": "relative", "size": 1e-30, "texture": "a.plist"},
+        {"type": "absolute", "size": 1, "texture": "a.plist"},
+        {"type": "relative", "size": 0.25, "texture": "a.plist"}])"));
+    const std::list<Background>* layers = backgrounds()->getBackgrounds("tiny");
+    ASSERT_NE(layers, nullptr);
+    std::vector<int> kept;
+    for (const Background& layer : *layers)
+        kept.push_back(layer.index);
+    EXPECT_EQ(kept, (std::vector<int>{3, 4}));
+    EXPECT_TRUE(pf::LogCapture::engineContains("background layer 0 of tiny has a size of 1e-30, skipped"));
+    EXPECT_TRUE(pf::LogCapture::engineContains("background layer 1 of tiny has a size of 0.5, skipped"));
+    EXPECT_TRUE(pf::LogCapture::engineContains("background layer 2 of tiny has a size of 1e-30, skipped"));
 }
 
 TEST_F(BackgroundManagerTest, BeachLayersBuildUnderTheWorldLayers)

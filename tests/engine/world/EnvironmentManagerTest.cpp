@@ -14,6 +14,7 @@
 #include "pf/base/Array.h"
 #include "pf/base/AutoreleasePool.h"
 #include "pf/base/Dictionary.h"
+#include "pf/nodes/SpriteBatchNode.h"
 #include "pf/platform/TextureCache.h"
 #include "pf/system/Random.h"
 
@@ -367,3 +368,35 @@ TEST_F(EnvironmentManagerTest, BrickCountersClampAndClearForgetsTheRun)
 }
 
 } // namespace
+
+TEST_F(EnvironmentManagerTest, TheManagerMayGoWhileTheWorldStillHoldsItsBricks)
+{
+    // The per-run teardown drops the manager and the world in either order:
+    // the bricks still placed keep what they read until they go.
+    struct Case {
+        const char* name;
+        bool replace;
+    };
+    const Case cases[] = {{"deleted", false}, {"replaced", true}};
+    for (const Case& c : cases) {
+        // The manager holds the only reference to the environment.
+        Environment* beach = themed("beach", 0);
+        makeCurrent(beach);
+        step(3);
+        ASSERT_GE(world->getBricks()->count(), 2u) << c.name;
+        if (c.replace)
+            EnvironmentManager::setSharedManager(new EnvironmentManager());
+        else
+            EnvironmentManager::deleteManager();
+        for (pf::Ref* entry : pf::Array::Snapshot(world->getBricks())) {
+            auto* brick = static_cast<Brick*>(entry);
+            brick->getBackgroundTilesNode()->removeFromParentAndCleanup(true);
+            brick->getForegroundTilesNode()->removeFromParentAndCleanup(true);
+            brick->getTilesObjectsNode()->removeFromParentAndCleanup(true);
+            brick->removeFromParentAndCleanup(true);
+        }
+        world->getBricks()->removeAllObjects();
+        pf::AutoreleasePool::shared().drain();
+        manager = EnvironmentManager::sharedManager();
+    }
+}

@@ -30,7 +30,11 @@ public:
     }
 
     void startCall() override { ++starts; }
-    void updateCall(float) override { ++updates; }
+    void updateCall(float) override
+    {
+        ++updates;
+        if (onUpdate) onUpdate();
+    }
     void endCall() override
     {
         ++ends;
@@ -41,6 +45,7 @@ public:
     int updates = 0;
     int ends = 0;
     std::function<void()> onEnd;
+    std::function<void()> onUpdate;
 
 private:
     bool* m_destroyed;
@@ -200,4 +205,18 @@ TEST_F(EnvironmentTransitionsManagerTest, ARequestFromInsideAnEndingScriptWaitsF
     EXPECT_FALSE(destroyed);
     pf::AutoreleasePool::shared().drain();
     EXPECT_TRUE(destroyed);
+}
+
+TEST_F(EnvironmentTransitionsManagerTest, DeletingTheManagerFromInsideAStepWaitsForTheFrame)
+{
+    bool destroyed = false;
+    ProbeTransition* probe = install(&destroyed);
+    probe->onUpdate = [] { EnvironmentTransitionsManager::deleteManager(); };
+    probe->start();
+    manager()->update(1.0f / 60.0f);
+    EXPECT_EQ(probe->updates, 1);
+    EXPECT_FALSE(destroyed) << "still on the stack when its manager went";
+    pf::AutoreleasePool::shared().drain();
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(manager()->getCurrentTransition(), nullptr);
 }

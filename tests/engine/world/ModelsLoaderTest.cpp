@@ -27,6 +27,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <ostream>
 #include <set>
 #include <thread>
 
@@ -205,6 +206,12 @@ struct DamagedCase {
     std::vector<std::string> notLogged;
 };
 
+// Test listings and failures show the case by what it is, not as raw bytes.
+void PrintTo(const DamagedCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
 std::vector<DamagedCase> damagedCases()
 {
     const std::string map =
@@ -301,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(ModelsLoader, DamagedContainer, testing::ValuesIn(damag
                          [](const testing::TestParamInfo<DamagedCase>& info) {
                              std::string name;
                              for (const char* p = info.param.what; *p; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                              return name;
                          });
 

@@ -139,3 +139,19 @@ TEST_F(ParticleTest, LaterEffectOfTheSameNameReplacesAndDamagedEntriesAreSkipped
     EXPECT_TRUE(pf::LogCapture::engineContains("particle effect without a name skipped"));
     EXPECT_TRUE(pf::LogCapture::engineContains("particles file without a \"particles\" array"));
 }
+
+TEST_F(ParticleTest, AQuantityNoEffectNeedsIsRefused)
+{
+    // The particle system reserves its whole count up front.
+    ParticleManager* particles = ParticleManager::sharedManager();
+    particles->load(parse(R"({"particles": [{"name": "burst", "elements": [
+        {"file": "huge", "quantity": 2147483647}, {"file": "over", "quantity": 10001},
+        {"file": "most", "quantity": 10000}]}]})"));
+    ParticleModel* burst = particles->getParticleModel("burst");
+    ASSERT_NE(burst, nullptr);
+    ASSERT_EQ(burst->getElements()->count(), 1u);
+    EXPECT_EQ(elementOf(burst, 0)->getQuantity(), 10000);
+    EXPECT_TRUE(pf::LogCapture::engineContains(
+        "emitter huge in particle effect burst asks for 2147483647 particles (at most 10000), skipped"));
+    EXPECT_TRUE(pf::LogCapture::engineContains("emitter over in particle effect burst asks for 10001 particles"));
+}

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace skeletal;
 
 namespace {
@@ -129,4 +131,80 @@ TEST_F(AnimationControl, MixingLimitsAStateToPartOfTheSkeleton)
     state->removeMixingTransform("b", false);
     EXPECT_EQ(state->getMixingTransform("b"), -1);
     EXPECT_NE(state->getTimelineState("b"), nullptr);
+}
+
+namespace {
+
+class SkeletalEdgeFrames : public skeltest::SkeletalFixture {
+protected:
+    Armature* build(const std::string& animations, const std::string& name = "a")
+    {
+        const std::string armature =
+            R"({"name": ")" + name + R"(", "bone": [{"name": "b"}], "skin": [{}], "animation": [)" + animations + "]}";
+        if (!load(skeltest::document(armature), name.c_str())) return nullptr;
+        return factory.buildArmature(name.c_str());
+    }
+
+    static bool finite(const SkelTransform& t)
+    {
+        return std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.skewX) && std::isfinite(t.skewY) &&
+               std::isfinite(t.scaleX) && std::isfinite(t.scaleY);
+    }
+};
+
+} // namespace
+
+TEST_F(SkeletalEdgeFrames, AFrameOfNoLengthShowsItsEndValue)
+{
+    // A clip of no length keeps the playhead on its first keyframe, which
+    // tweens towards x 10 but lasts 0 frames itself ("duration" 0, none at
+    // all, or a negative one).
+    struct Case {
+        const char* name;
+        const char* armature;
+        const char* clipDuration;
+        const char* firstDuration;
+        float x;
+    };
+    // The negative one pushes the second keyframe under the playhead, which
+    // tweens back towards the first: its end value is x 0.
+    const Case cases[] = {
+        {"duration 0", "zero", R"("duration": 0,)", R"("duration": 0,)", 10.0f},
+        {"no duration", "none", "", "", 10.0f},
+        {"negative duration", "negative", R"("duration": 0,)", R"("duration": -3,)", 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Armature* armature = build(std::string(R"({"name": "c", )") + c.clipDuration +
+                                       R"( "timeline": [{"name": "b", "frame": [{)" + c.firstDuration +
+                                       R"( "tweenEasing": 0, "transform": {"x": 0, "scX": 1, "scY": 1}},
+                                       {"duration": 6, "tweenEasing": 0, "transform": {"x": 10, "scX": 1, "scY": 1}}]}]})",
+                                   c.armature);
+        ASSERT_NE(armature, nullptr);
+        armature->getAnimation()->gotoAndPlay("c", 0.0f);
+        for (int step = 0; step < 5; ++step) {
+            armature->advanceTime(1.0f / 48.0f);
+            Bone* bone = armature->getBones().front();
+            ASSERT_TRUE(finite(bone->getTween())) << "step " << step;
+            ASSERT_TRUE(finite(bone->getGlobal())) << "step " << step;
+            EXPECT_FLOAT_EQ(bone->getTween().x, c.x) << "step " << step;
+        }
+    }
+}
+
+TEST_F(SkeletalEdgeFrames, AClipThatRestartsItselfFromAFrameEndsEachStep)
+{
+    // The second frame's action starts clip "c" again on arrival; the new
+    // state plays from the next step, so every step returns.
+    Armature* armature = build(R"({"name": "c", "duration": 24, "frame": [{}, {"duration": 12, "action": "c"}],
+        "timeline": [{"name": "b", "frame": [{"duration": 24}]}]})");
+    ASSERT_NE(armature, nullptr);
+    Animation* animation = armature->getAnimation();
+    animation->gotoAndPlay("c", 0.0f);
+    for (int step = 0; step < 40; ++step)
+        armature->advanceTime(1.0f / 12.0f);
+    EXPECT_STREQ(animation->getMovementID(), "c");
+    ASSERT_FALSE(animation->getLayers().empty());
+    // Replaced states fade out and go: the layer does not grow without end.
+    EXPECT_LE(animation->getLayers().front().size(), 8u);
 }

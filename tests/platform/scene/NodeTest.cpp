@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,33 @@ protected:
 
     std::vector<std::string> log;
     pf::Scene* scene = nullptr;
+};
+
+// Draws by noting its name; its draw can run a hook that changes the tree.
+class Drawn : public Node {
+public:
+    static Drawn* make(const std::string& name, std::vector<std::string>* drawn)
+    {
+        auto* d = new Drawn();
+        d->m_name = name;
+        d->m_drawn = drawn;
+        d->autorelease();
+        return d;
+    }
+    void draw() override
+    {
+        m_drawn->push_back(m_name);
+        if (onDraw) {
+            auto hook = std::move(onDraw);
+            onDraw = nullptr;
+            hook();
+        }
+    }
+    std::function<void()> onDraw;
+
+private:
+    std::string m_name;
+    std::vector<std::string>* m_drawn = nullptr;
 };
 
 std::string tags(Node* parent)
@@ -338,3 +366,56 @@ TEST_F(NodeTest, BadCallsAreLoggedAndIgnored)
 }
 
 } // namespace
+
+TEST_F(NodeTest, AVisitDrawsTheChildrenItBeganWithWhateverTheirDrawsChange)
+{
+    // Children first in z order, then the node; a draw that changes the list
+    // leaves out what it took out and what it added, and draws no one twice.
+    struct Case {
+        const char* name;
+        std::function<void(Drawn* parent, std::vector<Drawn*>& kids, std::vector<std::string>* drawn)> change;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"no change", [](Drawn*, std::vector<Drawn*>&, std::vector<std::string>*) {}, {"a", "b", "c", "p"}},
+        {"a later sibling taken out",
+         [](Drawn*, std::vector<Drawn*>& kids, std::vector<std::string>*) {
+             kids[0]->onDraw = [&kids] { kids[2]->removeFromParent(); };
+         },
+         {"a", "b", "p"}},
+        {"itself taken out",
+         [](Drawn*, std::vector<Drawn*>& kids, std::vector<std::string>*) {
+             kids[0]->onDraw = [&kids] { kids[0]->removeFromParent(); };
+         },
+         {"a", "b", "c", "p"}},
+        {"a child added in front",
+         [](Drawn* parent, std::vector<Drawn*>& kids, std::vector<std::string>* drawn) {
+             kids[1]->onDraw = [parent, drawn] { parent->addChild(Drawn::make("new", drawn), -5); };
+         },
+         {"a", "b", "c", "p"}},
+        {"a sibling moved to the front",
+         [](Drawn* parent, std::vector<Drawn*>& kids, std::vector<std::string>*) {
+             kids[1]->onDraw = [parent, &kids] { parent->reorderChild(kids[2], -5); };
+         },
+         {"a", "b", "c", "p"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> drawn;
+        Drawn* parent = Drawn::make("p", &drawn);
+        std::vector<Drawn*> kids;
+        for (const char* name : {"a", "b", "c"}) {
+            kids.push_back(Drawn::make(name, &drawn));
+            parent->addChild(kids.back(), static_cast<int>(kids.size()));
+        }
+        scene->addChild(parent);
+        c.change(parent, kids, &drawn);
+        parent->visit();
+        EXPECT_EQ(drawn, c.expected) << c.name;
+        // The next walk sees the list as it is now.
+        drawn.clear();
+        parent->visit();
+        EXPECT_EQ(drawn.back(), "p") << c.name;
+        EXPECT_EQ(drawn.size(), parent->getChildrenCount() + 1) << c.name;
+        parent->removeFromParent();
+    }
+}

@@ -276,10 +276,15 @@ void Animation::advanceTime(float passedTime)
         for (std::size_t l = _layers.size(); l-- > 0;) {
             if (l >= _layers.size()) continue;
             float layerTotal = 0.0f;
-            for (std::size_t s = 0; l < _layers.size() && s < _layers[l].size();) {
+            // Only the states the layer held when its walk began: a clip
+            // started from a frame (even its own) waits for the next step,
+            // so one step always ends.
+            std::size_t end = _layers[l].size();
+            for (std::size_t s = 0; l < _layers.size() && s < end && s < _layers[l].size();) {
                 AnimationState* state = _layers[l][s];
                 if (state->advanceTime(passedTime)) {
                     removeState(state);
+                    --end;
                     continue;
                 }
                 if (TimelineState* timeline = state->getTimelineStateAt(b)) {

@@ -310,7 +310,8 @@ void TimelineState::update(double progress)
 
     if (!_tweenTransform && !_tweenColor) return;
 
-    double t = (playedTime - _currentFramePosition) / _currentFrameDuration;
+    // A frame of no length (or a negative one) shows its end value.
+    double t = _currentFrameDuration > 0.0 ? (playedTime - _currentFramePosition) / _currentFrameDuration : 1.0;
     if (_tweenEasing) t = _animationState->easeValue(t, *_tweenEasing);
 
     if (_tweenTransform) {
