@@ -448,9 +448,12 @@ bool BGameManager::save()
     userData["isFacebookConnectionGiftEarned"] = m_isFacebookConnectionGiftEarned;
     userData["NbCloseVideoPopup"] = m_nbCloseVideo;
 
-    InviteFriendsManager::sharedManager()->save();
-    ItemsManager::sharedItemsManager()->save();
-    UsersManager::sharedManager()->save();
+    // The managers keep their parts in the game's own save document.
+    if (dynamic_cast<BGameSaveDocument*>(doc)) {
+        InviteFriendsManager::sharedManager()->save();
+        ItemsManager::sharedItemsManager()->save();
+        UsersManager::sharedManager()->save();
+    }
     const bool written = doc->save();
     if (!written) kz::log("%s: the progress could not be written; it stays in memory for the next save", kWhere);
 

@@ -48,8 +48,14 @@ HostAutopilot::HostAutopilot(float windowWidth, float windowHeight) : m_width(wi
 
 HostAutopilot::Kind HostAutopilot::kindOf(const vantelo_mzk::ObjectType* type)
 {
+    // Objects of one type often come in a row (ground, a line of coins).
+    if (type == m_lastType && type) return m_lastKind;
     auto found = m_kinds.find(type);
-    if (found != m_kinds.end()) return found->second;
+    if (found != m_kinds.end()) {
+        m_lastType = type;
+        m_lastKind = found->second;
+        return found->second;
+    }
     Kind kind = Kind::kOther;
     if (type) {
         if (isHazard(type->getName()))
@@ -251,6 +257,7 @@ void HostAutopilot::pressJump()
     m_jumpDown = true;
     m_jumpFrames = 0;
     ++m_jumps;
+    ++m_touches;
     Java_org_bimhophop_engine_EngineRenderer_nativeTouchesBegin(nullptr, nullptr, kJumpFinger, 0.75f * m_width,
                                                                 0.5f * m_height);
 }
@@ -259,6 +266,7 @@ void HostAutopilot::releaseJump()
 {
     if (!m_jumpDown) return;
     m_jumpDown = false;
+    ++m_touches;
     Java_org_bimhophop_engine_EngineRenderer_nativeTouchesEnd(nullptr, nullptr, kJumpFinger, 0.75f * m_width,
                                                               0.5f * m_height);
 }
@@ -268,6 +276,7 @@ void HostAutopilot::pressSlide()
     if (m_slideDown) return;
     m_slideDown = true;
     ++m_slides;
+    ++m_touches;
     Java_org_bimhophop_engine_EngineRenderer_nativeTouchesBegin(nullptr, nullptr, kSlideFinger, 0.25f * m_width,
                                                                 0.5f * m_height);
 }
@@ -276,6 +285,7 @@ void HostAutopilot::releaseSlide()
 {
     if (!m_slideDown) return;
     m_slideDown = false;
+    ++m_touches;
     Java_org_bimhophop_engine_EngineRenderer_nativeTouchesEnd(nullptr, nullptr, kSlideFinger, 0.25f * m_width,
                                                               0.5f * m_height);
 }
@@ -289,9 +299,13 @@ void HostAutopilot::swipe()
     // Window pixels and points coincide here; the swipe needs 50 points times the scale.
     const float x = 0.55f * m_width;
     const float y = 0.5f * m_height;
+    ++m_touches;
     Java_org_bimhophop_engine_EngineRenderer_nativeTouchesBegin(nullptr, nullptr, kSwipeFinger, x, y);
+    ++m_touches;
     Java_org_bimhophop_engine_EngineRenderer_nativeTouchesMove(nullptr, nullptr, kSwipeFinger, x + 35.0f * s, y);
+    ++m_touches;
     Java_org_bimhophop_engine_EngineRenderer_nativeTouchesMove(nullptr, nullptr, kSwipeFinger, x + 70.0f * s, y);
+    ++m_touches;
     Java_org_bimhophop_engine_EngineRenderer_nativeTouchesEnd(nullptr, nullptr, kSwipeFinger, x + 70.0f * s, y);
 }
 

@@ -35,6 +35,8 @@ public:
     int getJumps() const { return m_jumps; }
     int getSlides() const { return m_slides; }
     int getSwipes() const { return m_swipes; }
+    // Touch events handed to the device's entry points so far.
+    long getTouchesSent() const { return m_touches; }
 
 private:
     enum class Kind : unsigned char { kOther, kHazard, kFloor };
@@ -82,7 +84,10 @@ private:
     int m_jumps = 0;
     int m_slides = 0;
     int m_swipes = 0;
+    long m_touches = 0;
     std::unordered_map<const vantelo_mzk::ObjectType*, Kind> m_kinds;
+    const vantelo_mzk::ObjectType* m_lastType = nullptr;
+    Kind m_lastKind = Kind::kOther;
     // Reused every step: the steady frame allocates nothing.
     std::vector<Seen> m_seen;
 };

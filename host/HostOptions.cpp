@@ -87,8 +87,9 @@ bool HostOptions::parse(int argc, const char* const* argv, std::string& error)
         } else if (arg == "--seconds") {
             if (!needsValue("a number of seconds")) return false;
             if (!parseDouble(value, seconds) || seconds < kMinSeconds || seconds > 24.0 * 3600.0) {
-                error = std::string("--seconds: expected a decimal number of seconds from one frame (1/60) to a day: ") +
-                        value;
+                error =
+                    std::string("--seconds: expected a decimal number of seconds from one frame (1/60) to a day: ") +
+                    value;
                 return false;
             }
             ++i;

@@ -158,6 +158,7 @@ bool HostRun::start()
     m_frameLimit = static_cast<long>(std::ceil(m_options.seconds / m_interval));
     m_runStart = Clock::now();
     m_frame = 0;
+    m_status->begin(m_layer->getWorld()->getTicks());
     return true;
 }
 
@@ -185,8 +186,10 @@ bool HostRun::frame()
         std::this_thread::sleep_until(m_runStart + std::chrono::duration_cast<Clock::duration>(
                                                        std::chrono::duration<double>((m_frame + 1) * m_interval)));
     }
-    takeSnapshot();
-    m_status->update(m_snapshot);
+    if (m_status->due(static_cast<double>(m_frame) * m_interval)) {
+        takeSnapshot();
+        m_status->update(m_snapshot);
+    }
     ++m_frame;
     return true;
 }

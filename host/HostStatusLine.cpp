@@ -123,6 +123,24 @@ std::string HostStatusLine::formatLine(const Snapshot& s, double ticksPerSecond)
                   s.bones, s.sausages, s.environment.c_str(), s.state.c_str(), ticksPerSecond);
 }
 
+void HostStatusLine::begin(long ticks)
+{
+    const auto now = std::chrono::steady_clock::now();
+    m_rateStarted = true;
+    m_lastRateTime = now;
+    m_lastDraw = now;
+    m_ticksAtLastRate = ticks;
+}
+
+bool HostStatusLine::due(double simulatedSeconds) const
+{
+    if (m_quiet) return false;
+    if (!m_terminal) return simulatedSeconds + 1e-9 >= m_nextPlainLine;
+    // A few redraws a second are plenty; more would slow a full-speed run.
+    return !m_liveLineShown ||
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - m_lastDraw).count() >= 0.1;
+}
+
 void HostStatusLine::update(const Snapshot& snapshot)
 {
     const auto now = std::chrono::steady_clock::now();

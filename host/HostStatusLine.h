@@ -46,7 +46,12 @@ public:
 
     void loading(double fraction, int progress, int expected);
     void loadingDone(int progress, double realSeconds);
-    // Called every frame; prints only when it is time to.
+    // Once, as the run's frames begin: the rate is measured from here.
+    void begin(long ticks);
+    // Whether update() would print at this point of the run; the frame takes
+    // its snapshot only then.
+    bool due(double simulatedSeconds) const;
+    // Prints when it is time to.
     void update(const Snapshot& snapshot);
     void summary(const Summary& summary, const HostRunMonitor& monitor);
 

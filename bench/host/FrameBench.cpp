@@ -228,11 +228,10 @@ struct Activity {
 
     bool steadyUntil(const Activity& after) const
     {
-        return allLoaded && after.allLoaded && bricks == after.bricks && last == after.last &&
-               picked == after.picked && transitions == after.transitions && available == after.available &&
-               actions == after.actions && started == after.started && environment == after.environment &&
-               next == after.next && pendingTasks == 0 &&
-               backgroundFilled == after.backgroundFilled && decorations == after.decorations;
+        return allLoaded && after.allLoaded && bricks == after.bricks && last == after.last && picked == after.picked &&
+               transitions == after.transitions && available == after.available && actions == after.actions &&
+               started == after.started && environment == after.environment && next == after.next &&
+               pendingTasks == 0 && backgroundFilled == after.backgroundFilled && decorations == after.decorations;
     }
 };
 
@@ -333,11 +332,22 @@ void runFrames(benchmark::State& state, int topUpPerBrick)
     // The walk and the autopilot on their own, over a few more frames.
     Counts visit;
     Counts autopilot;
-    constexpr long kPartFrames = 120;
+    long autopilotSteps = 0;
+    constexpr long kPartFrames = 240;
     for (long i = 0; i < kPartFrames; ++i) {
         pf::Scene* scene = pf::Director::shared()->getRunningScene();
         visit.add([&] { scene->visit(); });
-        autopilot.add([&] { session.run->getAutopilot()->step(); });
+        // The autopilot's own work: steps that send a touch also run the
+        // game's touch handling, which is not the autopilot's.
+        HostAutopilot* pilot = session.run->getAutopilot();
+        const long touches = pilot->getTouchesSent();
+        Counts one;
+        one.add([&] { pilot->step(); });
+        if (pilot->getTouchesSent() == touches) {
+            autopilot.allocations += one.allocations;
+            autopilot.compares += one.compares;
+            ++autopilotSteps;
+        }
         Java_org_bimhophop_engine_EngineRenderer_nativeRender(nullptr, nullptr);
     }
 
@@ -354,17 +364,16 @@ void runFrames(benchmark::State& state, int topUpPerBrick)
     state.counters["string_compares_per_steady_frame"] = perFrame(steady.compares, steadyFrames);
     state.counters["visit_allocs"] = perFrame(visit.allocations, kPartFrames);
     state.counters["visit_string_compares"] = perFrame(visit.compares, kPartFrames);
-    state.counters["autopilot_allocs"] = perFrame(autopilot.allocations, kPartFrames);
-    state.counters["autopilot_string_compares"] = perFrame(autopilot.compares, kPartFrames);
-    char label[256];
+    state.counters["autopilot_allocs"] = perFrame(autopilot.allocations, autopilotSteps);
+    state.counters["autopilot_string_compares"] = perFrame(autopilot.compares, autopilotSteps);
+    char label[512];
     std::snprintf(label, sizeof label,
                   "%.0fx real time%s, steady frames %.0fx; steady frame: %.2f allocs (target 0), "
                   "%.1f string compares; all frames: %.2f allocs; %.0f objects, %.0f nodes",
                   timesRealTime, topUpPerBrick > 0 ? "" : " (target >= 3000x)",
                   steadySeconds > 0.0 ? static_cast<double>(steadyFrames) * interval / steadySeconds : 0.0,
-                  perFrame(steady.allocations, steadyFrames),
-                  perFrame(steady.compares, steadyFrames), perFrame(frame.allocations, frames),
-                  perFrame(objects, frames), perFrame(nodes, nodeSamples));
+                  perFrame(steady.allocations, steadyFrames), perFrame(steady.compares, steadyFrames),
+                  perFrame(frame.allocations, frames), perFrame(objects, frames), perFrame(nodes, nodeSamples));
     state.SetLabel(label);
 }
 

@@ -18,7 +18,7 @@ long stringCompareCount()
 
 // Plain loops: the compiler must not turn them back into calls to themselves.
 extern "C" __attribute__((optimize("no-tree-loop-distribute-patterns"))) int memcmp(const void* a, const void* b,
-                                                                                     std::size_t n) noexcept
+                                                                                    std::size_t n) noexcept
 {
     g_compares.fetch_add(1, std::memory_order_relaxed);
     const auto* x = static_cast<const unsigned char*>(a);
@@ -29,7 +29,7 @@ extern "C" __attribute__((optimize("no-tree-loop-distribute-patterns"))) int mem
 }
 
 extern "C" __attribute__((optimize("no-tree-loop-distribute-patterns"))) int strcmp(const char* a,
-                                                                                     const char* b) noexcept
+                                                                                    const char* b) noexcept
 {
     g_compares.fetch_add(1, std::memory_order_relaxed);
     const auto* x = reinterpret_cast<const unsigned char*>(a);

@@ -95,7 +95,8 @@ void BackgroundManager::load(const std::string& name, const Json::Value& root)
         // laid out again at the same place on every tick. A relative layer's
         // size is a fraction of the window's width.
         const float window = winSize().width;
-        const float advance = layer.type == Background::kTypeRelative && window > 0.0f ? layer.size * window : layer.size;
+        const float advance =
+            layer.type == Background::kTypeRelative && window > 0.0f ? layer.size * window : layer.size;
         if (layer.type != Background::kTypeFill && !(layer.size > 0.0f && advance >= 1.0f)) {
             pf::log("background layer %u of %s has a size of %g, skipped", i, name.c_str(),
                     static_cast<double>(layer.size));

@@ -232,7 +232,8 @@ TEST_F(CollideManagerTest, TheOffCentreAnchorIsBoundByTheSameCentreAsTheContact)
         pf::Point brick;
         float brickScale;
     };
-    const Case cases[] = {{"plain brick", {0, 0}, 1.0f}, {"moved brick", {40, 0}, 1.0f}, {"scaled brick", {0, 0}, 2.0f}};
+    const Case cases[] = {
+        {"plain brick", {0, 0}, 1.0f}, {"moved brick", {40, 0}, 1.0f}, {"scaled brick", {0, 0}, 2.0f}};
     for (const Case& c : cases) {
         Brick* holder = addBrick(c.brick.x, 1000.0f);
         holder->setScale(c.brickScale);

@@ -25,19 +25,30 @@ TEST(HostOptions, ParsesTheRunSettingsAndRefusesBadValues)
         EXPECT_EQ(options.windowHeight, 720);
     }
     const std::vector<std::vector<const char*>> refused = {
-        {"bimhost", "--seed"},          {"bimhost", "--seed", "12x"},    {"bimhost", "--seconds", "0"},
-        {"bimhost", "--seconds", "-3"}, {"bimhost", "--seconds", "nan"}, {"bimhost", "--window", "100x100"},
-        {"bimhost", "--window", "960"}, {"bimhost", "--fast"},
+        {"bimhost", "--seed"},
+        {"bimhost", "--seed", "12x"},
+        {"bimhost", "--seconds", "0"},
+        {"bimhost", "--seconds", "-3"},
+        {"bimhost", "--seconds", "nan"},
+        {"bimhost", "--window", "100x100"},
+        {"bimhost", "--window", "960"},
+        {"bimhost", "--fast"},
         // Read strictly: no hexadecimal, no exponent, nothing below one frame, no empty paths.
-        {"bimhost", "--seconds", "0x10"}, {"bimhost", "--seconds", "1e-300"}, {"bimhost", "--seconds", "1e2"},
-        {"bimhost", "--seconds", "0.001"}, {"bimhost", "--seconds", "."}, {"bimhost", "--seconds", "1.2.3"},
-        {"bimhost", "--seconds", " 5"}, {"bimhost", "--content", ""}, {"bimhost", "--data", ""},
+        {"bimhost", "--seconds", "0x10"},
+        {"bimhost", "--seconds", "1e-300"},
+        {"bimhost", "--seconds", "1e2"},
+        {"bimhost", "--seconds", "0.001"},
+        {"bimhost", "--seconds", "."},
+        {"bimhost", "--seconds", "1.2.3"},
+        {"bimhost", "--seconds", " 5"},
+        {"bimhost", "--content", ""},
+        {"bimhost", "--data", ""},
     };
     for (const auto& argv : refused) {
         HostOptions options;
         std::string error;
-        EXPECT_FALSE(options.parse(static_cast<int>(argv.size()), argv.data(), error)) << argv[1] << " '" << argv.back()
-                                                                                      << "'";
+        EXPECT_FALSE(options.parse(static_cast<int>(argv.size()), argv.data(), error))
+            << argv[1] << " '" << argv.back() << "'";
         EXPECT_FALSE(error.empty());
     }
 }

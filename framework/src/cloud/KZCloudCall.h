@@ -11,7 +11,7 @@
 
 namespace kz {
 
-class KZCloudCall {
+class KZCloudCall final {
 public:
     // Assigned by the cloud client's builders; stored in the queue file.
     enum CallType {

@@ -13,6 +13,7 @@
 #include "initializer/KZInitializer.h"
 #include "initializer/KZSharedInfos.h"
 #include "network/KZHTTPClient.h"
+#include "network/KZHTTPLogDump.h"
 #include "network/KZHTTPRequest.h"
 #include "network/KZHTTPResponse.h"
 #include "networkstatus/KZNetworkManager.h"
@@ -57,7 +58,6 @@ namespace {
 const char* const kServiceFolder = "cloud";
 const char* const kAuthEndpoint = "auth";
 const char* const kCallEndpoint = "call";
-const char* const kRedacted = "<redacted>";
 // The auth request normally leaves at once; after failed transfers it waits
 // one more second each time, up to this.
 const int kMaxAuthRetryDelay = 60;
@@ -65,10 +65,6 @@ const int kPopupZOrder = 5000000;
 
 KZCloudConnector* s_activeConnector = nullptr;
 bool s_isLogEnabled = false;
-
-// Parameters and reply members that carry a credential: never in a dump.
-const char* const kSecretParameters[] = {"key", "accessToken", "fbToken"};
-const char* const kSecretReplyMembers[] = {"token", "key", "accessToken", "fbToken"};
 
 // Replies come from the network: every member is read through these, which
 // never throw on a value of the wrong kind.
@@ -109,40 +105,6 @@ bool parseReply(void* reply, Json::Value& out)
 int intOr(const Json::Value& value, int fallback)
 {
     return value.isInt() ? value.asInt() : fallback;
-}
-
-// Masks the string value of each secret member in a JSON text, also in a text
-// cut short or otherwise unreadable.
-std::string redactJsonText(std::string text)
-{
-    for (const char* key : kSecretReplyMembers) {
-        const std::string quoted = std::string("\"") + key + "\"";
-        std::size_t from = 0;
-        while ((from = text.find(quoted, from)) != std::string::npos) {
-            std::size_t at = from + quoted.size();
-            while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
-                ++at;
-            if (at >= text.size() || text[at] != ':') {
-                from = at;
-                continue;
-            }
-            ++at;
-            while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
-                ++at;
-            if (at >= text.size() || text[at] != '"') {
-                from = at;
-                continue;
-            }
-            const std::size_t start = at + 1;
-            std::size_t end = start;
-            while (end < text.size() && text[end] != '"')
-                end += text[end] == '\\' ? 2 : 1;
-            end = std::min(end, text.size());
-            text.replace(start, end - start, kRedacted);
-            from = start + std::char_traits<char>::length(kRedacted);
-        }
-    }
-    return text;
 }
 
 } // namespace
@@ -495,7 +457,8 @@ void KZCloudConnector::sendRequest(KZCloudRequest* request, const std::string& u
     computeHash(stamp, hash);
     body += "&t=" + stamp + "&h=" + hash;
 
-    if (s_isLogEnabled) log("======= Call =======\n%s\n====================", redactedBody(*request).c_str());
+    // The dump hides the session token, the API key and the social tokens.
+    if (s_isLogEnabled) log("%s", KZHTTPLogDump::call(body).c_str());
 
     KZHTTPRequest* http = new KZHTTPRequest();
     http->setRequestType(KZHTTPRequest::kHttpPost);
@@ -505,29 +468,6 @@ void KZCloudConnector::sendRequest(KZCloudRequest* request, const std::string& u
     http->setUserData(request);
     KZHTTPClient::getInstance().send(http);
     http->release();
-}
-
-std::string KZCloudConnector::redactedBody(const KZCloudRequest& request) const
-{
-    KZCloudRequest masked(request.getType());
-    for (const KZCloudCall& call : request.getCalls()) {
-        Json::Value params = call.getParams();
-        if (params.isObject())
-            for (const char* key : kSecretParameters)
-                if (params.isMember(key)) params[key] = kRedacted;
-        KZCloudCall copy(call.getMethod(), params);
-        if (call.getIsDone()) copy.markAsDone();
-        masked.addCall(copy);
-    }
-    std::string body;
-    masked.getFormattedRequestData(body);
-    body += "&appid=" + appId;
-    if (token) body += std::string("&token=") + kRedacted;
-    const std::string stamp = std::to_string(request.getRequestStamp());
-    std::string hash;
-    computeHash(stamp, hash);
-    body += "&t=" + stamp + "&h=" + hash;
-    return body;
 }
 
 void KZCloudConnector::requestFinished(KZHTTPClient*, KZHTTPResponse* response)
@@ -571,7 +511,7 @@ void KZCloudConnector::requestFinished(KZHTTPClient*, KZHTTPResponse* response)
 
     const std::vector<char>* bytes = response->getResponseData();
     const std::string body = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-    if (s_isLogEnabled) log("======= Response =======\n%s\n====================", redactJsonText(body).c_str());
+    if (s_isLogEnabled) log("%s", KZHTTPLogDump::response(body).c_str());
 
     Json::Value reply;
     if (!parseJson(body, reply)) {

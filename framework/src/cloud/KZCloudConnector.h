@@ -203,8 +203,6 @@ private:
     KZCloudCall makeCall(const char* method, const Json::Value& params, SEL_CloudCallback callback,
                          KZCloudCall::CallType type, bool isVolatile, bool isSaved);
     void replaceUserDataWithPulled(const Json::Value& results);
-    // The body with the session token and the secret parameters masked.
-    std::string redactedBody(const KZCloudRequest& request) const;
 
     pf::Node* popupDisplayTarget = nullptr;
     KZCloudConnectorArch arch;

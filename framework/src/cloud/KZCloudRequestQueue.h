@@ -14,7 +14,7 @@ namespace kz {
 
 class KZSecureJSONDocument;
 
-class KZCloudRequestQueue {
+class KZCloudRequestQueue final {
 public:
     KZCloudRequestQueue(const std::string& fileName, const std::string& fileKey);
     ~KZCloudRequestQueue();

@@ -47,6 +47,7 @@ void NotificationCenter::addObserver(Ref* target, SEL_Notification selector, con
     for (const auto& entry : observers)
         if (entry.second.target == target) return;
     observers.emplace(m_nextId++, Observer{target, selector, filterObject});
+    ++m_observations[target];
     target->markRegistered();
 }
 
@@ -59,6 +60,7 @@ void NotificationCenter::removeObserver(Ref* target, const std::string& name)
     for (auto it = observers.begin(); it != observers.end(); ++it) {
         if (it->second.target == target) {
             observers.erase(it);
+            forgetObservation(target);
             break;
         }
     }
@@ -71,9 +73,18 @@ void NotificationCenter::removeAllObservers(Ref* target)
     removeTarget(target);
 }
 
+void NotificationCenter::forgetObservation(const Ref* target)
+{
+    auto it = m_observations.find(target);
+    if (it != m_observations.end() && --it->second == 0) m_observations.erase(it);
+}
+
 std::string NotificationCenter::removeTarget(Ref* target)
 {
     std::string removed;
+    // Most objects that go were never observers here: no walk for them.
+    if (m_observations.find(target) == m_observations.end()) return removed;
+    m_observations.erase(target);
     for (auto byName = m_observers.begin(); byName != m_observers.end();) {
         ObserverMap& observers = byName->second;
         for (auto it = observers.begin(); it != observers.end();) {

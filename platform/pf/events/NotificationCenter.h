@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 namespace pf {
 
@@ -42,6 +43,7 @@ private:
     NotificationCenter();
     NotificationCenter(const NotificationCenter&) = delete;
     NotificationCenter& operator=(const NotificationCenter&) = delete;
+    void forgetObservation(const Ref* target);
 
     struct Observer {
         Ref* target;
@@ -55,6 +57,8 @@ private:
     std::string removeTarget(Ref* target);
 
     std::map<std::string, ObserverMap> m_observers;
+    // How many registrations each target holds.
+    std::unordered_map<const Ref*, unsigned int> m_observations;
     std::uint64_t m_nextId = 1;
     PostSpy m_spy;
     int m_purgerId = 0;

@@ -1,6 +1,7 @@
 #include "pf/nodes/SpriteBatchNode.h"
 
 #include "pf/base/Log.h"
+#include "pf/nodes/RenderTexture.h"
 #include "pf/nodes/Sprite.h"
 #include "pf/platform/Texture2D.h"
 #include "pf/platform/TextureCache.h"
@@ -55,6 +56,17 @@ void SpriteBatchNode::addChild(Node* child, int zOrder, int tag)
             log("pf: sprite batch node: child sprite '%s' uses another texture", sprite->getFrameName().c_str());
     }
     Node::addChild(child, zOrder, tag);
+}
+
+void SpriteBatchNode::visit()
+{
+    // Headless, a batch's draw is the only thing a walk of its sprites would
+    // do, and it draws nothing unless a render texture is recording.
+    if (!RenderTexture::active()) {
+        if (isVisible()) draw();
+        return;
+    }
+    Node::visit();
 }
 
 } // namespace pf

@@ -1,7 +1,9 @@
 #pragma once
 // A parent for sprites that share one texture, drawn in one batch on a real
 // renderer. Headless it only keeps the texture and the capacity it was made
-// with; a child on another texture is accepted with a warning.
+// with; a child on another texture is accepted with a warning. Its sprites
+// are drawn by the batch, so a visit walks them only while a render texture
+// records what is drawn.
 
 #include "pf/scene/Node.h"
 
@@ -26,6 +28,7 @@ public:
 
     using Node::addChild;
     void addChild(Node* child, int zOrder, int tag) override;
+    void visit() override;
 
     Texture2D* getTexture() const { return m_texture; }
     void setTexture(Texture2D* texture);

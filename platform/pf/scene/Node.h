@@ -191,8 +191,6 @@ private:
     void* m_userData = nullptr;
     Ref* m_userObject = nullptr;
 
-
-
     AffineTransform m_transform;
     AffineTransform m_additionalTransform;
     bool m_transformDirty = true;

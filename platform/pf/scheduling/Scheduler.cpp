@@ -183,6 +183,16 @@ bool Scheduler::isScheduled(SEL_SCHEDULE selector, Ref* target) const
 std::size_t Scheduler::purge(Ref* target, bool keepPausedState)
 {
     std::size_t removed = 0;
+    // Most objects that go have no entry here: no walk of the lists for them.
+    auto known = m_targets.find(target);
+    if (known == m_targets.end()) return 0;
+    if (known->second.entries <= 0) {
+        if (keepPausedState)
+            forgetIfIdle(known);
+        else
+            m_targets.erase(known);
+        return 0;
+    }
     for (auto it = m_updates.begin(); it != m_updates.end();) {
         if ((*it)->target == target) {
             (*it)->dead = true;

@@ -7,6 +7,7 @@
 #include "cloud/KZCloudUserDataDocument.h"
 #include "initializer/KZSharedInfos.h"
 #include "network/KZHTTPClient.h"
+#include "network/KZHTTPLogDump.h"
 #include "support/ConsistencyGuard.h"
 #include "pf/base/Log.h"
 #include "notification/KZNotification.h"
@@ -370,9 +371,9 @@ TEST_F(KZCloudConnectorTest, SecretsNeverReachTheDumps)
     }
     EXPECT_EQ(3, calls_dumped);
     EXPECT_EQ(3, responses_dumped);
-    EXPECT_TRUE(pf::LogCapture::androidContains("%3Credacted%3E"));
-    EXPECT_TRUE(pf::LogCapture::androidContains("&token=<redacted>"));
-    EXPECT_TRUE(pf::LogCapture::androidContains("\"token\":\"<redacted>\""));
+    EXPECT_TRUE(pf::LogCapture::androidContains(std::string("&token=") + kz::KZHTTPLogDump::kHidden));
+    EXPECT_TRUE(pf::LogCapture::androidContains(std::string("&key=") + kz::KZHTTPLogDump::kHidden));
+    EXPECT_TRUE(pf::LogCapture::androidContains(std::string("\"token\":\"") + kz::KZHTTPLogDump::kHidden));
     // The service got the real values.
     EXPECT_EQ(0, cloud.refusedCount());
 }

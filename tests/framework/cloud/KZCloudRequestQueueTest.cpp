@@ -10,6 +10,7 @@
 #include <json/reader.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -375,6 +376,27 @@ TEST_F(KZCloudRequestQueueTest, LoadTracesRequestsWhenLoggingIsOn)
                                                "\t\tMethod: b.",
                                                "\t\tParameters:"};
     EXPECT_EQ(expected, lines);
+}
+
+} // namespace
+
+namespace {
+
+// The rewrite goes to a temporary file renamed over the old one: when it
+// cannot be written, the old queue is what a restart finds.
+TEST_F(KZCloudRequestQueueTest, FailedRewriteLeavesTheOldQueueWhole)
+{
+    KZCloudRequestQueue queue(kFile, kKey);
+    queue.addRequestAtEnd(request(KZCloudRequest::kRequestTypeCalls, true, {call("first", true)}));
+    std::filesystem::create_directory(dir.file(std::string(kFile) + ".tmp"));
+    queue.addRequestAtEnd(request(KZCloudRequest::kRequestTypeCalls, true, {call("second", true)}));
+    EXPECT_FALSE(queue.save());
+
+    KZCloudRequestQueue restarted(kFile, kKey);
+    ASSERT_TRUE(restarted.load());
+    EXPECT_EQ((std::vector<std::string>{"first"}), firstMethods(restarted));
+    std::filesystem::remove(dir.file(std::string(kFile) + ".tmp"));
+    EXPECT_TRUE(queue.save());
 }
 
 } // namespace

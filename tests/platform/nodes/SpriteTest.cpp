@@ -158,3 +158,31 @@ TEST_F(SpriteTest, RenderTargetRecordsSpritesVisitedBetweenBeginAndEnd)
     EXPECT_EQ(texture->getPixelsWide(), 80);
     texture->release();
 }
+
+TEST_F(SpriteTest, ABatchWalksItsSpritesOnlyWhileARenderTextureRecords)
+{
+    // Drawn by the batch, its sprites need no walk of their own headless,
+    // but a render texture still records every one of them.
+    pf::SpriteBatchNode* batch = pf::SpriteBatchNode::create("button.png");
+    ASSERT_NE(batch, nullptr);
+    for (float x : {0.0f, 30.0f}) {
+        Sprite* piece = Sprite::createWithTexture(batch->getTexture());
+        piece->setAnchorPoint(Point(0, 0));
+        piece->setPosition(Point(x, 0));
+        batch->addChild(piece);
+    }
+    pf::RenderTexture* target = pf::RenderTexture::create(80, 23);
+    ASSERT_NE(target, nullptr);
+    batch->visit();
+    EXPECT_TRUE(target->drawRecords().empty());
+    target->begin();
+    batch->visit();
+    target->end();
+    ASSERT_EQ(target->drawRecords().size(), 2u);
+    EXPECT_EQ(target->drawRecords()[1].worldBox, Rect(30, 0, 20, 10));
+    batch->setVisible(false);
+    target->begin();
+    batch->visit();
+    target->end();
+    EXPECT_EQ(target->drawRecords().size(), 2u) << "a hidden batch draws nothing";
+}

@@ -6,6 +6,7 @@
 #include "device/KZDevice.h"
 #include "initializer/KZInitializer.h"
 #include "networkstatus/KZNetworkManager.h"
+#include "pf/base/AutoreleasePool.h"
 #include "pf/base/Log.h"
 #include "pf/platform/FileUtils.h"
 #include "pf/test/BridgePeer.h"
@@ -77,6 +78,7 @@ int queueFileInput(const std::uint8_t* data, std::size_t size)
     queue.markVolatileCallsAsDone();
     queue.removeAllRequestsWithoutActiveCalls();
     queue.save();
+    pf::AutoreleasePool::shared().drain();
     pf::LogCapture::clear();
     return 0;
 }
@@ -120,6 +122,8 @@ int replyInput(const std::uint8_t* data, std::size_t size)
         connector->processCallbacks(&request, results);
     }
     connector->release();
+    // No frame runs between inputs: what the callbacks autoreleased goes now.
+    pf::AutoreleasePool::shared().drain();
     pf::LogCapture::clear();
     return 0;
 }
