@@ -8,6 +8,7 @@ Run it after changing a picture below and commit its output."""
 import csv
 import os
 
+import make_sheets
 from make_sheets import Canvas, shade
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -58,9 +59,36 @@ def icons():
         disc(os.path.join(folder, "star-ui.png"), 16, (255, 255, 255), scale)
 
 
+def items_sheet():
+    """items_shop: per catalogue item "name.png" and "name-1.png" to
+    "name-4.png", per costume (section 6) "name.png"."""
+    with open(os.path.join(CONTENT, "data", "init", "items.csv"), newline="") as f:
+        rows = list(csv.DictReader(f, delimiter=";"))
+    for folder, scale in TIERS:
+        frames = []
+        for i, row in enumerate(rows):
+            rgb = ((i * 53) % 200 + 40, (i * 97) % 200 + 40, (i * 31) % 200 + 40)
+            frames.append((row["name"] + ".png", 40 * scale, 40 * scale, rgb))
+            if row["section"] != "6":
+                frames += [("%s-%d.png" % (row["name"], n), 40 * scale, 40 * scale, shade(rgb, 0.7 + 0.1 * n))
+                           for n in range(1, 5)]
+        saved = make_sheets.OUT
+        make_sheets.OUT = folder
+        make_sheets.write_sheet("items_shop", frames, max_width=512 * scale)
+        make_sheets.OUT = saved
+
+
+def pips():
+    for folder, scale in TIERS:
+        disc(os.path.join(folder, "img-level-ok.png"), 10, (60, 190, 80), scale)
+        disc(os.path.join(folder, "img-level-empty.png"), 10, (200, 200, 200), scale)
+
+
 def main():
     pack_images()
     icons()
+    items_sheet()
+    pips()
 
 
 if __name__ == "__main__":

@@ -3,6 +3,9 @@
 #include "KZTranslation.h"
 #include "MessageString.h"
 #include "Scenes/Popup/CreditsPush/CreditsPushPopup.h"
+#include "Scenes/Popup/InAppSuccess/InAppSuccessPopup.h"
+#include "pf/scene/Director.h"
+#include "pf/scene/Scene.h"
 #include "insights/KZInsightsConnector.h"
 #include "insights/KZInsightsEventFactory.h"
 #include "KZPopup.h"
@@ -47,6 +50,19 @@ CreditsPushPopup* offerNearestPack(int price, CreditsShopType type)
     if (!popup) return nullptr;
     popup->setAnchorPoint(pf::Point(0, 0));
     popup->setPosition(pf::Point(0, 0));
+    return popup;
+}
+
+InAppSuccessPopup* showSuccessPopup(InAppData* entry, kz::KZPopupProtocol* delegate)
+{
+    pf::Scene* scene = pf::Director::shared()->getRunningScene();
+    if (!entry || !scene) return nullptr;
+    for (pf::Node* child : scene->getChildren())
+        if (dynamic_cast<InAppSuccessPopup*>(child)) return nullptr;
+    InAppSuccessPopup* popup = InAppSuccessPopup::createPopup(entry);
+    if (!popup) return nullptr;
+    popup->setDelegate(delegate);
+    popup->appearInView(scene);
     return popup;
 }
 

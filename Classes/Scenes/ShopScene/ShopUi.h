@@ -13,6 +13,11 @@ class Node;
 } // namespace pf
 
 class CreditsPushPopup;
+class InAppData;
+class InAppSuccessPopup;
+namespace kz {
+class KZPopupProtocol;
+}
 
 namespace shopui {
 
@@ -31,6 +36,11 @@ void addSpecialPurchaseEvent(unsigned int index);
 // full price, anchored and placed at the origin, not shown yet; null when its
 // layout is missing.
 CreditsPushPopup* offerNearestPack(int price, CreditsShopType type);
+
+// The success popup for the entry, shown in the running scene with the
+// delegate, unless one is already showing there: every screen observing the
+// purchase asks, the first one shows it. Null when none was shown.
+InAppSuccessPopup* showSuccessPopup(InAppData* entry, kz::KZPopupProtocol* delegate);
 
 // The translation of the key as a text.
 std::string translate(const char* key);

@@ -5,6 +5,7 @@
 #include "Classes/GameTestSupport.h"
 #include "InAppData.h"
 #include "InAppManager.h"
+#include "ItemsManager.h"
 #include "TivGettext.h"
 #include "insights/KZInsightsConnector.h"
 #include "insights/KZInsightsEventQueue.h"
@@ -38,6 +39,7 @@ void ShopFixture::SetUp()
     document = BGameSaveDocument::sharedDocument();
     document->load();
     game = BGameManager::sharedBManager();
+    ItemsManager::sharedItemsManager()->init();
     manager = InAppManager::sharedManager();
     scene = bimtest::runScene();
     setNetwork(true);
