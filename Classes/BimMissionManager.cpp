@@ -200,6 +200,12 @@ void BimMissionManager::levelUpScene()
 
 bool BimMissionManager::getFirstRewardValue(int missionId, float& value)
 {
+    if (!m_firstRewards.empty()) {
+        const auto given = m_firstRewards.find(missionId);
+        if (given == m_firstRewards.end()) return false;
+        value = given->second;
+        return true;
+    }
     const std::map<int, kz::KZMission*> missions = m_missionData->getMissions();
     const auto found = missions.find(missionId);
     if (found == missions.end() || !found->second || found->second->getRewards().empty()) return false;

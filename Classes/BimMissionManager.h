@@ -8,6 +8,7 @@
 
 #include <json/value.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -57,6 +58,9 @@ public:
     // The value of the mission's first reward; false for a mission the table
     // does not know.
     bool getFirstRewardValue(int missionId, float& value);
+    // First rewards by mission id that answer in place of the table's (the
+    // old-save upgrade's tests give fractional ones).
+    void setFirstRewards(const std::map<int, float>& rewards) { m_firstRewards = rewards; }
 
     BimMissionData* getMissionData() { return m_missionData.get(); }
     BimMissionNotificationListener* getListener() { return m_listener; }
@@ -73,4 +77,5 @@ private:
     std::unique_ptr<BimMissionRewarder> m_missionRewarder;
     Json::Value m_counters;
     BimMissionNotificationListener* m_listener = nullptr;
+    std::map<int, float> m_firstRewards;
 };

@@ -27,6 +27,7 @@
 #include "world/EnvironmentTransitionStart.h"
 
 #include <string>
+#include <unordered_map>
 
 using vantelo_mzk::GameManager;
 
@@ -46,6 +47,16 @@ const char* const kPerRunKeys[] = {
 constexpr float kBannerSlide = 0.6f;
 constexpr float kBannerShown = 3.0f;
 constexpr float kBannerAboveTop = 20.0f;
+
+// Counter names as texts made once: the handlers run for every pickup and
+// every metre, and a name past the short-string size would allocate each time.
+const std::string& keyText(const char* key)
+{
+    static std::unordered_map<const char*, std::string> texts;
+    auto found = texts.find(key);
+    if (found == texts.end()) found = texts.emplace(key, key).first;
+    return found->second;
+}
 
 void post(const char* name)
 {
@@ -132,7 +143,7 @@ void BimMissionNotificationListener::count(const char* key)
 void BimMissionNotificationListener::add(const char* key, int n)
 {
     BimMissionManager* manager = BimMissionManager::getInstance();
-    const std::string name(key);
+    const std::string& name = keyText(key);
     manager->addIntValue(name, n);
     manager->updateObjectives(name);
 }
@@ -140,7 +151,7 @@ void BimMissionNotificationListener::add(const char* key, int n)
 void BimMissionNotificationListener::set(const char* key, int value)
 {
     BimMissionManager* manager = BimMissionManager::getInstance();
-    const std::string name(key);
+    const std::string& name = keyText(key);
     manager->saveIntValue(name, value);
     manager->updateObjectives(name);
 }
@@ -197,14 +208,15 @@ void BimMissionNotificationListener::FriendsDistanceManager_friendBeaten(UserDat
 void BimMissionNotificationListener::visitShop()
 {
     count("MISSION_VISITSHOP");
-    if (BimMissionManager::getInstance()->hasTypeMission("MISSION_VISITSHOP")) BimMissionManager::getInstance()->save();
+    if (BimMissionManager::getInstance()->hasTypeMission(keyText("MISSION_VISITSHOP")))
+        BimMissionManager::getInstance()->save();
 }
 
 void BimMissionNotificationListener::resetOneGame()
 {
     BimMissionManager* manager = BimMissionManager::getInstance();
     for (const char* key : kPerRunKeys)
-        manager->removeValue(key);
+        manager->removeValue(keyText(key));
 }
 
 void BimMissionNotificationListener::zeroRunCounts()
@@ -339,14 +351,15 @@ void BimMissionNotificationListener::onUserDataPulled(pf::Ref*)
 void BimMissionNotificationListener::onUpgradeItem(pf::Ref*)
 {
     count("MISSION_UPGRADEITEM");
-    if (BimMissionManager::getInstance()->hasTypeMission("MISSION_UPGRADEITEM"))
+    if (BimMissionManager::getInstance()->hasTypeMission(keyText("MISSION_UPGRADEITEM")))
         BimMissionManager::getInstance()->save();
 }
 
 void BimMissionNotificationListener::onInviteFriends(pf::Ref* payload)
 {
     add("MISSION_FRIEND", intOf(payload, 0));
-    if (BimMissionManager::getInstance()->hasTypeMission("MISSION_FRIEND")) BimMissionManager::getInstance()->save();
+    if (BimMissionManager::getInstance()->hasTypeMission(keyText("MISSION_FRIEND")))
+        BimMissionManager::getInstance()->save();
 }
 
 void BimMissionNotificationListener::onUbberStart(pf::Ref* payload)
@@ -485,10 +498,12 @@ void BimMissionNotificationListener::onCoin(pf::Ref*)
 {
     BimMissionManager* manager = BimMissionManager::getInstance();
     ++m_coins;
-    manager->addIntValue("MISSION_COLLECTCOINS", 1);
-    manager->saveIntValue("MISSION_COLLECTCOINS_ONEGAME", m_coins);
-    manager->updateObjectives("MISSION_COLLECTCOINS");
-    manager->updateObjectives("MISSION_COLLECTCOINS_ONEGAME");
+    const std::string& total = keyText("MISSION_COLLECTCOINS");
+    const std::string& oneGame = keyText("MISSION_COLLECTCOINS_ONEGAME");
+    manager->addIntValue(total, 1);
+    manager->saveIntValue(oneGame, m_coins);
+    manager->updateObjectives(total);
+    manager->updateObjectives(oneGame);
     checkMission();
 }
 

@@ -290,9 +290,14 @@ TEST_F(SaveDocument, WriterKilledAtAnyPointLeavesAWholeDocument)
     int lastSeen = -1;
     int killedWhileWriting = 0;
     for (int round = 0; round < 100; ++round) {
+        // The child says when its first save of the round is in place, so the
+        // kill lands on a later one whatever the machine's load.
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::close(ready[0]);
             Json::Value& userData = document->getDocument()["userData"];
             for (int n = 0;; ++n) {
                 userData["round"] = round;
@@ -300,12 +305,22 @@ TEST_F(SaveDocument, WriterKilledAtAnyPointLeavesAWholeDocument)
                 // Large enough that a write takes a while.
                 userData["padding"] = std::string(20000 + (n % 7) * 1000, 'x');
                 if (!document->save()) ::_exit(3);
+                if (n == 0) {
+                    const char byte = 1;
+                    if (::write(ready[1], &byte, 1) != 1) ::_exit(4);
+                    ::close(ready[1]);
+                }
             }
         }
+        ::close(ready[1]);
+        char byte = 0;
+        const bool childSaved = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
         ::usleep(static_cast<useconds_t>(pause(seeded)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        ASSERT_TRUE(childSaved) << "the writer never saved, status " << status;
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own, status " << status;
 
         std::string text;
@@ -324,6 +339,6 @@ TEST_F(SaveDocument, WriterKilledAtAnyPointLeavesAWholeDocument)
             if (seen == round) ++killedWhileWriting;
         }
     }
-    // Many rounds got a save of their own through before the kill.
-    EXPECT_GT(killedWhileWriting, 10);
+    // Every round got a save of its own through before the kill.
+    EXPECT_EQ(killedWhileWriting, 100);
 }

@@ -157,6 +157,14 @@ TEST_F(Missions, CompletedOrSharingTypeLeavesTheLastAvailable)
     EXPECT_EQ(currentIds(), (std::vector<int>{1, 6, 5}));
 }
 
+TEST_F(Missions, FirstRewardsComeFromTheTable)
+{
+    float stars = 0.0f;
+    ASSERT_TRUE(BimMissionManager::getInstance()->getFirstRewardValue(2, stars));
+    EXPECT_EQ(stars, 2.0f);
+    EXPECT_FALSE(BimMissionManager::getInstance()->getFirstRewardValue(99, stars));
+}
+
 TEST_F(Missions, CountersOnlyForCurrentTypesAndKindChecked)
 {
     start(R"({"userData":{"missionsSave":{"MISSION_DISTANCE":"far","MISSION_GAMES":4}}})");

@@ -605,5 +605,7 @@ TEST_F(FacebookManagerTest, AStoryReachesTheCloudService)
     ASSERT_TRUE(bimtest::settleHttp());
     manager->sendOpenGraph(kOpenGraphStoryDailyChallenge, nullptr);
     EXPECT_TRUE(serviceGot("sendOpenGraph"));
+    // The service has the call; its answer may still be on the way back.
+    ASSERT_TRUE(bimtest::settleHttp());
     EXPECT_TRUE(queued("sendOpenGraph").empty()) << "answered and dropped";
 }

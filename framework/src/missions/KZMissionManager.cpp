@@ -53,7 +53,7 @@ KZMission* KZMissionManager::validate(KZMission* mission)
     return replacement;
 }
 
-void KZMissionManager::updateObjectives(std::string type)
+void KZMissionManager::updateObjectives(const std::string& type)
 {
     for (KZMission* mission : m_current)
         for (KZMissionObjective* objective : mission->getObjectives())

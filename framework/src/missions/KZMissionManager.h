@@ -26,7 +26,7 @@ public:
     void load();
     void save();
     // Objectives already complete are left alone.
-    void updateObjectives(std::string type);
+    void updateObjectives(const std::string& type);
     void updateAllObjectives();
     void checkMissions();
 

@@ -28,7 +28,7 @@ public:
 
     float getObjective() const { return m_target; }
     float getProgress() const { return m_progress; }
-    std::string getType() const { return m_type; }
+    const std::string& getType() const { return m_type; }
     // Without the copy, for the walks that run on every game event.
     bool hasType(const std::string& type) const { return m_type == type; }
 

@@ -388,14 +388,15 @@ TEST_F(KZCloudRequestQueueTest, FailedRewriteLeavesTheOldQueueWhole)
 {
     KZCloudRequestQueue queue(kFile, kKey);
     queue.addRequestAtEnd(request(KZCloudRequest::kRequestTypeCalls, true, {call("first", true)}));
-    std::filesystem::create_directory(dir.file(std::string(kFile) + ".tmp"));
+    // The rewrite fails between writing its temporary file and installing it.
+    kz::KZSecureJSONDocument::setBeforeRenameHookForTesting([](const std::string&) { return false; });
     queue.addRequestAtEnd(request(KZCloudRequest::kRequestTypeCalls, true, {call("second", true)}));
     EXPECT_FALSE(queue.save());
+    kz::KZSecureJSONDocument::setBeforeRenameHookForTesting(nullptr);
 
     KZCloudRequestQueue restarted(kFile, kKey);
     ASSERT_TRUE(restarted.load());
     EXPECT_EQ((std::vector<std::string>{"first"}), firstMethods(restarted));
-    std::filesystem::remove(dir.file(std::string(kFile) + ".tmp"));
     EXPECT_TRUE(queue.save());
 }
 
