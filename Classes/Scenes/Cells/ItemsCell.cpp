@@ -168,7 +168,8 @@ void ItemsCell::refreshCell()
         if (m_item->getName() != kSkipMission)
             nameLbl->setString(kz::createWithFormat("%s", m_item->getTitle().c_str()));
         else if (m_mission)
-            nameLbl->setString(shopui::translate(kz::createWithFormat("SHOP_SKIPMISSION%d", m_missionIndex + 1).c_str()));
+            nameLbl->setString(
+                shopui::translate(kz::createWithFormat("SHOP_SKIPMISSION%d", m_missionIndex + 1).c_str()));
         else
             nameLbl->setString(shopui::translate("SHOP_NOMISSION"));
     }
@@ -193,8 +194,8 @@ void ItemsCell::refreshCoinDoublerIAPCell()
         label->setFontName(shopui::kFont);
         label->setString(shopui::translate("SHOP_COINDOUBLER_DESCRIPTION"));
     }
-    auto* pack =
-        dynamic_cast<InAppData*>(InAppManager::sharedManager()->getInAppDict()->objectForKey(InAppManager::kCoinDoublerProductId));
+    auto* pack = dynamic_cast<InAppData*>(
+        InAppManager::sharedManager()->getInAppDict()->objectForKey(InAppManager::kCoinDoublerProductId));
     auto* button = dynamic_cast<pf::ControlButton*>(x2TicketNode->getChildByTag(2));
     if (button) {
         button->setTitleTTFForState(shopui::kFont, pf::kControlStateNormal);
@@ -405,8 +406,8 @@ void ItemsCell::buyTicket(pf::Ref*, pf::ControlEvent)
     BSoundManager::sharedSoundManager()->onClick();
     kz::KZBillingProduct* product =
         kz::KZBillingManager::sharedManager()->getProductById(InAppManager::kCoinDoublerProductId);
-    auto* pack =
-        dynamic_cast<InAppData*>(InAppManager::sharedManager()->getInAppDict()->objectForKey(InAppManager::kCoinDoublerProductId));
+    auto* pack = dynamic_cast<InAppData*>(
+        InAppManager::sharedManager()->getInAppDict()->objectForKey(InAppManager::kCoinDoublerProductId));
     if (!product || !pack) return;
     pack->setPurchaseSource("shop");
     kz::KZBillingManager::sharedManager()->purchase(product);

@@ -185,7 +185,8 @@ void ItemsShopLayer::buyCreditsPack(ItemData* item, CreditsShopType type)
 {
     ItemState* next = item ? item->getNextState() : nullptr;
     if (!next) next = item ? item->getState(0) : nullptr;
-    const int price = next ? (type == kCreditsShopTypeCoins ? next->getCreditsRequired() : next->getBonesRequired()) : 0;
+    const int price =
+        next ? (type == kCreditsShopTypeCoins ? next->getCreditsRequired() : next->getBonesRequired()) : 0;
     CreditsPushPopup* popup = shopui::offerNearestPack(price, type);
     if (!popup) return;
     m_creditsPushPopup = popup;
@@ -205,7 +206,8 @@ void ItemsShopLayer::productPurchased(pf::Ref* object)
     if (!product) return;
     retain();
     if (m_creditsPushPopup) closePopup(m_creditsPushPopup);
-    auto* data = dynamic_cast<InAppData*>(InAppManager::sharedManager()->getInAppDict()->objectForKey(product->getProductId()));
+    auto* data =
+        dynamic_cast<InAppData*>(InAppManager::sharedManager()->getInAppDict()->objectForKey(product->getProductId()));
     BGameManager* rules = BGameManager::sharedBManager();
     if (data && rules && !rules->getPopupCoinsDoublerHasDisplayed()) {
         if (InAppSuccessPopup* success = shopui::showSuccessPopup(data, this)) {

@@ -9,11 +9,16 @@ namespace {
 const char* titleKey(int section)
 {
     switch (section) {
-    case 2: return "SHOP_SUBTITLE_ITEMS";
-    case 3: return "SHOP_SUBTITLE_BONUS";
-    case 4: return "SHOP_SUBTITLE_CONSUMABLE";
-    case 5: return "SHOP_MISSION_TITLE";
-    default: return nullptr;
+    case 2:
+        return "SHOP_SUBTITLE_ITEMS";
+    case 3:
+        return "SHOP_SUBTITLE_BONUS";
+    case 4:
+        return "SHOP_SUBTITLE_CONSUMABLE";
+    case 5:
+        return "SHOP_MISSION_TITLE";
+    default:
+        return nullptr;
     }
 }
 } // namespace
