@@ -119,7 +119,7 @@ TEST_F(ItemsShopLayerTest, SectionsAndRowsFollowTheCatalogue)
         expected += static_cast<unsigned int>(rows) + (id != 1 ? 1u : 0u);
     }
     EXPECT_EQ(shop->getRowCount(), expected);
-    EXPECT_EQ(sections[1].getTitle(), "SHOP_SUBTITLE_ITEMS") << "an untranslated key shows itself";
+    EXPECT_EQ(sections[1].getTitle(), "Vehicles");
 
     ItemsCell* doubler = row(0);
     ASSERT_NE(doubler, nullptr);
