@@ -84,11 +84,23 @@ def pips():
         disc(os.path.join(folder, "img-level-empty.png"), 10, (200, 200, 200), scale)
 
 
+def credits_images():
+    for folder, scale in TIERS:
+        picture(os.path.join(folder, "bg-better-offer-center.png"), 5, 23, (240, 120, 40), scale)
+        for n in (2, 3, 4):
+            picture(os.path.join(folder, "img-coin-%d.png" % n), 30, 30, COIN, scale, n)
+        for name, rgb in (("tapjoy", (90, 160, 220)), ("video", (220, 90, 90)), ("facebook", (60, 90, 160)),
+                          ("twitter", (80, 180, 230)), ("googleplus", (210, 70, 50))):
+            picture(os.path.join(folder, "bt-freecredit-%s-off.png" % name), 80, 26, rgb, scale)
+            picture(os.path.join(folder, "bt-freecredit-%s-on.png" % name), 80, 26, shade(rgb, 0.8), scale)
+
+
 def main():
     pack_images()
     icons()
     items_sheet()
     pips()
+    credits_images()
 
 
 if __name__ == "__main__":

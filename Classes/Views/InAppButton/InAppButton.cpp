@@ -1,13 +1,18 @@
 #include "Views/InAppButton/InAppButton.h"
 
+#include "BCloudConnector.h"
 #include "BGameManager.h"
 #include "KZFormat.h"
 #include "KZPopup.h"
+#include "Scenes/CreditsShopScene/CreditsShopLayer.h"
 #include "Scenes/ShopScene/ShopUi.h"
 #include "pf/actions/Actions.h"
 #include "pf/events/NotificationCenter.h"
 #include "pf/nodes/LabelTTF.h"
 #include "pf/nodes/MenuItem.h"
+#include "pf/scene/Director.h"
+#include "pf/scene/Scene.h"
+#include "tapjoy/KZTapJoyManager.h"
 
 #include <algorithm>
 
@@ -66,6 +71,7 @@ pf::SEL_ControlHandler InAppButton::onResolveControlSelector(pf::Ref*, const std
 
 void InAppButton::closePopup(kz::KZPopup* popup)
 {
+    kz::KZTapJoyManager::sharedManager()->getTapPoints();
     if (popup) popup->removeFromParentAndCleanup(true);
 }
 
@@ -113,6 +119,10 @@ void InAppButton::stopButtonAnimation()
 
 void InAppButton::displayCreditsShop(pf::Ref*)
 {
-    // The home screens open the credits shop from here once they exist.
-    kz::log("InAppButton: the credits shop opens from the home screens");
+    if (BCloudConnector* cloud = BCloudConnector::sharedConnector()) cloud->setCanShowConflictPopup(false);
+    CreditsShopLayer* shop = CreditsShopLayer::createCreditsShopLayer();
+    if (!shop) return;
+    shop->setDelegate(this);
+    shop->appearInView(pf::Director::shared()->getRunningScene());
+    shopui::addNavigationEvent(1);
 }
