@@ -12,6 +12,7 @@
 #include "pf/nodes/ControlButton.h"
 #include "pf/nodes/LabelTTF.h"
 #include "pf/scene/Scene.h"
+#include "pf/test/BridgePeer.h"
 
 namespace {
 
