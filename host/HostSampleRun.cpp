@@ -4,6 +4,7 @@
 #include "HostOptions.h"
 #include "HostSampleJavaSide.h"
 
+#include "adserver/KZAdServerSlot.h"
 #include "cloud/KZCloudConnector.h"
 #include "cloud/KZCloudConnectorSettings.h"
 #include "cloud/KZCloudRequestQueue.h"
@@ -39,6 +40,9 @@ const char* const kSigningConstant = "HostSampleSigningConstant0123456789";
 const char* const kSaveFile = "HostSampleSave";
 const char* const kSaveKey = "987654321";
 constexpr int kTouchId = 1;
+
+double s_transferWaitLimit = HostSampleRun::kTransferWaitLimit;
+bimtest::ServerFault s_serverFault;
 
 void collectButtons(pf::Node* node, const std::string& label, std::vector<pf::MenuItem*>& found)
 {
@@ -113,6 +117,16 @@ HostSampleRun::HostSampleRun(const HostOptions& options, std::ostream& out, std:
 {
 }
 
+void HostSampleRun::setTransferWaitLimitForTesting(double seconds)
+{
+    s_transferWaitLimit = seconds;
+}
+
+void HostSampleRun::setServerFaultForTesting(const bimtest::ServerFault& fault)
+{
+    s_serverFault = fault;
+}
+
 int HostSampleRun::run()
 {
     SessionFolder folder;
@@ -148,8 +162,8 @@ bool HostSampleRun::frame(HostSampleJavaSide& javaSide)
 {
     // Replies land on the same frame every session: no frame starts while a
     // transfer is still out.
-    if (!kz::KZHTTPClient::getInstance().waitUntilNoTransferInFlight(kTransferWaitLimit)) {
-        m_err << "bimhost: a transfer was still in flight after " << kTransferWaitLimit << " s; session ended"
+    if (!kz::KZHTTPClient::getInstance().waitUntilNoTransferInFlight(s_transferWaitLimit)) {
+        m_err << "bimhost: a transfer was still in flight after " << s_transferWaitLimit << " s; session ended"
               << std::endl;
         return false;
     }
@@ -209,7 +223,13 @@ int HostSampleRun::runCloud()
         m_err << "bimhost: the scripted cloud service could not listen on 127.0.0.1" << std::endl;
         return kExitFailed;
     }
-    kz::KZCloudConnectorSettings::setBaseAddress(kz::KZCloudConnector::kArchProduction, server.baseUrl());
+    if (s_serverFault.kind != bimtest::ServerFault::kNone) server.misbehaveAll(s_serverFault);
+    // Every maker host of the session is the scripted server.
+    for (int arch : {kz::KZCloudConnector::kArchDevelopment, kz::KZCloudConnector::kArchPreProduction,
+                     kz::KZCloudConnector::kArchProduction})
+        kz::KZCloudConnectorSettings::setBaseAddress(arch, server.baseUrl());
+    kz::KZAdServerSlot::setDevelopmentBaseAddress(server.baseUrl());
+    kz::KZAdServerSlot::setProductionBaseAddress(server.baseUrl());
     kz::KZCloudConnectorSettings::setSigningConstant(kSigningConstant);
 
     HostSampleJavaSide javaSide;
@@ -268,9 +288,10 @@ int HostSampleRun::runCloud()
     if (status == kExitOk)
         m_out << "cloud-sample done: " << m_frames << " frames, save version " << document->getCloudVersion()
               << " held by the service at version " << cloud.save(document->getNID()).version << std::endl;
-    // The connector goes before the server it talks to.
+    // The connector goes before the server it talks to; a request still out
+    // keeps it until its answer or failure lands.
     pf::Director::shared()->replaceScene(pf::Scene::create());
-    runFrames(javaSide, 0.1f, [] { return false; });
+    if (status == kExitOk) runFrames(javaSide, 0.1f, [] { return false; });
     connector->release();
     return status;
 }

@@ -5,6 +5,8 @@
 // positions found in the running scene. Each press prints one line of what
 // came of it.
 
+#include "support/server/ServerFault.h"
+
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -24,6 +26,11 @@ public:
     static constexpr double kTransferWaitLimit = 30.0;
 
     HostSampleRun(const HostOptions& options, std::ostream& out, std::ostream& err);
+
+    // Tests only: a shorter wait limit, and a fault the scripted server plays
+    // from its start (a kind of none: no fault). Both stay until changed.
+    static void setTransferWaitLimitForTesting(double seconds);
+    static void setServerFaultForTesting(const bimtest::ServerFault& fault);
 
     int run();
 

@@ -4,6 +4,7 @@
 
 #include "HostOptions.h"
 #include "HostRun.h"
+#include "HostSampleRun.h"
 
 #include "pf/test/Harness.h"
 
@@ -97,4 +98,17 @@ TEST(HostSampleRun, TheBillingSampleBuysConsumesAndRestores)
     EXPECT_TRUE(contains(session.out, "pressed \"Restore\"\n    Purchased: com.vantelo.pack.coindoubler\n"))
         << session.out;
     EXPECT_TRUE(contains(session.out, "billing-sample done:")) << session.out;
+}
+
+TEST(HostSampleRun, ATransferOutPastTheLimitEndsTheSessionWithOneLine)
+{
+    HostSampleRun::setTransferWaitLimitForTesting(0.3);
+    HostSampleRun::setServerFaultForTesting(bimtest::ServerFault::noAnswer());
+    const Session session = runScene("cloud-sample");
+    HostSampleRun::setServerFaultForTesting(bimtest::ServerFault());
+    HostSampleRun::setTransferWaitLimitForTesting(HostSampleRun::kTransferWaitLimit);
+
+    EXPECT_EQ(session.exit, 1);
+    EXPECT_EQ(session.err, "bimhost: a transfer was still in flight after 0.3 s; session ended\n");
+    EXPECT_FALSE(contains(session.out, "cloud-sample done")) << session.out;
 }
