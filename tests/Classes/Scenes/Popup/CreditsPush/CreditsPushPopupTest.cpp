@@ -147,3 +147,19 @@ TEST_F(CreditsPushPopupTest, ClosingRemovesItAndAnOpenerClosingOverItOnlyCounts)
     EXPECT_EQ(posted(kz::KZPopup::kKZPopupOnCloseNotification).size(), 1u);
     coins->release();
 }
+
+TEST_F(CreditsPushPopupTest, OfflineBuyShowsTheNetworkAlertAndStartsNothing)
+{
+    start();
+    CreditsPushPopup* popup = open(120, kCreditsShopTypeCoins);
+    ASSERT_NE(popup, nullptr);
+    setNetwork(false);
+    peer->clear();
+    tapOn(buyButton(popup));
+    frames(1);
+    EXPECT_TRUE(billingMessages().empty());
+    const auto alerts = peer->sent("utils", "showAlert");
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].params["buttonTitle"].asString(), "OK");
+    EXPECT_EQ(alerts[0].params["title"].asString(), alerts[0].params["description"].asString());
+}
