@@ -71,7 +71,11 @@ int julianDayOf(std::time_t time)
 {
     std::tm date{};
     gmtime_r(&time, &date);
-    return kz::getJulianDay(date.tm_mday, date.tm_mon, date.tm_year);
+    // The day-number formula counts months from 1 and years from 0; fed the
+    // calendar's 0-based month and 1900-based year it drifts by days across
+    // month ends, so two dates 40 days apart could read 37.
+    return kz::getJulianDay(static_cast<unsigned int>(date.tm_mday), static_cast<unsigned int>(date.tm_mon + 1),
+                            static_cast<unsigned int>(date.tm_year + 1900));
 }
 
 // An int list written as an array, or null when empty.

@@ -372,11 +372,15 @@ TEST_F(BGameManagerTest, DayCountFollowsUtcDates)
         std::time_t now;
         int days;
     };
-    // 2026-03-01 23:30 UTC, then one hour later (the next UTC day) and ten days on.
+    // 2026-03-01 23:30 UTC, then one hour later (the next UTC day), ten and
+    // forty days on; then late December 2026 into January 2027.
     const Case cases[] = {
         {"UTC", 1772407800, 1772411400, 1},
         {"Pacific/Auckland", 1772407800, 1772411400, 1},
         {"America/Los_Angeles", 1772407800, 1772407800 + 10 * 86400, 10},
+        // Across two month ends and a year's.
+        {"UTC", 1772407800, 1772407800 + 40 * 86400, 40},
+        {"Europe/Paris", 1798675200 - 86400 * 3, 1798675200 + 86400 * 30, 33},
     };
     const char* zone = std::getenv("TZ");
     const std::string saved = zone ? zone : "";

@@ -1,0 +1,6 @@
+#include "Views/InAppButton/InAppButton.h"
+
+InAppButton* InAppButton::create()
+{
+    return pf::createAutoreleased<InAppButton>();
+}
