@@ -1,5 +1,5 @@
 #pragma once
-// Designer loader of "InAppButton".
+// Designer loader of the currency button (class name "InAppButton").
 
 #include "Views/InAppButton/InAppButton.h"
 
