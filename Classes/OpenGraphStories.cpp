@@ -95,7 +95,10 @@ bool OpenGraphStories::build(OpenGraphStory story, const void* payload, const st
             kz::log("OpenGraphStories: a completed mission without an objective; no story");
             return false;
         }
-        fill(out, "complete", "mission", fmt(objective->getType(), {objective->getIntObjective()}),
+        // A type key the catalogue lacks gives way to the mission's own text.
+        std::string title = tr(objective->getType());
+        if (title == objective->getType()) title = mission->getDescription();
+        fill(out, "complete", "mission", TranslatedFormat::withArgs(title, {objective->getIntObjective()}),
              tr("SHARE_DESCRIPTION"), "og_mission_completed.png");
         return true;
     }

@@ -82,8 +82,8 @@ TEST(OpenGraphStories, ACompletedMissionTellsItsObjectiveAndTarget)
     ASSERT_TRUE(OpenGraphStories::build(kOpenGraphStoryMissionCompleted, &mission, "Rex", built));
     EXPECT_EQ(built.action, "complete");
     EXPECT_EQ(built.object, "mission");
-    // Without a catalogue the type key stands as the title.
-    EXPECT_EQ(built.data["title"].asString(), "MISSION_RUN_DISTANCE");
+    // Without a catalogue entry for the type key the mission's own text stands.
+    EXPECT_EQ(built.data["title"].asString(), "Run far");
     EXPECT_EQ(built.data["description"].asString(), "SHARE_DESCRIPTION");
     EXPECT_EQ(built.data["image"].asString(), "og_mission_completed.png");
 }
