@@ -50,3 +50,8 @@ void BSoundManager::resumeEffects()
 {
     pf::AudioEngine::shared()->resumeAllEffects();
 }
+
+void BSoundManager::onClick()
+{
+    if (getEffectsVolume() != 0.0f) pf::AudioEngine::shared()->playEffect("button-click.wav");
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The game's one place for sound. For now: the music and effects volumes and
-// pausing and resuming everything, over the engine's audio engine.
+// pausing and resuming everything, the button click, over the engine's
+// audio engine.
 
 #include "pf/base/Ref.h"
 
@@ -16,6 +17,8 @@ public:
     void pauseEffects();
     void resumeBackgroundMusic();
     void resumeEffects();
+    // The button-click effect, unless effects are muted.
+    void onClick();
 
 private:
     BSoundManager() = default;

@@ -2,7 +2,15 @@
 
 #include "KZFormat.h"
 #include "core/GameManager.h"
+#include "imagedownloader/KZImageDownloader.h"
+#include "pf/nodes/Sprite.h"
+#include "pf/platform/FileUtils.h"
+#include "pf/platform/Image.h"
+#include "pf/platform/Texture2D.h"
+#include "pf/platform/TextureCache.h"
 #include "pf/test/Harness.h"
+
+#include <cstdio>
 
 #ifndef BIM_PICTURE_HOST
 // A placeholder; a build passes the social network's picture host.
@@ -61,4 +69,114 @@ void FriendPicture::setPictureHost(const std::string& host)
     pictureHost() = host;
     // A run-time host lasts until the next test starts.
     pf::SingletonRegistry::add(&pictureHost(), pf::SingletonRegistry::kSeams, [] { pictureHost() = BIM_PICTURE_HOST; });
+}
+
+FriendPicture::Slot::~Slot()
+{
+    setDownload(nullptr);
+}
+
+void FriendPicture::Slot::setDownload(kz::KZImageDownloader* next)
+{
+    if (next == download) return;
+    if (next) next->retain();
+    if (download) download->release();
+    download = next;
+}
+
+std::string FriendPicture::cachePath(const std::string& id)
+{
+    const std::string name = fileName(id);
+    if (name.empty()) return std::string();
+    return kz::createWithFormat("%s%s", pf::FileUtils::shared()->getWritablePath().c_str(), name.c_str());
+}
+
+pf::Texture2D* FriendPicture::cachedTexture(const std::string& id)
+{
+    const std::string path = cachePath(id);
+    if (path.empty()) return nullptr;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return nullptr;
+    std::fclose(file);
+
+    auto* image = new pf::Image();
+    pf::Texture2D* texture = nullptr;
+    if (image->initWithImageFile(path) && image->hasData()) {
+        texture = new pf::Texture2D();
+        texture->initWithImage(image);
+        texture->autorelease();
+    } else {
+        // Treated as missing: the next download replaces it.
+        kz::log("FriendPicture: %s does not decode, shown as missing", path.c_str());
+    }
+    image->release();
+    return texture;
+}
+
+namespace {
+
+bool guardHolds(const UserDataPtr& user, FriendPicture::Guard guard)
+{
+    if (!user) return false;
+    if (guard == FriendPicture::kGuardUser) return true;
+    return !user->getPictureUrl().empty() && !user->getFacebookId().empty();
+}
+
+void setDefault(pf::Sprite* sprite, const char* picture)
+{
+    if (!sprite || !picture) return;
+    if (pf::Texture2D* texture = pf::TextureCache::shared()->addImage(picture)) sprite->setTexture(texture);
+}
+
+} // namespace
+
+bool FriendPicture::load(Slot& slot, const Variant& variant, kz::KZImageDownloaderDelegate* holder)
+{
+    if (variant.defaultSet == kDefaultFirst) setDefault(slot.sprite, variant.defaultPicture);
+    if (!guardHolds(slot.user, variant.guard)) return false;
+    const std::string& id = slot.user->getFacebookId();
+    if (!isSafeSocialId(id)) {
+        kz::log("FriendPicture: social id \"%s\" is not a plain id, default picture kept", id.c_str());
+        if (variant.defaultSet == kDefaultLate) setDefault(slot.sprite, variant.defaultPicture);
+        return false;
+    }
+    if (pf::Texture2D* texture = cachedTexture(id)) {
+        if (slot.sprite) slot.sprite->setTexture(texture);
+        return true;
+    }
+    if (!variant.download) return false;
+    if (variant.defaultSet == kDefaultLate) setDefault(slot.sprite, variant.defaultPicture);
+    // A download needs somewhere to fetch from.
+    if (slot.user->getPictureUrl().empty()) return false;
+    auto* downloader = new kz::KZImageDownloader(holder, slot.user->getPictureUrl(), fileName(id));
+    slot.setDownload(downloader);
+    downloader->release();
+    downloader->start();
+    return false;
+}
+
+bool FriendPicture::showFile(pf::Sprite* sprite, const std::string& id)
+{
+    if (!sprite || !isSafeSocialId(id)) return false;
+    pf::Texture2D* texture = cachedTexture(id);
+    if (!texture) return false;
+    sprite->setTexture(texture);
+    return true;
+}
+
+int FriendPicture::completed(Slot* const* slots, int count, kz::KZImageDownloader* downloader, pf::Image* image)
+{
+    if (!downloader || !image) return -1;
+    const std::string url = downloader->getUrl();
+    for (int i = 0; i < count; ++i) {
+        Slot* slot = slots[i];
+        if (!slot || !slot->user || slot->user->getPictureUrl().empty() || slot->user->getPictureUrl() != url) continue;
+        auto* texture = new pf::Texture2D();
+        texture->initWithImage(image);
+        if (slot->sprite) slot->sprite->setTexture(texture);
+        texture->release();
+        slot->setDownload(nullptr);
+        return i;
+    }
+    return -1;
 }

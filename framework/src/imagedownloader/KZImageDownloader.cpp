@@ -25,6 +25,15 @@ bool exists(const std::string& path)
     return std::filesystem::exists(path, ignored);
 }
 
+// A copy cut short (a kill mid-write by an older build, a full disk) would
+// otherwise be shown for ever: only a copy that decodes is kept.
+bool goodCopy(const std::string& path)
+{
+    if (!exists(path)) return false;
+    pf::Image image;
+    return image.initWithImageFile(path) && image.hasData();
+}
+
 // The copy goes to a temporary name first, so a failed or cut-short write
 // never leaves a damaged picture under the final name.
 bool saveCopy(const pf::Image& image, const std::string& path, const std::string& name)
@@ -102,7 +111,7 @@ void KZImageDownloader::imageDownloaded(KZHTTPClient*, KZHTTPResponse* response)
         log("KZImageDownloader: unsafe file name \"%s\", the picture is not kept", m_name.c_str());
     } else {
         const std::string path = pf::FileUtils::shared()->getWritablePath() + m_name;
-        if (!exists(path) && !saveCopy(*image, path, m_name))
+        if (!goodCopy(path) && !saveCopy(*image, path, m_name))
             log("KZImageDownloader: the picture could not be written to %s", path.c_str());
     }
 

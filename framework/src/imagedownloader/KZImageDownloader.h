@@ -1,6 +1,6 @@
 #pragma once
 // Fetches one picture over HTTP, keeps a copy in the writable folder under
-// the caller's file name (never overwriting one already there) and hands the
+// the caller's file name (never overwriting a good one already there) and hands the
 // decoded image to its delegate. Screens read the copy next time.
 
 #include "imagedownloader/KZImageDownloaderDelegate.h"

@@ -180,14 +180,30 @@ TEST_F(KZImageDownloaderTest, RequestCarriesOnlyTheUserAgentLineBeyondTheClients
 TEST_F(KZImageDownloaderTest, ExistingCopyIsKeptAndTheDelegateStillGetsThePicture)
 {
     images.add("7.jpg", ImageRoutes::jpeg(16, 16));
+    const std::string old = ImageRoutes::jpeg(4, 4);
     {
-        std::ofstream(writable + "fb-7.jpg", std::ios::binary) << "the old picture";
+        std::ofstream(writable + "fb-7.jpg", std::ios::binary) << old;
     }
     downloadOnce(delegate, images.url("7.jpg"), "fb-7.jpg");
     EXPECT_EQ(delegate->calls, 1);
     EXPECT_EQ(delegate->width, 16);
-    EXPECT_EQ(readAll(writable + "fb-7.jpg"), "the old picture");
+    EXPECT_EQ(readAll(writable + "fb-7.jpg"), old);
     EXPECT_EQ(filesUnder(writable), std::vector<std::string>{"fb-7.jpg"});
+}
+
+TEST_F(KZImageDownloaderTest, CopyThatDoesNotDecodeIsReplaced)
+{
+    images.add("17.jpg", ImageRoutes::jpeg(16, 16));
+    const std::string whole = ImageRoutes::jpeg(16, 16);
+    {
+        std::ofstream(writable + "fb-17.jpg", std::ios::binary) << whole.substr(0, whole.size() / 3);
+    }
+    downloadOnce(delegate, images.url("17.jpg"), "fb-17.jpg");
+    EXPECT_EQ(delegate->calls, 1);
+    pf::Image copy;
+    EXPECT_TRUE(copy.initWithImageFile(writable + "fb-17.jpg"));
+    EXPECT_EQ(copy.getWidth(), 16);
+    EXPECT_EQ(filesUnder(writable), std::vector<std::string>{"fb-17.jpg"});
 }
 
 TEST_F(KZImageDownloaderTest, DownloaderWithoutDelegateStillKeepsTheCopy)

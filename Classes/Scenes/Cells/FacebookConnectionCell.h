@@ -1,0 +1,81 @@
+#pragma once
+// The ranking popup's social-login row, shown on its striped panel while the
+// social session is closed: the gift, the text and the connect button.
+// Built from "FacebookConnectionCell.ccbi".
+
+#include "pf/designer/MemberAssigner.h"
+#include "pf/designer/SelectorResolver.h"
+#include "pf/scene/Node.h"
+
+namespace pf {
+class LabelTTF;
+class Menu;
+class Sprite;
+} // namespace pf
+
+class FacebookConnectionCell : public pf::Node, public pf::MemberAssigner, public pf::SelectorResolver {
+public:
+    class Delegate {
+    public:
+        virtual void FacebookConnectionCell_connectToFbAction(FacebookConnectionCell* cell) = 0;
+
+    protected:
+        ~Delegate() = default;
+    };
+
+    static constexpr const char* kDesignerFile = "FacebookConnectionCell.ccbi";
+    static constexpr const char* kDesignerClass = "FacebookConnectionCell";
+    static constexpr int kGiftAmount = 20;
+
+    static FacebookConnectionCell* create();
+
+    FacebookConnectionCell();
+    ~FacebookConnectionCell() override;
+
+    virtual pf::LabelTTF* getInfoFbLbl() const { return infoFbLbl; }
+    virtual void setInfoFbLbl(pf::LabelTTF* node);
+    virtual pf::LabelTTF* getNbCreditsLbl() const { return nbCreditsLbl; }
+    virtual void setNbCreditsLbl(pf::LabelTTF* node);
+    virtual pf::LabelTTF* getFreeWordLbl() const { return freeWordLbl; }
+    virtual void setFreeWordLbl(pf::LabelTTF* node);
+    virtual pf::LabelTTF* getFacebookWordLbl() const { return facebookWordLbl; }
+    virtual void setFacebookWordLbl(pf::LabelTTF* node);
+    virtual pf::LabelTTF* getTitleconnectionWordLbl() const { return titleconnectionWordLbl; }
+    virtual void setTitleconnectionWordLbl(pf::LabelTTF* node);
+    virtual pf::Node* getViewCredits() const { return viewCredits; }
+    virtual void setViewCredits(pf::Node* node);
+    virtual pf::Node* getBackgroundNode() const { return backgroundNode; }
+    virtual void setBackgroundNode(pf::Node* node);
+    virtual pf::Sprite* getBackground() const { return background; }
+    virtual void setBackground(pf::Sprite* node);
+    bool onAssignMember(pf::Ref* target, const std::string& memberName, pf::Node* node) override;
+    pf::SEL_MenuHandler onResolveMenuSelector(pf::Ref* target, const std::string& selectorName) override;
+    pf::SEL_ControlHandler onResolveControlSelector(pf::Ref* target, const std::string& selectorName) override;
+
+    void onEnter() override;
+
+    void setDelegate(Delegate* delegate) { m_delegate = delegate; }
+    Delegate* getDelegate() const { return m_delegate; }
+    void connectToFbAction(pf::Ref* sender);
+    void setHasLostConnection(bool lost);
+    bool getHasLostConnection() const { return hasLostConnection; }
+
+    pf::Sprite* getImgBones() const { return imgBones; }
+    pf::Menu* getBtFacebookConnection() const { return btFacebookConnection; }
+
+private:
+    Delegate* m_delegate = nullptr;
+    pf::LabelTTF* infoFbLbl = nullptr;
+    pf::LabelTTF* nbCreditsLbl = nullptr;
+    pf::LabelTTF* freeWordLbl = nullptr;
+    // Reached only through its accessors: no designer name binds it.
+    pf::LabelTTF* facebookWordLbl = nullptr;
+    pf::LabelTTF* titleconnectionWordLbl = nullptr;
+    pf::Node* viewCredits = nullptr;
+    pf::Node* backgroundNode = nullptr;
+    pf::Sprite* background = nullptr;
+    pf::Sprite* imgBowl = nullptr;
+    pf::Sprite* imgBones = nullptr;
+    pf::Menu* btFacebookConnection = nullptr;
+    bool hasLostConnection = false;
+};
