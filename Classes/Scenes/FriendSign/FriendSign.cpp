@@ -192,8 +192,8 @@ void FriendSign::beat()
         const pf::Point origin(0.0f, 0.0f);
         if (pf::Sprite* explosion =
                 addEffect("beat_friend-explosion-1.png", pf::Point(-10.0f * s, 40.0f * s), origin, 0, kTagExplosion)) {
-            explosion->runAction(pf::Sequence::create(kz::loadFrameAnimation("beat_friend-explosion-%i.png", 0.1f, 1, -1, 1),
-                                                      pf::Hide::create(), nullptr));
+            explosion->runAction(pf::Sequence::create(
+                kz::loadFrameAnimation("beat_friend-explosion-%i.png", 0.1f, 1, -1, 1), pf::Hide::create(), nullptr));
         }
         if (pf::Sprite* tube = addEffect("beat_friend-tube.png", pf::Point(-10.0f * s, 13.0f * s), origin, 1, kTagTube))
             tube->runAction(pf::MoveBy::create(0.1f, pf::Point(0.0f, 10.0f * s)));
@@ -211,7 +211,8 @@ void FriendSign::beat()
         };
         int tag = 2;
         for (const Rocket& rocket : rockets) {
-            pf::Sprite* sprite = addEffect(rocket.frame, pf::Point(50.0f * s, 20.0f * s), pf::Point(0.5f, 0.5f), tag, tag);
+            pf::Sprite* sprite =
+                addEffect(rocket.frame, pf::Point(50.0f * s, 20.0f * s), pf::Point(0.5f, 0.5f), tag, tag);
             ++tag;
             if (!sprite) continue;
             sprite->setRotation(rocket.rotation);
