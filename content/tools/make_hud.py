@@ -37,6 +37,31 @@ def beat_friend_sheet():
     write_sheet("beat_friend", frames)
 
 
+def hud_default_sheet():
+    """The on-foot HUD's frames. The empty sausage slot is 28.5 points wide at
+    content scale 1: the info button's place is computed from that width, so
+    its frame rectangle carries the half pixel."""
+    frames = [
+        ("HUD-sausage-empty.png", 29, 24, (120, 90, 60)),
+        ("HUD-sausage.png", 28, 24, (210, 80, 60)),
+        ("HUD-sausage-light.png", 30, 26, (255, 230, 120)),
+        ("HUD-sausage-fx.png", 30, 26, (255, 250, 200)),
+        ("HUD-sausage-jauge-white.png", 10, 20, (255, 255, 255)),
+        ("HUD-sausage-jauge-plus.png", 20, 20, (90, 200, 90)),
+        ("HUD-warning-1.png", 40, 40, (230, 40, 40)),
+    ]
+    write_sheet("HUD_default", frames)
+    path = os.path.join(OUT, "HUD_default.plist")
+    with open(path) as f:
+        text = f.read()
+    start = text.index("<key>HUD-sausage-empty.png</key>")
+    end = text.index("</dict>", start)
+    entry = text[start:end].replace(",{29,24}}", ",{28.5,24}}").replace("<string>{29,24}</string>",
+                                                                         "<string>{28.5,24}</string>")
+    with open(path, "w", newline="\n") as f:
+        f.write(text[:start] + entry + text[end:])
+
+
 # Every character a HUD label writes: digits, letters, space, '%', '/', and
 # the few signs of the formats ('.', ':', 'x', '-', '+').
 CHARACTERS = (
@@ -81,6 +106,7 @@ FONTS = [
 def main():
     os.makedirs(OUT, exist_ok=True)
     beat_friend_sheet()
+    hud_default_sheet()
     for stem, line_height, advance in FONTS:
         bitmap_font(stem, line_height, advance)
 
