@@ -256,6 +256,25 @@ TEST_F(FriendSignTest, TheRewardIsTheMusketeerUntilItsCostumeIsOwned)
     }
 }
 
+TEST_F(FriendSignTest, WithoutItsSheetFontAndPictureASignStillStandsAndBeats)
+{
+    pf::FileUtils::shared()->setSearchPaths({"layouts"});
+    UserDataPtr shown = user("Bare", 100);
+    shown->setRank(UserData::kRankingFriends, 1);
+    FriendSign* sign = staged(shown);
+    ASSERT_NE(sign, nullptr);
+    EXPECT_EQ(sign->getNameLabel(), nullptr);
+    EXPECT_EQ(sign->getEffectsBatch(), nullptr);
+    EXPECT_EQ(sign->getPicture(), nullptr);
+    EXPECT_EQ(sign->getCrownFrame(), "");
+    EXPECT_TRUE(logged("font friendSign.fnt missing"));
+    EXPECT_TRUE(logged("sheet beat_friend.plist missing"));
+    EXPECT_TRUE(logged("picture picture-friend.png missing"));
+    sign->beat();
+    EXPECT_TRUE(sign->isBeaten());
+    EXPECT_TRUE(logged("no particle model \"rockets\""));
+}
+
 TEST_F(FriendSignTest, TheIndicatorShowsItsFriendsPictureAndMetresLeftInWhite)
 {
     cachePicture("9", 20);
