@@ -190,7 +190,7 @@ void FriendCell::displayCell(UserDataPtr friendOne, UserDataPtr friendTwo, bool 
     } else {
         // The check-all mode; the lists never fill a row this way.
         if (containerInviteFriends) containerInviteFriends->setVisible(true);
-        if (checkAll) checkAll->setChecked(false);
+        if (checkAll) checkAll->setChecked(m_checkAllState);
     }
     if (m_slot2.user) {
         if (containerFriendsCell2) containerFriendsCell2->setVisible(true);

@@ -91,6 +91,8 @@ public:
     void onExit() override;
 
     void displayCell(UserDataPtr friend1, UserDataPtr friend2, bool checked1, bool checked2);
+    // The list's check-all state, shown by a row without a first friend.
+    void setCheckAllState(bool checked) { m_checkAllState = checked; }
     // 1 for odd rows, 0 for even rows.
     void setBackgroundColor(int parity);
     void loadPicture();
@@ -123,4 +125,5 @@ private:
     FriendPicture::Slot m_slot1;
     FriendPicture::Slot m_slot2;
     Delegate* m_delegate = nullptr;
+    bool m_checkAllState = false;
 };

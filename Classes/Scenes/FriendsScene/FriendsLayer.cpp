@@ -179,6 +179,7 @@ pf::TableViewCell* FriendsLayer::tableCellAtIndex(pf::TableView* table, unsigned
         return user && std::find(checkedList.begin(), checkedList.end(), user) != checkedList.end();
     };
     cell->setBackgroundColor(static_cast<int>(idx % 2));
+    cell->setCheckAllState(checkAll);
     cell->displayCell(one, two, chosen(one), chosen(two));
     return cell;
 }

@@ -236,4 +236,29 @@ TEST_F(FriendListTest, ClosedListLeavesTheUsersManagerAndHidesItsIndicator)
     friends(nonPlayers(4));
 }
 
+TEST_F(FriendListTest, RowWithoutAFirstFriendShowsTheCheckAllBox)
+{
+    auto* list = open<FriendsLayer>(4, FriendsLayer::createFriendsLayer);
+    ASSERT_NE(list, nullptr);
+    auto* row = shownRow<FriendCell>(list, 0);
+    ASSERT_NE(row, nullptr);
+    row->setCheckAllState(true);
+    row->displayCell(nullptr, nullptr, false, false);
+    EXPECT_TRUE(row->getContainerInviteFriends()->isVisible());
+    EXPECT_FALSE(row->getContainerFriendsCell1()->isVisible());
+    EXPECT_TRUE(row->getCheckAllBox()->isChecked());
+    // The touch area of a missing friend does nothing.
+    row->button1Action(nullptr, 0);
+    EXPECT_TRUE(list->getCheckedList().empty());
+
+    // Unticking the box empties the choice; ticking it draws at most fifty.
+    list->setCheckAll(true);
+    list->checkAllCell();
+    EXPECT_EQ(list->getCheckedList().size(), 4u);
+    row->getCheckAllBox()->setChecked(false);
+    row->KZCheckBoxDidChecked(row->getCheckAllBox());
+    EXPECT_FALSE(list->getCheckAll());
+    EXPECT_TRUE(list->getCheckedList().empty());
+}
+
 } // namespace
