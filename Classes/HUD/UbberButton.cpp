@@ -17,8 +17,6 @@
 #include <algorithm>
 #include <memory>
 
-const char* const UbberButton::kCantEatMoreSausageNotification = "BGameManager::kCantEatMoreSausageNotification";
-
 namespace {
 
 float gameScale()
@@ -103,7 +101,8 @@ bool UbberButton::init()
     pf::NotificationCenter* centre = pf::NotificationCenter::shared();
     centre->addObserver(this, notification_selector(UbberButton::startUber),
                         vantelo_mzk::GameManager::kUbberStartNotification);
-    centre->addObserver(this, notification_selector(UbberButton::dropUber), kCantEatMoreSausageNotification);
+    centre->addObserver(this, notification_selector(UbberButton::dropUber),
+                        BGameManager::kCantEatMoreSausageNotification);
     initSausage(false);
     return true;
 }

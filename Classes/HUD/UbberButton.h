@@ -22,9 +22,6 @@ public:
     static constexpr const char* kFrameLight = "HUD-sausage-light.png";
     static constexpr const char* kFrameFx = "HUD-sausage-fx.png";
     static constexpr const char* kFrameGaugeEnd = "HUD-sausage-jauge-white.png";
-    // Posted by the rules with the pickup's notification object when the
-    // row is full.
-    static const char* const kCantEatMoreSausageNotification;
 
     // A sausage on its way to a slot.
     class SausageInfo : public pf::Ref {

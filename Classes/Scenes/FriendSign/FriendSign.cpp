@@ -325,9 +325,11 @@ void FriendSign::giveReward()
 
 void FriendSign::grantAtOnce(const std::string& reward)
 {
-    // The rules' one-sausage and musketeer-piece grants are not in this
-    // build of the rules yet; the passed friend then gives nothing.
-    kz::log("FriendSign: no bonus slot for the %s reward, nothing to fly", reward.c_str());
+    BGameManager* rules = BGameManager::sharedBManager();
+    if (reward == kRewardMusketeer)
+        rules->MusketeerCollideComponent_collid(nullptr);
+    else
+        rules->addOneSausage();
 }
 
 void FriendSign::setObjectAvailable(vantelo_mzk::Object* object)

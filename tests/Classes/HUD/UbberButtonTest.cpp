@@ -148,7 +148,7 @@ TEST_F(UbberButtonTest, APickupFliesIntoItsSlotAndAFullRowThrowsOneAway)
 
     BGameManager* rules = BGameManager::sharedBManager();
     rules->setNbSausageLose(0);
-    pf::NotificationCenter::shared()->postNotification(UbberButton::kCantEatMoreSausageNotification,
+    pf::NotificationCenter::shared()->postNotification(BGameManager::kCantEatMoreSausageNotification,
                                                        Pickup::create(pf::Point(50, 60), 3));
     EXPECT_EQ(rules->getNbSausageLose(), 1);
     EXPECT_EQ(batch->getChildren().size(), before + 1);
