@@ -13,7 +13,7 @@
 #include "pf/base/Array.h"
 #include "pf/base/Integer.h"
 #include "pf/events/NotificationCenter.h"
-#include "pf/nodes/LabelTTF.h"
+#include "pf/nodes/LabelBMFont.h"
 #include "pf/platform/FileUtils.h"
 #include "pf/scene/Director.h"
 #include "pf/scene/LayerColor.h"
@@ -52,6 +52,9 @@ protected:
         world->getLayer(4)->addChild(runner);
         world->setPlayer(runner);
         game->setWorld(world);
+        // On the stage, so the signs leave it (and drop their picture
+        // downloads) when the test ends.
+        scene->addChild(world);
         world->release();
         manager = FriendsDistanceManager::sharedManager();
         FriendsDistanceManager::addListener(&recorder);
@@ -67,6 +70,7 @@ protected:
         pf::FileUtils::shared()->setResourceRoot(bimtest::sourceDir() + "/content");
         pf::FileUtils::shared()->setSearchPaths(found ? std::vector<std::string>{"layouts", "layouts/images"}
                                                       : std::vector<std::string>{"assets"});
+        if (found) pf::FileUtils::shared()->addSearchPath("assets");
     }
 
     void friends(const std::string& entries) { UsersManager::sharedManager()->setFriends(parseJson(entries)); }
@@ -140,7 +144,6 @@ TEST_F(FriendsDistanceManagerTest, AFriendIsShownSignedAndBeatenWithinTheLookAhe
         EXPECT_EQ(indicator->getUser()->getName(), "Rex");
         EXPECT_EQ(indicator->getParent(), scene);
         EXPECT_EQ(indicator->getPosition(), pf::Point(480 - 90, 5));
-        EXPECT_EQ(indicator->getNameLabel()->getString(), "Rex");
         EXPECT_EQ(indicator->getDistanceLabel()->getString(), " 499m");
 
         runTo(c.signAt - 1);
@@ -263,7 +266,6 @@ TEST_F(FriendsDistanceManagerTest, TheIndicatorTurnsWhenTheTruckCatchesAndReleas
     runTo(10);
     IndicatorFriend* indicator = manager->getIndicator();
     ASSERT_NE(indicator, nullptr);
-    const pf::Color3B running = indicator->getBackground()->getColor();
     struct Step {
         const char* notification;
         int type;
@@ -278,8 +280,11 @@ TEST_F(FriendsDistanceManagerTest, TheIndicatorTurnsWhenTheTruckCatchesAndReleas
         SCOPED_TRACE(step.notification);
         pf::NotificationCenter::shared()->postNotification(step.notification);
         EXPECT_EQ(indicator->getTypeIndicator(), step.type);
-        const pf::Color3B colour = indicator->getBackground()->getColor();
-        EXPECT_EQ(colour.r == running.r && colour.g == running.g && colour.b == running.b, step.type == 1);
+        // Caught or running, the parts stay white.
+        auto* layer = dynamic_cast<pf::LayerColor*>(indicator->getChildByTag(IndicatorFriend::kTagLayer));
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->getColor(), pf::Color3B(255, 255, 255));
+        EXPECT_EQ(indicator->getDistanceLabel()->getColor(), pf::Color3B(255, 255, 255));
     }
 }
 

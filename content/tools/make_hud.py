@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Writes the in-run HUD's sample artwork under content/assets/: the friend
+sign's sheet "beat_friend" and the bitmap fonts the HUD labels use (a text
+.fnt with one advance per character plus its page image). Frame sizes are
+chosen on purpose: the sign's layout is placed from them. Run it after
+changing a sheet or a font below and commit its output.
+
+Uses nothing but zlib and struct (through make_sheets)."""
+
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+from make_sheets import OUT, Canvas, numbered, write_sheet  # noqa: E402
+
+GOLD = (250, 200, 40)
+WOOD = (170, 110, 60)
+BLUE = (60, 120, 230)
+RED = (220, 60, 50)
+GREY = (200, 200, 210)
+
+
+def beat_friend_sheet():
+    frames = [
+        ("beat_friend-fireworks.png", 40, 40, GOLD),
+        ("beat_friend-sign.png", 110, 40, WOOD),
+        ("beat_friend-tube.png", 12, 24, GREY),
+        ("beat_friend-rocket-blue.png", 8, 20, BLUE),
+        ("beat_friend-rocket-red.png", 8, 20, RED),
+        ("beat_friend-crown-first.png", 20, 14, GOLD),
+        ("beat_friend-crown-second.png", 20, 14, GREY),
+        ("beat_friend-crown-third.png", 20, 14, WOOD),
+    ]
+    frames += numbered("beat_friend-explosion", 4, 48, 48, (255, 150, 40))
+    write_sheet("beat_friend", frames)
+
+
+def hud_default_sheet():
+    """The on-foot HUD's frames. The empty sausage slot is 28.5 points wide at
+    content scale 1: the info button's place is computed from that width, so
+    its frame rectangle carries the half pixel."""
+    frames = [
+        ("HUD-sausage-empty.png", 29, 24, (120, 90, 60)),
+        ("HUD-sausage.png", 28, 24, (210, 80, 60)),
+        ("HUD-sausage-light.png", 30, 26, (255, 230, 120)),
+        ("HUD-sausage-fx.png", 30, 26, (255, 250, 200)),
+        ("HUD-sausage-jauge-white.png", 10, 20, (255, 255, 255)),
+        ("HUD-sausage-jauge-plus.png", 20, 20, (90, 200, 90)),
+        ("HUD-warning-1.png", 40, 40, (230, 40, 40)),
+    ]
+    write_sheet("HUD_default", frames)
+    path = os.path.join(OUT, "HUD_default.plist")
+    with open(path) as f:
+        text = f.read()
+    start = text.index("<key>HUD-sausage-empty.png</key>")
+    end = text.index("</dict>", start)
+    entry = text[start:end].replace(",{29,24}}", ",{28.5,24}}").replace("<string>{29,24}</string>",
+                                                                         "<string>{28.5,24}</string>")
+    with open(path, "w", newline="\n") as f:
+        f.write(text[:start] + entry + text[end:])
+
+
+# Every character a HUD label writes: digits, letters, space, '%', '/', and
+# the few signs of the formats ('.', ':', 'x', '-', '+').
+CHARACTERS = (
+    [chr(c) for c in range(ord("0"), ord("9") + 1)]
+    + [chr(c) for c in range(ord("a"), ord("z") + 1)]
+    + [chr(c) for c in range(ord("A"), ord("Z") + 1)]
+    + [" ", "%", "/", ".", ":", "-", "+", "!", "'"]
+)
+
+
+def bitmap_font(stem, line_height, advance):
+    """A font whose glyphs are flat boxes in one row of the page image."""
+    width = advance * len(CHARACTERS)
+    page = Canvas(width, line_height)
+    lines = [
+        'info face="%s" size=%d bold=0 italic=0 charset="" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=1,1'
+        % (stem, line_height),
+        "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0"
+        % (line_height, line_height - 2, width, line_height),
+        'page id=0 file="%s.png"' % stem,
+        "chars count=%d" % len(CHARACTERS),
+    ]
+    for i, ch in enumerate(CHARACTERS):
+        x = i * advance
+        glyph_width = 0 if ch == " " else advance - 1
+        if glyph_width:
+            page.rect(x, 1, glyph_width, line_height - 2, (255, 255, 255, 255))
+        lines.append(
+            "char id=%d x=%d y=0 width=%d height=%d xoffset=0 yoffset=0 xadvance=%d page=0 chnl=15"
+            % (ord(ch), x, glyph_width, line_height, advance)
+        )
+    page.save(os.path.join(OUT, stem + ".png"))
+    with open(os.path.join(OUT, stem + ".fnt"), "w", newline="\n") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+FONTS = [
+    ("friendSign", 12, 7),
+]
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    beat_friend_sheet()
+    hud_default_sheet()
+    for stem, line_height, advance in FONTS:
+        bitmap_font(stem, line_height, advance)
+
+
+if __name__ == "__main__":
+    main()
