@@ -68,9 +68,8 @@ TEST_F(HomeInfoTest, LineByKindAndValue)
         const char* text;
     };
     const Case cases[] = {
-        {1, 700, " Ann did better"},   {2, 812, " Ann beat you with 812m"}, {3, 5, " up 5"},
-        {3, 0, " down 0"},             {3, -4, " down 4"},                  {3, INT_MIN, " down 2147483647"},
-        {0, 3, ""},                    {4, 3, ""},
+        {1, 700, " Ann did better"}, {2, 812, " Ann beat you with 812m"}, {3, 5, " up 5"}, {3, 0, " down 0"},
+        {3, -4, " down 4"},          {3, INT_MIN, " down 2147483647"},    {0, 3, ""},      {4, 3, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << " " << c.value);

@@ -133,8 +133,10 @@ TEST_F(RewardPopupTest, FirstRunRewardIsOfferedOnlyAtLevelTwoAfterTheTutorialUnt
         bool offered;
     };
     const Case cases[] = {
-        {"due", false, true, 2, true},          {"already rewarded", true, true, 2, false},
-        {"tutorial running", false, false, 2, false}, {"level one", false, true, 1, false},
+        {"due", false, true, 2, true},
+        {"already rewarded", true, true, 2, false},
+        {"tutorial running", false, false, 2, false},
+        {"level one", false, true, 1, false},
         {"level three never rewarded", false, true, 3, false},
     };
     for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include "../../GameTestSupport.h"
 #include "KZPopup.h"
 #include "KZUtils.h"
+#include "Scenes/Popup/ChristmasRewardPush/ChristmasRewardPushPopup.h"
 #include "Scenes/Popup/FacebookLost/FacebookLostPopup.h"
 #include "facebook/KZFacebookConnector.h"
 
@@ -16,6 +17,7 @@
 #include "pf/events/NotificationCenter.h"
 #include "pf/nodes/ControlButton.h"
 #include "pf/nodes/LabelTTF.h"
+#include "pf/platform/FileUtils.h"
 #include "pf/scene/Scene.h"
 #include "pf/test/Frame.h"
 #include "pf/test/TouchInjector.h"
@@ -154,6 +156,15 @@ TEST_F(SuitPopupTest, CostumeWonOkAndCloseBothCloseWithoutLogin)
     EXPECT_EQ(logins(), 0u);
 }
 
+TEST_F(SuitPopupTest, MissingLayoutsGiveNoPopupAndSayWhich)
+{
+    pf::FileUtils::shared()->setSearchPaths({"no-such-folder"});
+    EXPECT_EQ(SuitFacebookPopup::createPopup(), nullptr);
+    EXPECT_TRUE(logged("SuitFacebookPopup.ccbi gave no costume popup"));
+    EXPECT_EQ(ChristmasRewardPushPopup::createPopup(), nullptr);
+    EXPECT_TRUE(logged("ChristmasRewardPushPopup.ccbi gave no reward popup"));
+}
+
 class FacebookLostPopupLoader : public pf::LayerLoader {
 public:
     PF_LOADER_FUNC(FacebookLostPopupLoader)
@@ -175,8 +186,8 @@ TEST_F(SuitPopupTest, LostSessionPopupNoClosesYesStays)
     const std::string path = dir.file("FacebookLost.layout.json");
     std::ofstream(path) << R"({"format": "pf-layout/1", "root": {"kind": "Layer", "class": "FacebookLostPopup",
         "props": {"contentSize": {"w": 480, "h": 320}}, "children": [)"
-                        << fill("btYes", 140, "continueYesAction") << ","
-                        << fill("btNo", 340, "continueNoAction") << "]}}";
+                        << fill("btYes", 140, "continueYesAction") << "," << fill("btNo", 340, "continueNoAction")
+                        << "]}}";
 
     pf::NodeLoaderLibrary* library = pf::NodeLoaderLibrary::newDefaultNodeLoaderLibrary();
     library->registerNodeLoader("FacebookLostPopup", FacebookLostPopupLoader::loader());
