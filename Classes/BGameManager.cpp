@@ -1,25 +1,66 @@
 #include "BGameManager.h"
 
 #include "BGameSaveDocument.h"
+#include "BTruck.h"
+#include "BimMissionManager.h"
+#include "FtuManager.h"
+#include "GameCenterManager.h"
+#include "HUD/PauseMenu.h"
 #include "InviteFriendsManager.h"
 #include "ItemsManager.h"
-#include "UsersManager.h"
+#include "JsonFields.h"
+#include "KZCrashlytics.h"
 #include "KZFormat.h"
 #include "KZTime.h"
+#include "MilestonesManager.h"
+#include "UsersManager.h"
 #include "cloud/KZCloudConnector.h"
 #include "cloud/KZCloudUserDataDocument.h"
+#include "core/Engine.h"
+#include "core/Notifier.h"
+#include "core/World.h"
+#include "googleanalytics/KZGoogleAnalyticsTracker.h"
+#include "player/Player.h"
+#include "pf/events/NotificationCenter.h"
+#include "pf/scene/Director.h"
+#include "pf/scene/Scene.h"
 #include "pf/system/Clock.h"
 #include "pf/test/Harness.h"
 
 #include <algorithm>
 #include <ctime>
+#include <sstream>
 
+const char* const BGameManager::kRefreshGameScreensNotification = "BGameManager::kRefreshGameScreensNotification";
+const char* const BGameManager::kHUDPermanentShowIndicatorNotification =
+    "BGameManager::kHUDPermanentShowIndicatorNotification";
 const char* const BGameManager::kUpgradeItemNotification = "BGameManager::kUpgradeItemNotification";
+const char* const BGameManager::kUnlockItemNotification = "BGameManager::kUnlockItemNotification";
+const char* const BGameManager::kShowPopupNotification = "BGameManager::kShowPopupNotification";
+const char* const BGameManager::kHidePopupNotification = "BGameManager::kHidePopupNotification";
+const char* const BGameManager::kHideMissionsToDoNotification = "BGameManager::kHideMissionsToDoNotification";
+const char* const BGameManager::kShowInAppSuccessPopupNotification = "BGameManager::kShowInAppSuccessPopupNotification";
+const char* const BGameManager::kCloseInAppSuccessPopupNotification =
+    "BGameManager::kCloseInAppSuccessPopupNotification";
+const char* const BGameManager::kCantEatMoreSausageNotification = "BGameManager::kCantEatMoreSausageNotification";
 const char* const BGameManager::kHUDDefaultAddOneSausage = "BGameManager::kHUDDefaultAddOneSausage";
+const char* const BGameManager::kHUDDefaultShowHUDAfterMush = "BGameManager::kHUDDefaultShowHUDAfterMush";
+const char* const BGameManager::kHUDMilestoneRemoveNotification = "BGameManager::kHUDMilestoneRemoveNotification";
+const char* const BGameManager::kpassMilestoneInGameNotification = "kpassMilestoneInGameNotification";
+const char* const BGameManager::kLevelDailyAndMileRewardNotification = "kLevelDailyAndMileRewardNotification";
 
 std::vector<BGameManager::BListener*> BGameManager::s_listeners;
 
 namespace {
+
+const char* const kWhere = "BGameManager";
+const char* const kDailyChallengeCompletedNotification =
+    "DailyChallengeManager::kDailyChallengeHasBeenCompletedNotification";
+constexpr int kMilestoneDisplayTag = 55;
+constexpr int kTruckHeldUntilMetres = 200;
+constexpr int kSharkPieces = 12;
+constexpr int kMusketeerObjectsForSuit = 5;
+constexpr Suit::SuitIdentifier kSuitAccelerator = Suit::kSuitHerobim;
 
 BGameManager* s_sharedBManager = nullptr;
 
@@ -30,7 +71,68 @@ int julianDayOf(std::time_t time)
 {
     std::tm date{};
     gmtime_r(&time, &date);
-    return kz::getJulianDay(date.tm_mday, date.tm_mon, date.tm_year);
+    // The day-number formula counts months from 1 and years from 0; fed the
+    // calendar's 0-based month and 1900-based year it drifts by days across
+    // month ends, so two dates 40 days apart could read 37.
+    return kz::getJulianDay(static_cast<unsigned int>(date.tm_mday), static_cast<unsigned int>(date.tm_mon + 1),
+                            static_cast<unsigned int>(date.tm_year + 1900));
+}
+
+// An int list written as an array, or null when empty.
+Json::Value intList(const std::vector<int>& list)
+{
+    Json::Value value;
+    for (int item : list)
+        value.append(item);
+    return value;
+}
+
+// The elements of a stored int list, null being the empty list; a value of
+// another kind counts as absent.
+bool readIntList(const Json::Value& container, const char* key, std::vector<int>& out)
+{
+    if (!container.isObject() || !container.isMember(key)) return false;
+    const Json::Value& value = container[key];
+    if (value.isNull()) {
+        out.clear();
+        return true;
+    }
+    if (!value.isArray()) {
+        kz::log("%s: \"%s\" is not a list, read as absent", kWhere, key);
+        return false;
+    }
+    std::vector<int> list;
+    for (const Json::Value& element : value) {
+        int item = 0;
+        if (JsonFields::asInt(element, item, kWhere)) list.push_back(item);
+    }
+    out = std::move(list);
+    return true;
+}
+
+bool readUInt64(const Json::Value& container, const char* key, unsigned long long& out)
+{
+    const Json::Value& value = JsonFields::member(container, key);
+    if (value.isNull()) return false;
+    if (!value.isUInt64()) {
+        kz::log("%s: \"%s\" is not an unsigned number, read as absent", kWhere, key);
+        return false;
+    }
+    out = value.asUInt64();
+    return true;
+}
+
+Suit* suitOf(Suit::SuitIdentifier identifier)
+{
+    const auto& suits = ItemsManager::sharedItemsManager()->getSuitList();
+    const auto found = suits.find(identifier);
+    return found == suits.end() ? nullptr : found->second;
+}
+
+void setMetric(unsigned int index, int value)
+{
+    const long long metric = value;
+    kz::KZGoogleAnalyticsTracker::sharedTracker()->setCustomMetric(index, &metric);
 }
 
 } // namespace
@@ -59,22 +161,465 @@ void BGameManager::addListener(BListener* listener)
 void BGameManager::removeListener(BListener* listener)
 {
     s_listeners.erase(std::remove(s_listeners.begin(), s_listeners.end(), listener), s_listeners.end());
-    vantelo_mzk::GameManager::removeListener(listener);
+    // The engine's list may hold it more than once too; a copy left behind
+    // would be called after the listener is gone.
+    const auto& engineList = vantelo_mzk::GameManager::getListeners();
+    while (std::find(engineList.begin(), engineList.end(), listener) != engineList.end())
+        vantelo_mzk::GameManager::removeListener(listener);
 }
 
-BGameManager::BGameManager() = default;
+void BGameManager::removeHUDMilestone()
+{
+    if (pf::Scene* scene = pf::Director::shared()->getRunningScene()) scene->removeChildByTag(kMilestoneDisplayTag);
+}
+
+BGameManager::BGameManager()
+{
+    pf::NotificationCenter* center = pf::NotificationCenter::shared();
+    center->addObserver(this, notification_selector(BGameManager::gameEnded),
+                        vantelo_mzk::GameManager::kGameEndedNotification);
+    center->addObserver(this, notification_selector(BGameManager::onHUDMilestoneRemove),
+                        kHUDMilestoneRemoveNotification);
+    center->addObserver(this, notification_selector(BGameManager::onUserDataPulled),
+                        kz::KZCloudConnector::kUserDataDidPullNotification);
+    center->addObserver(this, notification_selector(BGameManager::playerResurect),
+                        vantelo_mzk::GameManager::kPlayerResurectNotification);
+    center->addObserver(this, notification_selector(BGameManager::playerAirJump),
+                        vantelo_mzk::Player::kPlayerAirJumpNotification);
+    center->addObserver(this, notification_selector(BGameManager::dailyChallengeCompleted),
+                        kDailyChallengeCompletedNotification);
+    FtuManager::addDelegate(this);
+    MilestonesManager::addListener(this);
+    FriendsDistanceManager::addListener(this);
+    vantelo_mzk::MusketeerCollideComponent::addListener(this);
+}
 
 BGameManager::~BGameManager()
 {
+    pf::NotificationCenter::shared()->removeAllObservers(this);
+    FtuManager::removeDelegate(this);
+    MilestonesManager::removeListener(this);
+    FriendsDistanceManager::removeListener(this);
+    vantelo_mzk::MusketeerCollideComponent::removeListener(this);
     if (s_sharedBManager == this) s_sharedBManager = nullptr;
+    if (vantelo_mzk::GameManager::m_sharedGameManager == this) vantelo_mzk::GameManager::m_sharedGameManager = nullptr;
+}
+
+void BGameManager::onUserDataPulled(pf::Ref*)
+{
+    load();
+}
+
+void BGameManager::onHUDMilestoneRemove(pf::Ref*)
+{
+    removeHUDMilestone();
+}
+
+// ---- the run ----
+
+void BGameManager::update(float)
+{
+    vantelo_mzk::World* world = getWorld();
+    vantelo_mzk::Player* player = world ? world->getPlayer() : nullptr;
+    if (!player) return;
+    const float x = player->getPositionX();
+    if (!isDistanceFreeze() && getGameRunning()) m_runPixels += (x - m_lastPlayerX) * getAccelerator();
+    const int metres = convertPixelsIntoDistance(static_cast<int>(m_runPixels));
+    if (metres > m_distance) {
+        vantelo_mzk::Notifier::postInt(kDistanceUpdatedIncrementNotification, metres - m_distance);
+        m_distance = metres;
+        vantelo_mzk::Notifier::postInt(kDistanceUpdatedNotification, m_distance);
+    }
+    m_lastPlayerX = x;
+
+    auto* truck = dynamic_cast<BTruck*>(world->getTruck());
+    if (truck && !truck->getCanRunFTU() && m_distance > kTruckHeldUntilMetres) truck->setCanRunFTU(true);
+}
+
+void BGameManager::gameStart(pf::Ref* object)
+{
+    vantelo_mzk::GameManager::gameStart(object);
+    if (getFtuIsCompleted()) return;
+    vantelo_mzk::World* world = getWorld();
+    if (auto* truck = dynamic_cast<BTruck*>(world ? world->getTruck() : nullptr)) truck->setCanRunFTU(false);
+}
+
+void BGameManager::reset()
+{
+    m_messages.clear();
+    m_beginNotif = false;
+    m_nbRelease = 0;
+    m_coinBonusCounter = 0;
+    m_friendBeaten.reset();
+    m_isNewBestScore = false;
+    m_destroyBrickForMilestone = false;
+    m_nbSausageLose = 0;
+    vantelo_mzk::GameManager::reset();
+}
+
+float BGameManager::getAccelerator() const
+{
+    return m_currentSuit == kSuitAccelerator ? m_accelerator + 0.1f : m_accelerator;
+}
+
+int BGameManager::getNbAccelerator() const
+{
+    return static_cast<int>(m_currentSuit == kSuitAccelerator ? m_acceleratorCount + 5.0f : m_acceleratorCount);
+}
+
+void BGameManager::addAccelerator(float value)
+{
+    m_acceleratorCount += 1.0f;
+    m_accelerator += value;
+    const float count = static_cast<float>(getNbAccelerator());
+    for (BListener* listener : std::vector<BListener*>(s_listeners))
+        listener->BGameManager_onAcceleratorBonusUpdate(count);
+}
+
+void BGameManager::setMaxDistance(int maxDistance)
+{
+    m_maxDistance = maxDistance;
+    for (BListener* listener : std::vector<BListener*>(s_listeners))
+        listener->BGameManager_onMaxDistanceChange(maxDistance);
+}
+
+void BGameManager::setDistance(int metres)
+{
+    m_runPixels = static_cast<float>(convertDistanceIntoPixels(metres));
+}
+
+void BGameManager::getBox(int)
+{
+    // The vehicle is always drawn at random.
+    vantelo_mzk::GameManager::getBox(0);
+}
+
+void BGameManager::startMushroom()
+{
+    setSpecialState(kSpecialStateMushroom);
+}
+
+void BGameManager::stopMushroom()
+{
+    setSpecialState(kSpecialStateOnFoot);
+}
+
+void BGameManager::FriendsDistanceManager_friendBeaten(std::shared_ptr<UserData> user)
+{
+    m_friendBeaten = std::move(user);
+}
+
+void BGameManager::MusketeerCollideComponent_collid(vantelo_mzk::MusketeerCollideComponent*)
+{
+    addMusketeerObjects(1);
+}
+
+// ---- currencies ----
+// The lifetime counters count every amount asked for, also when the engine
+// floors the bone total at 0.
+
+void BGameManager::addCoins(int n)
+{
+    m_accumulatedCoinsEarned += static_cast<unsigned int>(n);
+    setMetric(3, n);
+    vantelo_mzk::GameManager::addCoins(n);
+}
+
+void BGameManager::subCoins(int n)
+{
+    m_accumulatedCoinsSpent += static_cast<unsigned int>(n);
+    setMetric(5, n);
+    vantelo_mzk::GameManager::subCoins(n);
+}
+
+void BGameManager::addBones(int n)
+{
+    m_accumulatedBonesEarned += static_cast<unsigned int>(n);
+    setMetric(4, n);
+    vantelo_mzk::GameManager::addBones(n);
+}
+
+void BGameManager::subBones(int n)
+{
+    m_accumulatedBonesSpent += static_cast<unsigned int>(n);
+    setMetric(6, n);
+    vantelo_mzk::GameManager::subBones(n);
+}
+
+void BGameManager::grantSuit(Suit::SuitIdentifier identifier)
+{
+    Suit* suit = suitOf(identifier);
+    if (!suit) return;
+    if (suit->getIsLock()) suit->unlock();
+    // A costume already owned is never charged again.
+    if (!suit->getIsBought()) suit->buy(kCreditsShopTypeCoins);
+}
+
+// ---- pause ----
+
+void BGameManager::pauseHandler(bool showMenu)
+{
+    // The settlement clears the engine; a late pause button or popup finds none.
+    if (!m_engine) {
+        kz::log("%s: no run to pause or resume", kWhere);
+        return;
+    }
+    if (m_engine->getPause()) {
+        kz::KZCrashlytics::log("pause_stop");
+        setGameRunning(true);
+        m_engine->setPause(false);
+    } else {
+        kz::KZCrashlytics::log("pause_start");
+        setGameRunning(false);
+        pf::Scene* scene = pf::Director::shared()->getRunningScene();
+        if (showMenu && scene) scene->addChild(PauseMenu::createPauseMenu(scene));
+        m_engine->setPause(true);
+    }
+    pauseChildren(getWorld());
+}
+
+void BGameManager::pauseChildren(pf::Node* node)
+{
+    if (!node) return;
+    const bool paused = m_engine && m_engine->getPause();
+    for (pf::Node* child : std::vector<pf::Node*>(node->getChildren())) {
+        if (paused) {
+            child->pauseSchedulerAndActions();
+        } else {
+            child->resumeSchedulerAndActions();
+        }
+        if (child->getChildrenCount() > 0) pauseChildren(child);
+    }
+}
+
+// ---- persistence ----
+
+kz::KZCloudUserDataDocument* BGameManager::document()
+{
+    if (kz::KZCloudConnector* connector = kz::KZCloudConnector::getActiveConnector())
+        if (kz::KZCloudUserDataDocument* document = connector->getUserDataDocument()) return document;
+    return BGameSaveDocument::sharedDocument();
+}
+
+bool BGameManager::save()
+{
+    kz::KZCloudUserDataDocument* doc = document();
+    Json::Value& root = doc->getDocument();
+    if (!root.isObject()) root = Json::Value(Json::objectValue);
+    Json::Value& userData = JsonFields::objectMember(root, kz::KZCloudUserDataDocument::kUserDataKey, kWhere);
+
+    int suitIndex = 0;
+    if (Suit* suit = suitOf(m_currentSuit)) suitIndex = suit->getIndex();
+    userData["CurrentSuit"] = suitIndex;
+    userData["popupMusketeerHasDisplayed"] = m_popupMusketeerHasDisplayed;
+    userData["popupCoinsDoublerHasDisplayed"] = m_popupCoinsDoublerHasDisplayed;
+    userData["coinCount"] = getCoinCount();
+    userData["sessionCount"] = m_sessionCount;
+    userData["boneCount"] = getBoneCount();
+    userData["musketeerObjects"] = m_musketeerObjects;
+    userData["maxDistance"] = m_maxDistance;
+    userData["nbCatch"] = getNbCatch();
+    userData["nbPlay"] = m_nbPlays;
+    userData["avgDistance"] = m_avgDistance;
+    userData["levelProgression"] = m_levelProgression;
+    userData["currentLevel"] = getLevel();
+    userData["ftuIsCompleted2"] = getFtuIsCompleted();
+    userData["ftuUberIsCompleted2"] = getFtuUberIsCompleted();
+    userData["ftuCarIsCompleted"] = getFtuCarIsCompleted();
+    userData["ftuPlaneIsCompleted"] = getFtuPlaneIsCompleted();
+    userData["ftuSMIsCompleted"] = getFtuSMIsCompleted();
+    userData["hasPermanentCoinsDoubler"] = m_hasPermanentCoinsDoubler;
+    userData["ftuMagnetIsCompleted"] = m_ftuMagnetIsCompleted;
+    userData["ftuSoapIsCompleted"] = m_ftuSoapIsCompleted;
+    userData["ftuX2IsCompleted"] = m_ftuX2IsCompleted;
+    userData["hasShowUberInfo"] = m_hasShowUberInfo;
+    std::string joined;
+    for (std::size_t i = 0; i < m_completedMissions.size(); ++i) {
+        if (i > 0) joined += ",";
+        joined += m_completedMissions[i];
+    }
+    userData["completedMissions"] = joined;
+    if (!userData.isMember("firstTimeSave")) {
+        m_firstTimeSave = static_cast<unsigned long long>(pf::sys::time(nullptr));
+        userData["firstTimeSave"] = Json::Value(static_cast<Json::UInt64>(m_firstTimeSave));
+    }
+    userData["milestonesID"] = intList(m_milestonesID);
+    userData["nbPiecesShark"] = intList(m_nbPiecesShark);
+    const unsigned int counters[] = {m_accumulatedCoinsEarned, m_accumulatedBonesEarned, m_accumulatedCoinsSpent,
+                                     m_accumulatedBonesSpent, m_accumulatedDistance};
+    for (std::size_t i = 0; i < std::size(kCounterKeys); ++i)
+        userData[kCounterKeys[i]] = Json::Value(counters[i]);
+    userData["isFacebookConnectionGiftEarned"] = m_isFacebookConnectionGiftEarned;
+    userData["NbCloseVideoPopup"] = m_nbCloseVideo;
+
+    // The managers keep their parts in the game's own save document.
+    if (dynamic_cast<BGameSaveDocument*>(doc)) {
+        InviteFriendsManager::sharedManager()->save();
+        ItemsManager::sharedItemsManager()->save();
+        UsersManager::sharedManager()->save();
+    }
+    const bool written = doc->save();
+    if (!written) kz::log("%s: the progress could not be written; it stays in memory for the next save", kWhere);
+
+    if (kz::KZCloudConnector* connector = kz::KZCloudConnector::getActiveConnector()) {
+        connector->addRequestBack(connector->createRequest(connector->setMyScore(m_maxDistance), false), true);
+        connector->synchronize(false);
+    }
+    return written;
+}
+
+void BGameManager::load()
+{
+    kz::KZCloudUserDataDocument* doc = document();
+    const Json::Value& root = doc->getDocument();
+    // A copy: the migration and the costume purchases below write the document.
+    const Json::Value userData = JsonFields::member(root, kz::KZCloudUserDataDocument::kUserDataKey);
+    int value = 0;
+    bool flag = false;
+
+    JsonFields::readBool(userData, "popupMusketeerHasDisplayed", m_popupMusketeerHasDisplayed, kWhere);
+    JsonFields::readBool(userData, "popupCoinsDoublerHasDisplayed", m_popupCoinsDoublerHasDisplayed, kWhere);
+    JsonFields::readInt(userData, "NbCloseVideoPopup", m_nbCloseVideo, kWhere);
+    JsonFields::readInt(userData, "coinCount", m_coinCount, kWhere);
+    JsonFields::readInt(userData, "maxDistance", m_maxDistance, kWhere);
+    JsonFields::readInt(userData, "boneCount", m_boneCount, kWhere);
+    JsonFields::readInt(userData, "musketeerObjects", m_musketeerObjects, kWhere);
+    JsonFields::readInt(userData, "nbCatch", m_nbCatch, kWhere);
+    JsonFields::readInt(userData, "nbPlay", m_nbPlays, kWhere);
+    JsonFields::readInt(userData, "avgDistance", m_avgDistance, kWhere);
+    std::string missions;
+    if (JsonFields::readString(userData, "completedMissions", missions, kWhere)) {
+        m_completedMissions.clear();
+        std::stringstream stream(missions);
+        std::string id;
+        while (std::getline(stream, id, ','))
+            if (!id.empty()) m_completedMissions.push_back(id);
+    }
+    if (!readUInt64(userData, "firstTimeSave", m_firstTimeSave))
+        m_firstTimeSave = static_cast<unsigned long long>(pf::sys::time(nullptr));
+    m_sessionCount = JsonFields::readInt(userData, "sessionCount", value, kWhere) ? value + 1 : 1;
+
+    m_currentSuit = Suit::kSuitNone;
+    if (JsonFields::readInt(userData, "CurrentSuit", value, kWhere)) {
+        for (const auto& entry : ItemsManager::sharedItemsManager()->getSuitList())
+            if (entry.second && entry.second->getIndex() == value) m_currentSuit = entry.second->getSuitIdentifier();
+    }
+
+    if (!JsonFields::readUInt(userData, "accumulatedCoinsEarned", m_accumulatedCoinsEarned, kWhere))
+        m_accumulatedCoinsEarned = static_cast<unsigned int>(getCoinCount());
+    if (!JsonFields::readUInt(userData, "accumulatedBonesEarned", m_accumulatedBonesEarned, kWhere))
+        m_accumulatedBonesEarned = static_cast<unsigned int>(getBoneCount());
+    JsonFields::readUInt(userData, "accumulatedCoinsSpent", m_accumulatedCoinsSpent, kWhere);
+    JsonFields::readUInt(userData, "accumulatedBonesSpent", m_accumulatedBonesSpent, kWhere);
+    if (!JsonFields::readUInt(userData, "accumulatedDistance", m_accumulatedDistance, kWhere))
+        m_accumulatedDistance = static_cast<unsigned int>(m_avgDistance) * static_cast<unsigned int>(m_nbPlays);
+    if (!JsonFields::readBool(userData, "isFacebookConnectionGiftEarned", m_isFacebookConnectionGiftEarned, kWhere))
+        JsonFields::readBool(root, "facebookConnected", m_isFacebookConnectionGiftEarned, kWhere);
+
+    m_levelProgression = JsonFields::intOr(userData, "levelProgression", 2, kWhere);
+    setLevel(JsonFields::intOr(userData, "currentLevel", 1, kWhere));
+    setFtuIsCompleted(JsonFields::boolOr(userData, "ftuIsCompleted2", false, kWhere));
+    setFtuUberIsCompleted(JsonFields::boolOr(userData, "ftuUberIsCompleted2", false, kWhere));
+    setFtuCarIsCompleted(JsonFields::boolOr(userData, "ftuCarIsCompleted", false, kWhere));
+    setFtuPlaneIsCompleted(JsonFields::boolOr(userData, "ftuPlaneIsCompleted", false, kWhere));
+    setFtuSMIsCompleted(JsonFields::boolOr(userData, "ftuSMIsCompleted", false, kWhere));
+    m_hasPermanentCoinsDoubler = JsonFields::boolOr(userData, "hasPermanentCoinsDoubler", false, kWhere);
+    m_ftuMagnetIsCompleted = JsonFields::boolOr(userData, "ftuMagnetIsCompleted", false, kWhere);
+    m_ftuSoapIsCompleted = JsonFields::boolOr(userData, "ftuSoapIsCompleted", false, kWhere);
+    m_ftuX2IsCompleted = JsonFields::boolOr(userData, "ftuX2IsCompleted", false, kWhere);
+    m_hasShowUberInfo = JsonFields::boolOr(userData, "hasShowUberInfo", false, kWhere);
+
+    const Json::Value& social = JsonFields::member(userData, "freeLinkSocialNetwork");
+    if (JsonFields::readBool(social, "AsFacebook", flag, kWhere)) m_asFacebook = flag;
+    if (JsonFields::readBool(social, "AsTwitter", flag, kWhere)) m_asTwitter = flag;
+    if (JsonFields::readBool(social, "AsGoogle", flag, kWhere)) m_asGoogle = flag;
+    const Json::Value& slots = JsonFields::member(userData, "currentMissionToDo");
+    JsonFields::readInt(slots, "MissionOne", m_missionOne, kWhere);
+    JsonFields::readInt(slots, "MissionTwo", m_missionTwo, kWhere);
+    JsonFields::readInt(slots, "MissionThree", m_missionThree, kWhere);
+
+    std::vector<int> stored;
+    if (readIntList(userData, "milestonesID", stored)) {
+        MilestonesManager* milestones = MilestonesManager::sharedManager();
+        for (int id : stored) {
+            Milestone* milestone = milestones->getById(id);
+            if (!milestone) continue;
+            if (std::find(m_milestonesID.begin(), m_milestonesID.end(), id) != m_milestonesID.end()) continue;
+            m_milestonesID.push_back(id);
+            m_accelerator += milestone->getMultiplier();
+            m_acceleratorCount += 1.0f;
+            Suit* suit = suitOf(milestone->getSuitIdentifier());
+            if (suit && suit->getIsLock()) suit->unlock();
+        }
+        std::sort(m_milestonesID.begin(), m_milestonesID.end());
+        milestones->init();
+    }
+
+    stored.clear();
+    if (readIntList(userData, "nbPiecesShark", stored)) {
+        m_nbPiecesShark = stored;
+        if (static_cast<int>(m_nbPiecesShark.size()) == kSharkPieces) grantSuit(Suit::kSuitShark);
+    }
+
+    unsigned int version = 1;
+    JsonFields::readUInt(userData, "version", version, kWhere);
+    if (version != kSaveVersion) migrateSave(static_cast<int>(version));
+
+    pf::NotificationCenter::shared()->postNotification(kRefreshGameScreensNotification);
+    m_isLoaded = true;
+
+    const long long now = static_cast<long long>(pf::sys::time(nullptr));
+    if (now - static_cast<long long>(doc->getLastSaveTimestamp()) > kReturningAfterSeconds)
+        m_returningAfterTenDays = true;
+}
+
+void BGameManager::migrateSave(int version)
+{
+    if (version <= 1) {
+        kz::log("migrate save to version 2");
+        const int oldLevel = getLevel();
+        int sum = 0;
+        for (const std::string& text : m_completedMissions) {
+            float reward = 0.0f;
+            if (!BimMissionManager::getInstance()->getFirstRewardValue(std::atoi(text.c_str()), reward)) continue;
+            sum = static_cast<int>(static_cast<float>(sum) + reward);
+        }
+        m_levelProgression = sum % 5;
+        setLevel(sum / 5 + 1);
+        const int n = 2 * (oldLevel - getLevel());
+        const int before = m_boneCount;
+        m_boneCount = std::max(0, m_boneCount - n);
+        m_accumulatedBonesEarned += static_cast<unsigned int>(m_boneCount - before);
+    }
+    if (version <= 2) {
+        kz::log("migrate save to version 3 (flag to YES)");
+        GameCenterManager::sharedGameCenterManager()->setIsRetroactive(true);
+    }
+    if (version <= 3) {
+        Json::Value& root = document()->getDocument();
+        if (root.isObject()) {
+            Json::Value& ranking = root["ranking"];
+            if (ranking.isObject()) {
+                for (const std::string& key : ranking.getMemberNames()) {
+                    Json::Value& data = ranking[key]["data"];
+                    if (data.isObject() && data.isMember("beaten")) data["beaten"] = false;
+                }
+            }
+            Json::Value& world = root["worldLeaderboard"];
+            if (world.isObject() && world["leaderboard"].isArray())
+                for (Json::Value& entry : world["leaderboard"])
+                    if (entry.isObject()) entry["beaten"] = false;
+        }
+    }
+    if (version <= 4) modifLinkSocialNetwork(false, false, false);
+    save();
 }
 
 int BGameManager::chooseConflictSolverStrategy()
 {
     kz::KZCloudConnector* connector = kz::KZCloudConnector::getActiveConnector();
     if (!connector) return 2;
-    const Json::Value& results = connector->getLastPulledCloudResultsDocument();
-    const Json::Value& data = results.isObject() ? results["data"] : Json::Value::nullSingleton();
+    const Json::Value& data = JsonFields::member(connector->getLastPulledCloudResultsDocument(), "data");
     if (!data.isObject()) return 2;
 
     const unsigned int local[] = {m_accumulatedCoinsEarned, m_accumulatedBonesEarned, m_accumulatedCoinsSpent,
@@ -83,7 +628,7 @@ int BGameManager::chooseConflictSolverStrategy()
     int cloudAhead = 0;
     for (std::size_t i = 0; i < std::size(kCounterKeys); ++i) {
         const Json::Value& value = data[kCounterKeys[i]];
-        // A counter that is missing or unreadable leaves the choice to the player.
+        // A counter that is missing or not an unsigned number leaves the choice to the player.
         if (!value.isUInt()) return 2;
         const unsigned int cloud = value.asUInt();
         if (local[i] > cloud) ++localAhead;
@@ -94,56 +639,83 @@ int BGameManager::chooseConflictSolverStrategy()
     return 2;
 }
 
-void BGameManager::setMaxDistance(int maxDistance)
+void BGameManager::modifCurrentMission()
 {
-    m_maxDistance = maxDistance;
-    for (BListener* listener : std::vector<BListener*>(s_listeners))
-        listener->BGameManager_onMaxDistanceChange(maxDistance);
+    Json::Value& userData =
+        JsonFields::objectMember(document()->getDocument(), kz::KZCloudUserDataDocument::kUserDataKey, kWhere);
+    Json::Value slots(Json::objectValue);
+    slots["MissionOne"] = m_missionOne;
+    slots["MissionTwo"] = m_missionTwo;
+    slots["MissionThree"] = m_missionThree;
+    userData["currentMissionToDo"] = slots;
+}
+
+void BGameManager::modifLinkSocialNetwork(bool facebook, bool twitter, bool google)
+{
+    Json::Value& userData =
+        JsonFields::objectMember(document()->getDocument(), kz::KZCloudUserDataDocument::kUserDataKey, kWhere);
+    Json::Value social(Json::objectValue);
+    social["AsFacebook"] = facebook;
+    social["AsTwitter"] = twitter;
+    social["AsGoogle"] = google;
+    userData["freeLinkSocialNetwork"] = social;
+}
+
+void BGameManager::addCompletedMission(int missionId)
+{
+    m_completedMissions.push_back(std::to_string(missionId));
+    save();
 }
 
 int BGameManager::getDayCountSinceFirstTimeSave() const
 {
-    if (m_firstTimeSave <= 0) return 0;
+    if (m_firstTimeSave == 0) return 0;
     return julianDayOf(pf::sys::time(nullptr)) - julianDayOf(static_cast<std::time_t>(m_firstTimeSave));
 }
 
-void BGameManager::save()
+// ---- operations whose rules come with the run's economy and events ----
+
+bool BGameManager::startUbber()
 {
-    kz::KZCloudConnector* connector = kz::KZCloudConnector::getActiveConnector();
-    kz::KZCloudUserDataDocument* document = connector ? connector->getUserDataDocument() : nullptr;
-    if (!document) {
-        kz::log("BGameManager: no save document to write the progress into");
-        return;
-    }
-
-    Json::Value& root = document->getDocument();
-    if (!root.isObject()) root = Json::Value(Json::objectValue);
-    Json::Value& userData = root[kz::KZCloudUserDataDocument::kUserDataKey];
-    if (!userData.isObject()) userData = Json::Value(Json::objectValue);
-    userData["coinCount"] = getCoinCount();
-    userData["boneCount"] = getBoneCount();
-    userData["maxDistance"] = m_maxDistance;
-    userData["currentLevel"] = getLevel();
-    userData["nbPlay"] = m_nbPlays;
-    userData["avgDistance"] = m_avgDistance;
-    userData["hasPermanentCoinsDoubler"] = m_hasPermanentCoinsDoubler;
-    if (!userData.isMember("firstTimeSave")) {
-        m_firstTimeSave = static_cast<long long>(pf::sys::time(nullptr));
-        userData["firstTimeSave"] = Json::Value(static_cast<Json::UInt64>(m_firstTimeSave));
-    }
-    const unsigned int counters[] = {m_accumulatedCoinsEarned, m_accumulatedBonesEarned, m_accumulatedCoinsSpent,
-                                     m_accumulatedBonesSpent, m_accumulatedDistance};
-    for (std::size_t i = 0; i < std::size(kCounterKeys); ++i)
-        userData[kCounterKeys[i]] = Json::Value(counters[i]);
-    userData["isFacebookConnectionGiftEarned"] = m_isFacebookConnectionGiftEarned;
-    // The managers keep their parts in the game's own save document.
-    if (dynamic_cast<BGameSaveDocument*>(document)) {
-        InviteFriendsManager::sharedManager()->save();
-        ItemsManager::sharedItemsManager()->save();
-        UsersManager::sharedManager()->save();
-    }
-    document->save();
-
-    connector->addRequestBack(connector->createRequest(connector->setMyScore(m_maxDistance), false), true);
-    connector->synchronize(false);
+    return vantelo_mzk::GameManager::startUbber();
 }
+
+void BGameManager::updateCoins(pf::Ref* value)
+{
+    vantelo_mzk::GameManager::updateCoins(value);
+}
+
+void BGameManager::updateSausages(pf::Ref* pickup)
+{
+    vantelo_mzk::GameManager::updateSausages(pickup);
+}
+
+void BGameManager::playerRelease(pf::Ref* value)
+{
+    vantelo_mzk::GameManager::playerRelease(value);
+}
+
+void BGameManager::addMusketeerObjects(int count)
+{
+    m_musketeerObjects += count;
+    if (m_musketeerObjects >= kMusketeerObjectsForSuit) grantSuit(Suit::kSuitMusketeer);
+}
+
+void BGameManager::milestonesManagerStopPassCallback(Milestone*, vantelo_mzk::Object*) {}
+void BGameManager::milestonesManagerMilestonePassCallback(Milestone*, vantelo_mzk::Object*) {}
+void BGameManager::stepValidated(vantelo_mzk::GameManager::FtuState) {}
+void BGameManager::addOneSausage() {}
+void BGameManager::addSausageSuit() {}
+void BGameManager::changeCurrentSuit(Suit::SuitIdentifier) {}
+void BGameManager::addPiecesShark() {}
+void BGameManager::addMilestone(Milestone*) {}
+void BGameManager::eatMushroom(int) {}
+void BGameManager::levelUp() {}
+void BGameManager::addLevelProgression(int) {}
+void BGameManager::showCompletedMessage(const std::string&, const std::string&, bool, bool) {}
+void BGameManager::lancement() {}
+void BGameManager::hideCompletedMessage(pf::Node*) {}
+void BGameManager::dailyChallengeCompleted(pf::Ref*) {}
+void BGameManager::playerResurect(pf::Ref*) {}
+void BGameManager::playerAirJump(pf::Ref*) {}
+void BGameManager::gameEnded(pf::Ref*) {}

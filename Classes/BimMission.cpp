@@ -1,6 +1,14 @@
 #include "BimMission.h"
 
+#include "BimMissionObjective.h"
+
 BimMission::BimMission(int id, int state, const std::string& description, const std::string& type)
-    : m_id(id), m_state(state), m_description(description), m_type(type)
+    : kz::KZMission(id, state), m_description(description), m_type(type)
 {
+}
+
+BimMissionObjective* BimMission::getObjective()
+{
+    if (getObjectives().empty()) return nullptr;
+    return static_cast<BimMissionObjective*>(getObjectives().front());
 }

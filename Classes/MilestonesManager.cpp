@@ -1,13 +1,25 @@
 #include "MilestonesManager.h"
 
+#include "BGameManager.h"
 #include "JsonFields.h"
+#include "KZCrashlytics.h"
 #include "KZFormat.h"
+#include "core/World.h"
+#include "objects/Object.h"
+#include "objects/ObjectTypesManager.h"
 #include "pf/test/Harness.h"
+#include "player/Player.h"
+#include "world/Brick.h"
+#include "world/BrickModel.h"
+#include "world/Environment.h"
+#include "world/EnvironmentManager.h"
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
 const char* const kWhere = "MilestonesManager";
-MilestonesManager* s_milestonesManager = nullptr;
 
 int intMember(const Json::Value& object, const char* key)
 {
@@ -25,25 +37,197 @@ const Json::Value& listMember(const Json::Value& object, const char* key)
 
 } // namespace
 
+MilestonesManager* MilestonesManager::s_milestonesManager = nullptr;
+std::vector<MilestonesManagerListener*> MilestonesManager::s_listeners;
+
 MilestonesManager* MilestonesManager::sharedManager()
 {
     if (!s_milestonesManager) {
         s_milestonesManager = new MilestonesManager();
-        pf::SingletonRegistry::addDeleting(s_milestonesManager, pf::SingletonRegistry::kServices);
+        pf::SingletonRegistry::add(&s_milestonesManager, pf::SingletonRegistry::kServices, [] {
+            MilestonesManager* manager = s_milestonesManager;
+            s_milestonesManager = nullptr;
+            s_listeners.clear();
+            delete manager;
+        });
     }
     return s_milestonesManager;
+}
+
+MilestonesManager::MilestonesManager()
+{
+    vantelo_mzk::EnvironmentManager::addListener(this);
+}
+
+MilestonesManager::~MilestonesManager()
+{
+    vantelo_mzk::EnvironmentManager::removeListener(this);
+    clear();
 }
 
 void MilestonesManager::clear()
 {
     m_milestones.clear();
+    m_nextContainer = nullptr;
+}
+
+MilestonesManager::MilestonesManagerContainer* MilestonesManager::init()
+{
+    m_nextContainer = nullptr;
+    m_active = true;
+    if (!getNextMilestoneManagerContainer()) m_active = false;
+    return m_nextContainer;
+}
+
+MilestonesManager::MilestonesManagerContainer* MilestonesManager::getNextMilestoneManagerContainer()
+{
+    if (m_nextContainer) return m_nextContainer;
+    BGameManager* game = BGameManager::sharedBManager();
+    const std::vector<int> reached = game ? game->getMilestonesID() : std::vector<int>();
+    for (auto& entry : m_milestones) {
+        if (std::find(reached.begin(), reached.end(), entry.first) == reached.end()) {
+            m_nextContainer = &entry.second;
+            break;
+        }
+    }
+    return m_nextContainer;
+}
+
+Milestone* MilestonesManager::getNextMilestone()
+{
+    if (!m_active) return nullptr;
+    MilestonesManagerContainer* next = getNextMilestoneManagerContainer();
+    return next ? &next->milestone : nullptr;
+}
+
+void MilestonesManager::addListener(MilestonesManagerListener* listener)
+{
+    s_listeners.push_back(listener);
+}
+
+void MilestonesManager::removeListener(MilestonesManagerListener* listener)
+{
+    s_listeners.erase(std::remove(s_listeners.begin(), s_listeners.end(), listener), s_listeners.end());
+}
+
+void MilestonesManager::triggerStopPass(Milestone* milestone, vantelo_mzk::Object* stopSign)
+{
+    for (MilestonesManagerListener* listener : std::vector<MilestonesManagerListener*>(s_listeners))
+        listener->milestonesManagerStopPassCallback(milestone, stopSign);
+}
+
+void MilestonesManager::triggerMilestonePass(Milestone* milestone, vantelo_mzk::Object* milestoneSign)
+{
+    for (MilestonesManagerListener* listener : std::vector<MilestonesManagerListener*>(s_listeners))
+        listener->milestonesManagerMilestonePassCallback(milestone, milestoneSign);
+}
+
+void MilestonesManager::update(float)
+{
+    if (!m_active) return;
+    MilestonesManagerContainer* next = getNextMilestoneManagerContainer();
+    BGameManager* game = BGameManager::sharedBManager();
+    if (!next || !game) return;
+    if (!next->stopPassed && game->getDistance() >= next->milestone.getDistance()) {
+        char breadcrumb[32];
+        std::snprintf(breadcrumb, sizeof breadcrumb, "milestone_%i", next->milestone.getDistance());
+        kz::KZCrashlytics::log(breadcrumb);
+        next->stopPassed = true;
+        triggerStopPass(&next->milestone, next->stopObject);
+    }
+    if (next->stopPassed && !next->milestonePassed) {
+        bool passed = !next->milestoneObject;
+        if (!passed) {
+            vantelo_mzk::World* world = game->getWorld();
+            vantelo_mzk::Player* player = world ? world->getPlayer() : nullptr;
+            passed = player && player->getPositionX() >= next->milestoneObject->getPositionInWorld().x;
+        }
+        if (passed) {
+            next->milestonePassed = true;
+            game->addMilestone(&next->milestone);
+            m_nextContainer = nullptr;
+            triggerMilestonePass(&next->milestone, next->milestoneObject);
+        }
+    }
+}
+
+vantelo_mzk::Object* MilestonesManager::placeSign(vantelo_mzk::Brick* brick, const char* typeName, float width,
+                                                  float height, float x, float y)
+{
+    vantelo_mzk::ObjectType* type = vantelo_mzk::ObjectTypesManager::sharedManager()->getObjectType(typeName);
+    if (!type) return nullptr;
+    vantelo_mzk::Object* sign = vantelo_mzk::Object::create(type, brick, pf::Size(width, height), pf::Point(x, y));
+    if (!sign) return nullptr;
+    sign->addListener(this);
+    brick->addObject(sign);
+    return sign;
+}
+
+void MilestonesManager::EnvironmentManagerListener_postProcessingBrickCallback(vantelo_mzk::Brick* brick)
+{
+    MilestonesManagerContainer* next = getNextMilestoneManagerContainer();
+    BGameManager* game = BGameManager::sharedBManager();
+    if (!next || !brick || !game) return;
+    const float s = game->getScale();
+    const int distance = game->getDistance();
+    const int ahead = next->milestone.getDistance() - distance;
+    if (game->getDestroyBrickForMilestone())
+        brick->explodeObjects();
+    else if (ahead < 100) {
+        brick->setNoBox(true);
+        brick->setNoHen(true);
+    }
+
+    vantelo_mzk::World* world = game->getWorld();
+    vantelo_mzk::Player* player = world ? world->getPlayer() : nullptr;
+    const float playerX = player ? player->getPositionX() : 0.0f;
+    const float accelerator = game->getAccelerator() > 0.0f ? game->getAccelerator() : 1.0f;
+    const int stopX = static_cast<int>(
+        playerX + static_cast<int>(static_cast<float>(game->convertDistanceIntoPixels(ahead)) / accelerator));
+    const float left = brick->getPositionX();
+    const float right = left + (brick->getBrickModel() ? brick->getBrickModel()->getWidth() : 0.0f) * s;
+    vantelo_mzk::EnvironmentManager* environments = vantelo_mzk::EnvironmentManager::existingManager();
+    vantelo_mzk::Environment* environment = environments ? environments->getCurrentEnvironment() : nullptr;
+    const bool plane = environment && environment->getName() == "plane";
+
+    if (left < stopX && stopX < right) {
+        game->setDestroyBrickForMilestone(true);
+        brick->explodeObjects();
+        if (!plane) {
+            if (vantelo_mzk::Object* sign =
+                    placeSign(brick, "stop", 32 * s, 96 * s, static_cast<float>(stopX) - left, 32 * s + 48 * s))
+                next->stopObject = sign;
+        }
+    }
+
+    const int signX = stopX + game->convertDistanceIntoPixels(kMilestoneDistanceToStop);
+    if (left < signX && signX < right) {
+        brick->explodeObjects();
+        if (!plane) {
+            if (vantelo_mzk::Object* sign = placeSign(brick, "milestone", 80 * s, 80 * s,
+                                                      static_cast<float>(signX) - left - 40 * s, 32 * s + 56 * s)) {
+                sign->setSkin(std::to_string(next->milestone.getDistance()).c_str());
+                next->milestoneObject = sign;
+            }
+        }
+    }
+}
+
+void MilestonesManager::ObjectListener_objectDestroyCallback(vantelo_mzk::Object* object)
+{
+    for (auto& entry : m_milestones) {
+        if (entry.second.stopObject == object) entry.second.stopObject = nullptr;
+        if (entry.second.milestoneObject == object) entry.second.milestoneObject = nullptr;
+    }
 }
 
 void MilestonesManager::load(const Json::Value& root)
 {
     clear();
+    m_active = true;
     if (!root.isArray() && !root.isObject()) {
         kz::log("%s: the milestones are neither a list nor an object", kWhere);
+        init();
         return;
     }
     for (const Json::Value& record : root) {
@@ -51,10 +235,12 @@ void MilestonesManager::load(const Json::Value& root)
             kz::log("%s: a milestone record that is not an object, skipped", kWhere);
             continue;
         }
-        Milestone milestone = readMilestone(record);
-        const int id = milestone.getID();
-        m_milestones[id] = std::move(milestone);
+        MilestonesManagerContainer entry;
+        entry.milestone = readMilestone(record);
+        const int id = entry.milestone.getID();
+        m_milestones[id] = std::move(entry);
     }
+    init();
 }
 
 Milestone MilestonesManager::readMilestone(const Json::Value& record)
@@ -80,7 +266,7 @@ Milestone MilestonesManager::readMilestone(const Json::Value& record)
 Milestone* MilestonesManager::getById(int id)
 {
     auto found = m_milestones.find(id);
-    return found == m_milestones.end() ? nullptr : &found->second;
+    return found == m_milestones.end() ? nullptr : &found->second.milestone;
 }
 
 Suit::SuitIdentifier MilestonesManager::getEnumSuit(const std::string& name)

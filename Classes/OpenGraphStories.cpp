@@ -1,6 +1,8 @@
 #include "OpenGraphStories.h"
 
 #include "BGameManager.h"
+#include "BimMission.h"
+#include "BimMissionObjective.h"
 #include "ItemData.h"
 #include "KZFormat.h"
 #include "KZTranslation.h"
@@ -85,11 +87,21 @@ bool OpenGraphStories::build(OpenGraphStory story, const void* payload, const st
     case kOpenGraphStoryBuyCoins:
         fill(out, "buy", "credit", tr("CREDITS_MONEY1"), fmt("CREDITS1_OG_BUY", {userName}), "og_credit.png");
         return true;
-    case kOpenGraphStoryMissionCompleted:
-        // The title needs the mission's objective and its target, which the
-        // mission record does not carry yet.
-        if (payload) kz::log("OpenGraphStories: a completed mission has no objective to tell; no story");
-        return false;
+    case kOpenGraphStoryMissionCompleted: {
+        auto* mission = static_cast<BimMission*>(const_cast<void*>(payload));
+        if (!mission) return false;
+        const BimMissionObjective* objective = mission->getObjective();
+        if (!objective) {
+            kz::log("OpenGraphStories: a completed mission without an objective; no story");
+            return false;
+        }
+        // A type key the catalogue lacks gives way to the mission's own text.
+        std::string title = tr(objective->getType());
+        if (title == objective->getType()) title = mission->getDescription();
+        fill(out, "complete", "mission", TranslatedFormat::withArgs(title, {objective->getIntObjective()}),
+             tr("SHARE_DESCRIPTION"), "og_mission_completed.png");
+        return true;
+    }
     case kOpenGraphStoryEarnBones:
         fill(out, "earn", "bones", tr("CREDITS_MONEY2"), fmt("CREDITS2_OG_EARN", {userName}), "og_bone.png");
         return true;

@@ -74,12 +74,6 @@ protected:
 
     void saves(const Save& local, const Save& distant)
     {
-        BGameManager* game = BGameManager::sharedBManager();
-        game->addCoins(local.coins - game->getCoinCount());
-        game->addBones(local.bones - game->getBoneCount());
-        game->setLevel(local.level);
-        game->setMaxDistance(std::stoi(local.distance));
-
         Json::Value reply(Json::objectValue);
         reply["type"] = "call";
         Json::Value& data = reply["results"]["data"];
@@ -92,6 +86,13 @@ protected:
         std::string text;
         kz::KZSecureJSONDocument::getValueAsString(reply, text, false);
         connector->pullDataCallback(&text);
+
+        // The pull's own load merges the pulled keys; the local ones come after it.
+        BGameManager* game = BGameManager::sharedBManager();
+        game->addCoins(local.coins - game->getCoinCount());
+        game->addBones(local.bones - game->getBoneCount());
+        game->setLevel(local.level);
+        game->setMaxDistance(std::stoi(local.distance));
     }
 
     BCloudConflictPopup* show()

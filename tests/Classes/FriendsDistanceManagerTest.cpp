@@ -74,6 +74,8 @@ protected:
     void startRun()
     {
         game->reset();
+        // The rules count distance only while a run is going.
+        game->setGameRunning(true);
         runner->setPositionX(0);
         metres = 0;
         manager->reset();
@@ -82,6 +84,9 @@ protected:
     void runTo(int target)
     {
         while (metres < target) {
+            // One metre a step whatever the accelerator: the rules multiply
+            // the runner's move, so the count restarts from the metre before.
+            game->setDistance(metres);
             ++metres;
             runner->setPositionX(static_cast<float>(metres * 32));
             game->update(gametest::kFrame);

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -305,7 +307,11 @@ TEST_F(Items, PurchasesAreReportedAndRefusalsAreNot)
         EXPECT_EQ(sent[0].params["parameters"]["purchaseType"].asString(), c.purchaseType);
         ASSERT_EQ(queue->getSize(), events + 1) << c.item;
         EXPECT_EQ(queue->getEvents().back().getEID(), 90000 + entry->getIndex());
-        const auto tracked = peer->sent("googleanalytics");
+        // The purchase's event; the rules' spending metric goes the same way.
+        auto tracked = peer->sent("googleanalytics");
+        tracked.erase(std::remove_if(tracked.begin(), tracked.end(),
+                                     [](const auto& message) { return !message.params.isMember("category"); }),
+                      tracked.end());
         ASSERT_EQ(tracked.size(), 1u) << c.item;
         EXPECT_EQ(tracked[0].params["category"].asString(), "shop_success");
         EXPECT_EQ(tracked[0].params["label"].asString(), c.item);

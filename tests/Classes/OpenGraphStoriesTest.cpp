@@ -4,6 +4,8 @@
 
 #include "OpenGraphStories.h"
 
+#include "BimMission.h"
+#include "BimMissionObjective.h"
 #include "TranslatedFormat.h"
 #include "pf/base/Log.h"
 
@@ -66,4 +68,22 @@ TEST(OpenGraphStories, AStoryThatNeedsARecordBuildsNothingWithoutOne)
     EXPECT_EQ(built.object, "credit");
     EXPECT_TRUE(built.options.isNull());
     EXPECT_FALSE(OpenGraphStories::build(static_cast<OpenGraphStory>(18), nullptr, "Rex", built));
+}
+
+TEST(OpenGraphStories, ACompletedMissionTellsItsObjectiveAndTarget)
+{
+    BimMission mission(7, kz::KZMission::MISSION_DONE, "Run far", "MISSION_RUN_DISTANCE");
+    OpenGraphStories::Story built;
+    EXPECT_FALSE(OpenGraphStories::build(kOpenGraphStoryMissionCompleted, &mission, "Rex", built));
+    EXPECT_TRUE(pf::LogCapture::androidContains("a completed mission without an objective"));
+
+    BimMissionObjective objective(1500.9f, kz::KZComparatorTypeGreaterThan, "MISSION_RUN_DISTANCE");
+    mission.addObjective(&objective);
+    ASSERT_TRUE(OpenGraphStories::build(kOpenGraphStoryMissionCompleted, &mission, "Rex", built));
+    EXPECT_EQ(built.action, "complete");
+    EXPECT_EQ(built.object, "mission");
+    // Without a catalogue entry for the type key the mission's own text stands.
+    EXPECT_EQ(built.data["title"].asString(), "Run far");
+    EXPECT_EQ(built.data["description"].asString(), "SHARE_DESCRIPTION");
+    EXPECT_EQ(built.data["image"].asString(), "og_mission_completed.png");
 }

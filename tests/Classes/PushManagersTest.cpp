@@ -12,7 +12,9 @@
 #include "ItemsManager.h"
 #include "Scenes/Popup/CoinsDoublerPush/CoinsDoublerPushPopup.h"
 #include "Scenes/Popup/PushHome/PushHomePopup.h"
+#include "pf/platform/FileUtils.h"
 #include "pf/test/Harness.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,9 @@ protected:
     void SetUp() override
     {
         environment = std::make_unique<gametest::GameEnvironment>();
+        // The offers are read from the shipped layouts.
+        pf::FileUtils::shared()->setResourceRoot(bimtest::sourceDir() + "/content");
+        pf::FileUtils::shared()->setSearchPaths({"layouts", "layouts/images"});
         document = BGameSaveDocument::sharedDocument();
         document->load();
         game = BGameManager::sharedBManager();

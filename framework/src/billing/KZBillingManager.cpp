@@ -204,6 +204,7 @@ void KZBillingManager::finishPurchasedTransaction()
     pf::Dictionary* params = message("finish");
     params->setObject(pf::String::create(productId), "productId");
     pf::JavaBridge::shared()->send(kChannel, params);
+    if (const char* token = m_currentTransaction->getToken(); token && *token) m_finishedTokens.insert(token);
     if (it != m_transactions.end()) {
         it->transaction->release();
         m_transactions.erase(it);
@@ -273,6 +274,14 @@ void KZBillingManager::purchaseSucceededCallback(pf::Node*, void* data)
     }
     if (!platform || !receipt) {
         kz::log("KZBillingManager: purchase of %s without platform or receipt; ignored", productId->getCString());
+        return;
+    }
+    if (token && !token->getString().empty() && m_finishedTokens.count(token->getString())) {
+        kz::log("KZBillingManager: purchase of %s was already credited and finished; finished again, not credited",
+                productId->getCString());
+        pf::Dictionary* params = message("finish");
+        params->setObject(pf::String::create(productId->getString()), "productId");
+        pf::JavaBridge::shared()->send(kChannel, params);
         return;
     }
     // The store reports a purchase again until it is finished (a restore

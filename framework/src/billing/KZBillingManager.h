@@ -15,6 +15,7 @@
 #include "pf/scene/Node.h"
 
 #include <deque>
+#include <set>
 #include <string>
 
 namespace pf {
@@ -122,6 +123,9 @@ private:
     std::deque<Held> m_transactions;
     std::deque<ConsumeRequest> m_consumes;
     bool m_consumeInFlight = false;
+    // Tokens of purchases already credited and finished this session: a store
+    // that reports one again gets it finished again, never credited twice.
+    std::set<std::string> m_finishedTokens;
 };
 
 } // namespace kz

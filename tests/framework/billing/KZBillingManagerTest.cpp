@@ -407,8 +407,13 @@ TEST_F(KZBillingManagerTest, APurchaseReportedAgainWhileBeingConsumedIsCreditedO
     answer("consumeSucceededCallback");
     EXPECT_EQ(store->credited, Lines{"coins1 t1"});
 
-    // Finished now, so a later report is a purchase of its own again.
+    // Finished now: a later report of the same purchase is finished again,
+    // never credited a second time; a new token is a purchase of its own.
+    peer->clear();
     bought("coins1", "t1");
+    EXPECT_EQ(store->credited, Lines{"coins1 t1"});
+    EXPECT_EQ(messages(), Lines{"finish coins1"});
+    bought("coins1", "t2");
     EXPECT_EQ(store->calls.back(), "purchased coins1");
 }
 

@@ -1,0 +1,6 @@
+#include "BTruck.h"
+
+BTruck* BTruck::create()
+{
+    return pf::createAutoreleased<BTruck>();
+}

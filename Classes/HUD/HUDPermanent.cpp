@@ -1,0 +1,6 @@
+#include "HUD/HUDPermanent.h"
+
+HUDPermanent* HUDPermanent::create()
+{
+    return pf::createAutoreleased<HUDPermanent>();
+}

@@ -1,0 +1,11 @@
+#include "HUD/PauseMenu.h"
+
+PauseMenu* PauseMenu::create()
+{
+    return pf::createAutoreleased<PauseMenu>();
+}
+
+PauseMenu* PauseMenu::createPauseMenu(pf::Node*)
+{
+    return create();
+}

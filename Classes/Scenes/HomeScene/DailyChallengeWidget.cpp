@@ -1,0 +1,6 @@
+#include "Scenes/HomeScene/DailyChallengeWidget.h"
+
+DailyChallengeWidget* DailyChallengeWidget::create()
+{
+    return pf::createAutoreleased<DailyChallengeWidget>();
+}

@@ -1,0 +1,6 @@
+#include "Scenes/HomeScene/HomeLayer.h"
+
+HomeLayer* HomeLayer::create()
+{
+    return pf::createAutoreleased<HomeLayer>();
+}

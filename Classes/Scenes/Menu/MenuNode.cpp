@@ -1,0 +1,6 @@
+#include "Scenes/Menu/MenuNode.h"
+
+MenuNode* MenuNode::create()
+{
+    return pf::createAutoreleased<MenuNode>();
+}

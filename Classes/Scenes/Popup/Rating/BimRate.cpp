@@ -1,0 +1,54 @@
+#include "BimRate.h"
+
+#include "BGameSaveDocument.h"
+#include "JsonFields.h"
+#include "device/KZDevice.h"
+#include "pf/test/Harness.h"
+
+const char* const BimRate::kKeyBimRateSave = "BimRate";
+
+namespace {
+
+const char* const kWhere = "BimRate";
+BimRate* s_sharedRate = nullptr;
+
+} // namespace
+
+BimRate* BimRate::getInstance()
+{
+    if (!s_sharedRate) {
+        s_sharedRate = new BimRate();
+        pf::SingletonRegistry::add(&s_sharedRate, pf::SingletonRegistry::kServices, [] {
+            BimRate* rate = s_sharedRate;
+            s_sharedRate = nullptr;
+            if (rate) rate->release();
+        });
+    }
+    return s_sharedRate;
+}
+
+void BimRate::load()
+{
+    Json::Value& section =
+        JsonFields::objectMember(BGameSaveDocument::sharedDocument()->getDocument(), kKeyBimRateSave, kWhere);
+    int count = 0;
+    if (JsonFields::readInt(section, "usesCount", count, kWhere)) setUsesCount(count);
+    if (JsonFields::readInt(section, "eventCount", count, kWhere)) setEventCount(count);
+    std::string text;
+    if (JsonFields::readString(section, "lastVersionRated", text, kWhere)) {
+        setAppAlreadyRated(true);
+        setLastVersionRated(text);
+    }
+    if (JsonFields::readString(section, "previousAppVersion", text, kWhere)) setPreviousAppVersion(text);
+    KZRate::load();
+}
+
+void BimRate::save()
+{
+    Json::Value& section =
+        JsonFields::objectMember(BGameSaveDocument::sharedDocument()->getDocument(), kKeyBimRateSave, kWhere);
+    section["usesCount"] = getUsesCount();
+    section["eventCount"] = getEventCount();
+    section["lastVersionRated"] = getLastVersionRated();
+    section["previousAppVersion"] = kz::KZDevice::getAppVersion();
+}

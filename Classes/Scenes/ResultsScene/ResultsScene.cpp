@@ -1,0 +1,6 @@
+#include "Scenes/ResultsScene/ResultsScene.h"
+
+ResultsScene* ResultsScene::create()
+{
+    return pf::createAutoreleased<ResultsScene>();
+}

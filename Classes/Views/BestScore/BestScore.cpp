@@ -1,0 +1,11 @@
+#include "Views/BestScore/BestScore.h"
+
+BestScore* BestScore::create()
+{
+    return pf::createAutoreleased<BestScore>();
+}
+
+BestScore* BestScore::createBestScoreNode()
+{
+    return create();
+}

@@ -1,0 +1,152 @@
+// The run's start over the HUD: the missions' release of the countdown, the
+// 3-2-1-GO on stepped frames, what GO lets go, a stopped HUD staying inert,
+// and the revive offer running out.
+#include "HUD/HUDDefault.h"
+
+#include "BGameManager.h"
+#include "BimMissionManager.h"
+#include "Classes/GameTestSupport.h"
+#include "HUD/SecondChancePopup.h"
+#include "core/Layer.h"
+#include "core/Truck.h"
+#include "core/World.h"
+#include "player/Player.h"
+#include "support/RunningScene.h"
+#include "pf/events/NotificationCenter.h"
+#include "pf/scene/Scene.h"
+#include "pf/test/Frame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class RunStart : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        scene = bimtest::runScene();
+        game = BGameManager::sharedBManager();
+        auto* world = new vantelo_mzk::World();
+        world->init();
+        world->buildLayers();
+        runner = vantelo_mzk::Player::create();
+        runner->setPositionX(2000.0f);
+        world->getLayer(4)->addChild(runner);
+        world->setPlayer(runner);
+        truck = vantelo_mzk::Truck::create();
+        truck->stop();
+        truck->retain(); // the world keeps the reference it is handed
+        world->setTruck(truck);
+        game->setWorld(world);
+        world->release();
+        game->setTouchSensitive(false);
+        hud = HUDDefault::create();
+        scene->addChild(hud);
+        pf::NotificationCenter::shared()->setPostSpy(
+            [this](const std::string& name, pf::Ref*) { posted.push_back(name); });
+    }
+    void TearDown() override
+    {
+        pf::NotificationCenter::shared()->setPostSpy(nullptr);
+        game->setWorld(nullptr);
+    }
+
+    std::vector<std::string> postedOf(std::initializer_list<const char*> names) const
+    {
+        std::vector<std::string> found;
+        for (const std::string& name : posted)
+            if (std::find(names.begin(), names.end(), name) != names.end()) found.push_back(name);
+        return found;
+    }
+
+    pf::Scene* scene = nullptr;
+    BGameManager* game = nullptr;
+    vantelo_mzk::Player* runner = nullptr;
+    vantelo_mzk::Truck* truck = nullptr;
+    HUDDefault* hud = nullptr;
+    std::vector<std::string> posted;
+};
+
+TEST_F(RunStart, TheMissionsReleaseTheCountdownWithoutABanner)
+{
+    // The missions read their counters from the save document at creation.
+    const gametest::GameEnvironment environment;
+    BimMissionManager::getInstance();
+    hud->start();
+    pf::NotificationCenter::shared()->postNotification("EnvironmentTransitionStartNotificationBegin");
+    EXPECT_EQ((std::vector<std::string>{"BGameManager::kHUDPermanentShowIndicatorNotification",
+                                        "kEnvironmentTransitionStartNotificationshowMushroom",
+                                        "HUDDefault::kHUDDefaultStartCountDownNotification"}),
+              postedOf({"BGameManager::kHUDPermanentShowIndicatorNotification",
+                        "kEnvironmentTransitionStartNotificationshowMushroom",
+                        "HUDDefault::kHUDDefaultStartCountDownNotification"}));
+    EXPECT_EQ(3, hud->getCountdownNumber());
+}
+
+TEST_F(RunStart, CountsThreeTwoOneThenGoLetsTheTruckChase)
+{
+    hud->start();
+    pf::NotificationCenter::shared()->postNotification(HUDDefault::kHUDDefaultStartCountDownNotification);
+    std::vector<int> shown;
+    int frames = 0;
+    while (!hud->hasSaidGo() && frames < 600) {
+        const int number = hud->getCountdownNumber();
+        if (shown.empty() || shown.back() != number) shown.push_back(number);
+        pf::test::step(kFrame);
+        ++frames;
+    }
+    EXPECT_EQ((std::vector<int>{3, 2, 1}), shown);
+    EXPECT_NEAR(180, frames, 1) << "one number a second";
+
+    const float distance = HUDDefault::kTruckStartBlocks * game->getBlockSize() * game->getScale();
+    EXPECT_FLOAT_EQ(runner->getPositionX() - distance, truck->getPositionX());
+    EXPECT_FLOAT_EQ(distance, truck->getDistanceToPlayer());
+    EXPECT_TRUE(truck->getCanCatch());
+    EXPECT_TRUE(truck->isStarted());
+    EXPECT_TRUE(game->getTouchSensitive());
+    EXPECT_TRUE(game->getBeginNotif());
+    const auto starts = [this] {
+        return postedOf({"EnvironmentTransitionStartNotification", "EnvironmentTransitionStartNotificationCountDown"});
+    };
+    EXPECT_EQ((std::vector<std::string>{"EnvironmentTransitionStartNotification"}), starts());
+    pf::test::runFrames(59, kFrame);
+    EXPECT_EQ(1u, starts().size());
+    pf::test::runFrames(2, kFrame);
+    EXPECT_EQ((std::vector<std::string>{"EnvironmentTransitionStartNotification",
+                                        "EnvironmentTransitionStartNotificationCountDown"}),
+              starts());
+}
+
+TEST_F(RunStart, AHudIsInertUntilStartedAndAfterItStops)
+{
+    pf::NotificationCenter* center = pf::NotificationCenter::shared();
+    center->postNotification(HUDDefault::kHUDDefaultStartCountDownNotification);
+    EXPECT_EQ(0, hud->getCountdownNumber());
+    hud->start();
+    center->postNotification(HUDDefault::kHUDDefaultStartCountDownNotification);
+    hud->stop();
+    EXPECT_FALSE(center->isObserving(hud, HUDDefault::kHUDDefaultStartCountDownNotification));
+    pf::test::runFrames(300, kFrame);
+    EXPECT_FALSE(hud->hasSaidGo());
+    EXPECT_FALSE(truck->isStarted());
+}
+
+TEST_F(RunStart, AnUnansweredReviveOfferEndsTheRun)
+{
+    SecondChancePopup* popup = SecondChancePopup::create(1);
+    scene->addChild(popup);
+    pf::test::runFrames(299, kFrame);
+    EXPECT_TRUE(postedOf({"GameEndedNotification"}).empty());
+    pf::test::runFrames(2, kFrame);
+    EXPECT_EQ(1u, postedOf({"GameEndedNotification"}).size());
+    pf::test::runFrames(120, kFrame);
+    EXPECT_EQ(1u, postedOf({"GameEndedNotification"}).size()) << "once";
+}
+
+} // namespace
