@@ -62,10 +62,16 @@ std::string formatInt(int value)
 
 } // namespace
 
-GameApplication::GameApplication() = default;
+GameApplication* GameApplication::s_instance = nullptr;
+
+GameApplication::GameApplication()
+{
+    s_instance = this;
+}
 
 GameApplication::~GameApplication()
 {
+    if (s_instance == this) s_instance = nullptr;
     pf::NotificationCenter::shared()->removeAllObservers(this);
 }
 

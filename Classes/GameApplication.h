@@ -31,6 +31,8 @@ public:
     void gameEnd(pf::Ref* object);
 
     bool getIsLaunching() const { return m_isLaunching; }
+    // The application the platform made, or null.
+    static GameApplication* getInstance() { return s_instance; }
 
     // Gives the platform the factory of this application, so the first
     // surface creates it.
@@ -42,5 +44,6 @@ public:
     static std::vector<std::string> searchPathsForTier(int tier);
 
 private:
+    static GameApplication* s_instance;
     bool m_isLaunching = true;
 };

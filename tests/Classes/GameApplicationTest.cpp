@@ -4,11 +4,15 @@
 #include "GameApplication.h"
 
 #include "BGameManager.h"
+#include "BGameSaveDocument.h"
 #include "GameTestSupport.h"
 #include "HUD/PauseMenu.h"
 #include "Scenes/BootScene/BootScene.h"
 #include "Scenes/GameScene/GameLayer.h"
 #include "Scenes/ResultsScene/ResultsScene.h"
+#include "Scenes/TrailerScene/TrailerScene.h"
+#include "networkstatus/KZNetworkManager.h"
+#include "pf/test/BridgePeer.h"
 #include "device/KZDevice.h"
 #include "insights/KZInsightsConnector.h"
 #include "insights/KZInsightsEventFactory.h"
@@ -166,4 +170,46 @@ TEST_F(GameApplicationTest, BackgroundWithoutARunningRunPausesEverythingAndAddsN
     ASSERT_EQ(queue->getSize(), queued + 2) << "the connection and the own-account events, no social-network id";
     EXPECT_EQ(queue->getEvents()[queued].getEID(), kz::KZInsightsEventFactory::kConnection);
     EXPECT_EQ(queue->getEvents()[queued + 1].getEID(), kz::KZInsightsEventFactory::kSocialConnectionVantelo);
+}
+
+TEST_F(GameApplicationTest, StartUpRunsFromTheNativeEntryToTheTrailerAndThenTheGame)
+{
+    gametest::installSampleContainer();
+    int loadedPosts = 0;
+    pf::NotificationCenter::shared()->setPostSpy([&](const std::string& name, pf::Ref*) {
+        if (name == GameApplication::kOnGameLoadedNotification) ++loadedPosts;
+    });
+    GameApplication::registerWithPlatform();
+    PF_JNI_RENDERER(nativeInit)(nullptr, nullptr, 480, 320);
+    GameApplication* application = GameApplication::getInstance();
+    ASSERT_NE(nullptr, application);
+    pf::test::run(1.1f, gametest::kFrame);
+    pf::test::BridgePeer* peer = pf::test::BridgePeer::shared();
+    peer->reply(kz::KZDevice::kUpdateCallback, R"({"deviceIdentifier":"device-1","isJailbroken":false})");
+    peer->reply(kz::KZNetworkManager::kUpdateCallback, R"({"isConnectedToNetwork":false})");
+
+    auto running = [](auto* kind) {
+        pf::Scene* scene = pf::Director::shared()->getRunningScene();
+        return scene && !scene->getChildren().empty() &&
+               dynamic_cast<decltype(kind)>(scene->getChildren().front()) != nullptr;
+    };
+    ASSERT_TRUE(pf::test::runUntil([&] { return running(static_cast<TrailerScene*>(nullptr)); }, 5000000,
+                                   gametest::kFrame));
+    EXPECT_EQ(loadedPosts, 1);
+    EXPECT_FALSE(application->getIsLaunching());
+    const Json::Value& userData = BGameSaveDocument::sharedDocument()->getDocument()["userData"];
+    EXPECT_EQ(userData["leaderboardName"], Json::Value(""));
+    EXPECT_EQ(userData["leaderboardFbID"], Json::Value(""));
+
+    kz::KZInsightsEventQueue* queue = kz::KZInsightsConnector::getActiveConnector()->getQueue();
+    const std::size_t queued = queue->getSize();
+    application->applicationDidEnterBackground();
+    application->applicationWillEnterForeground();
+    EXPECT_EQ(queue->getSize(), queued + 2) << "after the launch every return queues the connection events";
+
+    pf::test::step(gametest::kFrame);
+    peer->reply("KZVideoPlayer::videoFinished", "{}");
+    pf::test::runFrames(2, gametest::kFrame);
+    EXPECT_TRUE(running(static_cast<GameLayer*>(nullptr)));
+    pf::NotificationCenter::shared()->setPostSpy(nullptr);
 }
