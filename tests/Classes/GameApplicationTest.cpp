@@ -7,6 +7,7 @@
 #include "BGameSaveDocument.h"
 #include "GameTestSupport.h"
 #include "HUD/PauseMenu.h"
+#include "core/Engine.h"
 #include "Scenes/BootScene/BootScene.h"
 #include "Scenes/GameScene/GameLayer.h"
 #include "Scenes/ResultsScene/ResultsScene.h"
@@ -212,4 +213,42 @@ TEST_F(GameApplicationTest, StartUpRunsFromTheNativeEntryToTheTrailerAndThenTheG
     pf::test::runFrames(2, gametest::kFrame);
     EXPECT_TRUE(running(static_cast<GameLayer*>(nullptr)));
     pf::NotificationCenter::shared()->setPostSpy(nullptr);
+}
+
+TEST_F(GameApplicationTest, BackgroundDuringARunningRunPausesItUnderExactlyOnePauseMenu)
+{
+    launch(960, 640, 2048);
+    pf::test::run(1.1f, gametest::kFrame);
+    pf::Scene* scene = pf::Director::shared()->getRunningScene();
+    auto menus = [scene] {
+        int count = 0;
+        for (pf::Node* child : scene->getChildren())
+            count += dynamic_cast<PauseMenu*>(child) ? 1 : 0;
+        return count;
+    };
+    BGameManager* game = BGameManager::sharedBManager();
+    vantelo_mzk::Engine* engine = vantelo_mzk::Engine::create();
+    engine->retain();
+    game->setEngine(engine);
+    game->setGameRunning(true);
+
+    app->applicationDidEnterBackground();
+    EXPECT_EQ(menus(), 1);
+    EXPECT_TRUE(engine->getPause());
+    EXPECT_FALSE(game->getGameRunning());
+    app->applicationWillEnterForeground();
+    EXPECT_TRUE(engine->getPause()) << "the run comes back paused";
+
+    app->applicationDidEnterBackground();
+    app->applicationWillEnterForeground();
+    EXPECT_EQ(menus(), 1) << "an already paused run gets no second menu";
+
+    // The run's end cleared the engine: nothing to pause.
+    game->setEngine(nullptr);
+    game->setGameRunning(true);
+    app->applicationDidEnterBackground();
+    EXPECT_EQ(menus(), 1);
+    app->applicationWillEnterForeground();
+    game->setGameRunning(false);
+    engine->release();
 }
