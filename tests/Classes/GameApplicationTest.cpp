@@ -3,6 +3,8 @@
 // making one application, and the background and foreground reactions.
 #include "GameApplication.h"
 
+#include "Scenes/LoadingScene/LaunchLoadScene.h"
+
 #include "BGameManager.h"
 #include "BGameSaveDocument.h"
 #include "GameTestSupport.h"
@@ -213,6 +215,8 @@ TEST_F(GameApplicationTest, StartUpRunsFromTheNativeEntryToTheTrailerAndThenTheG
     pf::test::runFrames(2, gametest::kFrame);
     EXPECT_TRUE(running(static_cast<GameLayer*>(nullptr)));
     pf::NotificationCenter::shared()->setPostSpy(nullptr);
+    // The loading worker must be gone before the singletons it reads.
+    EXPECT_TRUE(pf::test::runUntil([] { return LaunchLoadScene::getLoadsInFlight() == 0; }, 5000000, gametest::kFrame));
 }
 
 TEST_F(GameApplicationTest, BackgroundDuringARunningRunPausesItUnderExactlyOnePauseMenu)

@@ -109,10 +109,21 @@ bool LaunchLoadScene::init()
     vantelo_mzk::ModelsLoader::nbFileToLoad = kNbFileToLoad;
     vantelo_mzk::ModelsLoader::addListener(this);
     m_isRegistered = true;
-    std::thread(&vantelo_mzk::ModelsLoader::loadAll).detach();
+    s_loadsInFlight.fetch_add(1, std::memory_order_acq_rel);
+    std::thread([] {
+        vantelo_mzk::ModelsLoader::loadAll();
+        s_loadsInFlight.fetch_sub(1, std::memory_order_acq_rel);
+    }).detach();
 
     kz::KZGoogleAnalyticsTracker::sharedTracker()->sendView("app/loading_start");
     return true;
+}
+
+std::atomic<int> LaunchLoadScene::s_loadsInFlight{0};
+
+int LaunchLoadScene::getLoadsInFlight()
+{
+    return s_loadsInFlight.load(std::memory_order_acquire);
 }
 
 void LaunchLoadScene::ModelsLoader_loadCompleteCallback()

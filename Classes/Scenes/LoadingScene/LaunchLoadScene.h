@@ -24,6 +24,10 @@ public:
 
     static pf::Scene* scene();
     static LaunchLoadScene* create();
+    // Loads still running on their worker thread, counted from before the
+    // thread starts to after it has told its listeners: nothing that the
+    // worker reads may be torn down before this is 0.
+    static int getLoadsInFlight();
     ~LaunchLoadScene() override;
 
     bool init() override;
@@ -35,6 +39,8 @@ public:
     pf::LabelTTF* getFunLabel() const { return m_funLabel; }
 
 private:
+    static std::atomic<int> s_loadsInFlight;
+
     void ModelsLoader_loadCompleteCallback() override;
 
     std::atomic<bool> m_isLoadComplete{false};

@@ -3,6 +3,8 @@
 // on the first frame after a late answer.
 #include "Scenes/BootScene/BootScene.h"
 
+#include "Scenes/LoadingScene/LaunchLoadScene.h"
+
 #include "GameApplication.h"
 #include "../../GameTestSupport.h"
 #include "TivGettext.h"
@@ -43,7 +45,7 @@ protected:
     void TearDown() override
     {
         // The loading scene's worker must be done before the singletons go.
-        EXPECT_TRUE(pf::test::runUntil([] { return !vantelo_mzk::ModelsLoader::getIsRunning(); }, 5000000, gametest::kFrame));
+        EXPECT_TRUE(pf::test::runUntil([] { return LaunchLoadScene::getLoadsInFlight() == 0; }, 5000000, gametest::kFrame));
         boot->release();
         fade->release();
     }

@@ -46,7 +46,7 @@ protected:
     void TearDown() override
     {
         pf::NotificationCenter::shared()->setPostSpy(nullptr);
-        EXPECT_TRUE(pf::test::runUntil([] { return !vantelo_mzk::ModelsLoader::getIsRunning(); }, 5000000, gametest::kFrame));
+        EXPECT_TRUE(pf::test::runUntil([] { return LaunchLoadScene::getLoadsInFlight() == 0; }, 5000000, gametest::kFrame));
     }
 
     bimtest::TempDir folder;
