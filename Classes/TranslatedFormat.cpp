@@ -66,10 +66,10 @@ std::string TranslatedFormat::withArgs(const std::string& format, const std::vec
             return format;
         }
         // One conversion at a time, with the argument of its own kind.
-        const std::string spec = format.substr(start, i - start + 1);
+        const std::string piece = format.substr(start, i - start + 1);
         const Arg& arg = args[next++];
-        out += wantsText ? kz::createWithFormat(spec.c_str(), arg.text.c_str())
-                         : kz::createWithFormat(spec.c_str(), arg.number);
+        out += wantsText ? kz::createWithFormat(piece.c_str(), arg.text.c_str())
+                         : kz::createWithFormat(piece.c_str(), arg.number);
     }
     return out;
 }
