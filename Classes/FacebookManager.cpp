@@ -56,7 +56,7 @@ const char* const kPublishFeedCallback = "FacebookManager::publishFeedCallback";
 const char* const kRequestFriendBeatenCallback = "FacebookManager::requestFriendBeatenCallback";
 const char* const kInviteHelpSuitFriendsCallback = "FacebookManager::inviteHelpSuitFriendsCallback";
 const char* const kDefaultCanvasHost = "https://apps.facebook.com";
-const char* const kDefaultDataHost = "http://data.vantelo.com";
+const char* const kDefaultDataHost = "https://data.invalid";
 // The gift of the first social login on a save.
 constexpr int kConnectionGiftBones = 20;
 

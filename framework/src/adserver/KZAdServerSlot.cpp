@@ -28,8 +28,8 @@ namespace kz {
 namespace {
 
 // The maker's hosts; the game and its tests point them elsewhere at run time.
-constexpr const char* kDefaultDevelopmentBaseAddress = "https://dev.vantelo.com";
-constexpr const char* kDefaultProductionBaseAddress = "https://ws.vantelo.com";
+constexpr const char* kDefaultDevelopmentBaseAddress = "https://adserver-development.invalid";
+constexpr const char* kDefaultProductionBaseAddress = "https://adserver.invalid";
 
 std::string s_developmentBaseAddress = kDefaultDevelopmentBaseAddress;
 std::string s_productionBaseAddress = kDefaultProductionBaseAddress;

@@ -21,7 +21,7 @@ class KZInsightsConnector : public pf::Ref {
 public:
     static constexpr const char* kQueueFileName = "insights.data";
     static constexpr const char* kPath = "/api";
-    static constexpr const char* kDefaultEndpoint = "https://insights.vantelo.com";
+    static constexpr const char* kDefaultEndpoint = "https://insights.invalid";
     static constexpr const char* kDefaultQueueKey = "kZi4";
     static constexpr float kDefaultDispatchDelay = 20.0f;
     static constexpr float kFirstDispatchDelay = 5.0f;
