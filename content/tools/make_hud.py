@@ -62,6 +62,13 @@ def hud_default_sheet():
         f.write(text[:start] + entry + text[end:])
 
 
+def hud_item_submarine_sheet():
+    """The water line's wave; its animation runs through wave1, wave2, ...
+    until a frame is missing."""
+    frames = [("HUD-submarine-wave%d.png" % i, 120, 16, (40 + 30 * i, 160, 220)) for i in (1, 2, 3)]
+    write_sheet("HUD_item_submarine", frames)
+
+
 def hud_permanent_sheet():
     """The permanent HUD's frames, the milestone gauge's among them. The
     gauge's container is wider than its bar: the bar's tip glow is placed 75
@@ -142,6 +149,7 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     beat_friend_sheet()
     hud_default_sheet()
+    hud_item_submarine_sheet()
     hud_permanent_sheet()
     hud_milestone_sheet()
     for stem, line_height, advance in FONTS:
