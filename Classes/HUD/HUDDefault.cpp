@@ -1,21 +1,47 @@
 #include "HUD/HUDDefault.h"
 
 #include "BGameManager.h"
+#include "KZFormat.h"
+#include "Scenes/Popup/ItemPush/ItemPushPopup.h"
+#include "core/Engine.h"
 #include "core/Notifier.h"
 #include "core/Truck.h"
 #include "core/World.h"
 #include "player/Player.h"
 #include "pf/events/NotificationCenter.h"
+#include "pf/nodes/Sprite.h"
+#include "pf/nodes/SpriteBatchNode.h"
+#include "pf/platform/SpriteFrameCache.h"
+#include "pf/scene/Director.h"
 #include "world/EnvironmentTransitionStart.h"
 
-#include <cmath>
+#include <string>
 
 const char* const HUDDefault::kHUDDefaultStartCountDownNotification =
     "HUDDefault::kHUDDefaultStartCountDownNotification";
 
 namespace {
-constexpr float kCountdownSeconds = 3.0f;
-constexpr float kCountdownTail = 1.0f;
+
+float gameScale()
+{
+    const vantelo_mzk::GameManager* game = vantelo_mzk::GameManager::sharedManager();
+    return game ? game->getScale() : 1.0f;
+}
+
+// A batch on a sheet, or none when the sheet is missing: what it would hold
+// is left out and the countdown still runs.
+pf::SpriteBatchNode* batchOn(pf::Node* parent, const char* sheet, unsigned int capacity, int z)
+{
+    pf::Texture2D* texture = pf::SpriteFrameCache::shared()->addSpriteFramesWithFile(sheet);
+    if (!texture) {
+        kz::log("HUDDefault: sheet %s missing, its pictures are left out", sheet);
+        return nullptr;
+    }
+    pf::SpriteBatchNode* batch = pf::SpriteBatchNode::createWithTexture(texture, capacity);
+    parent->addChild(batch, z);
+    return batch;
+}
+
 } // namespace
 
 HUDDefault* HUDDefault::create()
@@ -26,14 +52,40 @@ HUDDefault* HUDDefault::create()
 HUDDefault::~HUDDefault()
 {
     pf::NotificationCenter::shared()->removeAllObservers(this);
+    pf::safeRelease(pushPopup);
+}
+
+bool HUDDefault::init()
+{
+    if (!HUD::init()) return false;
+    const float s = gameScale();
+    chronoBatchNode = batchOn(this, kChronoSheet, 5, 0);
+    hudNode = pf::Node::create();
+    addChild(hudNode);
+    hudBatchNode = batchOn(this, kHudSheet, 20, 1);
+    hudBatchNodeSausage = batchOn(this, kHudSheet, 20, 1);
+    // The row starts above the screen and slides in when the HUD shows.
+    if (hudBatchNodeSausage)
+        hudBatchNodeSausage->setPosition(pf::Point(hudBatchNode ? hudBatchNode->getPositionX() : 0, 100 * s));
+    hudNode->setPosition(pf::Point(hudNode->getPositionX(), 100 * s));
+    return true;
+}
+
+void HUDDefault::setPushPopup(ItemPushPopup* popup)
+{
+    if (popup) popup->retain();
+    pf::safeRelease(pushPopup);
+    pushPopup = popup;
 }
 
 void HUDDefault::start()
 {
     if (m_started) return;
     m_started = true;
-    pf::NotificationCenter::shared()->addObserver(this, notification_selector(HUDDefault::showChrono),
-                                                  kHUDDefaultStartCountDownNotification);
+    pf::NotificationCenter* center = pf::NotificationCenter::shared();
+    center->addObserver(this, notification_selector(HUDDefault::startCountDown), kHUDDefaultStartCountDownNotification);
+    center->addObserver(this, notification_selector(HUDDefault::gameStart),
+                        vantelo_mzk::EnvironmentTransitionStart::kEnvironmentTransitionStartNotification);
     scheduleUpdate();
 }
 
@@ -42,57 +94,127 @@ void HUDDefault::stop()
     m_started = false;
     pf::NotificationCenter::shared()->removeAllObservers(this);
     unscheduleUpdate();
-    m_countdownLeft = 0.0f;
-    m_tailLeft = -1.0f;
 }
 
 int HUDDefault::getCountdownNumber() const
 {
-    return m_countdownLeft > 0.0f ? static_cast<int>(std::ceil(m_countdownLeft)) : 0;
+    if (!chronoRunning) return 0;
+    switch (chronoStep) {
+    case 1:
+        return 3;
+    case 0:
+        return 2;
+    case 3:
+        return 1;
+    default:
+        return 0;
+    }
 }
 
-void HUDDefault::showChrono(pf::Ref*)
+std::string HUDDefault::getChronoFrame() const
 {
-    m_countdownLeft = kCountdownSeconds;
-    m_tailLeft = -1.0f;
-    m_saidGo = false;
+    return chronoSprite ? chronoSprite->getFrameName() : std::string();
+}
+
+void HUDDefault::startCountDown(pf::Ref*)
+{
+    showChrono();
+}
+
+void HUDDefault::showPicture(const char* frame, const pf::Point& at)
+{
+    if (chronoSprite) chronoBatchNode->removeChild(chronoSprite, true);
+    chronoSprite = nullptr;
+    if (!chronoBatchNode) return;
+    if (!pf::SpriteFrameCache::shared()->spriteFrameByName(frame)) {
+        kz::log("HUDDefault: frame %s missing, the countdown step shows nothing", frame);
+        return;
+    }
+    chronoSprite = pf::Sprite::createWithSpriteFrameName(frame);
+    chronoSprite->setScale(1.5f * gameScale());
+    chronoSprite->setPosition(at);
+    chronoBatchNode->addChild(chronoSprite);
+}
+
+void HUDDefault::showChrono()
+{
+    const pf::Size win = pf::Director::shared()->getWinSize();
+    const float s = gameScale();
+    const pf::Point centre(win.width / 2, win.height / 2);
+    const pf::Point low(win.width / 2, win.height / 1.5f - 60 * s);
+    switch (chronoStep) {
+    case 2:
+        chronoRunning = true;
+        showPicture("start-3.png", centre);
+        chronoStep = 1;
+        break;
+    case 1:
+        if (chronoElapsed < 1.0f) return;
+        showPicture("start-2.png", centre);
+        chronoStep = 0;
+        break;
+    case 0:
+        if (chronoElapsed < 1.0f) return;
+        showPicture("start-1.png", low);
+        chronoStep = 3;
+        break;
+    case 3:
+        if (chronoElapsed < 1.0f) return;
+        chronoStep = 4;
+        saidGo = true;
+        go();
+        break;
+    case 4:
+        if (chronoElapsed < 1.0f) return;
+        hideChrono();
+        return;
+    default:
+        return;
+    }
+    chronoElapsed = 0.0f;
+}
+
+void HUDDefault::hideChrono()
+{
+    vantelo_mzk::Notifier::post(vantelo_mzk::EnvironmentTransitionStart::kEnvironmentTransitionStartNotificationCountDown);
+    chronoStep = 5;
+    chronoRunning = false;
+    if (chronoSprite) chronoBatchNode->removeChild(chronoSprite, true);
+    chronoSprite = nullptr;
 }
 
 void HUDDefault::update(float dt)
 {
-    if (m_countdownLeft > 0.0f) {
-        m_countdownLeft -= dt;
-        if (m_countdownLeft <= 0.0f) {
-            m_countdownLeft = 0.0f;
-            go();
-        }
-    } else if (m_tailLeft >= 0.0f) {
-        m_tailLeft -= dt;
-        if (m_tailLeft <= 0.0f) {
-            m_tailLeft = -1.0f;
-            vantelo_mzk::Notifier::post(
-                vantelo_mzk::EnvironmentTransitionStart::kEnvironmentTransitionStartNotificationCountDown);
-        }
-    }
+    if (!chronoRunning) return;
+    showChrono();
+    const vantelo_mzk::Engine* engine = BGameManager::sharedBManager()->getEngine();
+    if (!engine || !engine->getPause()) chronoElapsed += dt;
 }
 
 void HUDDefault::go()
 {
-    m_saidGo = true;
     BGameManager* game = BGameManager::sharedBManager();
     vantelo_mzk::World* world = game->getWorld();
     vantelo_mzk::Player* player = world ? world->getPlayer() : nullptr;
     vantelo_mzk::Truck* truck = world ? world->getTruck() : nullptr;
+    if (truck) truck->start();
+    const pf::Size win = pf::Director::shared()->getWinSize();
+    showPicture("start-go.png", pf::Point(win.width / 2, win.height / 1.5f - 60 * gameScale()));
+    game->setTouchSensitive(true);
+    vantelo_mzk::Notifier::post(vantelo_mzk::EnvironmentTransitionStart::kEnvironmentTransitionStartNotification);
     if (truck && player) {
         const float distance = kTruckStartBlocks * static_cast<float>(game->getBlockSize()) * game->getScale();
         truck->setPositionX(player->getPositionX() - distance);
         truck->setDistanceToPlayer(distance);
         truck->setCanCatch(true);
-        truck->start();
     }
-    game->setTouchSensitive(true);
+}
+
+void HUDDefault::gameStart(pf::Ref*)
+{
+    gameStarted = true;
+    // Banners of completed messages may show from now on.
+    BGameManager* game = BGameManager::sharedBManager();
     game->setBeginNotif(true);
     game->lancement();
-    vantelo_mzk::Notifier::post(vantelo_mzk::EnvironmentTransitionStart::kEnvironmentTransitionStartNotification);
-    m_tailLeft = kCountdownTail;
 }

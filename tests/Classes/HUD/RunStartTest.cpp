@@ -12,6 +12,11 @@
 #include "core/World.h"
 #include "player/Player.h"
 #include "support/RunningScene.h"
+#include "support/TempDir.h"
+#include "core/Engine.h"
+#include "pf/nodes/SpriteBatchNode.h"
+#include "pf/platform/FileUtils.h"
+#include "pf/scene/Director.h"
 #include "pf/events/NotificationCenter.h"
 #include "pf/scene/Scene.h"
 #include "pf/test/Frame.h"
@@ -102,7 +107,8 @@ TEST_F(RunStart, CountsThreeTwoOneThenGoLetsTheTruckChase)
         ++frames;
     }
     EXPECT_EQ((std::vector<int>{3, 2, 1}), shown);
-    EXPECT_NEAR(180, frames, 1) << "one number a second";
+    // Each step comes on the frame after its second of unpaused time is complete.
+    EXPECT_NEAR(183, frames, 2) << "one number a second";
 
     const float distance = HUDDefault::kTruckStartBlocks * game->getBlockSize() * game->getScale();
     EXPECT_FLOAT_EQ(runner->getPositionX() - distance, truck->getPositionX());
@@ -147,6 +153,59 @@ TEST_F(RunStart, AnUnansweredReviveOfferEndsTheRun)
     EXPECT_EQ(1u, postedOf({"GameEndedNotification"}).size());
     pf::test::runFrames(120, kFrame);
     EXPECT_EQ(1u, postedOf({"GameEndedNotification"}).size()) << "once";
+}
+
+TEST_F(RunStart, TheCountdownPicturesFollowUnpausedSecondsAndABoosterEndsThem)
+{
+    pf::FileUtils::shared()->setResourceRoot(bimtest::sourceDir() + "/content");
+    pf::FileUtils::shared()->setSearchPaths({"assets"});
+    scene->removeChild(hud, true);
+    hud = HUDDefault::create();
+    scene->addChild(hud);
+    vantelo_mzk::Engine* engine = vantelo_mzk::Engine::create();
+    engine->retain();
+    game->setEngine(engine);
+    hud->start();
+    ASSERT_NE(hud->getHudBatchNodeSausage(), nullptr);
+    EXPECT_FLOAT_EQ(hud->getHudBatchNodeSausage()->getPositionY(), 100 * game->getScale()) << "above the screen";
+
+    struct Step {
+        int frames;
+        bool paused;
+        const char* frame;
+        int number;
+    };
+    const Step steps[] = {
+        // A step lands on the frame after its second: one tick of float sums either way.
+        {0, false, "start-3.png", 3},   {63, false, "start-2.png", 2}, {120, true, "start-2.png", 2},
+        {61, false, "start-1.png", 1},  {61, false, "start-go.png", 0}, {61, false, "", 0},
+    };
+    pf::NotificationCenter::shared()->postNotification(HUDDefault::kHUDDefaultStartCountDownNotification);
+    for (const Step& step : steps) {
+        engine->setPause(step.paused);
+        pf::test::runFrames(step.frames, kFrame);
+        SCOPED_TRACE(step.frame);
+        EXPECT_EQ(hud->getChronoFrame(), step.frame);
+        EXPECT_EQ(hud->getCountdownNumber(), step.number);
+    }
+    EXPECT_TRUE(hud->getGameStarted());
+
+    // A booster eaten before GO ends the countdown at once, without GO.
+    scene->removeChild(hud, true);
+    hud = HUDDefault::create();
+    scene->addChild(hud);
+    hud->start();
+    posted.clear();
+    pf::NotificationCenter::shared()->postNotification(HUDDefault::kHUDDefaultStartCountDownNotification);
+    pf::test::runFrames(70, kFrame);
+    hud->hideChrono();
+    EXPECT_EQ(hud->getChronoFrame(), "");
+    pf::test::runFrames(300, kFrame);
+    EXPECT_EQ(postedOf({"EnvironmentTransitionStartNotification", "EnvironmentTransitionStartNotificationCountDown"}),
+              std::vector<std::string>{"EnvironmentTransitionStartNotificationCountDown"});
+    EXPECT_FALSE(hud->hasSaidGo());
+    game->setEngine(nullptr);
+    engine->release();
 }
 
 } // namespace
