@@ -1,6 +1,12 @@
 #include "HUD/HUDDefault.h"
 
 #include "BGameManager.h"
+#include "BSoundManager.h"
+#include "HUD/UbberButton.h"
+#include "ItemsManager.h"
+#include "components/SausageCollideComponentNotificationObject.h"
+#include "pf/actions/Actions.h"
+#include "pf/base/Integer.h"
 #include "KZFormat.h"
 #include "Scenes/Popup/ItemPush/ItemPushPopup.h"
 #include "core/Engine.h"
@@ -15,6 +21,7 @@
 #include "pf/scene/Director.h"
 #include "world/EnvironmentTransitionStart.h"
 
+#include <algorithm>
 #include <string>
 
 const char* const HUDDefault::kHUDDefaultStartCountDownNotification =
@@ -53,6 +60,8 @@ HUDDefault::~HUDDefault()
 {
     pf::NotificationCenter::shared()->removeAllObservers(this);
     pf::safeRelease(pushPopup);
+    pf::safeRelease(uberButton);
+    pf::safeRelease(warningSprite);
 }
 
 bool HUDDefault::init()
@@ -68,6 +77,25 @@ bool HUDDefault::init()
     if (hudBatchNodeSausage)
         hudBatchNodeSausage->setPosition(pf::Point(hudBatchNode ? hudBatchNode->getPositionX() : 0, 100 * s));
     hudNode->setPosition(pf::Point(hudNode->getPositionX(), 100 * s));
+
+    uberButton = UbberButton::create(hudBatchNodeSausage, hudNode);
+    if (uberButton) {
+        uberButton->retain();
+        addChild(uberButton);
+    }
+    if (hudBatchNode && pf::SpriteFrameCache::shared()->spriteFrameByName("HUD-warning-1.png")) {
+        const pf::Size win = pf::Director::shared()->getWinSize();
+        warningSprite = pf::Sprite::createWithSpriteFrameName("HUD-warning-1.png");
+        warningSprite->retain();
+        warningSprite->setScale(s);
+        warningSprite->setAnchorPoint(pf::Point(0, 0.5f));
+        warningSprite->setPosition(
+            pf::Point(12 * s, win.height - 60 * s - (warningSprite->getContentSize().height - 5) * s / 2));
+        warningSprite->setVisible(false);
+        hudBatchNode->addChild(warningSprite);
+    } else {
+        kz::log("HUDDefault: frame HUD-warning-1.png missing, no truck warning");
+    }
     return true;
 }
 
@@ -86,11 +114,18 @@ void HUDDefault::start()
     center->addObserver(this, notification_selector(HUDDefault::startCountDown), kHUDDefaultStartCountDownNotification);
     center->addObserver(this, notification_selector(HUDDefault::gameStart),
                         vantelo_mzk::EnvironmentTransitionStart::kEnvironmentTransitionStartNotification);
+    center->addObserver(this, notification_selector(HUDDefault::updateAnim), "update_anim");
+    center->addObserver(this, notification_selector(HUDDefault::updateSausages), "update_sausages");
+    center->addObserver(this, notification_selector(HUDDefault::updateSausagesSuit), "update_sausagesSuit");
     scheduleUpdate();
+    refresh();
+    if (warningSprite) warningSprite->resumeSchedulerAndActions();
 }
 
 void HUDDefault::stop()
 {
+    truckVeryNear = false;
+    if (warningSprite) warningSprite->setVisible(false);
     m_started = false;
     pf::NotificationCenter::shared()->removeAllObservers(this);
     unscheduleUpdate();
@@ -185,10 +220,100 @@ void HUDDefault::hideChrono()
 
 void HUDDefault::update(float dt)
 {
-    if (!chronoRunning) return;
-    showChrono();
-    const vantelo_mzk::Engine* engine = BGameManager::sharedBManager()->getEngine();
-    if (!engine || !engine->getPause()) chronoElapsed += dt;
+    if (chronoRunning) {
+        showChrono();
+        const vantelo_mzk::Engine* engine = BGameManager::sharedBManager()->getEngine();
+        if (!engine || !engine->getPause()) chronoElapsed += dt;
+    }
+    // In the clouds of a mushroom run the warning is left as it is.
+    if (BGameManager::sharedBManager()->getSpecialState() == vantelo_mzk::GameManager::kSpecialStateMushroom) return;
+    updateWarning();
+}
+
+void HUDDefault::updateWarning()
+{
+    BGameManager* game = BGameManager::sharedBManager();
+    vantelo_mzk::World* world = game->getWorld();
+    vantelo_mzk::Player* player = world ? world->getPlayer() : nullptr;
+    vantelo_mzk::Truck* truck = world ? world->getTruck() : nullptr;
+    if (!player || !truck || !warningSprite) return;
+    const float s = game->getScale();
+    const float gap =
+        (player->getPositionX() - truck->getPositionX()) / (2.0f * static_cast<float>(game->getBlockSize()) * s);
+    if (gap > 12) truckVeryNear = false;
+    BSoundManager* sound = BSoundManager::sharedSoundManager();
+    if (!gameStarted || gap > 12) {
+        warningSprite->setVisible(false);
+        sound->stopTruckNear();
+        return;
+    }
+    if (gap >= 10) return;
+    // A full-size warning stays full size until the gap reaches 8 again.
+    float k = 0;
+    if (gap >= 8) {
+        k = 0.6f;
+        truckVeryNear = false;
+    } else if (gap > 3 && warningScale != s) {
+        k = 0.8f;
+        truckVeryNear = false;
+    } else if (gap >= 0) {
+        k = 1.0f;
+    }
+    k *= s;
+    if (k == 0 || k == warningScale) return;
+    if (!warningSprite->isVisible()) {
+        warningSprite->setVisible(true);
+        warningSprite->setScale(0);
+        sound->playEffect(BSoundManager::kFXAlertTruckEnnemy);
+        sound->truckNear();
+    }
+    if (k == s) {
+        if (!truckVeryNear) sound->playEffect(BSoundManager::kFXAlertTruckVeryNear);
+        truckVeryNear = true;
+    }
+    warningScale = k;
+    warningSprite->stopAllActions();
+    warningSprite->runAction(pf::RepeatForever::create(pf::Sequence::create(
+        {pf::ScaleTo::create(0.5f, k + 0.2f), pf::DelayTime::create(0.1f), pf::ScaleTo::create(0.5f, k)})));
+}
+
+int HUDDefault::cappedSausages(int count) const
+{
+    const int cap = ItemsManager::sharedItemsManager()->getCurrentItemStateByName("uber") + 1;
+    return std::min(cap, std::max(count, 0));
+}
+
+void HUDDefault::refresh()
+{
+    updateSausagesSuit(pf::Integer::create(BGameManager::sharedBManager()->getCurrentSausageCount()));
+}
+
+void HUDDefault::updateSausages(pf::Ref* object)
+{
+    auto* sausage = dynamic_cast<vantelo_mzk::SausageCollideComponentNotificationObject*>(object);
+    if (!sausage || !uberButton) return;
+    sausage->setNbSausage(cappedSausages(BGameManager::sharedBManager()->getCurrentSausageCount()));
+    uberButton->updateSausages(sausage);
+}
+
+void HUDDefault::updateSausagesSuit(pf::Ref* object)
+{
+    auto* count = dynamic_cast<pf::Integer*>(object);
+    if (!count || !uberButton) return;
+    uberButton->updateSausages(cappedSausages(count->getValue()));
+}
+
+void HUDDefault::updateAnim(pf::Ref*)
+{
+    if (uberButton) uberButton->updateAnim();
+}
+
+void HUDDefault::updateWithBuyInGame()
+{
+    if (uberButton) uberButton->initSausage(true);
+    refresh();
+    if (hudBatchNodeSausage) hudBatchNodeSausage->setPosition(pf::Point(0, 0));
+    hudNode->setPosition(pf::Point(0, 0));
 }
 
 void HUDDefault::go()

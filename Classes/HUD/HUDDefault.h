@@ -8,6 +8,7 @@
 #include "HUD/HUD.h"
 
 class ItemPushPopup;
+class UbberButton;
 namespace pf {
 class Sprite;
 class SpriteBatchNode;
@@ -38,8 +39,11 @@ public:
     virtual bool getGameStarted() const { return gameStarted; }
     virtual void setGameStarted(bool started) { gameStarted = started; }
 
-    // A sausage bought during the run; the gauge comes with its drawing.
-    void updateWithBuyInGame() {}
+    // The game state's sausage count into the row.
+    virtual void refresh();
+    // A super-state upgrade or refill bought during the run: the row is
+    // rebuilt and stands in place at once.
+    void updateWithBuyInGame();
 
     void showChrono();
     // Ends the countdown at once (also when a booster is eaten before GO).
@@ -50,12 +54,21 @@ public:
     bool hasSaidGo() const { return saidGo; }
     // The countdown picture's frame, empty when none is shown.
     std::string getChronoFrame() const;
+    UbberButton* getUberButton() const { return uberButton; }
+    pf::Sprite* getWarningSprite() const { return warningSprite; }
+    bool isTruckVeryNear() const { return truckVeryNear; }
+    float getWarningScale() const { return warningScale; }
 
 private:
     void startCountDown(pf::Ref* object);
     void gameStart(pf::Ref* object);
     void showPicture(const char* frame, const pf::Point& at);
     void go();
+    void updateWarning();
+    void updateSausages(pf::Ref* sausage);
+    void updateSausagesSuit(pf::Ref* count);
+    void updateAnim(pf::Ref* object);
+    int cappedSausages(int count) const;
 
     pf::SpriteBatchNode* hudBatchNode = nullptr;
     pf::SpriteBatchNode* hudBatchNodeSausage = nullptr;
@@ -66,7 +79,11 @@ private:
     bool chronoRunning = false;
     float chronoElapsed = 0.0f;
     int chronoStep = 2;
+    float warningScale = 0.0f;
+    UbberButton* uberButton = nullptr;
+    pf::Sprite* warningSprite = nullptr;
     bool gameStarted = false;
+    bool truckVeryNear = false;
     bool saidGo = false;
     bool m_started = false;
 };

@@ -15,6 +15,9 @@
 #include "support/TempDir.h"
 #include "core/Engine.h"
 #include "pf/nodes/SpriteBatchNode.h"
+#include "pf/nodes/Sprite.h"
+#include "pf/audio/AudioEngine.h"
+#include "BSoundManager.h"
 #include "pf/platform/FileUtils.h"
 #include "pf/scene/Director.h"
 #include "pf/events/NotificationCenter.h"
@@ -24,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +39,8 @@ class RunStart : public testing::Test {
 protected:
     void SetUp() override
     {
+        // The HUD's sausage row reads the item catalogue at build.
+        environment = std::make_unique<gametest::GameEnvironment>();
         scene = bimtest::runScene();
         game = BGameManager::sharedBManager();
         auto* world = new vantelo_mzk::World();
@@ -70,6 +76,7 @@ protected:
         return found;
     }
 
+    std::unique_ptr<gametest::GameEnvironment> environment;
     pf::Scene* scene = nullptr;
     BGameManager* game = nullptr;
     vantelo_mzk::Player* runner = nullptr;
@@ -81,7 +88,6 @@ protected:
 TEST_F(RunStart, TheMissionsReleaseTheCountdownWithoutABanner)
 {
     // The missions read their counters from the save document at creation.
-    const gametest::GameEnvironment environment;
     BimMissionManager::getInstance();
     hud->start();
     pf::NotificationCenter::shared()->postNotification("EnvironmentTransitionStartNotificationBegin");
@@ -206,6 +212,64 @@ TEST_F(RunStart, TheCountdownPicturesFollowUnpausedSecondsAndABoosterEndsThem)
     EXPECT_FALSE(hud->hasSaidGo());
     game->setEngine(nullptr);
     engine->release();
+}
+
+TEST_F(RunStart, TheTruckWarningFollowsTheGapBands)
+{
+    pf::FileUtils::shared()->setResourceRoot(bimtest::sourceDir() + "/content");
+    pf::FileUtils::shared()->setSearchPaths({"assets"});
+    BSoundManager::sharedSoundManager()->setEffectsVolume(1.0f);
+    struct Gap {
+        float metres;
+        bool shown;
+        float scale; // over the game scale
+        bool veryNear;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Gap> gaps;
+        int enemyAlerts;
+        int veryNearAlerts;
+    };
+    const Case cases[] = {
+        {"far band, out and back",
+         {{9, true, 0.6f, false}, {11, true, 0.6f, false}, {13, false, 0.6f, false}, {9, false, 0.6f, false},
+          {7.5f, true, 0.8f, false}},
+         2, 0},
+        {"full size holds until 8",
+         {{2, true, 1.0f, true}, {5, true, 1.0f, true}, {2, true, 1.0f, true}, {8.5f, true, 0.6f, false},
+          {1, true, 1.0f, true}},
+         1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->removeChild(hud, true);
+        hud = HUDDefault::create();
+        scene->addChild(hud);
+        hud->start();
+        ASSERT_NE(hud->getWarningSprite(), nullptr);
+        pf::NotificationCenter::shared()->postNotification("EnvironmentTransitionStartNotification");
+        pf::AudioEngine::shared()->clearCalls();
+        const float metre = 2.0f * static_cast<float>(game->getBlockSize()) * game->getScale();
+        for (const Gap& gap : c.gaps) {
+            SCOPED_TRACE(gap.metres);
+            truck->setPositionX(runner->getPositionX() - gap.metres * metre);
+            pf::test::step(kFrame);
+            EXPECT_EQ(hud->getWarningSprite()->isVisible(), gap.shown);
+            EXPECT_FLOAT_EQ(hud->getWarningScale(), gap.scale * game->getScale());
+            EXPECT_EQ(hud->isTruckVeryNear(), gap.veryNear);
+        }
+        int enemy = 0;
+        int veryNear = 0;
+        for (const pf::AudioEngine::Call& call : pf::AudioEngine::shared()->calls()) {
+            if (call.op.find("play") == std::string::npos) continue;
+            if (call.name == BSoundManager::kFXAlertTruckEnnemy) ++enemy;
+            if (call.name == BSoundManager::kFXAlertTruckVeryNear) ++veryNear;
+        }
+        EXPECT_EQ(enemy, c.enemyAlerts);
+        EXPECT_EQ(veryNear, c.veryNearAlerts);
+    }
+    BSoundManager::sharedSoundManager()->setEffectsVolume(0.0f);
 }
 
 } // namespace
