@@ -96,6 +96,10 @@ bool HUDDefault::init()
     } else {
         kz::log("HUDDefault: frame HUD-warning-1.png missing, no truck warning");
     }
+    // Only upgrades bought before the run reach this; during the run the
+    // purchase comes through updateWithBuyInGame.
+    pf::NotificationCenter::shared()->addObserver(this, notification_selector(HUDDefault::uberUpgraded),
+                                                  ItemsManager::kItemManagerUberUpgradeNotification);
     return true;
 }
 
@@ -117,6 +121,11 @@ void HUDDefault::start()
     center->addObserver(this, notification_selector(HUDDefault::updateAnim), "update_anim");
     center->addObserver(this, notification_selector(HUDDefault::updateSausages), "update_sausages");
     center->addObserver(this, notification_selector(HUDDefault::updateSausagesSuit), "update_sausagesSuit");
+    center->addObserver(this, notification_selector(HUDDefault::onHideHUD),
+                        vantelo_mzk::GameManager::kSpecialStateStartNotification);
+    center->addObserver(this, notification_selector(HUDDefault::onShowHUD), BGameManager::kHUDDefaultShowHUDAfterMush);
+    center->addObserver(this, notification_selector(HUDDefault::ftuIsCompleted),
+                        vantelo_mzk::GameManager::kFtuIsCompleteNotification);
     scheduleUpdate();
     refresh();
     if (warningSprite) warningSprite->resumeSchedulerAndActions();
@@ -338,8 +347,65 @@ void HUDDefault::go()
 void HUDDefault::gameStart(pf::Ref*)
 {
     gameStarted = true;
+    if (BGameManager::sharedBManager()->getFtuIsCompleted()) showHUD();
     // Banners of completed messages may show from now on.
     BGameManager* game = BGameManager::sharedBManager();
     game->setBeginNotif(true);
     game->lancement();
+}
+
+void HUDDefault::slideRow(float y)
+{
+    for (pf::Node* node : {static_cast<pf::Node*>(hudBatchNodeSausage), hudNode}) {
+        if (!node) continue;
+        node->stopAllActions();
+        node->runAction(pf::MoveTo::create(0.8f, pf::Point(node->getPositionX(), y)));
+    }
+}
+
+void HUDDefault::showHUD()
+{
+    slideRow(0);
+}
+
+void HUDDefault::hideHUD()
+{
+    if (warningSprite) {
+        warningSprite->stopAllActions();
+        warningSprite->setVisible(false);
+    }
+    slideRow(100 * gameScale());
+}
+
+void HUDDefault::onHideHUD(pf::Ref*)
+{
+    hideHUD();
+}
+
+void HUDDefault::onShowHUD(pf::Ref*)
+{
+    showHUD();
+}
+
+void HUDDefault::ftuIsCompleted(pf::Ref*)
+{
+    gameStarted = true;
+    showHUD();
+}
+
+void HUDDefault::uberUpgraded(pf::Ref*)
+{
+    updateUberButton();
+}
+
+void HUDDefault::updateUberButton()
+{
+    if (uberButton) {
+        uberButton->removeFromParentAndCleanup(true);
+        pf::safeRelease(uberButton);
+    }
+    uberButton = UbberButton::create(hudBatchNodeSausage, hudNode);
+    if (!uberButton) return;
+    uberButton->retain();
+    addChild(uberButton);
 }

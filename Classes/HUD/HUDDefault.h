@@ -45,6 +45,12 @@ public:
     // rebuilt and stands in place at once.
     void updateWithBuyInGame();
 
+    // The sausage row slides in to the top of the screen, or out above it.
+    void showHUD();
+    void hideHUD();
+    // Replaces the sausage row for the current "uber" level.
+    void updateUberButton();
+
     void showChrono();
     // Ends the countdown at once (also when a booster is eaten before GO).
     void hideChrono();
@@ -68,6 +74,11 @@ private:
     void updateSausages(pf::Ref* sausage);
     void updateSausagesSuit(pf::Ref* count);
     void updateAnim(pf::Ref* object);
+    void onHideHUD(pf::Ref* object);
+    void onShowHUD(pf::Ref* object);
+    void ftuIsCompleted(pf::Ref* object);
+    void uberUpgraded(pf::Ref* object);
+    void slideRow(float y);
     int cappedSausages(int count) const;
 
     pf::SpriteBatchNode* hudBatchNode = nullptr;

@@ -272,4 +272,25 @@ TEST_F(RunStart, TheTruckWarningFollowsTheGapBands)
     BSoundManager::sharedSoundManager()->setEffectsVolume(0.0f);
 }
 
+TEST_F(RunStart, TheRowSlidesInAtGoAndOutForAVehicle)
+{
+    const float s = game->getScale();
+    game->setFtuIsCompleted(true);
+    hud->start();
+    pf::Node* row = hud->getHudNode();
+    EXPECT_FLOAT_EQ(row->getPositionY(), 100 * s) << "above the screen before the run";
+    pf::NotificationCenter* center = pf::NotificationCenter::shared();
+    center->postNotification("EnvironmentTransitionStartNotification");
+    pf::test::run(0.9f, kFrame);
+    EXPECT_FLOAT_EQ(row->getPositionY(), 0);
+    center->postNotification("SpecialStateStartNotification");
+    pf::test::run(0.9f, kFrame);
+    EXPECT_FLOAT_EQ(row->getPositionY(), 100 * s);
+    hud->stop();
+    center->postNotification("BGameManager::kHUDDefaultShowHUDAfterMush");
+    pf::test::run(0.9f, kFrame);
+    EXPECT_FLOAT_EQ(row->getPositionY(), 100 * s) << "a stopped HUD does not react";
+    game->setFtuIsCompleted(false);
+}
+
 } // namespace
