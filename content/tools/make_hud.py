@@ -142,6 +142,8 @@ FONTS = [
     ("friendSign", 12, 7),
     ("inGame", 24, 14),
     ("distanceMilestone", 30, 18),
+    ("distancecounter", 20, 12),
+    ("coincounter", 18, 11),
 ]
 
 

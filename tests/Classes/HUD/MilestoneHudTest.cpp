@@ -1,5 +1,5 @@
-// The milestone gauge of the permanent HUD on stepped frames, the last pass
-// taking it away mid-walk, and the celebration's phases.
+// The permanent HUD's milestone gauge on stepped frames, the last pass
+// taking it away mid-walk, the celebration's phases and the timed gauge.
 #include "HUD/HUDMileStone.h"
 #include "HUD/HUDPermanent.h"
 #include "HUD/MilestoneJauge.h"
@@ -267,6 +267,41 @@ TEST_F(MilestoneHud, LastMilestoneCelebrationEndsThreeSecondsEarlierWithTheHat)
     EXPECT_EQ(display->getNextMilestoneLabel(), nullptr);
     EXPECT_EQ(display->getParent(), nullptr);
     display->release();
+}
+
+TEST_F(MilestoneHud, TimedGaugeLabelOnlyGoesDownThroughAPeriod)
+{
+    game->setFtuIsCompleted(true);
+    HUDPermanent* hud = buildHud();
+    hud->start();
+    ASSERT_NE(hud->getTimerGauge(), nullptr);
+    ASSERT_NE(hud->getTimerLabel(), nullptr);
+    hud->updateJauge(0);
+    EXPECT_FALSE(hud->getTimerGauge()->isVisible()) << "updates while hidden change nothing";
+    EXPECT_EQ(hud->getTimerLabel()->getString(), "");
+
+    hud->startJauge(2.5f);
+    EXPECT_TRUE(hud->getTimerGauge()->isVisible());
+    EXPECT_EQ(hud->getTimerLabel()->getString(), "2") << "truncated at the start";
+    struct Left {
+        float seconds;
+        const char* shown;
+        float percent;
+        bool visible;
+    };
+    for (const Left& left : {Left{2.4f, "2", 96, true}, Left{1.5f, "2", 60, true}, Left{1.0f, "1", 40, true},
+                             Left{0.2f, "1", 8, true}, Left{0.0f, "0", 0, false}}) {
+        SCOPED_TRACE(left.seconds);
+        hud->updateJauge(left.seconds);
+        EXPECT_EQ(hud->getTimerLabel()->getString(), left.shown);
+        EXPECT_NEAR(hud->getTimerRing()->getPercentage(), left.percent, 0.01f);
+        EXPECT_EQ(hud->getTimerGauge()->isVisible(), left.visible);
+    }
+
+    game->setFtuIsCompleted(false);
+    hud->startJauge(3);
+    EXPECT_EQ(hud->getTimerGauge()->getPosition(), pf::Point(win.width / 2, win.height / 2)) << "tutorial: centred";
+    hud->stop();
 }
 
 } // namespace
