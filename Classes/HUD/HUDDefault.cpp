@@ -1,21 +1,54 @@
 #include "HUD/HUDDefault.h"
 
 #include "BGameManager.h"
+#include "BSoundManager.h"
+#include "HUD/UbberButton.h"
+#include "ItemsManager.h"
+#include "components/SausageCollideComponentNotificationObject.h"
+#include "pf/actions/Actions.h"
+#include "pf/base/Integer.h"
+#include "KZFormat.h"
+#include "Scenes/Popup/ItemPush/ItemPushPopup.h"
+#include "core/Engine.h"
 #include "core/Notifier.h"
 #include "core/Truck.h"
 #include "core/World.h"
 #include "player/Player.h"
 #include "pf/events/NotificationCenter.h"
+#include "pf/nodes/Sprite.h"
+#include "pf/nodes/SpriteBatchNode.h"
+#include "pf/platform/SpriteFrameCache.h"
+#include "pf/scene/Director.h"
 #include "world/EnvironmentTransitionStart.h"
 
-#include <cmath>
+#include <algorithm>
+#include <string>
 
 const char* const HUDDefault::kHUDDefaultStartCountDownNotification =
     "HUDDefault::kHUDDefaultStartCountDownNotification";
 
 namespace {
-constexpr float kCountdownSeconds = 3.0f;
-constexpr float kCountdownTail = 1.0f;
+
+float gameScale()
+{
+    const vantelo_mzk::GameManager* game = vantelo_mzk::GameManager::sharedManager();
+    return game ? game->getScale() : 1.0f;
+}
+
+// A batch on a sheet, or none when the sheet is missing: what it would hold
+// is left out and the countdown still runs.
+pf::SpriteBatchNode* batchOn(pf::Node* parent, const char* sheet, unsigned int capacity, int z)
+{
+    pf::Texture2D* texture = pf::SpriteFrameCache::shared()->addSpriteFramesWithFile(sheet);
+    if (!texture) {
+        kz::log("HUDDefault: sheet %s missing, its pictures are left out", sheet);
+        return nullptr;
+    }
+    pf::SpriteBatchNode* batch = pf::SpriteBatchNode::createWithTexture(texture, capacity);
+    parent->addChild(batch, z);
+    return batch;
+}
+
 } // namespace
 
 HUDDefault* HUDDefault::create()
@@ -26,73 +59,353 @@ HUDDefault* HUDDefault::create()
 HUDDefault::~HUDDefault()
 {
     pf::NotificationCenter::shared()->removeAllObservers(this);
+    pf::safeRelease(pushPopup);
+    pf::safeRelease(uberButton);
+    pf::safeRelease(warningSprite);
+}
+
+bool HUDDefault::init()
+{
+    if (!HUD::init()) return false;
+    const float s = gameScale();
+    chronoBatchNode = batchOn(this, kChronoSheet, 5, 0);
+    hudNode = pf::Node::create();
+    addChild(hudNode);
+    hudBatchNode = batchOn(this, kHudSheet, 20, 1);
+    hudBatchNodeSausage = batchOn(this, kHudSheet, 20, 1);
+    // The row starts above the screen and slides in when the HUD shows.
+    if (hudBatchNodeSausage)
+        hudBatchNodeSausage->setPosition(pf::Point(hudBatchNode ? hudBatchNode->getPositionX() : 0, 100 * s));
+    hudNode->setPosition(pf::Point(hudNode->getPositionX(), 100 * s));
+
+    uberButton = UbberButton::create(hudBatchNodeSausage, hudNode);
+    if (uberButton) {
+        uberButton->retain();
+        addChild(uberButton);
+    }
+    if (hudBatchNode && pf::SpriteFrameCache::shared()->spriteFrameByName("HUD-warning-1.png")) {
+        const pf::Size win = pf::Director::shared()->getWinSize();
+        warningSprite = pf::Sprite::createWithSpriteFrameName("HUD-warning-1.png");
+        warningSprite->retain();
+        warningSprite->setScale(s);
+        warningSprite->setAnchorPoint(pf::Point(0, 0.5f));
+        warningSprite->setPosition(
+            pf::Point(12 * s, win.height - 60 * s - (warningSprite->getContentSize().height - 5) * s / 2));
+        warningSprite->setVisible(false);
+        hudBatchNode->addChild(warningSprite);
+    } else {
+        kz::log("HUDDefault: frame HUD-warning-1.png missing, no truck warning");
+    }
+    // Only upgrades bought before the run reach this; during the run the
+    // purchase comes through updateWithBuyInGame.
+    pf::NotificationCenter::shared()->addObserver(this, notification_selector(HUDDefault::uberUpgraded),
+                                                  ItemsManager::kItemManagerUberUpgradeNotification);
+    return true;
+}
+
+void HUDDefault::setPushPopup(ItemPushPopup* popup)
+{
+    if (popup) popup->retain();
+    pf::safeRelease(pushPopup);
+    pushPopup = popup;
 }
 
 void HUDDefault::start()
 {
     if (m_started) return;
     m_started = true;
-    pf::NotificationCenter::shared()->addObserver(this, notification_selector(HUDDefault::showChrono),
-                                                  kHUDDefaultStartCountDownNotification);
+    pf::NotificationCenter* center = pf::NotificationCenter::shared();
+    center->addObserver(this, notification_selector(HUDDefault::startCountDown), kHUDDefaultStartCountDownNotification);
+    center->addObserver(this, notification_selector(HUDDefault::gameStart),
+                        vantelo_mzk::EnvironmentTransitionStart::kEnvironmentTransitionStartNotification);
+    center->addObserver(this, notification_selector(HUDDefault::updateAnim), "update_anim");
+    center->addObserver(this, notification_selector(HUDDefault::updateSausages), "update_sausages");
+    center->addObserver(this, notification_selector(HUDDefault::updateSausagesSuit), "update_sausagesSuit");
+    center->addObserver(this, notification_selector(HUDDefault::onHideHUD),
+                        vantelo_mzk::GameManager::kSpecialStateStartNotification);
+    center->addObserver(this, notification_selector(HUDDefault::onShowHUD), BGameManager::kHUDDefaultShowHUDAfterMush);
+    center->addObserver(this, notification_selector(HUDDefault::ftuIsCompleted),
+                        vantelo_mzk::GameManager::kFtuIsCompleteNotification);
     scheduleUpdate();
+    refresh();
+    if (warningSprite) warningSprite->resumeSchedulerAndActions();
 }
 
 void HUDDefault::stop()
 {
+    truckVeryNear = false;
+    if (warningSprite) warningSprite->setVisible(false);
     m_started = false;
     pf::NotificationCenter::shared()->removeAllObservers(this);
     unscheduleUpdate();
-    m_countdownLeft = 0.0f;
-    m_tailLeft = -1.0f;
 }
 
 int HUDDefault::getCountdownNumber() const
 {
-    return m_countdownLeft > 0.0f ? static_cast<int>(std::ceil(m_countdownLeft)) : 0;
+    if (!chronoRunning) return 0;
+    switch (chronoStep) {
+    case 1:
+        return 3;
+    case 0:
+        return 2;
+    case 3:
+        return 1;
+    default:
+        return 0;
+    }
 }
 
-void HUDDefault::showChrono(pf::Ref*)
+std::string HUDDefault::getChronoFrame() const
 {
-    m_countdownLeft = kCountdownSeconds;
-    m_tailLeft = -1.0f;
-    m_saidGo = false;
+    return chronoSprite ? chronoSprite->getFrameName() : std::string();
+}
+
+void HUDDefault::startCountDown(pf::Ref*)
+{
+    showChrono();
+}
+
+void HUDDefault::showPicture(const char* frame, const pf::Point& at)
+{
+    if (chronoSprite) chronoBatchNode->removeChild(chronoSprite, true);
+    chronoSprite = nullptr;
+    if (!chronoBatchNode) return;
+    if (!pf::SpriteFrameCache::shared()->spriteFrameByName(frame)) {
+        kz::log("HUDDefault: frame %s missing, the countdown step shows nothing", frame);
+        return;
+    }
+    chronoSprite = pf::Sprite::createWithSpriteFrameName(frame);
+    chronoSprite->setScale(1.5f * gameScale());
+    chronoSprite->setPosition(at);
+    chronoBatchNode->addChild(chronoSprite);
+}
+
+void HUDDefault::showChrono()
+{
+    const pf::Size win = pf::Director::shared()->getWinSize();
+    const float s = gameScale();
+    const pf::Point centre(win.width / 2, win.height / 2);
+    const pf::Point low(win.width / 2, win.height / 1.5f - 60 * s);
+    switch (chronoStep) {
+    case 2:
+        chronoRunning = true;
+        showPicture("start-3.png", centre);
+        chronoStep = 1;
+        break;
+    case 1:
+        if (chronoElapsed < 1.0f) return;
+        showPicture("start-2.png", centre);
+        chronoStep = 0;
+        break;
+    case 0:
+        if (chronoElapsed < 1.0f) return;
+        showPicture("start-1.png", low);
+        chronoStep = 3;
+        break;
+    case 3:
+        if (chronoElapsed < 1.0f) return;
+        chronoStep = 4;
+        saidGo = true;
+        go();
+        break;
+    case 4:
+        if (chronoElapsed < 1.0f) return;
+        hideChrono();
+        return;
+    default:
+        return;
+    }
+    chronoElapsed = 0.0f;
+}
+
+void HUDDefault::hideChrono()
+{
+    vantelo_mzk::Notifier::post(vantelo_mzk::EnvironmentTransitionStart::kEnvironmentTransitionStartNotificationCountDown);
+    chronoStep = 5;
+    chronoRunning = false;
+    if (chronoSprite) chronoBatchNode->removeChild(chronoSprite, true);
+    chronoSprite = nullptr;
 }
 
 void HUDDefault::update(float dt)
 {
-    if (m_countdownLeft > 0.0f) {
-        m_countdownLeft -= dt;
-        if (m_countdownLeft <= 0.0f) {
-            m_countdownLeft = 0.0f;
-            go();
-        }
-    } else if (m_tailLeft >= 0.0f) {
-        m_tailLeft -= dt;
-        if (m_tailLeft <= 0.0f) {
-            m_tailLeft = -1.0f;
-            vantelo_mzk::Notifier::post(
-                vantelo_mzk::EnvironmentTransitionStart::kEnvironmentTransitionStartNotificationCountDown);
-        }
+    if (chronoRunning) {
+        showChrono();
+        const vantelo_mzk::Engine* engine = BGameManager::sharedBManager()->getEngine();
+        if (!engine || !engine->getPause()) chronoElapsed += dt;
     }
+    // In the clouds of a mushroom run the warning is left as it is.
+    if (BGameManager::sharedBManager()->getSpecialState() == vantelo_mzk::GameManager::kSpecialStateMushroom) return;
+    updateWarning();
 }
 
-void HUDDefault::go()
+void HUDDefault::updateWarning()
 {
-    m_saidGo = true;
     BGameManager* game = BGameManager::sharedBManager();
     vantelo_mzk::World* world = game->getWorld();
     vantelo_mzk::Player* player = world ? world->getPlayer() : nullptr;
     vantelo_mzk::Truck* truck = world ? world->getTruck() : nullptr;
+    if (!player || !truck || !warningSprite) return;
+    const float s = game->getScale();
+    const float gap =
+        (player->getPositionX() - truck->getPositionX()) / (2.0f * static_cast<float>(game->getBlockSize()) * s);
+    if (gap > 12) truckVeryNear = false;
+    BSoundManager* sound = BSoundManager::sharedSoundManager();
+    if (!gameStarted || gap > 12) {
+        warningSprite->setVisible(false);
+        sound->stopTruckNear();
+        return;
+    }
+    if (gap >= 10) return;
+    // A full-size warning stays full size until the gap reaches 8 again.
+    float k = 0;
+    if (gap >= 8) {
+        k = 0.6f;
+        truckVeryNear = false;
+    } else if (gap > 3 && warningScale != s) {
+        k = 0.8f;
+        truckVeryNear = false;
+    } else if (gap >= 0) {
+        k = 1.0f;
+    }
+    k *= s;
+    if (k == 0 || k == warningScale) return;
+    if (!warningSprite->isVisible()) {
+        warningSprite->setVisible(true);
+        warningSprite->setScale(0);
+        sound->playEffect(BSoundManager::kFXAlertTruckEnnemy);
+        sound->truckNear();
+    }
+    if (k == s) {
+        if (!truckVeryNear) sound->playEffect(BSoundManager::kFXAlertTruckVeryNear);
+        truckVeryNear = true;
+    }
+    warningScale = k;
+    warningSprite->stopAllActions();
+    warningSprite->runAction(pf::RepeatForever::create(pf::Sequence::create(
+        {pf::ScaleTo::create(0.5f, k + 0.2f), pf::DelayTime::create(0.1f), pf::ScaleTo::create(0.5f, k)})));
+}
+
+int HUDDefault::cappedSausages(int count) const
+{
+    const int cap = ItemsManager::sharedItemsManager()->getCurrentItemStateByName("uber") + 1;
+    return std::min(cap, std::max(count, 0));
+}
+
+void HUDDefault::refresh()
+{
+    updateSausagesSuit(pf::Integer::create(BGameManager::sharedBManager()->getCurrentSausageCount()));
+}
+
+void HUDDefault::updateSausages(pf::Ref* object)
+{
+    auto* sausage = dynamic_cast<vantelo_mzk::SausageCollideComponentNotificationObject*>(object);
+    if (!sausage || !uberButton) return;
+    sausage->setNbSausage(cappedSausages(BGameManager::sharedBManager()->getCurrentSausageCount()));
+    uberButton->updateSausages(sausage);
+}
+
+void HUDDefault::updateSausagesSuit(pf::Ref* object)
+{
+    auto* count = dynamic_cast<pf::Integer*>(object);
+    if (!count || !uberButton) return;
+    uberButton->updateSausages(cappedSausages(count->getValue()));
+}
+
+void HUDDefault::updateAnim(pf::Ref*)
+{
+    if (uberButton) uberButton->updateAnim();
+}
+
+void HUDDefault::updateWithBuyInGame()
+{
+    if (uberButton) uberButton->initSausage(true);
+    refresh();
+    if (hudBatchNodeSausage) hudBatchNodeSausage->setPosition(pf::Point(0, 0));
+    hudNode->setPosition(pf::Point(0, 0));
+}
+
+void HUDDefault::go()
+{
+    BGameManager* game = BGameManager::sharedBManager();
+    vantelo_mzk::World* world = game->getWorld();
+    vantelo_mzk::Player* player = world ? world->getPlayer() : nullptr;
+    vantelo_mzk::Truck* truck = world ? world->getTruck() : nullptr;
+    if (truck) truck->start();
+    const pf::Size win = pf::Director::shared()->getWinSize();
+    showPicture("start-go.png", pf::Point(win.width / 2, win.height / 1.5f - 60 * gameScale()));
+    game->setTouchSensitive(true);
+    vantelo_mzk::Notifier::post(vantelo_mzk::EnvironmentTransitionStart::kEnvironmentTransitionStartNotification);
     if (truck && player) {
         const float distance = kTruckStartBlocks * static_cast<float>(game->getBlockSize()) * game->getScale();
         truck->setPositionX(player->getPositionX() - distance);
         truck->setDistanceToPlayer(distance);
         truck->setCanCatch(true);
-        truck->start();
     }
-    game->setTouchSensitive(true);
+}
+
+void HUDDefault::gameStart(pf::Ref*)
+{
+    gameStarted = true;
+    if (BGameManager::sharedBManager()->getFtuIsCompleted()) showHUD();
+    // Banners of completed messages may show from now on.
+    BGameManager* game = BGameManager::sharedBManager();
     game->setBeginNotif(true);
     game->lancement();
-    vantelo_mzk::Notifier::post(vantelo_mzk::EnvironmentTransitionStart::kEnvironmentTransitionStartNotification);
-    m_tailLeft = kCountdownTail;
+}
+
+void HUDDefault::slideRow(float y)
+{
+    for (pf::Node* node : {static_cast<pf::Node*>(hudBatchNodeSausage), hudNode}) {
+        if (!node) continue;
+        node->stopAllActions();
+        node->runAction(pf::MoveTo::create(0.8f, pf::Point(node->getPositionX(), y)));
+    }
+}
+
+void HUDDefault::showHUD()
+{
+    slideRow(0);
+}
+
+void HUDDefault::hideHUD()
+{
+    if (warningSprite) {
+        warningSprite->stopAllActions();
+        warningSprite->setVisible(false);
+    }
+    slideRow(100 * gameScale());
+}
+
+void HUDDefault::onHideHUD(pf::Ref*)
+{
+    hideHUD();
+}
+
+void HUDDefault::onShowHUD(pf::Ref*)
+{
+    showHUD();
+}
+
+void HUDDefault::ftuIsCompleted(pf::Ref*)
+{
+    gameStarted = true;
+    showHUD();
+}
+
+void HUDDefault::uberUpgraded(pf::Ref*)
+{
+    updateUberButton();
+}
+
+void HUDDefault::updateUberButton()
+{
+    if (uberButton) {
+        uberButton->removeFromParentAndCleanup(true);
+        pf::safeRelease(uberButton);
+    }
+    uberButton = UbberButton::create(hudBatchNodeSausage, hudNode);
+    if (!uberButton) return;
+    uberButton->retain();
+    addChild(uberButton);
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the in-run HUD's sample artwork under content/assets/: the friend
-sign's sheet "beat_friend" and the bitmap fonts the HUD labels use (a text
+sign's sheet "beat_friend", the on-foot, permanent and milestone sheets and the bitmap fonts the HUD labels use (a text
 .fnt with one advance per character plus its page image). Frame sizes are
 chosen on purpose: the sign's layout is placed from them. Run it after
 changing a sheet or a font below and commit its output.
@@ -62,6 +62,46 @@ def hud_default_sheet():
         f.write(text[:start] + entry + text[end:])
 
 
+def hud_item_submarine_sheet():
+    """The water line's wave; its animation runs through wave1, wave2, ...
+    until a frame is missing."""
+    frames = [("HUD-submarine-wave%d.png" % i, 120, 16, (40 + 30 * i, 160, 220)) for i in (1, 2, 3)]
+    write_sheet("HUD_item_submarine", frames)
+
+
+def hud_permanent_sheet():
+    """The permanent HUD's frames, the milestone gauge's among them. The
+    gauge's container is wider than its bar: the bar's tip glow is placed 75
+    points back from the fill's end."""
+    frames = [
+        ("HUD-permanent-pause.png", 30, 30, GREY),
+        ("HUD-accMultiplicator.png", 26, 22, GOLD),
+        ("HUD-jauge.png", 40, 40, (40, 40, 60)),
+        ("HUD-jauge-spinner.png", 34, 34, (90, 200, 90)),
+        ("HUD-permanent-borne-container.png", 160, 14, (60, 50, 40)),
+        ("HUD-permanent-borne-containerWithBorne.png", 160, 14, (90, 70, 50)),
+        ("HUD-permanent-borne-jauge.png", 150, 8, (90, 200, 90)),
+        ("HUD-permanent-borne.png", 22, 26, WOOD),
+        ("HUD-permanent-borne-fx1.png", 24, 12, (255, 250, 200)),
+        ("HUD-permanent-borne-fx2.png", 12, 12, (255, 255, 255)),
+    ]
+    write_sheet("HUD_permanent", frames)
+
+
+# One hat per costume a sample milestone gives (content/data/init/milestones.json).
+MILESTONE_SUITS = ["herobim", "knight", "rhinobim", "viking"]
+
+
+def hud_milestone_sheet():
+    frames = [
+        ("accmilestone.png", 40, 34, GOLD),
+        ("borneingame.png", 90, 110, WOOD),
+        ("gift_bonus.png", 34, 34, RED),
+    ]
+    frames += [("milestone_%s-00.png" % suit, 40, 30, BLUE) for suit in MILESTONE_SUITS]
+    write_sheet("HUD_milestone", frames)
+
+
 # Every character a HUD label writes: digits, letters, space, '%', '/', and
 # the few signs of the formats ('.', ':', 'x', '-', '+').
 CHARACTERS = (
@@ -100,6 +140,10 @@ def bitmap_font(stem, line_height, advance):
 
 FONTS = [
     ("friendSign", 12, 7),
+    ("inGame", 24, 14),
+    ("distanceMilestone", 30, 18),
+    ("distancecounter", 20, 12),
+    ("coincounter", 18, 11),
 ]
 
 
@@ -107,6 +151,9 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     beat_friend_sheet()
     hud_default_sheet()
+    hud_item_submarine_sheet()
+    hud_permanent_sheet()
+    hud_milestone_sheet()
     for stem, line_height, advance in FONTS:
         bitmap_font(stem, line_height, advance)
 

@@ -211,7 +211,9 @@ def truck_sheets():
     write_sheet("truck_start", numbered("truck_start", 4, 250, 200, red), max_width=510)
     write_sheet("truck_in", numbered("truck-in", 9, 250, 200, red), max_width=760)
     write_sheet("truck_out", numbered("truck-out", 5, 250, 200, red), max_width=760)
-    write_sheet("start", [("start-go.png", 128, 64, (40, 200, 60))])
+    # The countdown pictures 3, 2, 1 and GO.
+    write_sheet("start", [("start-3.png", 64, 64, (230, 60, 50)), ("start-2.png", 64, 64, (240, 160, 40)),
+                          ("start-1.png", 64, 64, (240, 220, 60)), ("start-go.png", 128, 64, (40, 200, 60))])
 
 
 def sky(stem, top, bottom, height=640, width=64):

@@ -12,6 +12,14 @@
 #include "core/World.h"
 #include "player/Player.h"
 #include "support/RunningScene.h"
+#include "support/TempDir.h"
+#include "core/Engine.h"
+#include "pf/nodes/SpriteBatchNode.h"
+#include "pf/nodes/Sprite.h"
+#include "pf/audio/AudioEngine.h"
+#include "BSoundManager.h"
+#include "pf/platform/FileUtils.h"
+#include "pf/scene/Director.h"
 #include "pf/events/NotificationCenter.h"
 #include "pf/scene/Scene.h"
 #include "pf/test/Frame.h"
@@ -19,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +39,8 @@ class RunStart : public testing::Test {
 protected:
     void SetUp() override
     {
+        // The HUD's sausage row reads the item catalogue at build.
+        environment = std::make_unique<gametest::GameEnvironment>();
         scene = bimtest::runScene();
         game = BGameManager::sharedBManager();
         auto* world = new vantelo_mzk::World();
@@ -65,6 +76,7 @@ protected:
         return found;
     }
 
+    std::unique_ptr<gametest::GameEnvironment> environment;
     pf::Scene* scene = nullptr;
     BGameManager* game = nullptr;
     vantelo_mzk::Player* runner = nullptr;
@@ -76,7 +88,6 @@ protected:
 TEST_F(RunStart, TheMissionsReleaseTheCountdownWithoutABanner)
 {
     // The missions read their counters from the save document at creation.
-    const gametest::GameEnvironment environment;
     BimMissionManager::getInstance();
     hud->start();
     pf::NotificationCenter::shared()->postNotification("EnvironmentTransitionStartNotificationBegin");
@@ -102,7 +113,8 @@ TEST_F(RunStart, CountsThreeTwoOneThenGoLetsTheTruckChase)
         ++frames;
     }
     EXPECT_EQ((std::vector<int>{3, 2, 1}), shown);
-    EXPECT_NEAR(180, frames, 1) << "one number a second";
+    // Each step comes on the frame after its second of unpaused time is complete.
+    EXPECT_NEAR(183, frames, 2) << "one number a second";
 
     const float distance = HUDDefault::kTruckStartBlocks * game->getBlockSize() * game->getScale();
     EXPECT_FLOAT_EQ(runner->getPositionX() - distance, truck->getPositionX());
@@ -147,6 +159,138 @@ TEST_F(RunStart, AnUnansweredReviveOfferEndsTheRun)
     EXPECT_EQ(1u, postedOf({"GameEndedNotification"}).size());
     pf::test::runFrames(120, kFrame);
     EXPECT_EQ(1u, postedOf({"GameEndedNotification"}).size()) << "once";
+}
+
+TEST_F(RunStart, TheCountdownPicturesFollowUnpausedSecondsAndABoosterEndsThem)
+{
+    pf::FileUtils::shared()->setResourceRoot(bimtest::sourceDir() + "/content");
+    pf::FileUtils::shared()->setSearchPaths({"assets"});
+    scene->removeChild(hud, true);
+    hud = HUDDefault::create();
+    scene->addChild(hud);
+    vantelo_mzk::Engine* engine = vantelo_mzk::Engine::create();
+    engine->retain();
+    game->setEngine(engine);
+    hud->start();
+    ASSERT_NE(hud->getHudBatchNodeSausage(), nullptr);
+    EXPECT_FLOAT_EQ(hud->getHudBatchNodeSausage()->getPositionY(), 100 * game->getScale()) << "above the screen";
+
+    struct Step {
+        int frames;
+        bool paused;
+        const char* frame;
+        int number;
+    };
+    const Step steps[] = {
+        // A step lands on the frame after its second: one tick of float sums either way.
+        {0, false, "start-3.png", 3},   {63, false, "start-2.png", 2}, {120, true, "start-2.png", 2},
+        {61, false, "start-1.png", 1},  {61, false, "start-go.png", 0}, {61, false, "", 0},
+    };
+    pf::NotificationCenter::shared()->postNotification(HUDDefault::kHUDDefaultStartCountDownNotification);
+    for (const Step& step : steps) {
+        engine->setPause(step.paused);
+        pf::test::runFrames(step.frames, kFrame);
+        SCOPED_TRACE(step.frame);
+        EXPECT_EQ(hud->getChronoFrame(), step.frame);
+        EXPECT_EQ(hud->getCountdownNumber(), step.number);
+    }
+    EXPECT_TRUE(hud->getGameStarted());
+
+    // A booster eaten before GO ends the countdown at once, without GO.
+    scene->removeChild(hud, true);
+    hud = HUDDefault::create();
+    scene->addChild(hud);
+    hud->start();
+    posted.clear();
+    pf::NotificationCenter::shared()->postNotification(HUDDefault::kHUDDefaultStartCountDownNotification);
+    pf::test::runFrames(70, kFrame);
+    hud->hideChrono();
+    EXPECT_EQ(hud->getChronoFrame(), "");
+    pf::test::runFrames(300, kFrame);
+    EXPECT_EQ(postedOf({"EnvironmentTransitionStartNotification", "EnvironmentTransitionStartNotificationCountDown"}),
+              std::vector<std::string>{"EnvironmentTransitionStartNotificationCountDown"});
+    EXPECT_FALSE(hud->hasSaidGo());
+    game->setEngine(nullptr);
+    engine->release();
+}
+
+TEST_F(RunStart, TheTruckWarningFollowsTheGapBands)
+{
+    pf::FileUtils::shared()->setResourceRoot(bimtest::sourceDir() + "/content");
+    pf::FileUtils::shared()->setSearchPaths({"assets"});
+    BSoundManager::sharedSoundManager()->setEffectsVolume(1.0f);
+    struct Gap {
+        float metres;
+        bool shown;
+        float scale; // over the game scale
+        bool veryNear;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Gap> gaps;
+        int enemyAlerts;
+        int veryNearAlerts;
+    };
+    const Case cases[] = {
+        {"far band, out and back",
+         {{9, true, 0.6f, false}, {11, true, 0.6f, false}, {13, false, 0.6f, false}, {9, false, 0.6f, false},
+          {7.5f, true, 0.8f, false}},
+         2, 0},
+        {"full size holds until 8",
+         {{2, true, 1.0f, true}, {5, true, 1.0f, true}, {2, true, 1.0f, true}, {8.5f, true, 0.6f, false},
+          {1, true, 1.0f, true}},
+         1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->removeChild(hud, true);
+        hud = HUDDefault::create();
+        scene->addChild(hud);
+        hud->start();
+        ASSERT_NE(hud->getWarningSprite(), nullptr);
+        pf::NotificationCenter::shared()->postNotification("EnvironmentTransitionStartNotification");
+        pf::AudioEngine::shared()->clearCalls();
+        const float metre = 2.0f * static_cast<float>(game->getBlockSize()) * game->getScale();
+        for (const Gap& gap : c.gaps) {
+            SCOPED_TRACE(gap.metres);
+            truck->setPositionX(runner->getPositionX() - gap.metres * metre);
+            pf::test::step(kFrame);
+            EXPECT_EQ(hud->getWarningSprite()->isVisible(), gap.shown);
+            EXPECT_FLOAT_EQ(hud->getWarningScale(), gap.scale * game->getScale());
+            EXPECT_EQ(hud->isTruckVeryNear(), gap.veryNear);
+        }
+        int enemy = 0;
+        int veryNear = 0;
+        for (const pf::AudioEngine::Call& call : pf::AudioEngine::shared()->calls()) {
+            if (call.op.find("play") == std::string::npos) continue;
+            if (call.name == BSoundManager::kFXAlertTruckEnnemy) ++enemy;
+            if (call.name == BSoundManager::kFXAlertTruckVeryNear) ++veryNear;
+        }
+        EXPECT_EQ(enemy, c.enemyAlerts);
+        EXPECT_EQ(veryNear, c.veryNearAlerts);
+    }
+    BSoundManager::sharedSoundManager()->setEffectsVolume(0.0f);
+}
+
+TEST_F(RunStart, TheRowSlidesInAtGoAndOutForAVehicle)
+{
+    const float s = game->getScale();
+    game->setFtuIsCompleted(true);
+    hud->start();
+    pf::Node* row = hud->getHudNode();
+    EXPECT_FLOAT_EQ(row->getPositionY(), 100 * s) << "above the screen before the run";
+    pf::NotificationCenter* center = pf::NotificationCenter::shared();
+    center->postNotification("EnvironmentTransitionStartNotification");
+    pf::test::run(0.9f, kFrame);
+    EXPECT_FLOAT_EQ(row->getPositionY(), 0);
+    center->postNotification("SpecialStateStartNotification");
+    pf::test::run(0.9f, kFrame);
+    EXPECT_FLOAT_EQ(row->getPositionY(), 100 * s);
+    hud->stop();
+    center->postNotification("BGameManager::kHUDDefaultShowHUDAfterMush");
+    pf::test::run(0.9f, kFrame);
+    EXPECT_FLOAT_EQ(row->getPositionY(), 100 * s) << "a stopped HUD does not react";
+    game->setFtuIsCompleted(false);
 }
 
 } // namespace

@@ -14,12 +14,21 @@
 #include "player/Player.h"
 #include "support/RunningScene.h"
 #include "pf/audio/AudioEngine.h"
+#include "pf/nodes/ParticleSystem.h"
+#include "pf/nodes/Sprite.h"
+#include "pf/platform/FileUtils.h"
+#include "pf/scene/LayerColor.h"
+#include "support/TempDir.h"
+#include "world/ParticleManager.h"
 #include "pf/events/NotificationCenter.h"
 #include "pf/scene/Director.h"
 #include "pf/scene/Scene.h"
 #include "pf/test/Frame.h"
 
 #include <gtest/gtest.h>
+#include <json/reader.h>
+
+#include <fstream>
 
 #include <memory>
 #include <string>
@@ -149,6 +158,49 @@ TEST_F(VehicleHud, TheWaterLineRisesAndSinksInASecondWithTheCeiling)
     post("TransitionToSubmarineStartNotification");
     pf::test::runFrames(90, kFrame);
     EXPECT_FLOAT_EQ(resting, submarine->getWaterLine()) << "inert after stop";
+}
+
+TEST_F(VehicleHud, TheWaveCarriesTheWaterAndTheBubblesRiseAtTheScreensRightEdge)
+{
+    pf::FileUtils::shared()->setResourceRoot(bimtest::sourceDir() + "/content");
+    pf::FileUtils::shared()->setSearchPaths({"assets"});
+    // The content's particle models, as the world loads them.
+    Json::Value particles;
+    std::ifstream file(bimtest::sourceDir() + "/content/data/particles.json");
+    ASSERT_TRUE(Json::Reader().parse(file, particles));
+    vantelo_mzk::ParticleManager::sharedManager()->load(particles);
+    const float s = BGameManager::sharedBManager()->getScale();
+    const pf::Size win = pf::Director::shared()->getWinSize();
+    HUDSubmarine* submarine = HUDSubmarine::create();
+    scene->addChild(submarine);
+    pf::Sprite* wave = submarine->getWaveSprite();
+    EXPECT_EQ(wave->getFrameName(), "HUD-submarine-wave1.png");
+    EXPECT_FLOAT_EQ(wave->getScaleX() * wave->getContentSize().width, win.width) << "spans the screen";
+    EXPECT_FLOAT_EQ(submarine->getWaterLine(), -wave->getContentSize().height * s);
+    EXPECT_FLOAT_EQ(submarine->getWaterLayer()->getPositionY(), -win.height) << "wholly below the screen";
+
+    pf::ParticleSystem* bubbles = submarine->getBubbleSystem();
+    ASSERT_NE(bubbles, nullptr);
+    vantelo_mzk::World* world = BGameManager::sharedBManager()->getWorld();
+    EXPECT_EQ(bubbles->getParent(), world->getLayer(6));
+    submarine->start();
+    EXPECT_TRUE(bubbles->isActive());
+    world->setPositionX(-500.0f);
+    pf::test::runFrames(10, kFrame);
+    EXPECT_EQ(bubbles->getPosition(), pf::Point(win.width + 500.0f, 48 * s));
+    EXPECT_NE(wave->getFrameName(), "HUD-submarine-wave1.png") << "the wave is animated";
+    EXPECT_FLOAT_EQ(submarine->getWaterLayer()->getPositionY(), -win.height) << "no move yet";
+
+    post("TransitionToSubmarineStartNotification");
+    pf::test::runFrames(30, kFrame);
+    EXPECT_FLOAT_EQ(submarine->getWaterLayer()->getPositionY(), submarine->getWaterLine()) << "the water's top follows";
+    pf::test::runFrames(40, kFrame);
+    EXPECT_FLOAT_EQ(submarine->getWaterLayer()->getPositionY(), 0.9f * win.height);
+    EXPECT_EQ(1, countOf("TransitionToSubmarineFinishNotification"));
+
+    submarine->stop();
+    submarine->stop();
+    EXPECT_FALSE(bubbles->isActive()) << "stopped twice, no harm";
 }
 
 } // namespace
