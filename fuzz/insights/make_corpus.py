@@ -55,7 +55,7 @@ SEEDS = {
     "valid_first_release_form": legacy(TWO),
     "valid_identity_runs": v2(RUNS),
     "valid_every_member": v2(EVERY),
-    "valid_suspect_hash": v2(TWO, key="other"),
+    "valid_mismatched_hash": v2(TWO, key="other"),
     "valid_wrong_kinds": v2(compact({"queue": [
         {"uid": "u", "did": "2", "aid": "140", "eid": 1},
         {"uid": {}, "did": "2", "aid": 1, "eid": 2},

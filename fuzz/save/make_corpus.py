@@ -52,7 +52,7 @@ SEEDS = {
     "valid_first_release_form": bare(content(compact(CURRENT))),
     "valid_old_version": v2(content(compact(dict(CURRENT, userData={"version": 6})))),
     "valid_without_packs": v2(content(compact({k: v for k, v in CURRENT.items() if k != "packs"}))),
-    "valid_suspect_hash": v2(content(compact(CURRENT), key="other")),
+    "valid_mismatched_hash": v2(content(compact(CURRENT), key="other")),
     "valid_wrong_kinds": v2(content(compact(dict(CURRENT, userData={"version": "7", "timestamp": -5,
         "items": [1], "unlockedSuits": {"a": 1}}, hasSeenTrailer="yes", backgroundMusicVolume=[1],
         cloudVersion="x", NID=4, cohorteId=7, items="none")))),

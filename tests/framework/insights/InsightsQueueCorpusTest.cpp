@@ -24,7 +24,7 @@ TEST(InsightsQueueCorpus, EverySeedIsReadSafelyAndWhatIsWrittenReadsBack)
         {"valid_first_release_form", 2},
         {"valid_identity_runs", 4},
         {"valid_every_member", 1},
-        {"valid_suspect_hash", 2},
+        {"valid_mismatched_hash", 2},
         {"valid_wrong_kinds", 5},
         {"valid_entries_not_events", 2},
         {"empty_queue", 0},
