@@ -2,6 +2,8 @@
 // purchases, the two level tokens, all on the Java side's "adjustio" channel.
 
 #include "AdjustIoManager.h"
+
+#include "GameTestSupport.h"
 #include "pf/test/BridgePeer.h"
 
 #pragma GCC diagnostic push
@@ -17,16 +19,7 @@ namespace {
 
 using pf::test::BridgePeer;
 
-Json::Value parse(const std::string& text)
-{
-    Json::Value value;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    Json::Reader reader;
-    EXPECT_TRUE(reader.parse(text, value, false)) << text;
-#pragma GCC diagnostic pop
-    return value;
-}
+using gametest::parse;
 
 } // namespace
 

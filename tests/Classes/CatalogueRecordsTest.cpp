@@ -27,16 +27,7 @@
 
 namespace {
 
-Json::Value parse(const std::string& text)
-{
-    Json::Value value;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    Json::Reader reader;
-    EXPECT_TRUE(reader.parse(text, value, false)) << text;
-#pragma GCC diagnostic pop
-    return value;
-}
+using gametest::parse;
 
 // Engine objects made with new in a test are released with it.
 template <class T> struct Released {

@@ -55,16 +55,7 @@ using Lines = std::vector<std::string>;
 
 const char* const kSigning = "TestSigningConstantNotTheService0123456789";
 
-Json::Value parse(const std::string& text)
-{
-    Json::Value value;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    Json::Reader reader;
-    EXPECT_TRUE(reader.parse(text, value, false)) << text;
-#pragma GCC diagnostic pop
-    return value;
-}
+using gametest::parse;
 
 UserDataPtr user(const std::string& facebookId, const std::string& name = "Friend")
 {
@@ -176,21 +167,7 @@ protected:
         return found;
     }
 
-    // Steps frames, waiting in real time for each transfer in flight, until
-    // the cloud service received the method; false after 10 s of frames.
-    bool serviceGot(const std::string& method)
-    {
-        auto got = [&] {
-            const auto methods = cloud.methods();
-            return std::find(methods.begin(), methods.end(), method) != methods.end();
-        };
-        kz::KZHTTPClient& client = kz::KZHTTPClient::getInstance();
-        for (int frame = 0; frame < 600 && !got(); ++frame) {
-            if (!client.waitUntilNoTransferInFlight(5.0)) return false;
-            step();
-        }
-        return got();
-    }
+    bool serviceGot(const std::string& method) { return gametest::serviceGot(cloud, method); }
 
     Lines postsOf(const std::string& name) const
     {

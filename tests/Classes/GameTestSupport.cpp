@@ -9,6 +9,8 @@
 #include "TivGettext.h"
 #include "cloud/KZCloudConnector.h"
 #include "networkstatus/KZNetworkManager.h"
+#include "network/KZHTTPClient.h"
+#include "support/server/CloudService.h"
 #include "pf/platform/FileUtils.h"
 #include "pf/test/BridgePeer.h"
 #include "pf/test/Frame.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -158,6 +161,31 @@ bool readSave(const std::string& path, std::string& jsonText, bool& suspect)
     kz::KZSecureJSONDocument::getValueAsString(file.getDocument(), jsonText, false);
     suspect = file.getIsSuspect();
     return true;
+}
+
+Json::Value parse(const std::string& text)
+{
+    Json::Value value;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    Json::Reader reader;
+    EXPECT_TRUE(reader.parse(text, value, false)) << text;
+#pragma GCC diagnostic pop
+    return value;
+}
+
+bool serviceGot(const bimtest::CloudService& cloud, const std::string& method)
+{
+    auto got = [&] {
+        const auto methods = cloud.methods();
+        return std::find(methods.begin(), methods.end(), method) != methods.end();
+    };
+    kz::KZHTTPClient& client = kz::KZHTTPClient::getInstance();
+    for (int frame = 0; frame < 600 && !got(); ++frame) {
+        if (!client.waitUntilNoTransferInFlight(5.0)) return false;
+        pf::test::step(kFrame);
+    }
+    return got();
 }
 
 } // namespace gametest

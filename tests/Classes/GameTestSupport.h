@@ -5,12 +5,25 @@
 
 #include "support/TempDir.h"
 
+#include <json/value.h>
+
 #include <map>
 #include <string>
+
+namespace bimtest {
+class CloudService;
+}
 
 namespace gametest {
 
 constexpr float kFrame = 1.0f / 60.0f;
+
+// The JSON value of a text the test expects to parse.
+Json::Value parse(const std::string& text);
+
+// Steps frames, waiting in real time for each transfer in flight, until the
+// scripted cloud service has received the method; false after 600 frames.
+bool serviceGot(const bimtest::CloudService& cloud, const std::string& method);
 
 // Answers the start-up's device and network questions and steps until the
 // framework reports itself initialised.

@@ -55,16 +55,7 @@ const char* const kCoins2 = "com.vantelo.coins.pack.tundrabolt.2";
 const char* const kBones1 = "com.vantelo.bones.pack.tundrabolt.1";
 const char* const kDoubler = "com.vantelo.pack.coindoubler";
 
-Json::Value parse(const std::string& text)
-{
-    Json::Value value;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    Json::Reader reader;
-    EXPECT_TRUE(reader.parse(text, value, false)) << text;
-#pragma GCC diagnostic pop
-    return value;
-}
+using gametest::parse;
 
 std::string product(const std::string& id, const std::string& price, const std::string& micros,
                     const std::string& currency = "EUR")
@@ -542,21 +533,7 @@ protected:
         return parse(text)["userData"];
     }
 
-    // Steps frames, waiting in real time for each transfer in flight, until
-    // the service received the method; false after 10 s of frames.
-    bool serviceGot(const std::string& method)
-    {
-        auto got = [&] {
-            const auto methods = cloud.methods();
-            return std::find(methods.begin(), methods.end(), method) != methods.end();
-        };
-        kz::KZHTTPClient& client = kz::KZHTTPClient::getInstance();
-        for (int frame = 0; frame < 600 && !got(); ++frame) {
-            if (!client.waitUntilNoTransferInFlight(5.0)) return false;
-            pf::test::step(gametest::kFrame);
-        }
-        return got();
-    }
+    bool serviceGot(const std::string& method) { return gametest::serviceGot(cloud, method); }
 
     static constexpr const char* kSigning = "TestSigningConstantNotTheService0123456789";
 

@@ -31,16 +31,7 @@
 
 namespace {
 
-Json::Value parse(const std::string& text)
-{
-    Json::Value value;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    Json::Reader reader;
-    EXPECT_TRUE(reader.parse(text, value, false)) << text;
-#pragma GCC diagnostic pop
-    return value;
-}
+using gametest::parse;
 
 class Items : public testing::Test {
 protected:

@@ -30,15 +30,7 @@
 
 namespace {
 
-Json::Value parse(const std::string& text)
-{
-    Json::Value root;
-    std::istringstream in(text);
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    EXPECT_TRUE(Json::parseFromStream(builder, in, &root, &errors)) << errors;
-    return root;
-}
+using gametest::parse;
 
 struct Recorder : MilestonesManagerListener {
     void milestonesManagerStopPassCallback(Milestone* milestone, vantelo_mzk::Object* sign) override

@@ -37,15 +37,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kMilestoneDisplayTag = 55; // where the rules add the display
 
-Json::Value parse(const std::string& text)
-{
-    Json::Value root;
-    std::istringstream in(text);
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    EXPECT_TRUE(Json::parseFromStream(builder, in, &root, &errors)) << errors;
-    return root;
-}
+using gametest::parse;
 
 struct PassRecorder : MilestonesManagerListener {
     void milestonesManagerMilestonePassCallback(Milestone* milestone, vantelo_mzk::Object*) override
