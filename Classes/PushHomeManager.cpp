@@ -5,6 +5,7 @@
 #include "PushItemManager.h"
 #include "Scenes/Popup/CoinsDoublerPush/CoinsDoublerPushPopup.h"
 #include "Scenes/Popup/PushHome/PushHomePopup.h"
+#include "pf/system/Random.h"
 #include "pf/test/Harness.h"
 
 #include <cstdlib>
@@ -54,7 +55,7 @@ bool PushHomeManager::shouldPushOnHome()
 
 kz::KZPopup* PushHomeManager::getPushPopup()
 {
-    int draw = std::rand();
+    int draw = pf::sys::rand();
     if (draw % 2 == 1 || BGameManager::sharedBManager()->getHasPermanentCoinsDoubler()) {
         PushHomePopup* popup = PushHomePopup::createPushHomePopup(PushHomePopup::kItemOffer);
         if (popup) popup->setItemData(PushItemManager::sharedPushItemManager()->getBooster());

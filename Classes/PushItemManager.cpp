@@ -4,6 +4,7 @@
 #include "ItemData.h"
 #include "ItemState.h"
 #include "ItemsManager.h"
+#include "pf/system/Random.h"
 #include "pf/base/Array.h"
 #include "pf/test/Harness.h"
 
@@ -122,7 +123,7 @@ ItemData* PushItemManager::getPush(bool& found, int pass)
             for (ItemData* item : candidates)
                 if (item->getName() == kUberItemName) return item;
         }
-        unsigned int draw = static_cast<unsigned int>(std::rand());
+        unsigned int draw = static_cast<unsigned int>(pf::sys::rand());
         return candidates[draw % candidates.size()];
     }
     if (pass == 1) return getPush(found, 2);
@@ -133,7 +134,7 @@ ItemData* PushItemManager::getPush(bool& found, int pass)
 ItemData* PushItemManager::getBooster()
 {
     int tier = tierOfLevel(BGameManager::sharedBManager()->getLevel());
-    std::string name = drawFromTable(m_tables[tier], std::rand() % 100);
+    std::string name = drawFromTable(m_tables[tier], pf::sys::rand() % 100);
     if (name.empty()) return nullptr;
     return ItemsManager::sharedItemsManager()->getByName(name);
 }
