@@ -5,7 +5,7 @@
 #include "BimMissionManager.h"
 #include "FtuManager.h"
 #include "GameCenterManager.h"
-#include "HUD/PauseMenu.h"
+#include "Scenes/PauseMenu/PauseMenu.h"
 #include "InviteFriendsManager.h"
 #include "ItemsManager.h"
 #include "JsonFields.h"

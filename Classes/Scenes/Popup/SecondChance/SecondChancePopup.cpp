@@ -1,4 +1,4 @@
-#include "HUD/SecondChancePopup.h"
+#include "Scenes/Popup/SecondChance/SecondChancePopup.h"
 
 #include "core/GameManager.h"
 #include "core/Notifier.h"

@@ -1,4 +1,4 @@
-#include "HUD/PauseMenu.h"
+#include "Scenes/PauseMenu/PauseMenu.h"
 
 PauseMenu* PauseMenu::create()
 {
