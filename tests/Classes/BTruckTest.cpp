@@ -5,7 +5,9 @@
 
 #include "BGameManager.h"
 #include "BSoundManager.h"
+#include "GameTestSupport.h"
 #include "HeroContentFixture.h"
+#include "MilestonesManager.h"
 
 #include "core/Layer.h"
 #include "core/World.h"
@@ -374,4 +376,18 @@ TEST_F(BTruckTest, TheTutorialEntranceCatchesUpAndTheRunFlagHoldsItStill)
     truck->update(kTick);
     EXPECT_FLOAT_EQ(truck->getPositionX(), x);
     EXPECT_FLOAT_EQ(truck->getSpeed(), 0.0f);
+}
+
+TEST_F(BTruckTest, AMilestoneStopInANewBrickHoldsTheTruckBackAtTheStop)
+{
+    gametest::GameEnvironment folder;
+    MilestonesManager* milestones = MilestonesManager::sharedManager();
+    milestones->load(gametest::parse(R"([{"id": 1, "distance": 100}])"));
+    milestones->init();
+    hero->setPositionX(0);
+    // 32 points a metre: the stop at 3200, in the brick from 3000 to 3480, not in the one before.
+    milestones->EnvironmentManagerListener_postProcessingBrickCallback(addBrick(2520.0f));
+    EXPECT_EQ(truck->getMaxPosition(), 0);
+    milestones->EnvironmentManagerListener_postProcessingBrickCallback(addBrick(3000.0f));
+    EXPECT_EQ(truck->getMaxPosition(), 3200);
 }
