@@ -285,13 +285,14 @@ void SecondChancePopup::onEnter()
 
 bool SecondChancePopup::isGaugeRunning() const
 {
-    return gauge && gauge->isVisible() && !pausedByPush;
+    return gaugeShown && !pausedByPush;
 }
 
 void SecondChancePopup::startJauge(float seconds)
 {
     gaugeDuration = seconds;
     if (gaugeTimer) gaugeTimer->setPercentage(100);
+    gaugeShown = true;
     if (gauge) gauge->setVisible(true);
     gaugeRemaining = std::trunc(seconds);
     if (gaugeLabel) gaugeLabel->setString(kz::createWithFormat("0%d", static_cast<int>(gaugeRemaining)));
@@ -299,7 +300,7 @@ void SecondChancePopup::startJauge(float seconds)
 
 void SecondChancePopup::updateJauge(float)
 {
-    if (!gauge || !gauge->isVisible() || pausedByPush) return;
+    if (!gaugeShown || pausedByPush) return;
     gaugeRemaining -= kGaugeTick;
     if (gaugeRemaining < static_cast<float>(alarmsLeft) && alarmsLeft != 0) {
         vantelo_mzk::Notifier::post(alarmsLeft == 1 ? vantelo_mzk::GameManager::kLastSoundAlarmNotification
@@ -318,6 +319,7 @@ void SecondChancePopup::updateJauge(float)
 
 void SecondChancePopup::stopJauge()
 {
+    gaugeShown = false;
     if (gauge) gauge->setVisible(false);
 }
 

@@ -88,6 +88,8 @@ private:
     pf::LabelBMFont* gaugeLabel = nullptr;
     float gaugeDuration = 0.0f;
     float gaugeRemaining = 0.0f;
+    // The countdown runs on this, with or without the gauge's picture.
+    bool gaugeShown = false;
     pf::MenuItemImage* closeItem = nullptr;
     // Answers of the shared video bridge reach every listener; only those
     // to this offer's own question count.
