@@ -76,9 +76,13 @@ SecondChancePopup* SecondChancePopup::create(SecondChancePopupType type)
 int SecondChancePopup::price()
 {
     const BGameManager* rules = BGameManager::sharedBManager();
-    const int taken = rules ? rules->getNbRelease() : 0;
+    return priceFor(rules ? rules->getNbRelease() : 0);
+}
+
+int SecondChancePopup::priceFor(int secondChances)
+{
     int bones = 1;
-    for (int i = 0; i < taken && bones < kNbBonesMax; ++i)
+    for (int i = 0; i < secondChances && bones < kNbBonesMax; ++i)
         bones *= 2;
     return bones < kNbBonesMax ? bones : kNbBonesMax;
 }

@@ -32,8 +32,9 @@ public:
     static SecondChancePopup* create(SecondChancePopupType type);
     static SecondChancePopup* create(int type) { return create(static_cast<SecondChancePopupType>(type)); }
 
-    // min(2^second chances taken, kNbBonesMax).
+    // min(2^second chances taken, kNbBonesMax), for the run's count so far.
     static int price();
+    static int priceFor(int secondChances);
 
     SecondChancePopup();
     ~SecondChancePopup() override;
