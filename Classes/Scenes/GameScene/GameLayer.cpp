@@ -1,6 +1,7 @@
 #include "Scenes/GameScene/GameLayer.h"
 
 #include "BGameManager.h"
+#include "BPlayer.h"
 #include "BSoundManager.h"
 #include "BWorld.h"
 #include "BimMissionManager.h"
@@ -161,7 +162,7 @@ void GameLayer::start()
 
     pf::NotificationCenter* center = pf::NotificationCenter::shared();
     center->addObserver(this, notification_selector(GameLayer::onSpecialState), GameManager::kSpecialStateNotification);
-    center->addObserver(this, notification_selector(GameLayer::ItemChange), kItemChangeNotification);
+    center->addObserver(this, notification_selector(GameLayer::ItemChange), BPlayer::kBItemChangeNotification);
     center->addObserver(this, notification_selector(GameLayer::playerCatched), GameManager::kPlayerCatchedNotification);
     center->addObserver(this, notification_selector(GameLayer::playerReleased),
                         GameManager::kPlayerReleaseNotification);

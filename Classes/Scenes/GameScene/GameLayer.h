@@ -32,7 +32,6 @@ public:
     // A rightward move of this many points times the game scale is a slide.
     static constexpr float kSlideDistance = 50.0f;
     static constexpr const char* kHomeLayerFile = "HomeLayerv2.ccbi";
-    static constexpr const char* kItemChangeNotification = "BItemChangeNotification";
     static constexpr const char* kItemSheet = "HUD_item_game.plist";
 
     static pf::Scene* scene();

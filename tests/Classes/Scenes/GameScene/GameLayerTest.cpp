@@ -5,6 +5,7 @@
 #include "Classes/Scenes/GameScene/GameSceneFixture.h"
 
 #include "BGameManager.h"
+#include "BPlayer.h"
 #include "BWorld.h"
 #include "Classes/GameTestSupport.h"
 #include "FtuManager.h"
@@ -202,7 +203,7 @@ TEST_F(GameLayerTest, TheItemBannerComesDownStaysAndGoesBackUp)
 {
     const float s = 2.0f;
     game->setScale(s);
-    post(GameLayer::kItemChangeNotification, vantelo_mzk::Player::kPlayerItemMagnet);
+    post(BPlayer::kBItemChangeNotification, vantelo_mzk::Player::kPlayerItemMagnet);
     auto* banner = dynamic_cast<pf::Sprite*>(tagged(GameLayer::kTagItemBanner));
     ASSERT_NE(nullptr, banner);
     EXPECT_EQ(4, banner->getZOrder());
@@ -230,9 +231,9 @@ TEST_F(GameLayerTest, TheItemBannerComesDownStaysAndGoesBackUp)
 
 TEST_F(GameLayerTest, ANewItemReplacesTheShowingBannerAndNoItemOnlyRemovesIt)
 {
-    post(GameLayer::kItemChangeNotification, vantelo_mzk::Player::kPlayerItemSoap);
+    post(BPlayer::kBItemChangeNotification, vantelo_mzk::Player::kPlayerItemSoap);
     pf::test::run(1.0f, kFrame);
-    post(GameLayer::kItemChangeNotification, vantelo_mzk::Player::kPlayerItemCoinDoubler);
+    post(BPlayer::kBItemChangeNotification, vantelo_mzk::Player::kPlayerItemCoinDoubler);
     std::vector<pf::Node*> banners;
     for (pf::Node* child : layer->getChildren())
         if (child->getTag() == GameLayer::kTagItemBanner) banners.push_back(child);
@@ -245,9 +246,9 @@ TEST_F(GameLayerTest, ANewItemReplacesTheShowingBannerAndNoItemOnlyRemovesIt)
     pf::test::run(2.0f, kFrame);
     EXPECT_EQ(banner, tagged(GameLayer::kTagItemBanner));
 
-    post(GameLayer::kItemChangeNotification, vantelo_mzk::Player::kPlayerItemNone);
+    post(BPlayer::kBItemChangeNotification, vantelo_mzk::Player::kPlayerItemNone);
     EXPECT_EQ(nullptr, tagged(GameLayer::kTagItemBanner));
-    post(GameLayer::kItemChangeNotification, vantelo_mzk::Player::kPlayerItemNone);
+    post(BPlayer::kBItemChangeNotification, vantelo_mzk::Player::kPlayerItemNone);
     EXPECT_EQ(nullptr, tagged(GameLayer::kTagItemBanner));
 }
 
@@ -498,7 +499,7 @@ TEST_F(GameLayerTest, RestartLeavesExactlyOneOfEachAndANewHomeOverlay)
 {
     playUntilGo();
     post(GameManager::kSpecialStateNotification, 1);
-    post(GameLayer::kItemChangeNotification, vantelo_mzk::Player::kPlayerItemSoap);
+    post(BPlayer::kBItemChangeNotification, vantelo_mzk::Player::kPlayerItemSoap);
     HomeLayer* oldHome = sceneChildren<HomeLayer>().front();
     BWorld* oldWorld = layer->getWorld();
 
