@@ -15,7 +15,7 @@
 #include "HUD/HUDPermanent.h"
 #include "HUD/HUDPlane.h"
 #include "HUD/HUDSubmarine.h"
-#include "HUD/SecondChancePopup.h"
+#include "Scenes/Popup/SecondChance/SecondChancePopup.h"
 #include "KZFormat.h"
 #include "KZTranslation.h"
 #include "KZUtils.h"

@@ -16,8 +16,8 @@
 #include "HUD/HUDPermanent.h"
 #include "HUD/HUDPlane.h"
 #include "HUD/HUDSubmarine.h"
-#include "HUD/PauseMenu.h"
-#include "HUD/SecondChancePopup.h"
+#include "Scenes/PauseMenu/PauseMenu.h"
+#include "Scenes/Popup/SecondChance/SecondChancePopup.h"
 #include "Scenes/HomeScene/HomeLayer.h"
 #include "Scenes/ResultsScene/ResultsScene.h"
 #include "TivGettext.h"
@@ -262,7 +262,7 @@ TEST_F(GameLayerTest, TheTutorialsInstructionsShowTheOverlayForTheCurrentStep)
     post(GameManager::kShowFtuActionNotification, 3);
     std::vector<HUDFtu*> overlays = layerChildren<HUDFtu>();
     ASSERT_EQ(1u, overlays.size()) << "each instruction rebuilds the one overlay";
-    EXPECT_EQ(3, overlays.front()->getStep());
+    EXPECT_EQ(3, overlays.front()->getFtuState());
     EXPECT_EQ(3, overlays.front()->getZOrder());
     EXPECT_EQ(overlays.front(), tagged(GameLayer::kTagFtu));
 
@@ -297,7 +297,7 @@ TEST_F(GameLayerTest, VehicleTipsShowOnceAndAreCompletedWhenTheyEnd)
         EXPECT_EQ(tip.step, game->getFtuCurrentStep());
         auto* overlay = dynamic_cast<HUDFtu*>(tagged(GameLayer::kTagFtu));
         ASSERT_NE(nullptr, overlay);
-        EXPECT_EQ(tip.step, overlay->getStep());
+        EXPECT_EQ(tip.step, overlay->getFtuState());
         EXPECT_FALSE((game->*tip.done)()) << "a vehicle's tip is completed when it ends";
 
         post(GameManager::kFtuVehiclesActionNotification);
@@ -349,7 +349,7 @@ TEST_F(GameLayerTest, ItemTipsAreCompletedWhenTheyStart)
         EXPECT_EQ(tip.step, game->getFtuCurrentStep());
         auto* overlay = dynamic_cast<HUDFtu*>(tagged(GameLayer::kTagFtu));
         ASSERT_NE(nullptr, overlay);
-        EXPECT_EQ(tip.step, overlay->getStep());
+        EXPECT_EQ(tip.step, overlay->getFtuState());
         EXPECT_EQ(1u, layerChildren<HUDFtu>().size());
 
         // The same item again: the tip is not shown twice.
@@ -403,7 +403,7 @@ TEST_F(GameLayerTest, CaughtOrDeadEndsTheRunOrOffersTheReviveByPlaysAndTutorial)
             EXPECT_EQ(1u, postedOf({GameManager::kGameEndedNotification}).size());
         } else {
             ASSERT_NE(nullptr, offer);
-            EXPECT_EQ(c.offeredKind, offer->getKind());
+            EXPECT_EQ(c.offeredKind, static_cast<int>(offer->getType()));
             EXPECT_EQ(6, offer->getZOrder());
             EXPECT_TRUE(postedOf({GameManager::kGameEndedNotification}).empty());
             layer->removeChildByTag(GameLayer::kTagSecondChance, true);
