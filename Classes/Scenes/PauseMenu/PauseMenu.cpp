@@ -2,12 +2,14 @@
 
 #include "BGameManager.h"
 #include "BSoundManager.h"
+#include "BWorld.h"
 #include "KZFormat.h"
 #include "KZTableViewLoader.h"
 #include "Scenes/MissionsScene/MissionsView.h"
 #include "Scenes/MissionsScene/MissionsViewLoader.h"
 #include "Scenes/PauseMenu/PauseMenuLoader.h"
 #include "Scenes/PauseMenu/ScrollHelpLoader.h"
+#include "Scenes/GameScene/GameLayer.h"
 #include "insights/KZInsightsConnector.h"
 #include "insights/KZInsightsEventFactory.h"
 #include "pf/designer/LayoutReader.h"
@@ -171,6 +173,11 @@ void PauseMenu::buttonRetryAction(pf::Ref*)
     BSoundManager::sharedSoundManager()->onClick();
     leave();
     addEvent(kz::KZInsightsEventFactory::createStartPlayEvent(12));
+    auto* world = dynamic_cast<BWorld*>(BGameManager::sharedBManager()->getWorld());
+    if (GameLayer* layer = world ? world->getGame() : nullptr)
+        layer->restart();
+    else
+        kz::log("PauseMenu: no game layer to build the next run");
     release();
 }
 
