@@ -3,7 +3,7 @@
 #include "BGameManager.h"
 #include "BGameSaveDocument.h"
 #include "BPlayer.h"
-#include "BTruck.h"
+#include "BWorld.h"
 #include "GameTestSupport.h"
 #include "ItemsManager.h"
 
@@ -19,9 +19,6 @@
 #include "world/EnvironmentTransition.h"
 #include "world/EnvironmentTransitionsManager.h"
 
-#include "skeletal/Armature.h"
-#include "skeletal/animation/Animation.h"
-#include "skeletal/animation/WorldClock.h"
 
 #include "pf/base/AutoreleasePool.h"
 #include "pf/base/Dictionary.h"
@@ -34,21 +31,6 @@
 namespace gametest {
 
 namespace {
-
-// The game's world as far as the hero needs it: he and the game's truck are placed on layer 4.
-class HeroWorld : public vantelo_mzk::World {
-public:
-    void placePlayer() override
-    {
-        BPlayer* player = BPlayer::create();
-        getLayer(4)->addChild(player);
-        setPlayer(player);
-        getCamera()->setTarget(player);
-        BTruck* truck = BTruck::create();
-        truck->retain();
-        setTruck(truck);
-    }
-};
 
 void addType(const std::string& name, const std::string& collide)
 {
@@ -111,16 +93,13 @@ void BPlayerFixture::TearDown()
 
 void BPlayerFixture::buildRun(bool midRun)
 {
-    auto* built = new HeroWorld();
-    built->init();
-    world = built;
+    world = BWorld::create();
+    scene->addChild(world);
     BGameManager::sharedBManager()->setWorld(world);
     world->initialize();
     hero = dynamic_cast<BPlayer*>(world->getPlayer());
     ASSERT_NE(hero, nullptr);
     player = hero;
-    scene->addChild(world);
-    world->release();
 
     track = new vantelo_mzk::Environment("standard_test", 0);
     auto* model = new vantelo_mzk::BrickModel("brick", track, "tiles_standard_test.plist");
@@ -147,7 +126,6 @@ void BPlayerFixture::buildRun(bool midRun)
 void BPlayerFixture::tick(int count)
 {
     for (int i = 0; i < count; ++i) {
-        skeletal::WorldClock::clock().advanceTime(kStep);
         world->update(kStep);
         pf::test::step(kStep);
     }

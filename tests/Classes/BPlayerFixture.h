@@ -1,8 +1,8 @@
 #pragma once
 // A small running world for the hero: the sample body and sheets of the
-// low-definition tier, the catalogue and save of a fresh writable folder, a
-// world whose player is the game's hero and whose truck is the game's, a
-// long ground to run on, and the notifications posted meanwhile.
+// low-definition tier, the catalogue and save of a fresh writable folder,
+// the game's world with its hero and truck, a long ground to run on, and
+// the notifications posted meanwhile.
 
 #include "HeroContentFixture.h"
 
@@ -30,7 +30,7 @@ protected:
 
     // Builds the run's world; with midRun the start script is skipped, as after the countdown.
     void buildRun(bool midRun = true);
-    // One world tick as the game's world runs it: the animation clock, then the world, then a frame.
+    // One world tick (the game's world advances the animation clock first), then a frame.
     void tick(int count = 1);
     // Ticks until pred() holds; the ticks taken, or -1 after limit.
     template <class Pred> int ticksUntil(Pred pred, int limit = 600)

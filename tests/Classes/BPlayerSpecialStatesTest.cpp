@@ -393,6 +393,8 @@ TEST_F(BPlayerSpecialStatesTest, MushroomDistanceByTypeAndLastMilestone)
 TEST_F(BPlayerSpecialStatesTest, MushroomRunFliesToItsEndThenPutsTheTruckBack)
 {
     startRun();
+    // Past the tutorial, where the truck would only follow him.
+    BGameManager::sharedBManager()->setFtuIsCompleted(true);
     world->getTruck()->stop();
     world->getTruck()->setCanCatch(false);
     hero->eatMushroom(Mushroom::kMushroomType2);
@@ -408,13 +410,16 @@ TEST_F(BPlayerSpecialStatesTest, MushroomRunFliesToItsEndThenPutsTheTruckBack)
     EXPECT_FLOAT_EQ(world->getCamera()->getSmoothness(), 0.0f);
     EXPECT_TRUE(world->getTruck()->isStarted());
     EXPECT_EQ(countPosts(BGameManager::kHideMissionsToDoNotification), 1);
+    // Held still, so that only the end of the run moves it.
+    world->getTruck()->stop();
 
     const int length = 5760;
     const int metres = hero->getMushroomDistance();
     ASSERT_EQ(metres, 1000);
     int ticks = 0;
+    float x = 0.0f;
     while (hero->getSpecialState() == 7 && ticks < 2000) {
-        const float x = hero->getPositionX();
+        x = hero->getPositionX();
         tick();
         ++ticks;
         if (hero->getSpecialState() == 7) {
@@ -424,7 +429,6 @@ TEST_F(BPlayerSpecialStatesTest, MushroomRunFliesToItsEndThenPutsTheTruckBack)
         }
     }
     ASSERT_EQ(hero->getSpecialState(), 0);
-    EXPECT_GE(hero->getPositionX(), static_cast<float>(length));
     EXPECT_EQ(hero->getMushroomType(), 0);
     EXPECT_FALSE(boneShown("champ_violet01"));
     EXPECT_TRUE(hero->getGravitySensitive());
@@ -432,8 +436,9 @@ TEST_F(BPlayerSpecialStatesTest, MushroomRunFliesToItsEndThenPutsTheTruckBack)
     EXPECT_FLOAT_EQ(hero->getVelocity().x, 4.0f);
     EXPECT_FLOAT_EQ(world->getCamera()->getSmoothness(), 0.8f);
     EXPECT_TRUE(world->getTruck()->getCanCatch());
-    // 36 blocks behind him, give or take the steps both took in the rest of that tick.
-    EXPECT_NEAR(world->getTruck()->getPositionX(), hero->getPositionX() - 16.0f * 36.0f, 8.0f);
+    // 36 blocks behind where he was when the tick ended the run.
+    EXPECT_GE(x, static_cast<float>(length));
+    EXPECT_FLOAT_EQ(world->getTruck()->getPositionX(), x - 16.0f * 36.0f);
     EXPECT_EQ(countPosts(BGameManager::kHUDDefaultShowHUDAfterMush), 1);
 }
 
