@@ -169,8 +169,8 @@ BPlayer::~BPlayer()
         armature = nullptr;
     }
     clear();
-    // The item timer calls back into this hero.
-    if (vantelo_mzk::TimeoutManager::s_timeoutManager)
+    // A running item timer calls back into this hero.
+    if (getItem() != kPlayerItemNone && vantelo_mzk::TimeoutManager::s_timeoutManager)
         vantelo_mzk::TimeoutManager::s_timeoutManager->removeTimeout(kBPLayerItemTimeoutTag);
     BGameManager::removeListener(this);
 }
