@@ -5,6 +5,7 @@
 #include "HUD/MilestoneJauge.h"
 
 #include "BGameManager.h"
+#include "BTruck.h"
 #include "Classes/GameTestSupport.h"
 #include "MilestonesManager.h"
 #include "core/Engine.h"
@@ -199,6 +200,10 @@ TEST_F(MilestoneHud, NoMilestoneLeftNoGaugeAndZeroSpanFillsWhole)
 TEST_F(MilestoneHud, CelebrationPhasesCountUnpausedTimeAndGiveTheRunBack)
 {
     game->setDestroyBrickForMilestone(true);
+    BTruck* truck = BTruck::create();
+    truck->retain(); // the world keeps the reference it is handed
+    world->setTruck(truck);
+    ASSERT_TRUE(truck->setMaxPosition(5000));
     pass(1);
     HUDMileStone* display = HUDMileStone::create(manager->getById(1), nullptr);
     ASSERT_NE(display, nullptr);
@@ -236,6 +241,7 @@ TEST_F(MilestoneHud, CelebrationPhasesCountUnpausedTimeAndGiveTheRunBack)
     EXPECT_EQ(display->getPhase(), 0);
     EXPECT_EQ(display->getParent(), nullptr) << "the rules take it off on its notification";
     EXPECT_FALSE(game->getDestroyBrickForMilestone());
+    EXPECT_EQ(truck->getMaxPosition(), 0) << "the truck may come on again";
     display->release();
     game->setEngine(nullptr);
     engine->release();
