@@ -80,19 +80,55 @@ TEST_F(HUDFtuTest, ShowsTheInstructionsOfItsStepAndPhase)
         bool tapping;
     };
     const Case cases[] = {
-        {1, 1, [](FtuManager* f) { return Labels{f->getJumpStepOneInstruone(), f->getJumpStepOneInstruTwo()}; }, true, true},
+        {1, 1,
+         [](FtuManager* f) {
+             return Labels{f->getJumpStepOneInstruone(), f->getJumpStepOneInstruTwo()};
+         },
+         true, true},
         {1, 2, [](FtuManager* f) { return Labels{f->getJumpStepTwoInstruone()}; }, true, false},
-        {1, 10, [](FtuManager* f) { return Labels{f->getJumpStepThreeInstruone(), f->getJumpStepThreeInstruTwo()}; }, false, false},
-        {3, 1, [](FtuManager* f) { return Labels{f->getSlideStepOneInstruone(), f->getSlideStepOneInstruTwo()}; }, true, true},
-        {3, 2, [](FtuManager* f) { return Labels{f->getSlideStepTwoInstruone(), f->getSlideStepTwoInstruTwo()}; }, true, false},
-        {3, 10, [](FtuManager* f) { return Labels{f->getSlideStepThreeInstruone(), f->getSlideStepThreeInstruTwo()}; }, false, false},
-        {4, 1, [](FtuManager* f) { return Labels{f->getDJumpStepOneInstruone(), f->getDJumpStepOneInstruTwo()}; }, true, true},
+        {1, 10,
+         [](FtuManager* f) {
+             return Labels{f->getJumpStepThreeInstruone(), f->getJumpStepThreeInstruTwo()};
+         },
+         false, false},
+        {3, 1,
+         [](FtuManager* f) {
+             return Labels{f->getSlideStepOneInstruone(), f->getSlideStepOneInstruTwo()};
+         },
+         true, true},
+        {3, 2,
+         [](FtuManager* f) {
+             return Labels{f->getSlideStepTwoInstruone(), f->getSlideStepTwoInstruTwo()};
+         },
+         true, false},
+        {3, 10,
+         [](FtuManager* f) {
+             return Labels{f->getSlideStepThreeInstruone(), f->getSlideStepThreeInstruTwo()};
+         },
+         false, false},
+        {4, 1,
+         [](FtuManager* f) {
+             return Labels{f->getDJumpStepOneInstruone(), f->getDJumpStepOneInstruTwo()};
+         },
+         true, true},
         {4, 2, [](FtuManager* f) { return Labels{f->getDJumpStepTwoInstruone()}; }, true, false},
-        {4, 10, [](FtuManager* f) { return Labels{f->getDJumpStepThreeInstruone(), f->getDJumpStepThreeInstruTwo()}; }, false, false},
-        {5, 1, [](FtuManager* f) { return Labels{f->getStepEndInstOne(), f->getStepEndInstTwo(), f->getStepEndInstThree()}; }, true, false},
+        {4, 10,
+         [](FtuManager* f) {
+             return Labels{f->getDJumpStepThreeInstruone(), f->getDJumpStepThreeInstruTwo()};
+         },
+         false, false},
+        {5, 1,
+         [](FtuManager* f) {
+             return Labels{f->getStepEndInstOne(), f->getStepEndInstTwo(), f->getStepEndInstThree()};
+         },
+         true, false},
         {5, 2, [](FtuManager*) { return Labels{}; }, true, false},
         {6, 0, [](FtuManager*) { return Labels{}; }, true, false},
-        {6, 3, [](FtuManager* f) { return Labels{f->getUberStepOneInstruone(), f->getUberStepOneInstruTwo()}; }, true, false},
+        {6, 3,
+         [](FtuManager* f) {
+             return Labels{f->getUberStepOneInstruone(), f->getUberStepOneInstruTwo()};
+         },
+         true, false},
         {6, 1, [](FtuManager* f) { return Labels{f->getUberStepTwoInstruone()}; }, true, false},
         {6, 2, [](FtuManager* f) { return Labels{f->getUberStepThreeInstruone()}; }, true, false},
         {6, 10, [](FtuManager*) { return Labels{}; }, true, false},

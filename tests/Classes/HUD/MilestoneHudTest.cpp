@@ -136,8 +136,8 @@ TEST_F(MilestoneHud, GaugeFillsFromZeroWobblesOnceAtEightyPercentAndStartsAgainA
         float percent;
         bool shaking;
     };
-    for (const Case& c : {Case{0, 0, false}, Case{50, 50, false}, Case{79, 79, false}, Case{80, 80, true},
-                          Case{95, 95, true}}) {
+    for (const Case& c :
+         {Case{0, 0, false}, Case{50, 50, false}, Case{79, 79, false}, Case{80, 80, true}, Case{95, 95, true}}) {
         runTo(c.metres);
         EXPECT_NEAR(gauge->getFillBar()->getPercentage(), c.percent, 0.01f) << c.metres << " m";
         EXPECT_EQ(gauge->isSignShaking(), c.shaking) << c.metres << " m";
@@ -257,7 +257,8 @@ TEST_F(MilestoneHud, LastMilestoneCelebrationEndsThreeSecondsEarlierWithTheHat)
     ASSERT_NE(display->getMilestoneNode(), nullptr);
     bool hat = false;
     for (pf::Node* child : display->getMilestoneNode()->getChildren())
-        if (auto* sprite = dynamic_cast<pf::Sprite*>(child)) hat = hat || sprite->getFrameName() == "milestone_knight-00.png";
+        if (auto* sprite = dynamic_cast<pf::Sprite*>(child))
+            hat = hat || sprite->getFrameName() == "milestone_knight-00.png";
     EXPECT_TRUE(hat);
     display->retain();
     const int frames = pf::test::runUntil([display] { return display->getPhase() == 0; }, 600);

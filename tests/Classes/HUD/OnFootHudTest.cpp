@@ -100,7 +100,10 @@ protected:
         return found;
     }
 
-    int posts(const char* name) const { return static_cast<int>(std::count(notifications.begin(), notifications.end(), name)); }
+    int posts(const char* name) const
+    {
+        return static_cast<int>(std::count(notifications.begin(), notifications.end(), name));
+    }
 
     // The truck this many metres of run behind the hero.
     void truckBehind(float metres)
@@ -247,7 +250,8 @@ TEST_F(OnFootHud, TheInfoButtonSitsPastTheRowAndOpensTheSlotPopupPausingTheRun)
         UbberInfoButton* button = hud->getUberInfoButton();
         ASSERT_NE(button, nullptr);
         const float n = static_cast<float>(level + 1);
-        const float x = n * 28.5f * s + button->getContentSize().width * s + (win.width - (n * 28.5f - 3) * s) / 2 - 12 * s;
+        const float x =
+            n * 28.5f * s + button->getContentSize().width * s + (win.width - (n * 28.5f - 3) * s) / 2 - 12 * s;
         EXPECT_FLOAT_EQ(button->getPositionX(), x);
         EXPECT_FLOAT_EQ(button->getPositionY(), win.height - 23.5f * s + 100 * s) << "it slides in";
         frames(49);
@@ -275,9 +279,8 @@ TEST_F(OnFootHud, TheHintHandShowsWhileTheTruckIsVeryNearAndASausageCouldHelp)
         int sausages, uberLevel;
         bool hand;
     };
-    const Case cases[] = {{"a sausage held", 1, 0, true},
-                          {"no sausage", 0, 0, false},
-                          {"upgraded players know", 1, 2, false}};
+    const Case cases[] = {
+        {"a sausage held", 1, 0, true}, {"no sausage", 0, 0, false}, {"upgraded players know", 1, 2, false}};
     ItemsManager* items = ItemsManager::sharedItemsManager();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -100,10 +100,10 @@ TEST_F(PauseMenuTest, EntersOnTheMissionsTabSwallowingEveryTouchWithItsButtonsFi
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menus(), 1);
     EXPECT_TRUE(engine->getPause());
-    for (pf::Node* bound : {static_cast<pf::Node*>(menu->getSoundButton()), static_cast<pf::Node*>(menu->getMusicButton()),
-                            static_cast<pf::Node*>(menu->getScrollHelp()), static_cast<pf::Node*>(menu->getMissionsView()),
-                            static_cast<pf::Node*>(menu->getMenu()), menu->getMissionsContainer(),
-                            menu->getHelpContainer()})
+    for (pf::Node* bound :
+         {static_cast<pf::Node*>(menu->getSoundButton()), static_cast<pf::Node*>(menu->getMusicButton()),
+          static_cast<pf::Node*>(menu->getScrollHelp()), static_cast<pf::Node*>(menu->getMissionsView()),
+          static_cast<pf::Node*>(menu->getMenu()), menu->getMissionsContainer(), menu->getHelpContainer()})
         EXPECT_NE(bound, nullptr);
     EXPECT_TRUE(menu->getMissionsView()->getIsPauseMenu());
     EXPECT_TRUE(menu->getMissionsContainer()->isVisible());
