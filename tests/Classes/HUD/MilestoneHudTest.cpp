@@ -205,9 +205,9 @@ TEST_F(MilestoneHud, CelebrationPhasesCountUnpausedTimeAndGiveTheRunBack)
     world->setTruck(truck);
     ASSERT_TRUE(truck->setMaxPosition(5000));
     pass(1);
-    HUDMileStone* display = HUDMileStone::create(manager->getById(1), nullptr);
+    // The game rules add the display on the pass.
+    auto* display = dynamic_cast<HUDMileStone*>(scene->getChildByTag(kMilestoneDisplayTag));
     ASSERT_NE(display, nullptr);
-    scene->addChild(display, 0, kMilestoneDisplayTag);
     const int accelerators = game->getNbAccelerator();
 
     pf::test::step(kFrame);

@@ -64,10 +64,7 @@ void EventDispatcher::removeAllEventListeners()
           this, nullptr);
 }
 
-// A handler is a derived class's member called through this base, which is
-// well defined; GCC's vptr check still reports it when the dispatcher is not
-// the listener's first base (the hero is a node first).
-__attribute__((no_sanitize("vptr"))) void EventDispatcher::dispatchEvent(Event* event)
+void EventDispatcher::dispatchEvent(Event* event)
 {
     if (!event) return;
     // Registrations added by a handler wait for the next dispatch.

@@ -29,9 +29,11 @@
 #include "player/Player.h"
 #include "support/TempDir.h"
 #include "pf/base/Integer.h"
+#include "pf/base/Log.h"
 #include "pf/events/NotificationCenter.h"
 #include "pf/jni/JniEntryPoints.h"
 #include "pf/nodes/Sprite.h"
+#include "pf/nodes/SpriteBatchNode.h"
 #include "pf/platform/FileUtils.h"
 #include "pf/scene/Director.h"
 #include "pf/test/BridgePeer.h"
@@ -252,6 +254,22 @@ TEST_F(GameLayerTest, ANewItemReplacesTheShowingBannerAndNoItemOnlyRemovesIt)
     EXPECT_EQ(nullptr, tagged(GameLayer::kTagItemBanner));
 }
 
+TEST_F(GameLayerTest, ASausageBoughtDuringTheRunRebuildsTheRowOnlyWhileItStandsInPlace)
+{
+    HUDDefault* hud = layer->getDefaultHud();
+    ASSERT_NE(nullptr, hud->getHudBatchNodeSausage());
+    ASSERT_NE(nullptr, hud->getHudNode());
+    // Slid out above the screen: nothing to rebuild.
+    hud->getHudBatchNodeSausage()->setPositionY(40);
+    hud->getHudNode()->setPosition(pf::Point(0, 40));
+    post(BGameManager::kHUDDefaultAddOneSausage);
+    EXPECT_EQ(pf::Point(0, 40), hud->getHudNode()->getPosition());
+    // In place: the row is rebuilt where it stands.
+    hud->getHudBatchNodeSausage()->setPositionY(0);
+    post(BGameManager::kHUDDefaultAddOneSausage);
+    EXPECT_EQ(pf::Point(0, 0), hud->getHudNode()->getPosition());
+}
+
 TEST_F(GameLayerTest, TheTutorialsInstructionsShowTheOverlayForTheCurrentStep)
 {
     game->setFtuIsCompleted(false);
@@ -314,8 +332,9 @@ TEST_F(GameLayerTest, VehicleTipsShowOnceAndAreCompletedWhenTheyEnd)
     }
 
     // A tip's end with no overlay up changes nothing.
-    game->setFtuCarIsCompleted(false);
     player()->setSpecialState(GameManager::kSpecialStateCar);
+    layer->stopdisplayInstructionFTU();
+    game->setFtuCarIsCompleted(false);
     game->setFtuCurrentStep(4);
     post(GameManager::kFtuVehiclesActionNotification);
     EXPECT_EQ(4, game->getFtuCurrentStep());
@@ -555,4 +574,18 @@ TEST_F(GameLayerTest, GoingToTheBackgroundPausesOnlyARunningRunUnderOnePauseMenu
     PF_JNI_RENDERER(nativeOnResume)(nullptr, nullptr);
     pf::test::step(kFrame);
     EXPECT_EQ(1u, sceneChildren<PauseMenu>().size()) << "a paused run gets no second menu";
+}
+
+class GameLayerHome : public gametest::GameSceneFixture {};
+
+TEST_F(GameLayerHome, AnUnreadableHomeOverlayLeavesTheRunWithoutOne)
+{
+    // The asset folders without the layouts.
+    pf::FileUtils::shared()->setSearchPaths({"data/ld/skeletons", "data/ld", "data"});
+    pf::LogCapture::clear();
+    showGameScene();
+    EXPECT_TRUE(sceneChildren<HomeLayer>().empty());
+    EXPECT_EQ(1u, scene->getChildrenCount());
+    EXPECT_TRUE(pf::LogCapture::androidContains("HomeLayerv2") || pf::LogCapture::engineContains("HomeLayerv2"));
+    EXPECT_NE(nullptr, layer->getWorld()) << "the run is built all the same";
 }
