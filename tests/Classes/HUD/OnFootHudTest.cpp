@@ -306,6 +306,9 @@ TEST_F(OnFootHud, TheHintHandShowsWhileTheTruckIsVeryNearAndASausageCouldHelp)
 
 TEST_F(OnFootHud, TheCostumesSausagesComeAsTheRowSlidesIn)
 {
+    ItemsManager* items = ItemsManager::sharedItemsManager();
+    while (items->getCurrentItemStateByName("uber") < 2)
+        ASSERT_TRUE(items->addItemState(items->getByName("uber"), false)); // room for both
     game->setNbSausageUnLockSuit(2);
     game->setNbSausageloseSuit(2);
     hud->showHUD();

@@ -11,6 +11,7 @@
 #include "Scenes/Popup/SecondChance/SecondChancePopupReleaseButton.h"
 #include "core/Notifier.h"
 #include "insights/KZInsightsEventFactory.h"
+#include "pf/base/Integer.h"
 #include "vungle/KZVungleManager.h"
 #include "pf/events/NotificationCenter.h"
 #include "pf/nodes/LabelBMFont.h"
@@ -147,6 +148,23 @@ TEST_F(SecondChancePopupTest, TheBonesOfferShowsItsTwoDigitPriceAndTheBonesOwned
     ASSERT_NE(popup->getStandardNode(), nullptr);
     EXPECT_EQ(texts(popup->getStandardNode()), (std::vector<std::string>{" Continue", " 01", " 7"}));
     EXPECT_NE(button(popup->getStandardNode()), nullptr);
+    popup->removeFromParentAndCleanup(true);
+
+    // Later second chances of the run cost more and never offer the video.
+    const char* prices[] = {" 02", " 04", " 08", " 16", " 16"};
+    for (const char* price : prices) {
+        SCOPED_TRACE(price);
+        game->playerResurect(pf::Integer::create(0));
+        game->setNbCloseVideo(0);
+        game->setNbFrequence(5);
+        popup = offer();
+        EXPECT_FALSE(popup->getIsAvailable());
+        EXPECT_EQ(game->getNbFrequence(), 5) << "the frequency is left alone";
+        const std::vector<std::string> shown = texts(popup->getStandardNode());
+        ASSERT_EQ(shown.size(), 3u);
+        EXPECT_EQ(shown[1], price);
+        popup->removeFromParentAndCleanup(true);
+    }
 }
 
 TEST_F(SecondChancePopupTest, TheCountdownSoundsFiveAlarmsAndEndsTheRunOnce)
@@ -227,6 +245,7 @@ TEST_F(SecondChancePopupTest, TheVideoButtonAsksTheJavaSideAndActsOnItsAnswers)
         SCOPED_TRACE(c.name);
         posts.clear();
         peer->clear();
+        game->reset(); // a new run: its first second chance
         game->setNbCloseVideo(3);
         game->setNbFrequence(1);
         SecondChancePopup* popup = offer(1);
