@@ -17,6 +17,7 @@
 #include "pf/nodes/LabelBMFont.h"
 #include "pf/nodes/LabelTTF.h"
 #include "pf/nodes/MenuItemImage.h"
+#include "pf/platform/FileUtils.h"
 #include "pf/scene/Scene.h"
 #include "pf/test/BridgePeer.h"
 #include "pf/test/Frame.h"
@@ -341,5 +342,17 @@ TEST_F(SecondChancePopupTest, TheBonesPurchasePopupHoldsTheCountdownUntilItClose
     push->closePopup();
     EXPECT_FALSE(popup->isPausedByPush());
     frames(150);
+    EXPECT_EQ(count(vantelo_mzk::GameManager::kGameEndedNotification), 1);
+}
+
+TEST_F(SecondChancePopupTest, WithoutThePurchasePopupsLayoutTheCountdownGoesOn)
+{
+    setBones(0);
+    SecondChancePopup* popup = offer(0);
+    pf::FileUtils::shared()->setSearchPaths({"assets/data/ld", "assets", "layouts/images"});
+    tapOn(button(popup->getStandardNode()));
+    EXPECT_FALSE(popup->isPausedByPush());
+    EXPECT_TRUE(popup->isGaugeRunning());
+    frames(310);
     EXPECT_EQ(count(vantelo_mzk::GameManager::kGameEndedNotification), 1);
 }
