@@ -13,7 +13,7 @@
 #include "FtuManager.h"
 #include "GameCenterManager.h"
 #include "HUD/HUDMileStone.h"
-#include "HUD/PauseMenu.h"
+#include "Scenes/PauseMenu/PauseMenu.h"
 #include "InviteFriendsManager.h"
 #include "ItemsManager.h"
 #include "JsonFields.h"
@@ -188,6 +188,15 @@ void setMetric(unsigned int index, int value)
 void addInsightsEvent(const kz::KZInsightsEvent& event)
 {
     kz::KZInsightsConnector::getActiveConnector()->addEvent(event);
+}
+
+// The analytics stop the process on an event index of 1000 or more; levels
+// and milestone ids come from the save and the data, so a large one is only logged.
+bool fitsEventIndex(int index, const char* what)
+{
+    if (index >= 0 && index < static_cast<int>(kz::KZInsightsEventFactory::kIndexLimit)) return true;
+    kz::log("%s: %s %d is out of the analytics' range, no event", kWhere, what, index);
+    return false;
 }
 
 // The catalogue name of a mushroom type, or null for another number.
@@ -469,10 +478,18 @@ void BGameManager::pauseHandler(bool showMenu)
         setGameRunning(true);
         m_engine->setPause(false);
     } else {
+        pf::Scene* scene = pf::Director::shared()->getRunningScene();
+        if (showMenu && scene) {
+            // A pause nobody can leave is worse than none.
+            PauseMenu* menu = PauseMenu::createPauseMenu(scene);
+            if (!menu) {
+                kz::log("%s: no pause menu to show, the run goes on", kWhere);
+                return;
+            }
+            scene->addChild(menu);
+        }
         kz::KZCrashlytics::log("pause_start");
         setGameRunning(false);
-        pf::Scene* scene = pf::Director::shared()->getRunningScene();
-        if (showMenu && scene) scene->addChild(PauseMenu::createPauseMenu(scene));
         m_engine->setPause(true);
     }
     pauseChildren(getWorld());
@@ -921,8 +938,10 @@ void BGameManager::addMilestone(Milestone* milestone)
         suit->setIsLock(false);
         suitIndex = suit->getIndex();
     }
-    addInsightsEvent(BInsightEventFactory::createMilestoneEvent(
-        static_cast<unsigned int>(milestone->getID()), reward.coins, reward.boosterQuantity, reward.bones, suitIndex));
+    if (fitsEventIndex(milestone->getID(), "milestone"))
+        addInsightsEvent(BInsightEventFactory::createMilestoneEvent(static_cast<unsigned int>(milestone->getID()),
+                                                                    reward.coins, reward.boosterQuantity, reward.bones,
+                                                                    suitIndex));
 }
 
 void BGameManager::milestonesManagerStopPassCallback(Milestone*, vantelo_mzk::Object*)
@@ -975,7 +994,8 @@ void BGameManager::levelUp()
     setAnalyticsLevelAndDay();
     kz::KZGoogleAnalyticsTracker::sharedTracker()->sendView(
         kz::createWithFormat("app/play/levelup?lvl=%i", level).c_str());
-    addInsightsEvent(kz::KZInsightsEventFactory::createReachLevelEvent(static_cast<unsigned int>(level)));
+    if (fitsEventIndex(level, "level"))
+        addInsightsEvent(kz::KZInsightsEventFactory::createReachLevelEvent(static_cast<unsigned int>(level)));
     FacebookManager::sharedFacebookManager()->sendOpenGraph(kOpenGraphStoryLevelUp, &level);
     AdjustIoManager::getInstance()->trackLevelCompletion(static_cast<unsigned int>(level));
     if (level == DailyChallengeManager::DAILY_CHALLENGE_MINIMUM_LEVEL_REQUIRED)

@@ -4,6 +4,7 @@
 #include "BGameManager.h"
 
 #include "BGameSaveDocument.h"
+#include "BPlayer.h"
 #include "GameTestSupport.h"
 #include "ItemsManager.h"
 #include "MilestonesManager.h"
@@ -16,6 +17,7 @@
 #include "world/Environment.h"
 #include "world/EnvironmentManager.h"
 #include "pf/base/Integer.h"
+#include "pf/base/Log.h"
 #include "pf/events/NotificationCenter.h"
 #include "pf/system/Random.h"
 #include "pf/test/BridgePeer.h"
@@ -531,10 +533,25 @@ const MilestoneCase kMilestoneCases[] = {
 INSTANTIATE_TEST_SUITE_P(BGameManager, MilestoneReward, testing::ValuesIn(kMilestoneCases),
                          [](const testing::TestParamInfo<MilestoneCase>& info) { return info.param.name; });
 
-TEST_F(Economy, TheMilestoneStopFreezesTheDistance)
+TEST_F(Economy, TheMilestoneStopFreezesTheDistanceAndEndsAMushroomRun)
 {
     game->milestonesManagerStopPassCallback(nullptr, nullptr);
     EXPECT_TRUE(game->isDistanceFreeze());
+    EXPECT_TRUE(postsOf(BGameManager::kHUDDefaultShowHUDAfterMush).empty());
+
+    // The hero himself in the clouds.
+    BPlayer* hero = BPlayer::create();
+    ASSERT_NE(nullptr, hero);
+    world->addChild(hero);
+    world->setPlayer(hero);
+    game->startMushroom();
+    hero->setSpecialState(GameManager::kSpecialStateMushroom);
+    game->unfreezeDistance();
+    game->milestonesManagerStopPassCallback(nullptr, nullptr);
+    EXPECT_TRUE(game->isDistanceFreeze());
+    EXPECT_EQ(GameManager::kSpecialStateOnFoot, hero->getSpecialState());
+    EXPECT_EQ(GameManager::kSpecialStateOnFoot, game->getSpecialState());
+    EXPECT_EQ(1u, postsOf(BGameManager::kHUDDefaultShowHUDAfterMush).size());
 }
 
 // ---- mushrooms and levels ----
@@ -581,6 +598,25 @@ TEST_F(Economy, LevelUpSavesTellsTheAnalyticsAndRefreshesTheDailyChallengeAtLeve
 
     game->addLevelProgression(4);
     EXPECT_EQ(2 + 4, game->getLevelProgression());
+}
+
+TEST_F(Economy, ALevelOrMilestonePastTheAnalyticsRangeIsLoggedNotReported)
+{
+    game->setLevel(999);
+    const std::size_t before = events().size();
+    game->levelUp();
+    EXPECT_EQ(1000, game->getLevel());
+    EXPECT_TRUE(pf::LogCapture::androidContains("level 1000 is out of the analytics' range"));
+
+    MilestonesManager::sharedManager()->load(gametest::parse(R"([{"id": 1000, "distance": 9000}])"));
+    game->addMilestone(MilestonesManager::sharedManager()->getById(1000));
+    EXPECT_EQ(std::vector<int>{1000}, game->getMilestonesID());
+    EXPECT_TRUE(pf::LogCapture::androidContains("milestone 1000 is out of the analytics' range"));
+    const auto all = events();
+    for (std::size_t i = before; i < all.size(); ++i) {
+        EXPECT_NE(kz::KZInsightsEventFactory::kReachLevel + 1000, all[i].getEID());
+        EXPECT_NE(46000 + 1000, all[i].getEID());
+    }
 }
 
 } // namespace
