@@ -143,7 +143,7 @@ TEST_F(GameApplicationTest, FirstSurfaceMakesOneApplicationThatFadesIntoTheBootS
 TEST_F(GameApplicationTest, RunEndShowsTheResultsScene)
 {
     launch(960, 640, 2048);
-    // The results screen reads the players' rankings: the framework is up by the end of a run.
+    // A run ends only after start-up: its settlement's analytics need the device facts.
     gametest::startFramework();
     pf::NotificationCenter::shared()->postNotification(vantelo_mzk::GameManager::kGameEndedNotification);
     pf::test::step(gametest::kFrame);
