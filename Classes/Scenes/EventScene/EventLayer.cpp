@@ -18,14 +18,20 @@
 #include "MilestonesManager.h"
 #include "TranslatedFormat.h"
 #include "UserData.h"
+#include "KZTableViewLoader.h"
+#include "Scenes/Cells/MissionCellLoader.h"
 #include "Scenes/EventScene/BackgroundShare.h"
 #include "Scenes/EventScene/EventScene.h"
 #include "Scenes/GameScene/GameLayer.h"
+#include "Scenes/MissionsScene/MissionsView.h"
+#include "Scenes/MissionsScene/MissionsViewLoader.h"
 #include "device/KZDevice.h"
 #include "facebook/KZFacebookConnector.h"
 
 #include "pf/actions/Actions.h"
 #include "pf/base/String.h"
+#include "pf/designer/LayoutReader.h"
+#include "pf/designer/NodeLoaderLibrary.h"
 #include "pf/events/NotificationCenter.h"
 #include "pf/nodes/ControlButton.h"
 #include "pf/nodes/LabelTTF.h"
@@ -644,8 +650,22 @@ void EventLayer::refreshMissions()
 
 void EventLayer::showMissions()
 {
-    // The missions view comes with the missions screens; until then the event shows its title alone.
-    kz::log("EventLayer: no missions view to embed");
+    pf::NodeLoaderLibrary* library = pf::NodeLoaderLibrary::newDefaultNodeLoaderLibrary();
+    library->registerNodeLoader(MissionsView::kDesignerClass, MissionsViewLoader::loader());
+    library->registerNodeLoader("MissionCell", MissionCellLoader::loader());
+    library->registerNodeLoader("KZTableView", kz::KZTableViewLoader::loader());
+    const pf::Size window = winSize();
+    auto* reader = new pf::LayoutReader(library);
+    pf::Node* view = reader->readNodeGraphFromFile(MissionsView::kDesignerFile, this,
+                                                   pf::Size(window.width / 480.0f * 432.0f, window.height / 320.0f * 191.0f));
+    reader->release();
+    if (!view) {
+        kz::log("EventLayer: %s gave no missions view", MissionsView::kDesignerFile);
+        return;
+    }
+    view->setAnchorPoint(pf::Point(0.5f, 0.5f));
+    view->setPosition(pf::Point(window.width / 2.0f, window.height * 0.565f));
+    addChild(view);
 }
 
 void EventLayer::refreshDailyChallenge()

@@ -25,8 +25,11 @@ namespace gametest {
 
 namespace {
 
-const char* const kMissions = "id;description;stars;type;comparison;target;level\n"
-                              "1;Run 200 m;5;MISSION_DISTANCE;gte;200;1\n";
+std::string missionsTable(int stars)
+{
+    return "id;description;stars;type;comparison;target;level\n1;Run 200 m;" + std::to_string(stars) +
+           ";MISSION_DISTANCE;gte;200;1\n";
+}
 
 } // namespace
 
@@ -37,7 +40,6 @@ void EndOfRunFixture::SetUp()
     if (scene) scene->retain();
     answer("getFriends", "[]");
     answer("getRanking", "[]");
-    std::ofstream(dir.file("missions.csv")) << kMissions;
     std::vector<std::string> paths = pf::FileUtils::shared()->getSearchPaths();
     paths.insert(paths.begin(), dir.slashPath());
     pf::FileUtils::shared()->setSearchPaths(paths);
@@ -51,8 +53,9 @@ void EndOfRunFixture::TearDown()
     if (stage) stage->release();
 }
 
-void EndOfRunFixture::missions(bool done)
+void EndOfRunFixture::missions(bool done, int stars)
 {
+    std::ofstream(dir.file("missions.csv")) << missionsTable(stars);
     BimMissionManager* manager = BimMissionManager::getInstance();
     manager->load();
     if (done) manager->saveIntValue("MISSION_DISTANCE", 250);

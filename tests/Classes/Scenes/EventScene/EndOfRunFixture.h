@@ -20,8 +20,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // One current mission ("run 200 m"), done when `done`.
-    void missions(bool done);
+    // One current mission ("run 200 m", worth `stars`), done when `done`.
+    void missions(bool done, int stars = 1);
     // A daily challenge of kind 0 (goal 3, day rewards c1 coins, c2 bones,
     // puzzle) drawn for a level-2 player; won when `won`.
     void dailyChallenge(bool won, int c1 = 50, int c2 = 2, int puzzle = 0);

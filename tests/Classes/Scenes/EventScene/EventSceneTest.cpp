@@ -5,6 +5,7 @@
 
 #include "BGameManager.h"
 #include "BGameSaveDocument.h"
+#include "BimMissionManager.h"
 #include "DailyChallengeManager.h"
 #include "EndOfRunFixture.h"
 #include "MilestonesManager.h"
@@ -90,12 +91,6 @@ INSTANTIATE_TEST_SUITE_P(Chain, EventChain, testing::ValuesIn(kChain),
 
 class EventSceneTest : public gametest::EndOfRunFixture {
 protected:
-    void SetUp() override
-    {
-        EndOfRunFixture::SetUp();
-        missions(false);
-    }
-
     static bool hasVeil(EventLayer* layer)
     {
         for (pf::Node* child : layer->getChildren())
@@ -268,6 +263,23 @@ TEST_F(EventSceneTest, FriendPicturesComeFromSafeCachedFilesOnly)
     layer = showEvent(1, 4);
     ASSERT_NE(layer, nullptr);
     EXPECT_TRUE(spriteShows(layer->sprite("friendPicture"), "picture-friend.png"));
+}
+
+TEST_F(EventSceneTest, MissionsEventSettlesTheMissionsWhenLeftAndALevelUpThereWins)
+{
+    missions(true, 5);
+    dailyChallenge(true);
+    EventLayer* layer = showEvent(4, 4);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_FALSE(layer->getLegendLbl()->isVisible());
+    EXPECT_FALSE(layer->getBtShare()->isVisible());
+    layer->closeEventAction();
+    pf::test::step(kFrame);
+    EventScene* next = runningEvent();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->getEventType(), 0) << "five stars raise the level as the missions view leaves";
+    EXPECT_EQ(next->getEventFrom(), 0);
+    EXPECT_FALSE(BimMissionManager::getInstance()->hasSuccessfulMissions());
 }
 
 // ---- The level-up lottery ------------------------------------------------
