@@ -656,8 +656,8 @@ void EventLayer::showMissions()
     library->registerNodeLoader("KZTableView", kz::KZTableViewLoader::loader());
     const pf::Size window = winSize();
     auto* reader = new pf::LayoutReader(library);
-    pf::Node* view = reader->readNodeGraphFromFile(MissionsView::kDesignerFile, this,
-                                                   pf::Size(window.width / 480.0f * 432.0f, window.height / 320.0f * 191.0f));
+    pf::Node* view = reader->readNodeGraphFromFile(
+        MissionsView::kDesignerFile, this, pf::Size(window.width / 480.0f * 432.0f, window.height / 320.0f * 191.0f));
     reader->release();
     if (!view) {
         kz::log("EventLayer: %s gave no missions view", MissionsView::kDesignerFile);

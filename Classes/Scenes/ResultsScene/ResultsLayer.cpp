@@ -347,18 +347,21 @@ void ResultsLayer::onEnter()
     for (const char* name : {"btBuy", "btKey"})
         if (pf::ControlButton* buy = button(name)) buy->setTitleTTFForState(kFont, pf::kControlStateNormal);
 
-    if (BCloudSyncStateIndicator* badge = BCloudSyncStateIndicator::create()) {
-        const pf::Size size = badge->getContentSize();
-        const pf::Point hidden(57.0f * s - size.width / 2.0f, -size.height / 2.0f);
-        badge->setPosition(hidden);
-        badge->setHiddenPosition(hidden);
-        badge->setVisiblePosition(pf::Point(hidden.x, size.height / 2.0f));
-        addChild(badge);
+    // The badge and the conflict popup belong to the game's cloud connector; without it there is neither.
+    if (BCloudConnector* cloud = BCloudConnector::sharedConnector()) {
+        if (BCloudSyncStateIndicator* badge = BCloudSyncStateIndicator::create()) {
+            const pf::Size size = badge->getContentSize();
+            const pf::Point hidden(57.0f * s - size.width / 2.0f, -size.height / 2.0f);
+            badge->setPosition(hidden);
+            badge->setHiddenPosition(hidden);
+            badge->setVisiblePosition(pf::Point(hidden.x, size.height / 2.0f));
+            addChild(badge);
+        }
+        pf::Node* conflictTarget = pf::Node::create();
+        addChild(conflictTarget);
+        cloud->setPopupDisplayTarget(conflictTarget);
+        cloud->setCanShowConflictPopup(true);
     }
-    pf::Node* conflictTarget = pf::Node::create();
-    addChild(conflictTarget);
-    BCloudConnector::sharedConnector()->setPopupDisplayTarget(conflictTarget);
-    BCloudConnector::sharedConnector()->setCanShowConflictPopup(true);
 
     pf::Node* itemPanel = node("containerPushItem");
     pf::Node* strip = node("containerTableView");
@@ -462,8 +465,10 @@ void ResultsLayer::onExit()
     pf::NotificationCenter::shared()->removeAllObservers(this);
     pf::SpriteFrameCache::shared()->removeSpriteFramesFromFile(kItemsSheet);
     pf::SpriteFrameCache::shared()->removeSpriteFramesFromFile(kCrownSheet);
-    BCloudConnector::sharedConnector()->setPopupDisplayTarget(nullptr);
-    BCloudConnector::sharedConnector()->setCanShowConflictPopup(false);
+    if (BCloudConnector* cloud = BCloudConnector::sharedConnector()) {
+        cloud->setPopupDisplayTarget(nullptr);
+        cloud->setCanShowConflictPopup(false);
+    }
     pf::Layer::onExit();
 }
 
@@ -484,7 +489,8 @@ void ResultsLayer::refreshLayer(pf::Ref*)
 {
     m_leaving = false;
     show(node("containerBoutons"), true);
-    forgetClosedPopups();
+    // A popup closing by itself is told before it leaves its parent: look again next frame.
+    if (m_creditsPush) runAction(pf::CallFunc::create(this, callfunc_selector(ResultsLayer::forgetClosedPopups)));
 }
 
 void ResultsLayer::closePopup(kz::KZPopup* popup)
@@ -670,7 +676,7 @@ void ResultsLayer::shopEventAction(pf::Ref*)
 {
     show(node("containerBoutons"), false);
     BSoundManager::sharedSoundManager()->onClick();
-    BCloudConnector::sharedConnector()->setCanShowConflictPopup(false);
+    if (BCloudConnector* cloud = BCloudConnector::sharedConnector()) cloud->setCanShowConflictPopup(false);
     if (ItemsShopLayer* shop = ItemsShopLayer::createItemsShopLayer())
         shop->appearInView(pf::Director::shared()->getRunningScene());
     shopui::addNavigationEvent(31);

@@ -100,6 +100,7 @@ public:
     void showPushedItem();
     void showTips();
     void switchAnim();
+    void forgetClosedPopups();
 
     // The strip.
     void switchRankingView(UserData::UserDataRankingType type);
@@ -132,7 +133,6 @@ public:
 
 private:
     void slide(pf::Node* container, const pf::Point& to);
-    void forgetClosedPopups();
 
     pf::LabelTTF* distanceLbl = nullptr;
     pf::LabelTTF* creditsGainedLbl = nullptr;
