@@ -246,6 +246,34 @@ TEST_F(EventSceneTest, FriendEventsWithoutDataKeepTheDesignersContent)
     }
 }
 
+TEST_F(EventSceneTest, FriendBeatenPartsEachStartFromTheEndOfThePreviousOne)
+{
+    beatenFriend("Alice", "555");
+    EventLayer* layer = showEvent(1, 4);
+    ASSERT_NE(layer, nullptr);
+    const float width = pf::Director::shared()->getWinSize().width;
+    pf::Node* mine = layer->node("myBlock");
+    pf::Node* theirs = layer->node("friendBlock");
+    const float titleHome = 240.0f;
+    EXPECT_FLOAT_EQ(layer->getFirstTitleLbl()->getPositionX(), -width) << "off screen until the second part";
+    const float friendX = theirs->getPositionX();
+
+    pf::test::run(0.35f, kFrame);
+    EXPECT_FLOAT_EQ(theirs->getPositionX(), friendX) << "still the first part's curve";
+    pf::test::run(0.2f, kFrame);
+    EXPECT_GT(theirs->getPositionX(), friendX) << "the second part began when the curve ended";
+    EXPECT_LT(layer->getFirstTitleLbl()->getPositionX(), titleHome);
+    pf::test::run(0.5f, kFrame);
+    EXPECT_FLOAT_EQ(mine->getPositionX(), width / 2.0f);
+    EXPECT_FLOAT_EQ(theirs->getPositionX(), width * 3.0f / 4.0f);
+    EXPECT_FLOAT_EQ(layer->getFirstTitleLbl()->getPositionX(), titleHome);
+    EXPECT_LT(layer->sprite("stars")->getOpacity(), 255) << "the third part fades the stars in";
+    pf::test::run(0.7f, kFrame);
+    EXPECT_EQ(layer->sprite("stars")->getOpacity(), 255);
+    EXPECT_FLOAT_EQ(layer->getLegendLbl()->getPositionX(), 240.0f);
+    EXPECT_EQ(layer->getLegendLbl()->getString(), "ENDSCREEN_BEATFRIENDS_DESCRIPTION") << "no catalogue: the key";
+}
+
 TEST_F(EventSceneTest, FriendPicturesComeFromSafeCachedFilesOnly)
 {
     logIn("900");
