@@ -289,7 +289,8 @@ bool EventLayer::onAssignMember(pf::Ref* target, const std::string& memberName, 
         if (bound.kind == kSprite && !dynamic_cast<pf::Sprite*>(node)) typed = nullptr;
         pf::assignRetained(bound.node, typed);
         if (!bound.node)
-            kz::log("Assertion failed: (%s), function %s, file %s, line %d.", bound.name, __func__, __FILE__, __LINE__);
+            ::pf::log("Assertion failed: (%s), function %s, file %s, line %d.", bound.name, __func__, __FILE__,
+                      __LINE__);
         return true;
     }
     return false;

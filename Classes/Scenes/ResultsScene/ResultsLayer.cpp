@@ -251,7 +251,8 @@ bool ResultsLayer::onAssignMember(pf::Ref* target, const std::string& memberName
         }
         pf::assignRetained(bound.node, typed);
         if (!bound.node)
-            kz::log("Assertion failed: (%s), function %s, file %s, line %d.", bound.name, __func__, __FILE__, __LINE__);
+            ::pf::log("Assertion failed: (%s), function %s, file %s, line %d.", bound.name, __func__, __FILE__,
+                      __LINE__);
         return true;
     }
     return false;

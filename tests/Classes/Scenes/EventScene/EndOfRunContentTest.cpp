@@ -3,12 +3,18 @@
 // formats with their conversions in the order the screens pass arguments.
 #include "Scenes/EventScene/EventScene.h"
 
+#include "BGameManager.h"
 #include "EndOfRunFixture.h"
+#include "Scenes/EventScene/EventLayer.h"
+#include "Scenes/ResultsScene/ResultsLayer.h"
+#include "Scenes/ResultsScene/ResultsScene.h"
 #include "TranslatedFormat.h"
 
 #include "pf/base/Log.h"
 #include "pf/platform/FileUtils.h"
 #include "pf/platform/SpriteFrameCache.h"
+#include "pf/scene/Director.h"
+#include "pf/test/Frame.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using gametest::kFrame;
 
 const char* const kTiers[] = {"layouts/images", "layouts/images-hd"};
 
@@ -167,6 +174,76 @@ TEST_F(EndOfRunSky, AMissingSkySheetGivesNoSkyAndOneLogLine)
     pf::FileUtils::shared()->setSearchPaths({"layouts"});
     EXPECT_EQ(EventScene::createSky(), nullptr);
     EXPECT_TRUE(logged("sky_01.plist not loaded, no sky"));
+}
+
+} // namespace
+
+namespace {
+
+// A layout of the class with only these members, each of the kind given.
+void writeLayout(const bimtest::TempDir& dir, const std::string& file, const std::string& rootClass,
+                 const std::vector<std::pair<std::string, std::string>>& members)
+{
+    std::string children;
+    for (const auto& member : members) {
+        if (!children.empty()) children += ",";
+        children +=
+            R"({"kind": ")" + member.second + R"(", "member": {"name": ")" + member.first + R"(", "target": "root"}})";
+    }
+    std::ofstream(dir.file(file)) << R"({"format": "pf-layout/1", "root": {"kind": "Layer", "class": ")" << rootClass
+                                  << R"(", "children": [)" << children << "]}}";
+}
+
+class DamagedLayouts : public gametest::EndOfRunFixture {};
+
+TEST_F(DamagedLayouts, WrongKindsAreRefusedAndEveryEventStillLeadsOn)
+{
+    writeLayout(dir, "EventLayer.layout.json", "EventLayer",
+                {{"btShare", "Sprite"},
+                 {"txtShare", "Sprite"},
+                 {"imgHalo", "LabelTTF"},
+                 {"rewardC1", "Sprite"},
+                 {"btCloseNext", "Node"}});
+    beatenFriend("Alice", "555");
+    dailyChallenge(true);
+    Milestone::MilestonesReward reward;
+    reward.coins = 10;
+    reward.milestoneId = 1;
+    BGameManager::sharedBManager()->getMilestoneRewards()->push_back(reward);
+    for (int type = 0; type <= 7; ++type) {
+        EventLayer* layer = showEvent(type, 3);
+        ASSERT_NE(layer, nullptr) << type;
+        EXPECT_EQ(layer->getBtShare(), nullptr);
+        EXPECT_EQ(layer->getImgHalo(), nullptr);
+        pf::test::run(12.0f, kFrame);
+        layer->closeEventAction();
+        pf::test::step(kFrame);
+        EXPECT_TRUE(runningGame()) << type;
+    }
+    EXPECT_TRUE(pf::LogCapture::engineContains("Assertion failed: (btShare)"));
+    EXPECT_TRUE(pf::LogCapture::engineContains("Assertion failed: (txtShare)"));
+}
+
+TEST_F(DamagedLayouts, AResultsLayoutWithoutItsMembersStillLeadsToTheGame)
+{
+    writeLayout(dir, "FinishLayerv2.layout.json", "ResultsLayer",
+                {{"distanceLbl", "Sprite"}, {"btPlay", "Node"}, {"btBuy", "Sprite"}});
+    BGameManager::sharedBManager()->setLevel(5);
+    ResultsScene* scene = ResultsScene::create();
+    ASSERT_NE(scene, nullptr);
+    pf::Director::shared()->replaceScene(scene);
+    pf::test::run(3.0f, kFrame);
+    ResultsLayer* layer = scene->getResultsLayer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getDistanceLbl(), nullptr);
+    EXPECT_EQ(layer->getTableView(), nullptr) << "no strip area";
+    layer->buyItemAction(nullptr, pf::kControlEventTouchUpInside);
+    layer->switchAction(nullptr, pf::kControlEventTouchUpInside);
+    layer->closeEventAction(nullptr);
+    pf::test::step(kFrame);
+    EXPECT_TRUE(runningGame());
+    EXPECT_TRUE(pf::LogCapture::engineContains("Assertion failed: (distanceLbl)"));
+    EXPECT_TRUE(pf::LogCapture::engineContains("Assertion failed: (btBuy)"));
 }
 
 } // namespace
