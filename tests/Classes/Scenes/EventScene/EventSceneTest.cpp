@@ -12,10 +12,13 @@
 #include "Scenes/EventScene/BackgroundShare.h"
 #include "Scenes/EventScene/EventLayer.h"
 
+#include "pf/base/Integer.h"
+#include "pf/events/NotificationCenter.h"
 #include "pf/nodes/ControlButton.h"
 #include "pf/nodes/LabelTTF.h"
 #include "pf/nodes/Sprite.h"
 #include "pf/scene/Director.h"
+#include "pf/system/Clock.h"
 #include "pf/system/Random.h"
 #include "pf/test/BridgePeer.h"
 #include "pf/test/Frame.h"
@@ -549,6 +552,39 @@ TEST_F(EventSceneTest, DailyEventPaysOnceAndShowsTheDaysChest)
     layer = showEvent(5, 4);
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(game->getBoneCount(), bones + 4);
+}
+
+TEST_F(EventSceneTest, FromTheFifthStreakDayTheTreasureOpensASecondAfterItShows)
+{
+    dailyChallenge(false);
+    DailyChallengeManager* daily = DailyChallengeManager::sharedDailyChallengeManager();
+    auto collect = [] {
+        for (int i = 0; i < 3; ++i)
+            pf::NotificationCenter::shared()->postNotification(
+                DailyChallengeManager::kDailyChallengeIncrementNotification, pf::Integer::create(0));
+    };
+    // Four won days in a row, each ended by its midnight.
+    while (daily->getDayCumulated() < 5) {
+        collect();
+        ASSERT_TRUE(daily->isCompleted());
+        pf::test::Clock::advance(daily->getTimeLeftInSeconds() + 60.0);
+        daily->updateData();
+    }
+    collect();
+    ASSERT_TRUE(daily->isCompleted());
+    EventLayer* layer = showEvent(5, 3);
+    ASSERT_NE(layer, nullptr);
+    pf::Node* container = layer->getChallengeCompletedContainer();
+    pf::test::run(2.35f, kFrame);
+    auto* chest = dynamic_cast<pf::Sprite*>(container->getChildByTag(EventLayer::kChestTag));
+    ASSERT_NE(chest, nullptr);
+    EXPECT_TRUE(spriteShows(chest, "dailychallenge-treasure-close.png"));
+    EXPECT_TRUE(chest->getChildren().empty());
+    pf::test::run(1.05f, kFrame);
+    EXPECT_TRUE(spriteShows(chest, "dailychallenge-treasure-open.png"));
+    ASSERT_EQ(chest->getChildren().size(), 1u) << "the interior";
+    pf::test::run(0.25f, kFrame);
+    EXPECT_EQ(static_cast<pf::Sprite*>(chest->getChildren().front())->getOpacity(), 255);
 }
 
 } // namespace
