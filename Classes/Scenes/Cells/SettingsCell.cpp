@@ -173,8 +173,8 @@ void SettingsCell::refreshCell(SettingsType type)
         if (connection && imgIcon) {
             connection->setScale(s);
             connection->setVisible(true);
-            connection->setPosition(
-                pf::Point(imgIcon->getPositionX() + (imgIcon->getContentSize().width + 2.0f) * s, imgIcon->getPositionY()));
+            connection->setPosition(pf::Point(imgIcon->getPositionX() + (imgIcon->getContentSize().width + 2.0f) * s,
+                                              imgIcon->getPositionY()));
             const float x = connection->getPositionX() + (connection->getContentSize().width / 2.0f) * s + 4.0f * s;
             if (info1Lbl) info1Lbl->setPositionX(x);
             if (info2Lbl) info2Lbl->setPositionX(x);

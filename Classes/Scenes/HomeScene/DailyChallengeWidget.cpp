@@ -78,14 +78,16 @@ pf::SEL_ControlHandler DailyChallengeWidget::onResolveControlSelector(pf::Ref*, 
 void DailyChallengeWidget::onEnter()
 {
     pf::Node::onEnter();
-    pf::NotificationCenter::shared()->addObserver(this, notification_selector(DailyChallengeWidget::refreshDailyChalenge),
+    pf::NotificationCenter::shared()->addObserver(this,
+                                                  notification_selector(DailyChallengeWidget::refreshDailyChalenge),
                                                   DailyChallengeManager::kDailyChallengeHasBeenUpdatedNotification);
     SocialUi::setFont(lablDailyChallenge);
     vantelo_mzk::GameManager* game = vantelo_mzk::GameManager::sharedManager();
     const std::string placement = game ? game->getPlacement() : std::string();
     if (!placement.empty()) {
         if (imgBtDailyChallenge) {
-            if (pf::Texture2D* off = textureOf(kz::createWithFormat("bt-dailychallenge-off-%s.png", placement.c_str()))) {
+            if (pf::Texture2D* off =
+                    textureOf(kz::createWithFormat("bt-dailychallenge-off-%s.png", placement.c_str()))) {
                 HomeUi::setPicture(dynamic_cast<pf::Sprite*>(imgBtDailyChallenge->getNormalImage()), off);
                 HomeUi::setPicture(dynamic_cast<pf::Sprite*>(imgBtDailyChallenge->getDisabledImage()), off);
             }

@@ -46,10 +46,10 @@ using vantelo_mzk::GameManager;
 
 pf::RepeatForever* blink(int low, int high)
 {
-    return pf::RepeatForever::create(pf::Sequence::create(
-        pf::FadeTo::create(0.2f, static_cast<uint8_t>(low)), pf::DelayTime::create(0.2f),
-        pf::FadeTo::create(0.8f, static_cast<uint8_t>(high)), pf::DelayTime::create(0.2f),
-        pf::FadeTo::create(0.8f, static_cast<uint8_t>(low)), nullptr));
+    return pf::RepeatForever::create(
+        pf::Sequence::create(pf::FadeTo::create(0.2f, static_cast<uint8_t>(low)), pf::DelayTime::create(0.2f),
+                             pf::FadeTo::create(0.8f, static_cast<uint8_t>(high)), pf::DelayTime::create(0.2f),
+                             pf::FadeTo::create(0.8f, static_cast<uint8_t>(low)), nullptr));
 }
 
 void showInRunningScene(kz::KZPopup* popup, const char* which)
@@ -398,17 +398,17 @@ void HomeLayer::showUpdates()
         pf::assignRetained(currentBanner, banner);
         banner->setPosition(start);
         addChild(banner, 0);
-        banner->runAction(pf::Sequence::create(
-            pf::MoveTo::create(kSlide, pf::Point(0.0f, 0.0f)), pf::DelayTime::create(kBannerShown),
-            pf::MoveTo::create(kSlide, start), pf::CallFunc::create(this, callfunc_selector(HomeLayer::UpdateFinished)),
-            nullptr));
+        banner->runAction(pf::Sequence::create(pf::MoveTo::create(kSlide, pf::Point(0.0f, 0.0f)),
+                                               pf::DelayTime::create(kBannerShown), pf::MoveTo::create(kSlide, start),
+                                               pf::CallFunc::create(this, callfunc_selector(HomeLayer::UpdateFinished)),
+                                               nullptr));
         return;
     }
     if (!bestScore || bestScore->getPositionX() == 0.0f) return;
     bannerBusy = true;
-    bestScore->runAction(pf::Sequence::createWithTwoActions(
-        pf::MoveTo::create(kSlide, pf::Point(0.0f, 0.0f)),
-        pf::CallFunc::create(this, callfunc_selector(HomeLayer::UpdateFinished))));
+    bestScore->runAction(
+        pf::Sequence::createWithTwoActions(pf::MoveTo::create(kSlide, pf::Point(0.0f, 0.0f)),
+                                           pf::CallFunc::create(this, callfunc_selector(HomeLayer::UpdateFinished))));
 }
 
 void HomeLayer::UpdateFinished()

@@ -228,7 +228,8 @@ void DailyChallengePopup::tick(float)
 {
     DailyChallengeManager* daily = DailyChallengeManager::sharedDailyChallengeManager();
     const int t = static_cast<int>(daily->getTimeLeftInSeconds());
-    const std::string word = SocialUi::translation(daily->isCompleted() ? "DAILY_CHALLENGE_NEXT" : "DAILY_CHALLENGE_TIME");
+    const std::string word =
+        SocialUi::translation(daily->isCompleted() ? "DAILY_CHALLENGE_NEXT" : "DAILY_CHALLENGE_TIME");
     if (!timer) return;
     if (t > 0) {
         if (collectItems) collectItems->setVisible(!daily->isCompleted());
@@ -237,7 +238,8 @@ void DailyChallengePopup::tick(float)
         const int minutes = (t % 3600) / 60;
         const int seconds = t % 60;
         if (days >= 1)
-            timer->setString(kz::createWithFormat("%s %02d:%02d:%02d:%02d", word.c_str(), days, hours, minutes, seconds));
+            timer->setString(
+                kz::createWithFormat("%s %02d:%02d:%02d:%02d", word.c_str(), days, hours, minutes, seconds));
         else
             timer->setString(kz::createWithFormat("%s %02d:%02d:%02d", word.c_str(), hours, minutes, seconds));
         return;
