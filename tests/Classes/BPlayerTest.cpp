@@ -14,6 +14,7 @@
 #include "skeletal/Bone.h"
 #include "skeletal/animation/Animation.h"
 #include "skeletal/animation/WorldClock.h"
+#include "skeletal/factorys/BaseFactory.h"
 #include "support/TempDir.h"
 
 #include "pf/base/Array.h"
@@ -128,6 +129,22 @@ TEST_F(BPlayerTest, RunStartWaitsThenFearsTheTruckUntilItsClipEnds)
     EXPECT_TRUE(hero->getCanRun());
     EXPECT_EQ(clip(), "run");
     EXPECT_EQ(countPosts("EnvironmentTransitionStartNotificationFearEnd"), 1);
+}
+
+// Every armature's events reach every listener: the shop's preview of Bim
+// ending its fear clip is not the hero's.
+TEST_F(BPlayerTest, AnotherArmaturesClipEndIsNotTheHeros)
+{
+    buildRun();
+    skeletal::Armature* preview = BPlayerArmature::getFactory()->buildArmature(BPlayerArmature::kPlayerArmatureName);
+    ASSERT_NE(preview, nullptr);
+    skeletal::WorldClock::clock().add(preview);
+    preview->getAnimation()->gotoAndPlay("peur_camion");
+    tick(90);
+    EXPECT_TRUE(preview->getAnimation()->getIsComplete());
+    EXPECT_EQ(countPosts("EnvironmentTransitionStartNotificationFearEnd"), 0);
+    EXPECT_EQ(clip(), "run");
+    skeletal::WorldClock::clock().remove(preview);
 }
 
 TEST_F(BPlayerTest, ClipFollowsTheMotionAndAJumpClipPlaysToItsEnd)
