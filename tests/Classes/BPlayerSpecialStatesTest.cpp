@@ -405,6 +405,8 @@ TEST_F(BPlayerSpecialStatesTest, MushroomDistanceByTypeAndLastMilestone)
 TEST_F(BPlayerSpecialStatesTest, MushroomRunFliesToItsEndThenPutsTheTruckBack)
 {
     startRun();
+    // No milestone on the way: the game rules end a mushroom run at a milestone's stop.
+    MilestonesManager::sharedManager()->load(gametest::parse("[]"));
     // Past the tutorial, where the truck would only follow him.
     BGameManager::sharedBManager()->setFtuIsCompleted(true);
     world->getTruck()->stop();
