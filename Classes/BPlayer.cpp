@@ -435,8 +435,10 @@ void BPlayer::AngelUpCallback()
 
 void BPlayer::WallCompleteCallack()
 {
-    // Without a body the wall clip never played: release the wall as its end would.
-    if (!armature) {
+    // A wall clip that never played cannot release him as "run" replaces it: release him here.
+    const char* current = getCurrentAnimation();
+    if (!same(current, BPlayerAnimation::kBPlayerAnimationStateWall) &&
+        !same(current, BPlayerAnimation::kBPlayerAnimationStateWallShort)) {
         setCanRun(true);
         setBlocked(false);
     }
