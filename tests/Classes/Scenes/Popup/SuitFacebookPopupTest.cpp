@@ -144,11 +144,10 @@ TEST_F(SuitPopupTest, ConnectOnlineClosesAtOnceAndStartsTheLogin)
 
 TEST_F(SuitPopupTest, CostumeWonOkOpensTheCostumeShopAndCloseOnlyCloses)
 {
-    auto shops = [this] {
-        int count = 0;
+    auto shop = [this]() -> SuitShopLayer* {
         for (pf::Node* child : scene->getChildren())
-            count += dynamic_cast<SuitShopLayer*>(child) ? 1 : 0;
-        return count;
+            if (auto* found = dynamic_cast<SuitShopLayer*>(child)) return found;
+        return nullptr;
     };
     for (bool ok : {true, false}) {
         SCOPED_TRACE(ok ? "ok" : "close");
@@ -156,11 +155,12 @@ TEST_F(SuitPopupTest, CostumeWonOkOpensTheCostumeShopAndCloseOnlyCloses)
         ASSERT_NE(shown, nullptr);
         tap(ok ? static_cast<pf::Node*>(shown->getBtOk()) : shown->getBtClose());
         EXPECT_EQ(shown->getParent(), nullptr);
-        EXPECT_EQ(shops(), 1) << "the shop opened by OK stays until it is closed";
+        EXPECT_EQ(shop() != nullptr, ok);
+        if (SuitShopLayer* opened = shop()) opened->closePopup();
         popup->release();
         popup = nullptr;
     }
-    EXPECT_EQ(closes, 2);
+    EXPECT_EQ(closes, 3) << "both popups and the shop";
     EXPECT_EQ(logins(), 0u);
 }
 

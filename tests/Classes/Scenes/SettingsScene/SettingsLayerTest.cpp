@@ -54,7 +54,8 @@ protected:
                                             {"URL_FACEBOOK", "https://fans.example/bim"}});
         BSoundManager::sharedSoundManager()->setEffectsVolume(1.0f);
         BSoundManager::sharedSoundManager()->setBackgroundMusicVolume(1.0f);
-        pf::NotificationCenter::shared()->setPostSpy([this](const std::string& name, pf::Ref*) { posted.push_back(name); });
+        pf::NotificationCenter::shared()->setPostSpy(
+            [this](const std::string& name, pf::Ref*) { posted.push_back(name); });
         kz::KZInsightsConnector* insights = kz::KZInsightsConnector::getActiveConnector();
         firstEvent = insights ? insights->getQueue()->getEvents().size() : 0;
         popup = SettingsLayer::createSettingsLayer();
@@ -109,9 +110,11 @@ protected:
     {
         pf::test::BridgePeer* peer = pf::test::BridgePeer::shared();
         if (success) {
-            peer->reply("KZFacebookConnector::loginCallback",
-                        R"({"isSessionOpen":true,"accessToken":"T1","successCallback":"FacebookManager::onLoginSuccess"})");
-            peer->reply("KZFacebookConnector::requestMeCallback", R"({"result":"{\"id\":\"1001\",\"name\":\"Rex Dog\"}"})");
+            peer->reply(
+                "KZFacebookConnector::loginCallback",
+                R"({"isSessionOpen":true,"accessToken":"T1","successCallback":"FacebookManager::onLoginSuccess"})");
+            peer->reply("KZFacebookConnector::requestMeCallback",
+                        R"({"result":"{\"id\":\"1001\",\"name\":\"Rex Dog\"}"})");
         } else {
             peer->reply(FacebookManager::kFacebookManagerOnLoginFailSignature, "{}");
         }

@@ -134,9 +134,9 @@ protected:
         paths.push_back(bimtest::sourceDir() + "/content/layouts/");
         paths.push_back(bimtest::sourceDir() + "/content/layouts/images/");
         pf::FileUtils::shared()->setSearchPaths(paths);
-        gametest::installTranslations(environment->folder(), {{"RATE_DESCRIPTION", "Like %s?"},
-                                                              {"GAME_TITLE", "Bim"},
-                                                              {"RATE_BUTTON_RATE_NOW", "Rate"}});
+        gametest::installTranslations(
+            environment->folder(),
+            {{"RATE_DESCRIPTION", "Like %s?"}, {"GAME_TITLE", "Bim"}, {"RATE_BUTTON_RATE_NOW", "Rate"}});
         scene = bimtest::runScene();
     }
 
