@@ -298,6 +298,21 @@ TEST_F(GameTrack, EveryStandardAndTransitionalEnvironmentHasStandardBricksWithAB
     }
 }
 
+TEST_F(GameTrack, TheBrickNameGivenToThePerTickStepIsIgnored)
+{
+    game->setFtuIsCompleted(true);
+    manager->addAndRemoveBricksOnDemand("beach_road_1");
+    ASSERT_EQ(world->getBricks()->count(), 1u) << "the start brick";
+    static_cast<vantelo_mzk::Brick*>(world->getBricks()->objectAtIndex(0))->update();
+    // The engine's own manager inserts the named brick as the second one after the start.
+    manager->addNbBricks(2 - manager->getNbBricks());
+    manager->addAndRemoveBricksOnDemand("beach_road_1");
+    ASSERT_EQ(world->getBricks()->count(), 2u);
+    auto* second = static_cast<vantelo_mzk::Brick*>(world->getBricks()->objectAtIndex(1));
+    EXPECT_EQ(second->getBrickModel()->getState(), vantelo_mzk::BrickModel::kStateStandard)
+        << second->getBrickModel()->getName();
+}
+
 TEST_F(GameTrack, WithoutAChallengeNoBrickCarriesAnObject)
 {
     ASSERT_FALSE(DailyChallengeManager::sharedDailyChallengeManager()->hasDailyChallenge());
