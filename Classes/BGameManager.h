@@ -3,7 +3,8 @@
 // game state and the cloud connector's conflict delegate: the run's distance
 // and hooks, the player's progress (totals, best distance, level, costumes,
 // milestones, mission slots, statistics, one-off flags), its save into
-// "userData", its load, the upgrade of older saves and the conflict rule.
+// "userData", its load, the upgrade of older saves and the conflict rule; the
+// run's economy and rewards, its banners, second chances and settlement.
 
 #include "FriendsDistanceManager.h"
 #include "FtuManagerDelegate.h"

@@ -211,16 +211,15 @@ def objects_sheet():
 
 def truck_sheets():
     red, grey = (200, 40, 30), (90, 90, 90)
-    truck = [("truck.png", 250, 200, red), ("truck-wheel.png", 40, 40, grey)]
-    truck_in = numbered("truck-in", 9, 250, 200, red)
-    write_sheet("truck", truck, max_width=300)
-    write_sheet("truck_start", numbered("truck_start", 4, 250, 200, red), max_width=510)
-    write_sheet("truck_in", truck_in, max_width=760)
-    # The chasing truck's own sheets keep their size in points in the high-definition tier.
+    sheets = [("truck", [("truck.png", 250, 200, red), ("truck-wheel.png", 40, 40, grey)], 300),
+              ("truck_start", numbered("truck_start", 4, 250, 200, red), 510),
+              ("truck_in", numbered("truck-in", 9, 250, 200, red), 760),
+              ("truck_out", numbered("truck-out", 5, 250, 200, red), 760)]
+    # The truck keeps its size in points in the high-definition tier.
     high = os.path.join(OUT, "data", "hd")
-    write_sheet("truck", truck, max_width=300, folder=high, scale=2)
-    write_sheet("truck_in", truck_in, max_width=760, folder=high, scale=2)
-    write_sheet("truck_out", numbered("truck-out", 5, 250, 200, red), max_width=760)
+    for stem, frames, width in sheets:
+        write_sheet(stem, frames, max_width=width)
+        write_sheet(stem, frames, max_width=width, folder=high, scale=2)
     # The countdown pictures 3, 2, 1 and GO.
     write_sheet("start", [("start-3.png", 64, 64, (230, 60, 50)), ("start-2.png", 64, 64, (240, 160, 40)),
                           ("start-1.png", 64, 64, (240, 220, 60)), ("start-go.png", 128, 64, (40, 200, 60))])

@@ -3,6 +3,7 @@
 #include "BGameManager.h"
 
 #include "BGameSaveDocument.h"
+#include "BSoundManager.h"
 #include "DailyChallengeManager.h"
 #include "GameCenterManager.h"
 #include "GameTestSupport.h"
@@ -18,6 +19,7 @@
 #include "support/RunningScene.h"
 #include "world/EnvironmentTransitionTypes.h"
 #include "world/EnvironmentTransitionsManager.h"
+#include "pf/audio/AudioEngine.h"
 #include "pf/base/Dictionary.h"
 #include "pf/base/Integer.h"
 #include "pf/base/Log.h"
@@ -135,6 +137,14 @@ protected:
 
 TEST_F(RunEvents, BannersWaitForTheRunAndShowOneAtATimeInQueueOrder)
 {
+    BSoundManager::sharedSoundManager()->setEffectsVolume(1.0f);
+    pf::AudioEngine::shared()->clearCalls();
+    auto successSounds = [] {
+        std::size_t n = 0;
+        for (const pf::AudioEngine::Call& call : pf::AudioEngine::shared()->calls())
+            n += call.op == "playEffect" && call.name == BSoundManager::kFXMissionSuccess;
+        return n;
+    };
     game->showCompletedMessage("first", "", true, true);
     game->showCompletedMessage("second", "", true, true);
     game->showCompletedMessage("third", "2/5", false, false);
@@ -163,6 +173,8 @@ TEST_F(RunEvents, BannersWaitForTheRunAndShowOneAtATimeInQueueOrder)
     pf::test::run(3.6f, kFrame);
     EXPECT_TRUE(banners().empty());
     EXPECT_EQ(2u, count(GameManager::kSuccessMissionInGameNotification));
+    EXPECT_EQ(3u, successSounds()) << "one per banner shown";
+    BSoundManager::sharedSoundManager()->setEffectsVolume(0.0f);
 }
 
 TEST_F(RunEvents, ADailyChallengeWonShowsItsTranslatedTitleWithTheTickAndNoSubtitle)

@@ -5,6 +5,7 @@
 
 #include "BGameSaveDocument.h"
 #include "CloudGameFixture.h"
+#include "CrmManager.h"
 #include "GameCenterManager.h"
 #include "GameTestSupport.h"
 #include "ItemsManager.h"
@@ -15,6 +16,7 @@
 #include "insights/KZInsightsEventFactory.h"
 #include "insights/KZInsightsEventQueue.h"
 #include "player/Player.h"
+#include "Scenes/Popup/Rating/BimRate.h"
 #include "pf/base/Log.h"
 #include "pf/base/Dictionary.h"
 #include "pf/events/NotificationCenter.h"
@@ -196,14 +198,25 @@ TEST_F(Settlement, ReportsTheRunToTheLeaderboardTheAnalyticsAndTheAchievements)
     runTo(game, 230);
     game->setCurrentCoinCount(12);
     const std::size_t before = eventCount();
+    CrmManager* crm = CrmManager::getInstance();
+    const int scores = crm->getScoresDelta();
+    const int actions = crm->getActionsDelta();
+    BimRate* rate = BimRate::getInstance();
+    rate->setHasTriggerEvent(false);
+    const int rated = rate->getEventCount();
 
     endRun();
 
+    EXPECT_EQ(scores + 1, crm->getScoresDelta());
+    EXPECT_EQ(actions + 1, crm->getActionsDelta());
+    EXPECT_EQ(rated + 1, rate->getEventCount());
+    EXPECT_TRUE(rate->getHasTriggerEvent()) << "a new best distance";
+
     pf::test::BridgePeer* peer = pf::test::BridgePeer::shared();
-    const auto scores = peer->sent("gamecenter", "reportScore");
-    ASSERT_EQ(1u, scores.size());
-    EXPECT_EQ("230", scores[0].params["score"].asString());
-    EXPECT_EQ("tundrabolt_bestscore", scores[0].params["leaderboardID"].asString());
+    const auto reported = peer->sent("gamecenter", "reportScore");
+    ASSERT_EQ(1u, reported.size());
+    EXPECT_EQ("230", reported[0].params["score"].asString());
+    EXPECT_EQ("tundrabolt_bestscore", reported[0].params["leaderboardID"].asString());
     EXPECT_EQ(1u, peer->sent("gamecenter", "reportAchievements").size());
     EXPECT_EQ((Lines{"3=4", "7=0"}), analytics("setCustomDimension", "dimension"));
     // The coins' own metric first, then the run's.

@@ -257,6 +257,18 @@ TEST_F(BPlayerSpecialStatesTest, VehicleVisualExistsExactlyWhileItsStateLasts)
     }
 }
 
+// No car sheet: an empty car, and Bim keeps his size on foot rather than none.
+TEST_F(BPlayerSpecialStatesTest, VehicleWithoutItsChassisKeepsBimsSizeOnFoot)
+{
+    startRun();
+    hero->setSpecialState(1);
+    ASSERT_NE(hero->getVehicleVisual(), nullptr);
+    EXPECT_FLOAT_EQ(hero->getContentSize().width, 27.5f);
+    EXPECT_FLOAT_EQ(hero->getContentSize().height, 23.75f);
+    tick(10);
+    EXPECT_GT(hero->getPositionX(), 100.0f);
+}
+
 TEST_F(BPlayerSpecialStatesTest, VehicleDurationAndLivesByLevelStateAndCostume)
 {
     struct Case {
@@ -393,6 +405,8 @@ TEST_F(BPlayerSpecialStatesTest, MushroomDistanceByTypeAndLastMilestone)
 TEST_F(BPlayerSpecialStatesTest, MushroomRunFliesToItsEndThenPutsTheTruckBack)
 {
     startRun();
+    // No milestone on the way: the game rules end a mushroom run at a milestone's stop.
+    MilestonesManager::sharedManager()->load(gametest::parse("[]"));
     // Past the tutorial, where the truck would only follow him.
     BGameManager::sharedBManager()->setFtuIsCompleted(true);
     world->getTruck()->stop();
