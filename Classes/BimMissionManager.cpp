@@ -19,6 +19,7 @@
 #include "googleanalytics/KZGoogleAnalyticsTracker.h"
 #include "insights/KZInsightsConnector.h"
 #include "insights/KZInsightsEventFactory.h"
+#include "Scenes/EventScene/EventScene.h"
 #include "missions/KZMissionReward.h"
 #include "pf/events/NotificationCenter.h"
 #include "pf/scene/Director.h"

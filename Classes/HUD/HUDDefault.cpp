@@ -98,8 +98,8 @@ bool HUDDefault::init()
         handSprite = pf::Sprite::createWithSpriteFrameName("ftu_hand_uber.png");
         handSprite->retain();
         handSprite->setScale(0.3f * s);
-        handPlace = pf::Point(win.width / 2 - handSprite->getContentSize().width * 0.5f * s + 40 * s,
-                              win.height - 43 * s);
+        handPlace =
+            pf::Point(win.width / 2 - handSprite->getContentSize().width * 0.5f * s + 40 * s, win.height - 43 * s);
         handSprite->setPosition(handPlace);
         handSprite->setOpacity(200);
         handSprite->setVisible(false);
@@ -272,7 +272,8 @@ void HUDDefault::showChrono()
 
 void HUDDefault::hideChrono()
 {
-    vantelo_mzk::Notifier::post(vantelo_mzk::EnvironmentTransitionStart::kEnvironmentTransitionStartNotificationCountDown);
+    vantelo_mzk::Notifier::post(
+        vantelo_mzk::EnvironmentTransitionStart::kEnvironmentTransitionStartNotificationCountDown);
     chronoStep = 5;
     chronoRunning = false;
     if (chronoSprite) chronoBatchNode->removeChild(chronoSprite, true);
@@ -588,8 +589,8 @@ void HUDDefault::annimationSausageSuit()
     hudNode->runAction(
         pf::Sequence::create({pf::DelayTime::create(1.6f), pf::CallFunc::create([this] { addSausageSuit(); })}));
     for (int i = 0; i < game->getNbSausageloseSuit(); ++i)
-        hudNode->runAction(pf::Sequence::create(
-            {pf::DelayTime::create(1.6f + 0.4f * static_cast<float>(i)), pf::CallFunc::create([this] { loseSausageSuit(); })}));
+        hudNode->runAction(pf::Sequence::create({pf::DelayTime::create(1.6f + 0.4f * static_cast<float>(i)),
+                                                 pf::CallFunc::create([this] { loseSausageSuit(); })}));
 }
 
 pf::Point HUDDefault::heroWorldPoint() const
@@ -604,8 +605,9 @@ void HUDDefault::addSausageSuit()
 {
     const int count = BGameManager::sharedBManager()->getNbSausageUnLockSuit();
     for (int i = 0; i < count; ++i)
-        vantelo_mzk::Notifier::post(vantelo_mzk::GameManager::kGetSausageNotification,
-                                    vantelo_mzk::SausageCollideComponentNotificationObject::create(heroWorldPoint(), 1));
+        vantelo_mzk::Notifier::post(
+            vantelo_mzk::GameManager::kGetSausageNotification,
+            vantelo_mzk::SausageCollideComponentNotificationObject::create(heroWorldPoint(), 1));
 }
 
 void HUDDefault::loseSausageSuit()

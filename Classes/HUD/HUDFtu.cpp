@@ -98,7 +98,7 @@ bool HUDFtu::build()
     FtuManager* ftu = FtuManager::getActiveManager();
     const int phase = ftu->getNextPhase();
     switch (ftuState) {
-    case 1: // jump
+    case 1:   // jump
     case 4: { // double jump
         const bool jump = ftuState == 1;
         const pf::Point at(w - w / 4, h / 3.5f);
@@ -238,8 +238,7 @@ void HUDFtu::addTip(const char* key, const pf::Point& at, bool vanishes)
     tipLabel->setAnchorPoint(pf::Point(0.5f, 0.5f));
     tipLabel->setPosition(at);
     addChild(tipLabel);
-    if (vanishes)
-        tipLabel->runAction(pf::Sequence::create({pf::DelayTime::create(4.0f), pf::FadeOut::create(0.0f)}));
+    if (vanishes) tipLabel->runAction(pf::Sequence::create({pf::DelayTime::create(4.0f), pf::FadeOut::create(0.0f)}));
 }
 
 void HUDFtu::giveLabelsBack()

@@ -193,9 +193,10 @@ void HUDMileStone::animateAccelerator()
     acceleratorLabel = makeLabel(kz::createWithFormat("%d", rules->getNbAccelerator() + 1).c_str());
     acceleratorLabel->setFontSize(10);
     acceleratorLabel->setPosition(pf::Point(win.width / 3 - 6 * s, win.height / 2.6f));
-    acceleratorLabel->runAction(pf::BezierTo::create(0.3f, start, control,
-                                                     pf::Point(win.width - 57 * s, win.height - 17 * s)));
-    acceleratorLabel->runAction(pf::Sequence::createWithTwoActions(pf::DelayTime::create(0.5f), pf::FadeOut::create(0)));
+    acceleratorLabel->runAction(
+        pf::BezierTo::create(0.3f, start, control, pf::Point(win.width - 57 * s, win.height - 17 * s)));
+    acceleratorLabel->runAction(
+        pf::Sequence::createWithTwoActions(pf::DelayTime::create(0.5f), pf::FadeOut::create(0)));
 
     rules->addAccelerator(milestone ? milestone->getMultiplier() : 0.0f);
     if (accelerator) addChild(accelerator);

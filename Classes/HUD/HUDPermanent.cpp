@@ -228,8 +228,7 @@ void HUDPermanent::start()
     center->addObserver(this, notification_selector(HUDPermanent::ftuIsComplete), GM::kFtuIsCompleteNotification);
     center->addObserver(this, notification_selector(HUDPermanent::gameStart),
                         vantelo_mzk::EnvironmentTransitionStart::kEnvironmentTransitionStartNotificationBegin);
-    center->addObserver(this, notification_selector(HUDPermanent::playerCatchedOrDead),
-                        GM::kPlayerCatchedNotification);
+    center->addObserver(this, notification_selector(HUDPermanent::playerCatchedOrDead), GM::kPlayerCatchedNotification);
     center->addObserver(this, notification_selector(HUDPermanent::playerCatchedOrDead), GM::kPlayerDeadNotification);
     if (vantelo_mzk::Player* player = currentPlayer()) {
         // A second start keeps one registration.

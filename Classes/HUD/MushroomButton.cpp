@@ -62,8 +62,8 @@ void MushroomButton::setMushroomType(int type)
     countLabel->setColor(owned >= 1 ? pf::Color3B(77, 42, 16) : pf::Color3B(220, 0, 8));
     countLabel->setAnchorPoint(pf::Point(0.5f, 0.5f));
     const pf::Size size = getContentSize();
-    countLabel->setPosition(pf::Point(getPositionX() + size.width * s / 2 - 15 * s,
-                                      getPositionY() - (size.height * s / 2 - 21 * s)));
+    countLabel->setPosition(
+        pf::Point(getPositionX() + size.width * s / 2 - 15 * s, getPositionY() - (size.height * s / 2 - 21 * s)));
     countLabel->setScale(s);
     if (hudDefault) hudDefault->addChild(countLabel);
 }
@@ -135,8 +135,7 @@ void MushroomButton::eatMushroom()
     retain();
     HUDDefault* hud = hudDefault;
     if (hud) hud->hideChrono();
-    vantelo_mzk::Notifier::post(vantelo_mzk::GameManager::kUseMushroomNotification,
-                                pf::Integer::create(mushroomType));
+    vantelo_mzk::Notifier::post(vantelo_mzk::GameManager::kUseMushroomNotification, pf::Integer::create(mushroomType));
     BGameManager* rules = BGameManager::sharedBManager();
     rules->eatMushroom(mushroomType);
     vantelo_mzk::World* world = rules->getWorld();

@@ -41,9 +41,12 @@ void ScrollHelp::onEnter()
     const struct {
         pf::LabelTTF* label;
         const char* key;
-    } texts[] = {{textCar, "FTU_CAR_1_MOB"},         {textPlane, "FTU_PLANE_MOB"},
-                 {textSubmarine, "FTU_SUBMARINE_MOB"}, {textSlide, "FTU_SLIDE_MOB_LIGHT"},
-                 {textSingleJump, "FTU_JUMP_MOB_LIGHT"}, {textDoubleJump, "FTU_2JUMP_MOB_LIGHT"}};
+    } texts[] = {{textCar, "FTU_CAR_1_MOB"},
+                 {textPlane, "FTU_PLANE_MOB"},
+                 {textSubmarine, "FTU_SUBMARINE_MOB"},
+                 {textSlide, "FTU_SLIDE_MOB_LIGHT"},
+                 {textSingleJump, "FTU_JUMP_MOB_LIGHT"},
+                 {textDoubleJump, "FTU_2JUMP_MOB_LIGHT"}};
     for (const auto& text : texts)
         if (text.label) text.label->setFontName(shopui::kFont);
     // The strip enters each time its tab's menu does: the pictures go in once.

@@ -192,7 +192,8 @@ void SecondChancePopup::createStandardPopup()
     pf::Point buttonAt(bgAt.x * 1.025f, bgAt.y + 12 * s);
     float buttonWidth = 0;
     if (hasFrame("bt-continue-off.png") && hasFrame("bt-continue-on.png")) {
-        auto* button = SecondChancePopupReleaseButton::createWithSpriteFrameName("bt-continue-off.png", "bt-continue-on.png");
+        auto* button =
+            SecondChancePopupReleaseButton::createWithSpriteFrameName("bt-continue-off.png", "bt-continue-on.png");
         button->setSecondChancePopupType(type);
         button->setDelegate(this);
         button->setAnchorPoint(pf::Point(0.5f, 1));
@@ -201,8 +202,9 @@ void SecondChancePopup::createStandardPopup()
         buttonWidth = button->getContentSize().width;
         standardNode->addChild(button);
     }
-    pf::LabelTTF* text = shadowedLabel(kz::createWithFormat(" %s", shopui::translate("CREDITS_POPUP_SUCCES_BUTTON").c_str()),
-                                       14, pf::Point(0.5f, 1), pf::Point(buttonAt.x, buttonAt.y - 10 * s));
+    pf::LabelTTF* text =
+        shadowedLabel(kz::createWithFormat(" %s", shopui::translate("CREDITS_POPUP_SUCCES_BUTTON").c_str()), 14,
+                      pf::Point(0.5f, 1), pf::Point(buttonAt.x, buttonAt.y - 10 * s));
     standardNode->addChild(text);
     pf::LabelTTF* priceLabel =
         shadowedLabel(kz::createWithFormat(bones > 9 ? " %i" : " 0%i", bones), 20, pf::Point(1, 1),
@@ -224,9 +226,8 @@ void SecondChancePopup::createStandardPopup()
         box->setPosition(boxAt);
         standardNode->addChild(box);
     }
-    pf::LabelTTF* owned =
-        shadowedLabel(kz::createWithFormat(" %i", BGameManager::sharedBManager()->getBoneCount()), 10,
-                      pf::Point(0.5f, 0.5f), pf::Point(boxAt.x - 15 * s, boxAt.y - 3 * s));
+    pf::LabelTTF* owned = shadowedLabel(kz::createWithFormat(" %i", BGameManager::sharedBManager()->getBoneCount()), 10,
+                                        pf::Point(0.5f, 0.5f), pf::Point(boxAt.x - 15 * s, boxAt.y - 3 * s));
     owned->setColor(pf::Color3B(180, 242, 236));
     standardNode->addChild(owned);
 }
@@ -255,9 +256,8 @@ void SecondChancePopup::createVideoPopup()
     text->setScale(s);
     text->setPosition(pf::Point(buttonAt.x + 5 * s, buttonAt.y));
     videoNode->addChild(text);
-    pf::LabelTTF* description =
-        pf::LabelTTF::create(shopui::translate("FREEREVIVAL_VIDEO_DESCRIPTION"), kFont, 16, pf::Size(160, 140),
-                             pf::kTextAlignmentCenter);
+    pf::LabelTTF* description = pf::LabelTTF::create(shopui::translate("FREEREVIVAL_VIDEO_DESCRIPTION"), kFont, 16,
+                                                     pf::Size(160, 140), pf::kTextAlignmentCenter);
     description->setScale(s);
     description->setColor(pf::Color3B(23, 163, 153));
     description->setPosition(pf::Point(bgAt.x + 12 * s, 150 * s));
@@ -312,8 +312,7 @@ void SecondChancePopup::updateJauge(float)
         --alarmsLeft;
     }
     if (gaugeTimer) gaugeTimer->setPercentage(gaugeDuration > 0 ? gaugeRemaining * 100 / gaugeDuration : 0);
-    if (gaugeLabel)
-        gaugeLabel->setString(kz::createWithFormat("0%d", static_cast<int>(std::ceil(gaugeRemaining))));
+    if (gaugeLabel) gaugeLabel->setString(kz::createWithFormat("0%d", static_cast<int>(std::ceil(gaugeRemaining))));
     if (gaugeRemaining <= 0) {
         if (gaugeLabel) gaugeLabel->setString("0");
         isAvailable = false;

@@ -78,8 +78,8 @@ void SecondChancePopupReleaseButton::touchEnded(pf::Touch* touch)
                                             : vantelo_mzk::GameManager::kPlayerResurectNotification,
                                         pf::Integer::create(bones));
             const unsigned long long zero = 0;
-            kz::KZGoogleAnalyticsTracker::sharedTracker()->sendEvent(
-                "retry", kz::createWithFormat("%d", bones).c_str(), "", &zero);
+            kz::KZGoogleAnalyticsTracker::sharedTracker()->sendEvent("retry", kz::createWithFormat("%d", bones).c_str(),
+                                                                     "", &zero);
         }
     }
     if (kz::KZInsightsConnector* connector = kz::KZInsightsConnector::getActiveConnector())

@@ -33,6 +33,8 @@ protected:
 TEST_F(GameLayerRun, PlayRunsTheChaseUntilTheRunEndsInTheResultsScene)
 {
     game->setFtuIsCompleted(true);
+    // The day's invitation to connect was shown already: nothing covers the play area.
+    game->setFirstDisplayDay(true);
     pf::Director::shared()->replaceScene(GameLayer::scene());
     pf::test::step(kFrame);
     scene = pf::Director::shared()->getRunningScene();

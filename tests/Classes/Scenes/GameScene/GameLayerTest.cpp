@@ -516,10 +516,12 @@ TEST_F(GameLayerBackKey, DuringTheReviveOfferAfterACatchAsksToQuit)
 
 TEST_F(GameLayerTest, RestartLeavesExactlyOneOfEachAndANewHomeOverlay)
 {
+    ASSERT_EQ(1u, sceneChildren<HomeLayer>().size());
+    HomeLayer* oldHome = sceneChildren<HomeLayer>().front();
+    oldHome->retain(); // only compared with the new one
     playUntilGo();
     post(GameManager::kSpecialStateNotification, 1);
     post(BPlayer::kBItemChangeNotification, vantelo_mzk::Player::kPlayerItemSoap);
-    HomeLayer* oldHome = sceneChildren<HomeLayer>().front();
     BWorld* oldWorld = layer->getWorld();
 
     layer->restart();
@@ -540,9 +542,10 @@ TEST_F(GameLayerTest, RestartLeavesExactlyOneOfEachAndANewHomeOverlay)
     EXPECT_FALSE(game->getGameRunning());
 
     std::vector<HomeLayer*> homes = sceneChildren<HomeLayer>();
-    ASSERT_FALSE(homes.empty());
-    EXPECT_NE(oldHome, homes.back()) << "a new home overlay on the running scene";
-    EXPECT_EQ(1, homes.back()->getZOrder());
+    const bool fresh = homes.size() == 1 && homes.front() != oldHome;
+    oldHome->release();
+    ASSERT_TRUE(fresh) << "one new home overlay on the running scene (the first went at play)";
+    EXPECT_EQ(1, homes.front()->getZOrder());
 
     // Observed once each: one swap per post, and play starts the new run.
     post(GameManager::kSpecialStateNotification, 2);

@@ -1,7 +1,9 @@
 #include "Classes/Scenes/GameScene/GameSceneFixture.h"
 
 #include "BEnvironmentManager.h"
+#include "BCloudConnector.h"
 #include "BGameManager.h"
+#include "BGameSaveDocument.h"
 #include "Classes/GameTestSupport.h"
 #include "HUD/HUDDefault.h"
 #include "support/TempDir.h"
@@ -21,7 +23,12 @@ void GameSceneFixture::SetUp()
 {
     pf::GLView::shared()->setFrameSize(480, 320);
     pf::Director::shared()->setContentScaleFactor(1.0f);
-    environment = std::make_unique<GameEnvironment>();
+    pf::FileUtils::shared()->setWritablePath(folder.slashPath());
+    startFramework();
+    BCloudConnector* cloud = BCloudConnector::sharedConnector();
+    cloud->setUserDataDocument(BGameSaveDocument::sharedDocument());
+    cloud->setDelegate(BGameManager::sharedBManager());
+    installSampleContainer();
     beforeLoading();
     const std::string content = bimtest::sourceDir() + "/content";
     pf::FileUtils* files = pf::FileUtils::shared();

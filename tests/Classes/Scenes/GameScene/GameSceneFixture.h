@@ -1,10 +1,12 @@
 #pragma once
 // The stage of the game scene's tests: a started framework with its own
-// writable folder, the runner data of the sample container loaded, the
+// writable folder, the game's cloud connector as the boot step sets it up,
+// the runner data of the sample container loaded, the
 // low-definition asset folders and the layouts as search paths, and the game
 // scene running as start-up leaves it: the run waiting under the home overlay.
 
 #include "Classes/GameTestSupport.h"
+#include "support/TempDir.h"
 #include "Scenes/GameScene/GameLayer.h"
 #include "pf/scene/Scene.h"
 
@@ -47,7 +49,7 @@ protected:
     // The names posted since the fixture began, among those given.
     std::vector<std::string> postedOf(std::initializer_list<const char*> names) const;
 
-    std::unique_ptr<GameEnvironment> environment;
+    bimtest::TempDir folder;
     BGameManager* game = nullptr;
     pf::Scene* scene = nullptr;
     GameLayer* layer = nullptr;

@@ -57,7 +57,8 @@ protected:
 
     int count(const char* name) const
     {
-        return static_cast<int>(std::count_if(posts.begin(), posts.end(), [name](const Post& p) { return p.name == name; }));
+        return static_cast<int>(
+            std::count_if(posts.begin(), posts.end(), [name](const Post& p) { return p.name == name; }));
     }
 
     std::vector<std::string> alarms() const
@@ -123,8 +124,7 @@ TEST_F(SecondChancePopupTest, TheVideoIsOfferedByTheDeclinedCountAndTheFrequency
     };
     const Case cases[] = {
         {0, 0, false, 1}, // a fresh start always offers bones first
-        {4, 1, true, 0},  {5, 1, false, 2}, {5, 2, true, 0},
-        {9, 2, true, 0},  {10, 2, false, 3}, {10, 3, true, 0},
+        {4, 1, true, 0},  {5, 1, false, 2}, {5, 2, true, 0}, {9, 2, true, 0}, {10, 2, false, 3}, {10, 3, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "declined " << c.declined << ", frequency " << c.frequency);
@@ -219,7 +219,9 @@ TEST_F(SecondChancePopupTest, TheVideoButtonAsksTheJavaSideAndActsOnItsAnswers)
     const struct {
         const char* name;
         Answer answer;
-    } cases[] = {{"watched", Answer::Watched}, {"skipped", Answer::Skipped}, {"no video", Answer::NoVideo},
+    } cases[] = {{"watched", Answer::Watched},
+                 {"skipped", Answer::Skipped},
+                 {"no video", Answer::NoVideo},
                  {"never answered", Answer::Never}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,8 +241,8 @@ TEST_F(SecondChancePopupTest, TheVideoButtonAsksTheJavaSideAndActsOnItsAnswers)
         if (c.answer == Answer::Watched || c.answer == Answer::Skipped) {
             vungleAnswer("onVideoAvailableCallback", R"({"success":true})");
             EXPECT_EQ(vungleMethods(), (std::vector<std::string>{"adIsAvailable", "playIncentivizedAd"}));
-            vungleAnswer("onVideoWatchedCallback", c.answer == Answer::Watched ? R"({"success":true})"
-                                                                                : R"({"success":false})");
+            vungleAnswer("onVideoWatchedCallback",
+                         c.answer == Answer::Watched ? R"({"success":true})" : R"({"success":false})");
         } else if (c.answer == Answer::NoVideo) {
             vungleAnswer("onVideoAvailableCallback", R"({"success":false})");
             const auto alerts = peer->sent("utils", "showAlert");
