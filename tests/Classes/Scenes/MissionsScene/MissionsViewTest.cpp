@@ -11,11 +11,13 @@
 #include "BGameSaveDocument.h"
 #include "BimMission.h"
 #include "BimMissionManager.h"
+#include "BimMissionObjective.h"
 #include "DailyChallengeManager.h"
 #include "KZPopup.h"
 #include "KZTableView.h"
 #include "KZTableViewLoader.h"
 #include "Scenes/Cells/MissionCell.h"
+#include "Scenes/Cells/MissionText.h"
 #include "Scenes/Cells/MissionToDoCell.h"
 #include "Scenes/Cells/MissionToDoCellLoader.h"
 #include "Scenes/EventScene/EventScene.h"
@@ -419,6 +421,42 @@ TEST_F(MissionBannerTest, NotificationRowBySuccessAndDone)
         }
         EXPECT_EQ(count(GameManager::kSuccessMissionInGameNotification), c.posts ? 1 : 0);
         cell->removeFromParent();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(MissionText, TypeKeyTranslationProgressAndBadCatalogueTexts)
+{
+    gametest::GameEnvironment environment;
+    gametest::installTranslations(environment.folder(), {{"MISSION_DISTANCE", "Run %dm"},
+                                                         {"MISSION_GAMES", "Play %s games"},
+                                                         {"MISSION_JUMP_ONEGAME", "Jump %d times %d"}});
+    struct Case {
+        const char* type;
+        float progress;
+        const char* name;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"MISSION_DISTANCE", 620.0f, "Run 500m", " 500/500"},
+        {"MISSION_DISTANCE", 12.4f, "Run 500m", " 12/500"},
+        // No translation: the description.
+        {"MISSION_GETBOX", 0.0f, "The description", " 0/500"},
+        // A catalogue text with other conversions is shown as it is.
+        {"MISSION_GAMES", 1.0f, "Play %s games", " 1/500"},
+        {"MISSION_JUMP_ONEGAME", 1.0f, "Jump %d times %d", " 1/500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        BimMission mission(1, kz::KZMission::MISSION_CURRENT, "The description", c.type);
+        BimMissionObjective objective(500.0f, kz::KZComparatorTypeGreaterThan, c.type);
+        objective.setProgress(c.progress);
+        mission.addObjective(&objective);
+        EXPECT_EQ(MissionText::name(&mission), c.name);
+        EXPECT_EQ(MissionText::progress(&mission), c.shown);
     }
 }
 
