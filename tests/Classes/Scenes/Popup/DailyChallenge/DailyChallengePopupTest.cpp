@@ -296,7 +296,10 @@ TEST_F(DailyWidgetTest, CompletedAndUnpaidOpensTheRewardEventPaidOpensThePopup)
     EXPECT_EQ(inScene<DailyChallengePopup>(), nullptr);
     pf::test::step(kFrame);
     EXPECT_NE(pf::Director::shared()->getRunningScene(), home) << "the reward event took over";
-    EXPECT_EQ(lastEvent(), 150002);
+    // The reward paid through the game rules queues their earn events after it.
+    const auto& events = kz::KZInsightsConnector::getActiveConnector()->getQueue()->getEvents();
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(),
+                            [](const kz::KZInsightsEvent& event) { return event.getEID() == 150002; }));
 }
 
 TEST_F(DailyWidgetTest, PlacementButtonPicturesAndNoChallenge)
