@@ -3,7 +3,8 @@
 // game state and the cloud connector's conflict delegate: the run's distance
 // and hooks, the player's progress (totals, best distance, level, costumes,
 // milestones, mission slots, statistics, one-off flags), its save into
-// "userData", its load, the upgrade of older saves and the conflict rule.
+// "userData", its load, the upgrade of older saves and the conflict rule; the
+// run's economy and rewards, its banners, second chances and settlement.
 
 #include "FriendsDistanceManager.h"
 #include "FtuManagerDelegate.h"
@@ -24,13 +25,15 @@
 class UserData;
 namespace pf {
 class Node;
-}
+class NodeLoaderLibrary;
+} // namespace pf
 namespace kz {
 class KZCloudUserDataDocument;
 }
 namespace vantelo_mzk {
 class Engine;
 class Object;
+class Player;
 class SausageCollideComponentNotificationObject;
 } // namespace vantelo_mzk
 
@@ -261,6 +264,15 @@ private:
     static kz::KZCloudUserDataDocument* document();
     void onUserDataPulled(pf::Ref* object);
     void onHUDMilestoneRemove(pf::Ref* object);
+    vantelo_mzk::Player* hero() const;
+    // The hero's special state, the game's while there is no hero.
+    int heroSpecialState() const;
+    // The "uber" item's level plus one.
+    int getSausageCapacity() const;
+    void setAnalyticsLevelAndDay();
+    void showNextMessage();
+    // Takes a banner still on screen away and clears "banner showing".
+    void removeBanner();
     // Unlocks the costume when locked and buys it when not yet bought.
     static void grantSuit(Suit::SuitIdentifier suit);
 
@@ -309,6 +321,7 @@ private:
     int m_nbFrequence = 0;
     int m_nbCloseVideo = 0;
     int m_nbSausageLose = 0;
+    pf::NodeLoaderLibrary* m_bannerLoaderLibrary = nullptr;
     UberType m_uberType = kUberTypeDefault;
     bool m_isDisplaySuitPopup = false;
     std::vector<int> m_nbPiecesShark;
@@ -318,6 +331,9 @@ private:
     int m_nbRelease = 0;
     std::deque<CompleteMessage> m_messages;
     bool m_messageShowing = false;
+    pf::Node* m_bannerRow = nullptr;
     int m_musketeerObjects = 0;
     bool m_returningAfterTenDays = false;
+    // Set by the first settlement of a run, cleared by reset.
+    bool m_runSettled = false;
 };

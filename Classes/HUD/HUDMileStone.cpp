@@ -1,12 +1,14 @@
 #include "HUD/HUDMileStone.h"
 
 #include "BGameManager.h"
+#include "BTruck.h"
 #include "KZFormat.h"
 #include "KZTranslation.h"
 #include "Milestone.h"
 #include "MilestonesManager.h"
 #include "Suit.h"
 #include "core/Engine.h"
+#include "core/World.h"
 #include "pf/actions/Actions.h"
 #include "pf/base/Array.h"
 #include "pf/events/NotificationCenter.h"
@@ -155,6 +157,8 @@ void HUDMileStone::runStep()
         BGameManager* rules = BGameManager::sharedBManager();
         rules->setDestroyBrickForMilestone(false);
         rules->unfreezeDistance();
+        vantelo_mzk::World* world = rules->getWorld();
+        if (auto* truck = dynamic_cast<BTruck*>(world ? world->getTruck() : nullptr)) truck->removeMaxPosition();
         break;
     }
     default:
@@ -189,9 +193,10 @@ void HUDMileStone::animateAccelerator()
     acceleratorLabel = makeLabel(kz::createWithFormat("%d", rules->getNbAccelerator() + 1).c_str());
     acceleratorLabel->setFontSize(10);
     acceleratorLabel->setPosition(pf::Point(win.width / 3 - 6 * s, win.height / 2.6f));
-    acceleratorLabel->runAction(pf::BezierTo::create(0.3f, start, control,
-                                                     pf::Point(win.width - 57 * s, win.height - 17 * s)));
-    acceleratorLabel->runAction(pf::Sequence::createWithTwoActions(pf::DelayTime::create(0.5f), pf::FadeOut::create(0)));
+    acceleratorLabel->runAction(
+        pf::BezierTo::create(0.3f, start, control, pf::Point(win.width - 57 * s, win.height - 17 * s)));
+    acceleratorLabel->runAction(
+        pf::Sequence::createWithTwoActions(pf::DelayTime::create(0.5f), pf::FadeOut::create(0)));
 
     rules->addAccelerator(milestone ? milestone->getMultiplier() : 0.0f);
     if (accelerator) addChild(accelerator);

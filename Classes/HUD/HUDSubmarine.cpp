@@ -199,7 +199,8 @@ void HUDSubmarine::transitionToSubmarineStartEnd()
     // take the wave's last place before the line rests.
     followWave();
     waterLineMoving = 0;
-    vantelo_mzk::Notifier::post(vantelo_mzk::EnvironmentTransitionToSubmarine::kTransitionToSubmarineFinishNotification);
+    vantelo_mzk::Notifier::post(
+        vantelo_mzk::EnvironmentTransitionToSubmarine::kTransitionToSubmarineFinishNotification);
 }
 
 void HUDSubmarine::transitionFromSubmarineStartEnd()

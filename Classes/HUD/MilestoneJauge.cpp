@@ -129,7 +129,8 @@ void MilestoneJauge::update(float /*dt*/)
     if (!game) return;
     const float span = nextDistance - static_cast<float>(previousDistance);
     // Two milestones at one distance, or one at 0 m, would divide by zero.
-    const float r = span <= 0.0f ? 1.0f : (static_cast<float>(game->getDistance()) - static_cast<float>(previousDistance)) / span;
+    const float r =
+        span <= 0.0f ? 1.0f : (static_cast<float>(game->getDistance()) - static_cast<float>(previousDistance)) / span;
     if (r <= 1.0f) fillBar->setPercentage(r * 100.0f);
     const float barWidth = fillBar->getContentSize().width;
     const pf::Point tip(fillBar->getPositionX() + barWidth * r - 75.0f, fillBar->getPositionY());
@@ -138,8 +139,9 @@ void MilestoneJauge::update(float /*dt*/)
     if (barWidth * r >= 35.0f && r < 1.0f && r >= 0.0f) fx1Sprite->setOpacity(static_cast<unsigned char>(r * 210.0f));
     if (r >= 0.8f && r < 1.0f && !signShaking) {
         signNode->stopAllActions();
-        signNode->runAction(pf::RepeatForever::create(pf::Sequence::create(
-            {pf::RotateBy::create(0.025f, 5.0f), pf::RotateBy::create(0.05f, -10.0f), pf::RotateBy::create(0.025f, 5.0f)})));
+        signNode->runAction(pf::RepeatForever::create(
+            pf::Sequence::create({pf::RotateBy::create(0.025f, 5.0f), pf::RotateBy::create(0.05f, -10.0f),
+                                  pf::RotateBy::create(0.025f, 5.0f)})));
         signShaking = true;
     }
 }
@@ -167,8 +169,8 @@ void MilestoneJauge::milestonesManagerMilestonePassCallback(Milestone* /*milesto
     passedSignNode->setPosition(signNode->getPosition());
     passedSignNode->setVisible(true);
     passedSignNode->runAction(pf::Sequence::createWithTwoActions(
-        pf::MoveTo::create(0.5f, pf::Point(containerSprite->getPositionX() - container.width / 2.0f,
-                                           containerSprite->getPositionY())),
+        pf::MoveTo::create(
+            0.5f, pf::Point(containerSprite->getPositionX() - container.width / 2.0f, containerSprite->getPositionY())),
         pf::CallFunc::create(this, callfunc_selector(MilestoneJauge::setVisibleFalseNodeBorneFake))));
     passedSignNode->runAction(pf::ScaleTo::create(0.5f, 0.4f));
 

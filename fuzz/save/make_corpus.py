@@ -65,6 +65,13 @@ SEEDS = {
     "cut_in_json": v2(content(compact(CURRENT))[:40]),
     "length_past_end": b"v2" + struct.pack("<I", 1 << 30) + bytes(b ^ 0xFF for b in content("{}")),
     "deep_nesting": v2(content("[" * 5000 + "]" * 5000)),
+    "bimrate_valid": v2(content(compact(dict(CURRENT, BimRate={"usesCount": 4, "eventCount": 7,
+        "lastVersionRated": "1.0", "previousAppVersion": "1.0"})))),
+    "bimrate_wrong_kinds": v2(content(compact(dict(CURRENT, BimRate={"usesCount": "4", "eventCount": [1],
+        "lastVersionRated": 7, "previousAppVersion": {"a": 1}})))),
+    "bimrate_huge_numbers": v2(content(compact(dict(CURRENT, BimRate={"usesCount": 2 ** 40, "eventCount": -1e300,
+        "lastVersionRated": "", "previousAppVersion": None})))),
+    "bimrate_not_an_object": v2(content(compact(dict(CURRENT, BimRate=[1, 2])))),
 }
 
 

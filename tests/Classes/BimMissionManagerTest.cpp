@@ -11,12 +11,14 @@
 #include "BimMissionObjective.h"
 #include "FacebookManager.h"
 #include "GameTestSupport.h"
+#include "Scenes/EventScene/EventScene.h"
 #include "core/GameManager.h"
 #include "pf/base/Integer.h"
 #include "pf/base/Log.h"
 #include "pf/events/NotificationCenter.h"
 #include "pf/system/Clock.h"
 #include "pf/platform/FileUtils.h"
+#include "pf/scene/Director.h"
 #include "pf/scene/Scene.h"
 #include "pf/test/Frame.h"
 #include "support/RunningScene.h"
@@ -216,9 +218,14 @@ TEST_F(Missions, CompletedMissionRecordedOnceAndItsCounterRestarts)
 TEST_F(Missions, SkippingEmptiesItsSlotForTheReplacement)
 {
     BimMissionManager* manager = loaded();
+    bimtest::runScene();
     game->setLevelProgression(5);
     manager->skipMission(current(2));
     EXPECT_LE(game->getLevelProgression(), 4) << "5 taken off once past four";
+    auto* levelUp = dynamic_cast<EventScene*>(pf::Director::shared()->getNextScene());
+    ASSERT_NE(levelUp, nullptr) << "the level-up event comes next";
+    EXPECT_EQ(levelUp->getEventType(), 0);
+    EXPECT_EQ(levelUp->getEventFrom(), 2);
     EXPECT_EQ(currentIds(), (std::vector<int>{1, 3, 5}));
     EXPECT_EQ(slots(), (std::vector<int>{1, 5, 3})) << "the replacement takes the emptied slot";
     EXPECT_TRUE(manager->missionIsCompleted(2));

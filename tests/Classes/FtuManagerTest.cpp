@@ -5,8 +5,10 @@
 #include "FtuManager.h"
 
 #include "BGameManager.h"
+#include "BTruck.h"
 #include "GameTestSupport.h"
 #include "core/Engine.h"
+#include "core/World.h"
 #include "pf/base/Integer.h"
 #include "pf/events/NotificationCenter.h"
 #include "pf/nodes/LabelTTF.h"
@@ -242,3 +244,35 @@ TEST_F(Tutorial, LabelsTranslatedFormattedOnceAndShadowed)
 }
 
 } // namespace
+
+TEST_F(Tutorial, TheTruckEntersAtTheSuperStateStepAndLeavesAfterTheSwipe)
+{
+    auto* world = new vantelo_mzk::World();
+    BTruck* truck = BTruck::create();
+    truck->retain(); // the world keeps the reference it is handed
+    truck->setCanRunFTU(false);
+    world->setTruck(truck);
+    game->setWorld(world);
+    world->release();
+
+    ftu->clear();
+    ftu->start();
+    game->setFtuCurrentStep(4);
+    run(2.1f);
+    gesture(4);
+    run(3.1f);
+    coins(10);
+    run(6.2f);
+    ASSERT_EQ(step(), 6);
+    EXPECT_TRUE(truck->getCanRunTruckStepOne()) << "its tutorial entrance";
+    EXPECT_TRUE(truck->getCanRunFTU());
+
+    game->setCurrentSausageCount(1);
+    run(13.0f);
+    ASSERT_TRUE(ftu->getCanUSeUber());
+    ftu->setUserUber(true);
+    run(0.1f);
+    EXPECT_FALSE(truck->getCanRunTruckStepOne()) << "the swipe ends its run";
+    EXPECT_FALSE(truck->getCanRunFTU());
+    game->setWorld(nullptr);
+}

@@ -89,6 +89,12 @@ void HomeInfo::loadPicture()
     FriendPicture::load(picture, variant, this);
 }
 
+void HomeInfo::onExit()
+{
+    picture.setDownload(nullptr);
+    pf::Node::onExit();
+}
+
 void HomeInfo::pictureDownloaded(kz::KZImageDownloader* downloader, pf::Image* image)
 {
     FriendPicture::Slot* slots[] = {&picture};

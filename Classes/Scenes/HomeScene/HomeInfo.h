@@ -27,6 +27,9 @@ public:
     static std::string textFor(const UsersManager::Update& update);
 
     void pictureDownloaded(kz::KZImageDownloader* downloader, pf::Image* image) override;
+    // Lets go of the download: the transfer alone keeps the banner alive
+    // until it answers, so a failed one frees both.
+    void onExit() override;
     // A running download keeps the banner alive until it has called back.
     void retain() override { pf::Node::retain(); }
     void release() override { pf::Node::release(); }

@@ -23,8 +23,13 @@ void AutoreleasePool::add(Ref* object)
 void AutoreleasePool::drain()
 {
     std::vector<Ref*> objects;
+    objects.swap(m_spare);
     objects.swap(m_objects);
-    for (Ref* object : objects) object->release();
+    for (Ref* object : objects)
+        object->release();
+    objects.clear();
+    // A drain from inside a release may have left a spare already.
+    if (objects.capacity() > m_spare.capacity()) objects.swap(m_spare);
 }
 
 bool AutoreleasePool::contains(const Ref* object) const

@@ -20,6 +20,9 @@ public:
 
 private:
     std::vector<Ref*> m_objects;
+    // The drained buffer, kept with its capacity so a frame's first
+    // autorelease does not allocate.
+    std::vector<Ref*> m_spare;
 };
 
 } // namespace pf

@@ -103,27 +103,45 @@ std::string NotificationCenter::removeTarget(Ref* target)
 
 void NotificationCenter::postNotification(const std::string& name, Ref* object)
 {
+    post(name, object);
+}
+
+void NotificationCenter::postNotification(const char* name, Ref* object)
+{
+    post(name ? std::string_view(name) : std::string_view(), object);
+}
+
+void NotificationCenter::post(std::string_view name, Ref* object)
+{
     PF_ASSERT_MAIN_THREAD();
     if (m_spy) {
         // A copy: the spy may replace itself.
         PostSpy spy = m_spy;
-        spy(name, object);
+        spy(std::string(name), object);
     }
     auto found = m_observers.find(name);
     if (found == m_observers.end()) return;
 
     // Only ids are kept: an entry removed by an earlier handler is simply not
     // found again, and one added during the post has an id outside the snapshot.
-    std::vector<std::uint64_t> ids;
-    ids.reserve(found->second.size());
+    // Small snapshots stay on the stack, off the per-frame heap.
+    const std::size_t count = found->second.size();
+    std::uint64_t inlineIds[kInlineObservers];
+    std::vector<std::uint64_t> heapIds;
+    std::uint64_t* ids = inlineIds;
+    if (count > kInlineObservers) {
+        heapIds.resize(count);
+        ids = heapIds.data();
+    }
+    std::size_t n = 0;
     for (const auto& entry : found->second)
-        ids.push_back(entry.first);
+        ids[n++] = entry.first;
 
     if (object) object->retain();
-    for (std::uint64_t id : ids) {
+    for (std::size_t i = 0; i < n; ++i) {
         auto byName = m_observers.find(name);
         if (byName == m_observers.end()) break;
-        auto entry = byName->second.find(id);
+        auto entry = byName->second.find(ids[i]);
         if (entry == byName->second.end()) continue;
         Observer observer = entry->second;
         if (observer.filter && observer.filter != object) continue;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace pf {
@@ -29,8 +30,10 @@ public:
     void removeObserver(Ref* target, const std::string& name);
     void removeAllObservers(Ref* target);
 
-    // The object is retained for the length of the post.
+    // The object is retained for the length of the post. Without a spy, a
+    // post to at most kInlineObservers observers allocates nothing.
     void postNotification(const std::string& name, Ref* object = nullptr);
+    void postNotification(const char* name, Ref* object = nullptr);
 
     // Test hooks: the spy sees every post, in order, before delivery.
     void setPostSpy(PostSpy spy) { m_spy = std::move(spy); }
@@ -44,6 +47,9 @@ private:
     NotificationCenter(const NotificationCenter&) = delete;
     NotificationCenter& operator=(const NotificationCenter&) = delete;
     void forgetObservation(const Ref* target);
+    void post(std::string_view name, Ref* object);
+
+    static constexpr std::size_t kInlineObservers = 16;
 
     struct Observer {
         Ref* target;
@@ -56,7 +62,8 @@ private:
     // Removes every registration of target; returns the names it was under.
     std::string removeTarget(Ref* target);
 
-    std::map<std::string, ObserverMap> m_observers;
+    // Transparent, so a post finds its name without building a string.
+    std::map<std::string, ObserverMap, std::less<>> m_observers;
     // How many registrations each target holds.
     std::unordered_map<const Ref*, unsigned int> m_observations;
     std::uint64_t m_nextId = 1;

@@ -5,6 +5,7 @@
 #include "HUD/MilestoneJauge.h"
 
 #include "BGameManager.h"
+#include "BTruck.h"
 #include "Classes/GameTestSupport.h"
 #include "MilestonesManager.h"
 #include "core/Engine.h"
@@ -54,7 +55,7 @@ protected:
         environment = std::make_unique<gametest::GameEnvironment>();
         scene = bimtest::runScene();
         pf::FileUtils::shared()->setResourceRoot(bimtest::sourceDir() + "/content");
-        pf::FileUtils::shared()->setSearchPaths({"assets"});
+        pf::FileUtils::shared()->setSearchPaths({"assets/data/ld", "assets"});
         game = BGameManager::sharedBManager();
         manager = MilestonesManager::sharedManager();
         world = new vantelo_mzk::World();
@@ -135,8 +136,8 @@ TEST_F(MilestoneHud, GaugeFillsFromZeroWobblesOnceAtEightyPercentAndStartsAgainA
         float percent;
         bool shaking;
     };
-    for (const Case& c : {Case{0, 0, false}, Case{50, 50, false}, Case{79, 79, false}, Case{80, 80, true},
-                          Case{95, 95, true}}) {
+    for (const Case& c :
+         {Case{0, 0, false}, Case{50, 50, false}, Case{79, 79, false}, Case{80, 80, true}, Case{95, 95, true}}) {
         runTo(c.metres);
         EXPECT_NEAR(gauge->getFillBar()->getPercentage(), c.percent, 0.01f) << c.metres << " m";
         EXPECT_EQ(gauge->isSignShaking(), c.shaking) << c.metres << " m";
@@ -199,10 +200,14 @@ TEST_F(MilestoneHud, NoMilestoneLeftNoGaugeAndZeroSpanFillsWhole)
 TEST_F(MilestoneHud, CelebrationPhasesCountUnpausedTimeAndGiveTheRunBack)
 {
     game->setDestroyBrickForMilestone(true);
+    BTruck* truck = BTruck::create();
+    truck->retain(); // the world keeps the reference it is handed
+    world->setTruck(truck);
+    ASSERT_TRUE(truck->setMaxPosition(5000));
     pass(1);
-    HUDMileStone* display = HUDMileStone::create(manager->getById(1), nullptr);
+    // The game rules add the display on the pass.
+    auto* display = dynamic_cast<HUDMileStone*>(scene->getChildByTag(kMilestoneDisplayTag));
     ASSERT_NE(display, nullptr);
-    scene->addChild(display, 0, kMilestoneDisplayTag);
     const int accelerators = game->getNbAccelerator();
 
     pf::test::step(kFrame);
@@ -236,6 +241,7 @@ TEST_F(MilestoneHud, CelebrationPhasesCountUnpausedTimeAndGiveTheRunBack)
     EXPECT_EQ(display->getPhase(), 0);
     EXPECT_EQ(display->getParent(), nullptr) << "the rules take it off on its notification";
     EXPECT_FALSE(game->getDestroyBrickForMilestone());
+    EXPECT_EQ(truck->getMaxPosition(), 0) << "the truck may come on again";
     display->release();
     game->setEngine(nullptr);
     engine->release();
@@ -251,7 +257,8 @@ TEST_F(MilestoneHud, LastMilestoneCelebrationEndsThreeSecondsEarlierWithTheHat)
     ASSERT_NE(display->getMilestoneNode(), nullptr);
     bool hat = false;
     for (pf::Node* child : display->getMilestoneNode()->getChildren())
-        if (auto* sprite = dynamic_cast<pf::Sprite*>(child)) hat = hat || sprite->getFrameName() == "milestone_knight-00.png";
+        if (auto* sprite = dynamic_cast<pf::Sprite*>(child))
+            hat = hat || sprite->getFrameName() == "milestone_knight-00.png";
     EXPECT_TRUE(hat);
     display->retain();
     const int frames = pf::test::runUntil([display] { return display->getPhase() == 0; }, 600);

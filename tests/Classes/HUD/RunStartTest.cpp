@@ -6,7 +6,7 @@
 #include "BGameManager.h"
 #include "BimMissionManager.h"
 #include "Classes/GameTestSupport.h"
-#include "HUD/SecondChancePopup.h"
+#include "Scenes/Popup/SecondChance/SecondChancePopup.h"
 #include "core/Layer.h"
 #include "core/Truck.h"
 #include "core/World.h"
@@ -164,7 +164,7 @@ TEST_F(RunStart, AnUnansweredReviveOfferEndsTheRun)
 TEST_F(RunStart, TheCountdownPicturesFollowUnpausedSecondsAndABoosterEndsThem)
 {
     pf::FileUtils::shared()->setResourceRoot(bimtest::sourceDir() + "/content");
-    pf::FileUtils::shared()->setSearchPaths({"assets"});
+    pf::FileUtils::shared()->setSearchPaths({"assets/data/ld", "assets"});
     scene->removeChild(hud, true);
     hud = HUDDefault::create();
     scene->addChild(hud);
@@ -183,8 +183,8 @@ TEST_F(RunStart, TheCountdownPicturesFollowUnpausedSecondsAndABoosterEndsThem)
     };
     const Step steps[] = {
         // A step lands on the frame after its second: one tick of float sums either way.
-        {0, false, "start-3.png", 3},   {63, false, "start-2.png", 2}, {120, true, "start-2.png", 2},
-        {61, false, "start-1.png", 1},  {61, false, "start-go.png", 0}, {61, false, "", 0},
+        {0, false, "start-3.png", 3},  {63, false, "start-2.png", 2},  {120, true, "start-2.png", 2},
+        {61, false, "start-1.png", 1}, {61, false, "start-go.png", 0}, {61, false, "", 0},
     };
     pf::NotificationCenter::shared()->postNotification(HUDDefault::kHUDDefaultStartCountDownNotification);
     for (const Step& step : steps) {
@@ -217,7 +217,7 @@ TEST_F(RunStart, TheCountdownPicturesFollowUnpausedSecondsAndABoosterEndsThem)
 TEST_F(RunStart, TheTruckWarningFollowsTheGapBands)
 {
     pf::FileUtils::shared()->setResourceRoot(bimtest::sourceDir() + "/content");
-    pf::FileUtils::shared()->setSearchPaths({"assets"});
+    pf::FileUtils::shared()->setSearchPaths({"assets/data/ld", "assets"});
     BSoundManager::sharedSoundManager()->setEffectsVolume(1.0f);
     struct Gap {
         float metres;
@@ -233,13 +233,21 @@ TEST_F(RunStart, TheTruckWarningFollowsTheGapBands)
     };
     const Case cases[] = {
         {"far band, out and back",
-         {{9, true, 0.6f, false}, {11, true, 0.6f, false}, {13, false, 0.6f, false}, {9, false, 0.6f, false},
+         {{9, true, 0.6f, false},
+          {11, true, 0.6f, false},
+          {13, false, 0.6f, false},
+          {9, false, 0.6f, false},
           {7.5f, true, 0.8f, false}},
-         2, 0},
+         2,
+         0},
         {"full size holds until 8",
-         {{2, true, 1.0f, true}, {5, true, 1.0f, true}, {2, true, 1.0f, true}, {8.5f, true, 0.6f, false},
+         {{2, true, 1.0f, true},
+          {5, true, 1.0f, true},
+          {2, true, 1.0f, true},
+          {8.5f, true, 0.6f, false},
           {1, true, 1.0f, true}},
-         1, 2},
+         1,
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include "ContainerPacker.h"
 #include "FileDecrypt.h"
 #include "KZSecureJSONDocument.h"
+#include "Scenes/Popup/Rating/BimRate.h"
 #include "device/KZDevice.h"
 #include "initializer/KZInitializer.h"
 #include "networkstatus/KZNetworkManager.h"
@@ -93,6 +94,9 @@ SaveRead loadSaveFile(const std::uint8_t* data, std::size_t size)
     const std::string path = scratchFolder() + BGameSaveDocument::kDataDocumentFilename;
     if (!writeFile(path, data, size)) std::abort();
     read.fileLoaded = BGameSaveDocument::sharedDocument()->load();
+    // The rating counters read whatever the save holds and write themselves back.
+    BimRate::getInstance()->load();
+    BimRate::getInstance()->save();
     read.saved = BGameSaveDocument::sharedDocument()->save();
     const std::string written = rootText();
 

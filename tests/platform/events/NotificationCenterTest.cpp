@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -110,6 +111,32 @@ TEST_F(NotificationCenterTest, PostsWalkASnapshot)
     log.clear();
     center->postNotification("go");
     EXPECT_EQ(log, (Strings{"a", "b"}));
+}
+
+// More observers than the snapshot keeps on the stack, reached by either
+// spelling of the name.
+TEST_F(NotificationCenterTest, ACrowdedPostWalksItsSnapshotInOrder)
+{
+    std::vector<std::unique_ptr<Observer>> crowd;
+    for (int i = 0; i < 20; ++i) {
+        crowd.push_back(std::make_unique<Observer>(std::to_string(i), &log));
+        crowd.back()->observe("crowd");
+    }
+    crowd[0]->action = [&](pf::Ref*) {
+        crowd[0]->action = nullptr;
+        center->removeObserver(crowd[19].get(), "crowd");
+        a.observe("crowd");
+    };
+    center->postNotification(std::string("crowd"));
+    Strings expected;
+    for (int i = 0; i < 19; ++i)
+        expected.push_back(std::to_string(i));
+    EXPECT_EQ(log, expected);
+
+    log.clear();
+    center->postNotification("crowd");
+    expected.push_back("a");
+    EXPECT_EQ(log, expected);
 }
 
 TEST_F(NotificationCenterTest, ObserverRemovingAndReAddingItselfIsNotCalledAgain)

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -68,6 +70,33 @@ TEST(HomeContent, EveryTextKeyIsInBothCataloguesWithItsConversions)
         {"LEADERBOARD_NOTIF_FRIENDBEATYOU", "sd"},
         {"LEADERBOARD_NOTIF_WOLRDPOSITIONUP", "d"},
         {"LEADERBOARD_NOTIF_WOLRDPOSITIONDOWN", "d"},
+        {"HOME_LAUNCH", ""},
+        {"HOME_LEVEL_TITLE", "d"},
+        {"RATE_BUTTON_RATE_NOW", ""},
+        {"RATE_DESCRIPTION", "s"},
+        {"GAME_TITLE", ""},
+        {"DAILY_CHALLENGE_TITLE", ""},
+        {"DAILY_CHALLENGE_TIME", ""},
+        {"DAILY_CHALLENGE_NEXT", ""},
+        {"DAILY_CHALLENGE_RESULTWIN", ""},
+        {"DAILY_CHALLENGE_DESCRIPTION", "ds"},
+        {"DAILY_CHALLENGE_BOWL", ""},
+        {"DAILY_CHALLENGE_ANCHOR", ""},
+        {"DAILY_CHALLENGE_FLAG", ""},
+        {"DAILY_CHALLENGE_BADGE", ""},
+        {"DAILY_CHALLENGE_DAY1", ""},
+        {"DAILY_CHALLENGE_DAY2", ""},
+        {"DAILY_CHALLENGE_DAY3", ""},
+        {"DAILY_CHALLENGE_DAY4", ""},
+        {"DAILY_CHALLENGE_DAY5PLUS", ""},
+        {"DAILY_POPUP_CONGRATZ", ""},
+        {"OPTIONS_EFFECTS", ""},
+        {"OPTIONS_MUSIC", ""},
+        {"OPTIONS_FACEBOOK_FANPAGE", ""},
+        {"OPTION_BUTTON_OPEN", ""},
+        {"OPTION_BUTTON_YES", ""},
+        {"OPTION_BUTTON_NO", ""},
+        {"URL_FACEBOOK", ""},
     };
     for (const char* language : {"en_EN", "fr_FR"}) {
         SCOPED_TRACE(language);
@@ -82,17 +111,83 @@ TEST(HomeContent, EveryTextKeyIsInBothCataloguesWithItsConversions)
     }
 }
 
+TEST(HomeContent, MissionTypeKeysTakeTheirTarget)
+{
+    // The sample missions' type keys are translations with one integer conversion.
+    std::ifstream table(bimtest::sourceDir() + "/content/assets/missions.csv");
+    std::string line;
+    std::getline(table, line);
+    std::vector<std::string> types;
+    while (std::getline(table, line)) {
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (std::size_t at = line.find(';'); at != std::string::npos; at = line.find(';', start = at + 1))
+            fields.push_back(line.substr(start, at - start));
+        if (fields.size() >= 4) types.push_back(fields[3]);
+    }
+    ASSERT_FALSE(types.empty());
+    for (const char* language : {"en_EN", "fr_FR"}) {
+        const auto catalogue = readCatalogue(bimtest::sourceDir() + "/content/trads/" + language + "/bimhophop.po");
+        for (const std::string& type : types) {
+            const auto found = catalogue.find(type);
+            if (found == catalogue.end()) continue; // shows the mission's description
+            EXPECT_EQ(conversions(found->second), "d") << language << " " << type;
+        }
+    }
+}
+
 TEST(HomeContent, PicturesNamedInCodeAndLayoutsExist)
 {
+    for (const char* tier : {"images", "images-hd"}) {
+        SCOPED_TRACE(tier);
+        const std::string folder = bimtest::sourceDir() + "/content/layouts/" + tier + "/";
+        std::vector<std::string> pictures = {"img-star-home-on.png",
+                                             "img-star-home-off.png",
+                                             "img-star.png",
+                                             "img-star-off.png",
+                                             "img-icon-sound.png",
+                                             "img-icon-music.png",
+                                             "img-icon-fb.png",
+                                             "img-icon-connection.png",
+                                             "bt-buy-credits-off.png",
+                                             "bt-buy-credits-on.png",
+                                             "bt-choice-off.png",
+                                             "bt-choice-on.png",
+                                             "dailychallenge-icon-bim.png",
+                                             "dailychallenge-icon-submarine.png",
+                                             "dailychallenge-icon-car.png",
+                                             "dailychallenge-icon-plane.png",
+                                             "dog_house.plist",
+                                             "dog_house.png"};
+        // The one placement of the sample content.
+        for (const char* format :
+             {"bt-dailychallenge-off-%s.png", "bt-dailychallenge-on-%s.png", "img-dailyPopup-%s.png",
+              "img-fond-dailyPopup-%s.png", "img-fond1-daily-bleu-%s.png", "img-fond1-daily-orange-%s.png",
+              "img-fond2-daily-bleu-%s.png", "img-fond2-daily-orange-%s.png"}) {
+            char name[80];
+            std::snprintf(name, sizeof name, format, "xmas");
+            pictures.push_back(name);
+        }
+        for (const std::string& picture : pictures)
+            EXPECT_TRUE(std::filesystem::exists(folder + picture)) << picture;
+
+        // The dog house's frames: the house, then hangers and arrows from 1.
+        std::ifstream sheet(folder + "dog_house.plist");
+        const std::string text((std::istreambuf_iterator<char>(sheet)), std::istreambuf_iterator<char>());
+        for (const char* frame :
+             {"doghouse.png", "cintre0001.png", "cintre0002.png", "Fleshe0001.png", "Fleshe0002.png"})
+            EXPECT_NE(text.find(std::string("<key>") + frame + "</key>"), std::string::npos) << frame;
+        EXPECT_EQ(text.find("<key>cintre00010.png</key>"), std::string::npos) << "no frame past 9";
+    }
     const std::string folder = bimtest::sourceDir() + "/content/layouts/images/";
-    const std::vector<std::string> pictures = {"picture-friend-world-green.png",
-                                               "popup-bg.png",
-                                               "bt-off.png",
-                                               "bt-on.png",
-                                               "bt-close-off.png",
-                                               "bt-close-on.png",
-                                               "social-bowl.png"};
-    for (const std::string& picture : pictures)
+    const std::vector<std::string> shared = {"picture-friend-world-green.png",
+                                             "popup-bg.png",
+                                             "bt-off.png",
+                                             "bt-on.png",
+                                             "bt-close-off.png",
+                                             "bt-close-on.png",
+                                             "social-bowl.png"};
+    for (const std::string& picture : shared)
         EXPECT_TRUE(std::filesystem::exists(folder + picture)) << picture;
 }
 

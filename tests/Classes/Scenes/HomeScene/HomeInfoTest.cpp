@@ -1,6 +1,6 @@
 // The home info banner: its line by kind and value, a translation with the
 // wrong conversions shown unformatted, and the picture: placeholder, cached
-// file, download (which keeps a removed banner alive), and unsafe ids that
+// file, download (whose transfer keeps a removed banner alive), and unsafe ids that
 // never reach the cache or the network.
 
 #include "Scenes/HomeScene/HomeInfo.h"
@@ -111,8 +111,8 @@ TEST_F(HomeInfoTest, PictureFromPlaceholderCacheOrDownload)
     ASSERT_NE(downloading->getDownload(), nullptr);
     downloading->retain();
     downloading->removeFromParent();
-    ASSERT_TRUE(runUntil([&] { return downloading->getDownload() == nullptr; }));
-    EXPECT_EQ(textureWidth(downloading->getPicture()), 29);
+    EXPECT_EQ(downloading->getDownload(), nullptr) << "only the transfer holds the banner now";
+    ASSERT_TRUE(runUntil([&] { return textureWidth(downloading->getPicture()) == 29; }));
     EXPECT_TRUE(std::filesystem::exists(cachePath("23")));
     downloading->release();
     EXPECT_EQ(pictureRequests(), 1u);

@@ -9,6 +9,7 @@
 #include "KZUtils.h"
 #include "Scenes/Popup/ChristmasRewardPush/ChristmasRewardPushPopup.h"
 #include "Scenes/Popup/FacebookLost/FacebookLostPopup.h"
+#include "Scenes/SuitShopScene/SuitShopLayer.h"
 #include "facebook/KZFacebookConnector.h"
 
 #include "pf/designer/LayerLoader.h"
@@ -141,18 +142,25 @@ TEST_F(SuitPopupTest, ConnectOnlineClosesAtOnceAndStartsTheLogin)
     EXPECT_EQ(alerts(), before);
 }
 
-TEST_F(SuitPopupTest, CostumeWonOkAndCloseBothCloseWithoutLogin)
+TEST_F(SuitPopupTest, CostumeWonOkOpensTheCostumeShopAndCloseOnlyCloses)
 {
+    auto shop = [this]() -> SuitShopLayer* {
+        for (pf::Node* child : scene->getChildren())
+            if (auto* found = dynamic_cast<SuitShopLayer*>(child)) return found;
+        return nullptr;
+    };
     for (bool ok : {true, false}) {
         SCOPED_TRACE(ok ? "ok" : "close");
         SuitFacebookPopup* shown = show(SuitFacebookPopup::kTypeObtained);
         ASSERT_NE(shown, nullptr);
         tap(ok ? static_cast<pf::Node*>(shown->getBtOk()) : shown->getBtClose());
         EXPECT_EQ(shown->getParent(), nullptr);
+        EXPECT_EQ(shop() != nullptr, ok);
+        if (SuitShopLayer* opened = shop()) opened->closePopup();
         popup->release();
         popup = nullptr;
     }
-    EXPECT_EQ(closes, 2);
+    EXPECT_EQ(closes, 3) << "both popups and the shop";
     EXPECT_EQ(logins(), 0u);
 }
 
