@@ -318,6 +318,26 @@ TEST_F(MissionsViewTest, WithoutAReplacementTheRowLeavesTheTable)
     EXPECT_EQ(game->getLevelProgression(), 1);
 }
 
+TEST_F(MissionsViewTest, AReplacementAlreadyDoneIsRewardedAfterItsFlip)
+{
+    // Mission 4, the replacement drawn for mission 1, has nothing left to do.
+    start(R"({"userData":{"missionsSave":{"MISSION_DISTANCE":300}}})",
+          "id;description;stars;type;comparison;target;level\n"
+          "1;Run 200 m;1;MISSION_DISTANCE;gte;200;1\n"
+          "2;Collect 3 coins in one game;2;MISSION_COLLECTCOINS_ONEGAME;gte;3;1\n"
+          "3;Jump twice;1;MISSION_JUMP_ONEGAME;gte;2;1\n"
+          "4;Play no game;1;MISSION_GAMES;gte;0;1\n");
+    game->setLevelProgression(0);
+    ASSERT_NE(show(), nullptr);
+    seconds(3.3f); // star, flight and flip of mission 1
+    ASSERT_EQ(row(0)->getMission()->getId(), 4);
+    EXPECT_TRUE(row(0)->getMission()->isSuccessful());
+    EXPECT_EQ(completed(), (std::vector<std::string>{"1"}));
+    seconds(1.0f);
+    EXPECT_EQ(completed(), (std::vector<std::string>{"1", "4"}));
+    EXPECT_EQ(game->getLevelProgression(), 2);
+}
+
 TEST_F(MissionsViewTest, PopupClosedByItsButtonSettlesTheWaitingMission)
 {
     start(kBothDone);
