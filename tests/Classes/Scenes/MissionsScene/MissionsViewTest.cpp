@@ -303,19 +303,23 @@ TEST_F(MissionsViewTest, PauseMenuShowsStarsAndChangesNothing)
 
 TEST_F(MissionsViewTest, WithoutAReplacementTheRowLeavesTheTable)
 {
-    // Only two missions in the table: nothing replaces the completed one.
-    start(R"({"userData":{"missionsSave":{"MISSION_DISTANCE":300}}})",
-          "id;description;stars;type;comparison;target;level\n"
-          "1;Run 200 m;1;MISSION_DISTANCE;gte;200;1\n"
-          "2;Collect 3 coins in one game;2;MISSION_COLLECTCOINS_ONEGAME;gte;3;1\n");
+    // Only two missions in the table, both done: nothing replaces them.
+    start(kBothDone, "id;description;stars;type;comparison;target;level\n"
+                     "1;Run 200 m;1;MISSION_DISTANCE;gte;200;1\n"
+                     "2;Collect 3 coins in one game;2;MISSION_COLLECTCOINS_ONEGAME;gte;3;1\n");
     game->setLevelProgression(0);
     ASSERT_NE(show(), nullptr);
-    seconds(3.0f);
+    seconds(2.3f);
     EXPECT_EQ(currentIds(), (std::vector<int>{2}));
     ASSERT_NE(row(0), nullptr);
     EXPECT_EQ(row(0)->getMission()->getId(), 2);
     EXPECT_EQ(row(1), nullptr);
     EXPECT_EQ(game->getLevelProgression(), 1);
+    // The reused row is the second mission's, whose star has not appeared yet.
+    seconds(4.0f);
+    EXPECT_EQ(completed(), (std::vector<std::string>{"1", "2"}));
+    EXPECT_TRUE(currentIds().empty());
+    EXPECT_EQ(game->getLevelProgression(), 3);
 }
 
 TEST_F(MissionsViewTest, AReplacementAlreadyDoneIsRewardedAfterItsFlip)
