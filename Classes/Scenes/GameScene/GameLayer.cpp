@@ -183,27 +183,36 @@ void GameLayer::start()
 
     // Held by the game state and the scene graph; the layer keeps a plain pointer.
     BWorld* newWorld = BWorld::create();
+    if (!newWorld) {
+        kz::log("%s: no world, the run is not built", kWhere);
+        return;
+    }
     newWorld->setGame(this);
     game->setWorld(newWorld);
     world = newWorld;
     newWorld->initialize();
     addChild(newWorld, 0, kTagWorld);
 
-    vantelo_mzk::Engine* newEngine = vantelo_mzk::Engine::create();
-    pf::assignRetained(engine, newEngine);
-    game->setEngine(newEngine);
-    newEngine->initialize();
-    addChild(newEngine);
-    newEngine->start();
+    if (vantelo_mzk::Engine* newEngine = vantelo_mzk::Engine::create()) {
+        pf::assignRetained(engine, newEngine);
+        game->setEngine(newEngine);
+        newEngine->initialize();
+        addChild(newEngine);
+        newEngine->start();
+    }
 
     pf::assignRetained(permanentHud, HUDPermanent::create());
-    addChild(permanentHud, kTagPermanentHud, kTagPermanentHud);
-    permanentHud->start();
-    permanentHud->setVisible(false);
+    if (permanentHud) {
+        addChild(permanentHud, kTagPermanentHud, kTagPermanentHud);
+        permanentHud->start();
+        permanentHud->setVisible(false);
+    }
 
     pf::assignRetained(defaultHud, HUDDefault::create());
-    setHUD(defaultHud);
-    defaultHud->setVisible(false);
+    if (defaultHud) {
+        setHUD(defaultHud);
+        defaultHud->setVisible(false);
+    }
 
     FriendsDistanceManager::sharedManager()->reset();
 }
