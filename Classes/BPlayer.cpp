@@ -31,8 +31,8 @@
 #include "skeletal/Armature.h"
 #include "skeletal/Bone.h"
 #include "skeletal/animation/Animation.h"
-#include "skeletal/events/AnimationEvent.h"
 #include "skeletal/animation/WorldClock.h"
+#include "skeletal/events/AnimationEvent.h"
 #include "skeletal/factorys/BaseFactory.h"
 
 #include "KZCrashlytics.h"
@@ -41,10 +41,9 @@
 #include "insights/KZInsightsConnector.h"
 
 #include "pf/actions/Actions.h"
-#include "pf/base/Array.h"
-#include "pf/base/Integer.h"
-#include "pf/events/NotificationCenter.h"
 #include "pf/actions/Animate.h"
+#include "pf/base/Array.h"
+#include "pf/events/NotificationCenter.h"
 #include "pf/nodes/LabelTTF.h"
 #include "pf/nodes/Sprite.h"
 #include "pf/nodes/SpriteBatchNode.h"
