@@ -174,7 +174,9 @@ void HomeLayer::onEnter()
     hasEntered = true;
 
     const float s = HomeUi::scale();
-    if (BCloudSyncStateIndicator* badge = BCloudSyncStateIndicator::create()) {
+    // The badge reads the game's cloud connector; without one it would have nothing to show.
+    BCloudSyncStateIndicator* badge = BCloudConnector::sharedConnector() ? BCloudSyncStateIndicator::create() : nullptr;
+    if (badge) {
         const pf::Size size = badge->getContentSize();
         const pf::Point hidden(2.0f * s + size.width / 2.0f, -size.height / 2.0f);
         badge->setPosition(hidden);
@@ -185,7 +187,7 @@ void HomeLayer::onEnter()
     popupTarget = pf::Node::create();
     popupTarget->retain();
     addChild(popupTarget, 0);
-    BCloudConnector::sharedConnector()->setPopupDisplayTarget(popupTarget);
+    if (BCloudConnector* cloud = BCloudConnector::sharedConnector()) cloud->setPopupDisplayTarget(popupTarget);
 
     runArrivalChain();
 
@@ -283,9 +285,10 @@ void HomeLayer::onEnterTransitionDidFinish()
 {
     pf::Layer::onEnterTransitionDidFinish();
     buildDogHouse();
-    BCloudConnector* cloud = BCloudConnector::sharedConnector();
-    cloud->setCanShowConflictPopup(true);
-    cloud->synchronize(false);
+    if (BCloudConnector* cloud = BCloudConnector::sharedConnector()) {
+        cloud->setCanShowConflictPopup(true);
+        cloud->synchronize(false);
+    }
     BSoundManager::sharedSoundManager()->playMenuTheme();
     const bool shown = BGameManager::sharedBManager()->getisDisplaySuitPopup();
     if (dogHouseBatch) dogHouseBatch->setVisible(shown);
@@ -370,7 +373,7 @@ void HomeLayer::onOpenSuitShop(pf::Ref*)
     // Hidden, the dog house opens nothing.
     if (!dogHouseButton || !dogHouseButton->isVisible()) return;
     BSoundManager::sharedSoundManager()->onClick();
-    BCloudConnector::sharedConnector()->setCanShowConflictPopup(false);
+    if (BCloudConnector* cloud = BCloudConnector::sharedConnector()) cloud->setCanShowConflictPopup(false);
     showInRunningScene(SuitShopLayer::createSuitShopLayer(), "costume shop");
 }
 

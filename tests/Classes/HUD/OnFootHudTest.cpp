@@ -27,6 +27,7 @@
 #include "pf/nodes/LabelTTF.h"
 #include "pf/nodes/Sprite.h"
 #include "pf/nodes/SpriteBatchNode.h"
+#include "pf/platform/FileUtils.h"
 #include "pf/platform/SpriteFrameCache.h"
 #include "pf/scene/Director.h"
 #include "pf/scene/Scene.h"
@@ -306,6 +307,9 @@ TEST_F(OnFootHud, TheHintHandShowsWhileTheTruckIsVeryNearAndASausageCouldHelp)
 
 TEST_F(OnFootHud, TheCostumesSausagesComeAsTheRowSlidesIn)
 {
+    ItemsManager* items = ItemsManager::sharedItemsManager();
+    while (items->getCurrentItemStateByName("uber") < 2)
+        ASSERT_TRUE(items->addItemState(items->getByName("uber"), false)); // room for both
     game->setNbSausageUnLockSuit(2);
     game->setNbSausageloseSuit(2);
     hud->showHUD();
@@ -334,4 +338,21 @@ TEST_F(OnFootHud, TheSharedSheetStaysWhileAnotherOnFootHudLives)
     frames(1);
     EXPECT_EQ(HUDDefault::getCount(), before - 1);
     EXPECT_EQ(pf::SpriteFrameCache::shared()->spriteFrameByName("HUD-warning-1.png"), nullptr);
+}
+
+TEST_F(OnFootHud, WithoutThePopupsLayoutsTheButtonsOpenNothingAndLeaveTheRunGoing)
+{
+    game->setLevel(3);
+    pf::NotificationCenter::shared()->postNotification(
+        vantelo_mzk::EnvironmentTransitionStart::kEnvironmentTransitionStartNotificationshowMushroom);
+    hud->showUberInfoButton();
+    ASSERT_EQ(boosters().size(), 3u);
+    pf::FileUtils::shared()->setSearchPaths({"assets/data/ld", "assets", "layouts/images"});
+    tapOn(boosters()[1]);
+    EXPECT_EQ(hud->getPushPopup(), nullptr);
+    EXPECT_FALSE(engine->getPause());
+    tapOn(hud->getUberInfoButton());
+    EXPECT_EQ(sceneChild<UberInfoPopup>(), nullptr);
+    EXPECT_FALSE(engine->getPause());
+    EXPECT_EQ(boosters().size(), 3u) << "the offer stays";
 }

@@ -71,7 +71,7 @@ TEST_F(PauseFlow, RetryBuildsTheNextRunBehindANewHomeOverlay)
 {
     showGameScene();
     playUntilGo();
-    HomeLayer* oldHome = sceneChildren<HomeLayer>().back();
+    EXPECT_TRUE(sceneChildren<HomeLayer>().empty()) << "the home overlay went at play";
     BWorld* oldWorld = layer->getWorld();
     tapOn(layer->getPermanentHud()->getPauseButton());
     ASSERT_NE(menu(), nullptr);
@@ -79,8 +79,7 @@ TEST_F(PauseFlow, RetryBuildsTheNextRunBehindANewHomeOverlay)
     pf::test::step(kFrame);
     EXPECT_TRUE(sceneChildren<PauseMenu>().empty());
     EXPECT_NE(layer->getWorld(), oldWorld);
-    ASSERT_FALSE(sceneChildren<HomeLayer>().empty());
-    EXPECT_NE(sceneChildren<HomeLayer>().back(), oldHome);
+    EXPECT_EQ(sceneChildren<HomeLayer>().size(), 1u);
     EXPECT_FALSE(game->getEngine()->getPause());
     EXPECT_FALSE(game->getGameRunning()) << "the new run waits for play";
 }

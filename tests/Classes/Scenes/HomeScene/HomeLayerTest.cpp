@@ -49,6 +49,7 @@
 #include "tapjoy/KZTapJoyManager.h"
 
 #include "pf/audio/AudioEngine.h"
+#include "pf/base/Log.h"
 #include "pf/base/Array.h"
 #include "pf/designer/LayoutReader.h"
 #include "pf/designer/NodeLoaderLibrary.h"
@@ -57,6 +58,7 @@
 #include "pf/nodes/MenuItem.h"
 #include "pf/nodes/Sprite.h"
 #include "pf/nodes/SpriteBatchNode.h"
+#include "pf/platform/FileUtils.h"
 #include "pf/platform/SpriteFrameCache.h"
 #include "pf/scene/Director.h"
 #include "pf/scene/Scene.h"
@@ -67,6 +69,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <typeinfo>
@@ -559,6 +562,51 @@ TEST_F(HomeLayerTest, CurrencyButtonHidesForTheSuccessPopupAndFollowsTheTotals)
     shop->closePopup();
     EXPECT_EQ(childOf<CreditsShopLayer>(scene), nullptr);
     EXPECT_EQ(sent(kz::KZTapJoyManager::kChannel, "getTapPoints").size(), before + 1);
+}
+
+} // namespace
+
+namespace {
+
+// A damaged overlay: a level label of the wrong kind, no star container, no
+// play area and no dog-house sheet on the search paths.
+TEST_F(HomeLayerTest, ADamagedLayoutEntersWithoutItsMissingParts)
+{
+    const char* const damaged = R"({ "format": "pf-layout/1",
+      "root": { "kind": "Layer", "class": "HomeLayer",
+        "children": [
+          { "kind": "Sprite", "member": {"name": "currentLvl", "target": "root"} },
+          { "kind": "LabelTTF", "member": {"name": "tapToPlayLbl", "target": "root"}, "props": {"string": ""} } ] } })";
+    std::ofstream(dir.file("HomeLayerv2.layout.json")) << damaged;
+    pf::FileUtils::shared()->setSearchPaths({dir.slashPath()});
+    pf::LogCapture::clear();
+    ASSERT_NE(arrive(), nullptr);
+    EXPECT_EQ(home->getCurrentLvl(), nullptr);
+    EXPECT_EQ(home->getStars()->count(), 0u);
+    EXPECT_EQ(home->getTapToPlayLbl()->getString(), "Tap");
+    EXPECT_EQ(home->getDogHouseBatch(), nullptr);
+    EXPECT_EQ(home->getDogHouseButton(), nullptr);
+    EXPECT_TRUE(logged("no dog_house.plist, the dog house stays out"));
+    bool assertion = false;
+    for (const std::string& line : pf::LogCapture::engineLines())
+        assertion = assertion || line.find("Assertion failed: (currentLvl)") != std::string::npos;
+    EXPECT_TRUE(assertion);
+    // Refreshes and the banner queue do nothing harmful without their members.
+    pf::NotificationCenter::shared()->postNotification(BGameManager::kRefreshGameScreensNotification);
+    seconds(1.0f);
+    home->removeFromParent();
+}
+
+TEST_F(HomeLayerTest, ScreensWithoutTheirLayoutsOpenNothing)
+{
+    ASSERT_NE(arrive(), nullptr);
+    pf::FileUtils::shared()->setSearchPaths({dir.slashPath()});
+    const std::size_t children = scene->getChildrenCount();
+    home->displayMissions(nullptr);
+    home->displaySettings(nullptr);
+    EXPECT_EQ(scene->getChildrenCount(), children);
+    EXPECT_TRUE(logged("no missions popup to show"));
+    EXPECT_TRUE(logged("no settings screen to show"));
 }
 
 } // namespace

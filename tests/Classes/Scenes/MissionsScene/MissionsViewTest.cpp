@@ -11,11 +11,13 @@
 #include "BGameSaveDocument.h"
 #include "BimMission.h"
 #include "BimMissionManager.h"
+#include "BimMissionObjective.h"
 #include "DailyChallengeManager.h"
 #include "KZPopup.h"
 #include "KZTableView.h"
 #include "KZTableViewLoader.h"
 #include "Scenes/Cells/MissionCell.h"
+#include "Scenes/Cells/MissionText.h"
 #include "Scenes/Cells/MissionToDoCell.h"
 #include "Scenes/Cells/MissionToDoCellLoader.h"
 #include "Scenes/EventScene/EventScene.h"
@@ -301,19 +303,43 @@ TEST_F(MissionsViewTest, PauseMenuShowsStarsAndChangesNothing)
 
 TEST_F(MissionsViewTest, WithoutAReplacementTheRowLeavesTheTable)
 {
-    // Only two missions in the table: nothing replaces the completed one.
-    start(R"({"userData":{"missionsSave":{"MISSION_DISTANCE":300}}})",
-          "id;description;stars;type;comparison;target;level\n"
-          "1;Run 200 m;1;MISSION_DISTANCE;gte;200;1\n"
-          "2;Collect 3 coins in one game;2;MISSION_COLLECTCOINS_ONEGAME;gte;3;1\n");
+    // Only two missions in the table, both done: nothing replaces them.
+    start(kBothDone, "id;description;stars;type;comparison;target;level\n"
+                     "1;Run 200 m;1;MISSION_DISTANCE;gte;200;1\n"
+                     "2;Collect 3 coins in one game;2;MISSION_COLLECTCOINS_ONEGAME;gte;3;1\n");
     game->setLevelProgression(0);
     ASSERT_NE(show(), nullptr);
-    seconds(3.0f);
+    seconds(2.3f);
     EXPECT_EQ(currentIds(), (std::vector<int>{2}));
     ASSERT_NE(row(0), nullptr);
     EXPECT_EQ(row(0)->getMission()->getId(), 2);
     EXPECT_EQ(row(1), nullptr);
     EXPECT_EQ(game->getLevelProgression(), 1);
+    // The reused row is the second mission's, whose star has not appeared yet.
+    seconds(4.0f);
+    EXPECT_EQ(completed(), (std::vector<std::string>{"1", "2"}));
+    EXPECT_TRUE(currentIds().empty());
+    EXPECT_EQ(game->getLevelProgression(), 3);
+}
+
+TEST_F(MissionsViewTest, AReplacementAlreadyDoneIsRewardedAfterItsFlip)
+{
+    // Mission 4, the replacement drawn for mission 1, has nothing left to do.
+    start(R"({"userData":{"missionsSave":{"MISSION_DISTANCE":300}}})",
+          "id;description;stars;type;comparison;target;level\n"
+          "1;Run 200 m;1;MISSION_DISTANCE;gte;200;1\n"
+          "2;Collect 3 coins in one game;2;MISSION_COLLECTCOINS_ONEGAME;gte;3;1\n"
+          "3;Jump twice;1;MISSION_JUMP_ONEGAME;gte;2;1\n"
+          "4;Play no game;1;MISSION_GAMES;gte;0;1\n");
+    game->setLevelProgression(0);
+    ASSERT_NE(show(), nullptr);
+    seconds(3.3f); // star, flight and flip of mission 1
+    ASSERT_EQ(row(0)->getMission()->getId(), 4);
+    EXPECT_TRUE(row(0)->getMission()->isSuccessful());
+    EXPECT_EQ(completed(), (std::vector<std::string>{"1"}));
+    seconds(1.0f);
+    EXPECT_EQ(completed(), (std::vector<std::string>{"1", "4"}));
+    EXPECT_EQ(game->getLevelProgression(), 2);
 }
 
 TEST_F(MissionsViewTest, PopupClosedByItsButtonSettlesTheWaitingMission)
@@ -419,6 +445,42 @@ TEST_F(MissionBannerTest, NotificationRowBySuccessAndDone)
         }
         EXPECT_EQ(count(GameManager::kSuccessMissionInGameNotification), c.posts ? 1 : 0);
         cell->removeFromParent();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(MissionText, TypeKeyTranslationProgressAndBadCatalogueTexts)
+{
+    gametest::GameEnvironment environment;
+    gametest::installTranslations(environment.folder(), {{"MISSION_DISTANCE", "Run %dm"},
+                                                         {"MISSION_GAMES", "Play %s games"},
+                                                         {"MISSION_JUMP_ONEGAME", "Jump %d times %d"}});
+    struct Case {
+        const char* type;
+        float progress;
+        const char* name;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"MISSION_DISTANCE", 620.0f, "Run 500m", " 500/500"},
+        {"MISSION_DISTANCE", 12.4f, "Run 500m", " 12/500"},
+        // No translation: the description.
+        {"MISSION_GETBOX", 0.0f, "The description", " 0/500"},
+        // A catalogue text with other conversions is shown as it is.
+        {"MISSION_GAMES", 1.0f, "Play %s games", " 1/500"},
+        {"MISSION_JUMP_ONEGAME", 1.0f, "Jump %d times %d", " 1/500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        BimMission mission(1, kz::KZMission::MISSION_CURRENT, "The description", c.type);
+        BimMissionObjective objective(500.0f, kz::KZComparatorTypeGreaterThan, c.type);
+        objective.setProgress(c.progress);
+        mission.addObjective(&objective);
+        EXPECT_EQ(MissionText::name(&mission), c.name);
+        EXPECT_EQ(MissionText::progress(&mission), c.shown);
     }
 }
 

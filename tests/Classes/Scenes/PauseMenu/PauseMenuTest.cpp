@@ -12,6 +12,7 @@
 #include "core/Engine.h"
 #include "insights/KZInsightsEventFactory.h"
 #include "pf/audio/AudioEngine.h"
+#include "pf/base/Log.h"
 #include "pf/lists/ScrollView.h"
 #include "pf/nodes/LabelTTF.h"
 #include "pf/nodes/Menu.h"
@@ -20,9 +21,12 @@
 #include "pf/platform/FileUtils.h"
 #include "pf/scene/Scene.h"
 #include "pf/test/TouchInjector.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <climits>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -256,4 +260,33 @@ TEST_F(PauseMenuTest, WithoutItsLayoutNoMenuIsMadeAndThePauseButtonLeavesTheRunG
     // The menu-less pause of the popups still works.
     game->pauseHandler(false);
     EXPECT_TRUE(engine->getPause());
+}
+
+TEST_F(PauseMenuTest, AMemberOfTheWrongKindIsReportedLeftEmptyAndTheMenuStillWorks)
+{
+    // The shipped layout with the sound toggle turned into a plain sprite.
+    std::ifstream in(bimtest::sourceDir() + "/content/layouts/PauseMenu.layout.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string layout = text.str();
+    const std::string toggle = R"({ "kind": "MenuItemImage", "member": {"name": "btSound", "target": "root"},)";
+    const std::size_t at = layout.find(toggle);
+    ASSERT_NE(at, std::string::npos);
+    layout.replace(at, toggle.size(), R"({ "kind": "Sprite", "member": {"name": "btSound", "target": "root"},)");
+    bimtest::TempDir dir;
+    std::ofstream(dir.file("PauseMenu.layout.json")) << layout;
+    std::vector<std::string> paths = pf::FileUtils::shared()->getSearchPaths();
+    paths.insert(paths.begin(), dir.path().string());
+    pf::FileUtils::shared()->setSearchPaths(paths);
+
+    pf::LogCapture::clear();
+    PauseMenu* menu = pause();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getSoundButton(), nullptr);
+    EXPECT_NE(menu->getMusicButton(), nullptr) << "binding goes on";
+    EXPECT_TRUE(pf::LogCapture::engineContains("Classes/Scenes/PauseMenu/PauseMenu"));
+    menu->buttonSoundAction();
+    EXPECT_EQ(sound->getEffectsVolume(), 0.0f);
+    menu->leaveMenuAction();
+    EXPECT_FALSE(engine->getPause());
 }

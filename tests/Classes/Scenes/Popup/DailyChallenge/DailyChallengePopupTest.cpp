@@ -294,9 +294,9 @@ TEST_F(DailyWidgetTest, CompletedAndUnpaidOpensTheRewardEventPaidOpensThePopup)
     DailyChallengeWidget* unpaid = widget();
     unpaid->displayDailyChalenge(nullptr);
     EXPECT_EQ(inScene<DailyChallengePopup>(), nullptr);
+    EXPECT_EQ(lastEvent(), 150002);
     pf::test::step(kFrame);
     EXPECT_NE(pf::Director::shared()->getRunningScene(), home) << "the reward event took over";
-    EXPECT_EQ(lastEvent(), 150002);
 }
 
 TEST_F(DailyWidgetTest, PlacementButtonPicturesAndNoChallenge)

@@ -11,11 +11,13 @@
 #include "Scenes/Popup/SecondChance/SecondChancePopupReleaseButton.h"
 #include "core/Notifier.h"
 #include "insights/KZInsightsEventFactory.h"
+#include "pf/base/Integer.h"
 #include "vungle/KZVungleManager.h"
 #include "pf/events/NotificationCenter.h"
 #include "pf/nodes/LabelBMFont.h"
 #include "pf/nodes/LabelTTF.h"
 #include "pf/nodes/MenuItemImage.h"
+#include "pf/platform/FileUtils.h"
 #include "pf/scene/Scene.h"
 #include "pf/test/BridgePeer.h"
 #include "pf/test/Frame.h"
@@ -147,6 +149,23 @@ TEST_F(SecondChancePopupTest, TheBonesOfferShowsItsTwoDigitPriceAndTheBonesOwned
     ASSERT_NE(popup->getStandardNode(), nullptr);
     EXPECT_EQ(texts(popup->getStandardNode()), (std::vector<std::string>{" Continue", " 01", " 7"}));
     EXPECT_NE(button(popup->getStandardNode()), nullptr);
+    popup->removeFromParentAndCleanup(true);
+
+    // Later second chances of the run cost more and never offer the video.
+    const char* prices[] = {" 02", " 04", " 08", " 16", " 16"};
+    for (const char* price : prices) {
+        SCOPED_TRACE(price);
+        game->playerResurect(pf::Integer::create(0));
+        game->setNbCloseVideo(0);
+        game->setNbFrequence(5);
+        popup = offer();
+        EXPECT_FALSE(popup->getIsAvailable());
+        EXPECT_EQ(game->getNbFrequence(), 5) << "the frequency is left alone";
+        const std::vector<std::string> shown = texts(popup->getStandardNode());
+        ASSERT_EQ(shown.size(), 3u);
+        EXPECT_EQ(shown[1], price);
+        popup->removeFromParentAndCleanup(true);
+    }
 }
 
 TEST_F(SecondChancePopupTest, TheCountdownSoundsFiveAlarmsAndEndsTheRunOnce)
@@ -227,6 +246,7 @@ TEST_F(SecondChancePopupTest, TheVideoButtonAsksTheJavaSideAndActsOnItsAnswers)
         SCOPED_TRACE(c.name);
         posts.clear();
         peer->clear();
+        game->reset(); // a new run: its first second chance
         game->setNbCloseVideo(3);
         game->setNbFrequence(1);
         SecondChancePopup* popup = offer(1);
@@ -322,5 +342,17 @@ TEST_F(SecondChancePopupTest, TheBonesPurchasePopupHoldsTheCountdownUntilItClose
     push->closePopup();
     EXPECT_FALSE(popup->isPausedByPush());
     frames(150);
+    EXPECT_EQ(count(vantelo_mzk::GameManager::kGameEndedNotification), 1);
+}
+
+TEST_F(SecondChancePopupTest, WithoutThePurchasePopupsLayoutTheCountdownGoesOn)
+{
+    setBones(0);
+    SecondChancePopup* popup = offer(0);
+    pf::FileUtils::shared()->setSearchPaths({"assets/data/ld", "assets", "layouts/images"});
+    tapOn(button(popup->getStandardNode()));
+    EXPECT_FALSE(popup->isPausedByPush());
+    EXPECT_TRUE(popup->isGaugeRunning());
+    frames(310);
     EXPECT_EQ(count(vantelo_mzk::GameManager::kGameEndedNotification), 1);
 }
