@@ -270,6 +270,14 @@ TEST_F(MissionsViewTest, ClosedMidFlightSettlesTheRestExactlyOnce)
     const Json::Value saved = gametest::parse(text)["userData"];
     EXPECT_EQ(saved["levelProgression"].asInt(), 1);
     EXPECT_EQ(saved["missionsSave"]["MISSION_COLLECTCOINS_ONEGAME"].asInt(), 0);
+    // The saved slots name the replacements, not the validated missions: the
+    // next launch restores its current missions from them.
+    std::vector<int> slots;
+    for (const char* slot : {"MissionOne", "MissionTwo", "MissionThree"})
+        slots.push_back(saved["currentMissionToDo"][slot].asInt());
+    EXPECT_EQ(std::count(slots.begin(), slots.end(), 1), 0);
+    EXPECT_EQ(std::count(slots.begin(), slots.end(), 2), 0);
+    EXPECT_EQ(std::count(slots.begin(), slots.end(), 3), 1);
     seconds(3.0f);
     EXPECT_EQ(completed().size(), 2u);
     EXPECT_EQ(game->getLevelProgression(), 1);
