@@ -114,10 +114,7 @@ def dog_house(folder, scale):
                for i in range(1, DOG_HOUSE_HANGERS + 1)]
     frames += [("Fleshe%04d.png" % i, 24 * scale, 24 * scale, shade((240, 60, 60), 0.7 + 0.05 * i))
                for i in range(1, DOG_HOUSE_ARROWS + 1)]
-    saved = make_sheets.OUT
-    make_sheets.OUT = folder
-    make_sheets.write_sheet("dog_house", frames, max_width=256 * scale)
-    make_sheets.OUT = saved
+    make_sheets.write_sheet("dog_house", frames, max_width=256 * scale, folder=folder)
 
 
 def main():

@@ -74,6 +74,17 @@ void MissionCell::onEnter()
     }
 }
 
+void MissionCell::reset()
+{
+    pf::TableViewCell::reset();
+    starIsAppear = false;
+    if (imgSuccess) {
+        imgSuccess->stopAllActions();
+        imgSuccess->setVisible(false);
+        imgSuccess->setScale(0.0f);
+    }
+}
+
 void MissionCell::setMission(BimMission* shown)
 {
     mission = shown;

@@ -40,6 +40,8 @@ public:
     bool onAssignMember(pf::Ref* target, const std::string& memberName, pf::Node* node) override;
 
     void onEnter() override;
+    // A recycled row shows another mission: its star has not appeared.
+    void reset() override;
 
     void setMission(BimMission* mission);
     BimMission* getMission() const { return mission; }

@@ -317,14 +317,7 @@ void MissionsView::animationStarAppearToMissionsDone()
     kz::KZMission* mission = completedMission;
     if (!isCurrent(mission) || !mission->isSuccessful()) return;
     BGameManager* game = BGameManager::sharedBManager();
-    const int id = mission->getId();
-    if (game->getMissionOne() == id)
-        game->setMissionOne(0);
-    else if (game->getMissionTwo() == id)
-        game->setMissionTwo(0);
-    else if (game->getMissionThree() == id)
-        game->setMissionThree(0);
-    game->modifCurrentMission();
+    clearSavedSlot(mission->getId());
     game->addLevelProgression(firstRewardStars(mission));
     BimMissionManager* manager = BimMissionManager::getInstance();
     replacement = manager->validate(mission);
@@ -332,6 +325,19 @@ void MissionsView::animationStarAppearToMissionsDone()
     completedMission = nullptr;
     post(BGameManager::kRefreshGameScreensNotification);
     moveStarAppear();
+}
+
+void MissionsView::clearSavedSlot(int id)
+{
+    // Only the first slot holding the id; its replacement takes the slot.
+    BGameManager* game = BGameManager::sharedBManager();
+    if (game->getMissionOne() == id)
+        game->setMissionOne(0);
+    else if (game->getMissionTwo() == id)
+        game->setMissionTwo(0);
+    else if (game->getMissionThree() == id)
+        game->setMissionThree(0);
+    game->modifCurrentMission();
 }
 
 void MissionsView::moveStarAppear()
@@ -443,6 +449,9 @@ void MissionsView::beforeQuit()
     for (auto it = missions.rbegin(); it != missions.rend(); ++it) {
         kz::KZMission* mission = *it;
         if (!mission->isSuccessful()) continue;
+        // A saved slot still naming a validated mission would bring it back
+        // as current at the next launch, to be paid again.
+        clearSavedSlot(mission->getId());
         game->addLevelProgression(firstRewardStars(mission));
         manager->validate(mission);
         manager->addCompletedMission(static_cast<BimMission*>(mission));

@@ -87,6 +87,7 @@ public:
 
 private:
     void checkMissions();
+    void clearSavedSlot(int id);
     void playSoundAnnimationBegin();
     void moveStarAppear();
     void annimStarMove(pf::Sprite* star, const pf::Point& target);

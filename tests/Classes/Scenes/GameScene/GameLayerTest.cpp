@@ -556,6 +556,23 @@ TEST_F(GameLayerTest, RestartLeavesExactlyOneOfEachAndANewHomeOverlay)
     EXPECT_TRUE(game->getGameRunning());
 }
 
+TEST_F(GameLayerTest, StopBeforeQuittingLeavesNothingListening)
+{
+    playUntilGo();
+    pf::test::run(1.0f, kFrame);
+    layer->stop();
+    EXPECT_EQ(0u, layer->getChildrenCount());
+    EXPECT_EQ(0, game->getDistance()) << "the game rules are reset";
+    // Nothing the run used to observe brings a HUD, a banner or an offer back.
+    game->setNbPlays(10);
+    game->setFtuIsCompleted(true);
+    post(GameManager::kGameStartNotification);
+    post(GameManager::kSpecialStateNotification, 1);
+    post(BPlayer::kBItemChangeNotification, vantelo_mzk::Player::kPlayerItemMagnet);
+    post(GameManager::kPlayerDeadNotification);
+    EXPECT_EQ(0u, layer->getChildrenCount());
+}
+
 TEST_F(GameLayerTest, GoingToTheBackgroundPausesOnlyARunningRunUnderOnePauseMenu)
 {
     GameApplication application;

@@ -2,8 +2,9 @@
 // managers against the scripted cloud service: the arrival chain's one
 // popup by precedence (with the rating, offer and ad counters advancing on
 // its last step), the banner queue around the best badge, the play area, the
-// dog house, the menu bar's wobble and ranking button, and the buttons that
-// open the missions, settings and currency screens.
+// dog house, the menu bar's wobble and ranking button, the buttons that
+// open the missions, settings and currency screens, damaged layouts, and the
+// standing overlay's allocations per frame.
 
 #include "Scenes/HomeScene/HomeLayer.h"
 
@@ -607,6 +608,58 @@ TEST_F(HomeLayerTest, ScreensWithoutTheirLayoutsOpenNothing)
     EXPECT_EQ(scene->getChildrenCount(), children);
     EXPECT_TRUE(logged("no missions popup to show"));
     EXPECT_TRUE(logged("no settings screen to show"));
+}
+
+} // namespace
+
+namespace {
+
+// Allocations made on the main thread while armed, through the sanitizer's
+// allocation hooks (every operator new reaches them).
+thread_local bool t_armed = false;
+thread_local long t_allocations = 0;
+
+void onAllocation(const volatile void*, std::size_t)
+{
+    if (t_armed) ++t_allocations;
+}
+void onFree(const volatile void*) {}
+
+} // namespace
+
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                                         void (*)(const volatile void*)) __attribute__((weak));
+
+namespace {
+
+long allocationsOver(int frames)
+{
+    t_allocations = 0;
+    t_armed = true;
+    pf::test::runFrames(frames, kFrame);
+    t_armed = false;
+    return t_allocations;
+}
+
+// The overlay standing over the scene (blinking prompt, wobbling shop button,
+// dog house animating) allocates nothing per frame beyond what the bare frame does.
+TEST_F(HomeLayerTest, StandingOverlayAddsNoAllocationsPerFrame)
+{
+    static const bool hooks = __sanitizer_install_malloc_and_free_hooks &&
+                              __sanitizer_install_malloc_and_free_hooks(&onAllocation, &onFree) != 0;
+    if (!hooks) GTEST_SKIP() << "no allocation hooks in this build";
+    ASSERT_TRUE(runUntilIdle());
+    seconds(3.0f);
+    const long bare = allocationsOver(300);
+    game->setisDisplaySuitPopup(true);
+    ASSERT_NE(arrive(), nullptr);
+    // The arrival's cloud synchronisation and friends refresh settle first.
+    ASSERT_TRUE(runUntilIdle());
+    seconds(3.0f);
+    ASSERT_NE(home->getDogHouseBatch(), nullptr);
+    ASSERT_TRUE(home->getDogHouseBatch()->isVisible());
+    const long overlay = allocationsOver(300);
+    EXPECT_LE(overlay, bare) << "over 300 frames: bare " << bare << ", with the overlay " << overlay;
 }
 
 } // namespace

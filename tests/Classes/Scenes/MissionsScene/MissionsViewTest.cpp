@@ -270,6 +270,14 @@ TEST_F(MissionsViewTest, ClosedMidFlightSettlesTheRestExactlyOnce)
     const Json::Value saved = gametest::parse(text)["userData"];
     EXPECT_EQ(saved["levelProgression"].asInt(), 1);
     EXPECT_EQ(saved["missionsSave"]["MISSION_COLLECTCOINS_ONEGAME"].asInt(), 0);
+    // The saved slots name the replacements, not the validated missions: the
+    // next launch restores its current missions from them.
+    std::vector<int> slots;
+    for (const char* slot : {"MissionOne", "MissionTwo", "MissionThree"})
+        slots.push_back(saved["currentMissionToDo"][slot].asInt());
+    EXPECT_EQ(std::count(slots.begin(), slots.end(), 1), 0);
+    EXPECT_EQ(std::count(slots.begin(), slots.end(), 2), 0);
+    EXPECT_EQ(std::count(slots.begin(), slots.end(), 3), 1);
     seconds(3.0f);
     EXPECT_EQ(completed().size(), 2u);
     EXPECT_EQ(game->getLevelProgression(), 1);
@@ -303,19 +311,43 @@ TEST_F(MissionsViewTest, PauseMenuShowsStarsAndChangesNothing)
 
 TEST_F(MissionsViewTest, WithoutAReplacementTheRowLeavesTheTable)
 {
-    // Only two missions in the table: nothing replaces the completed one.
-    start(R"({"userData":{"missionsSave":{"MISSION_DISTANCE":300}}})",
-          "id;description;stars;type;comparison;target;level\n"
-          "1;Run 200 m;1;MISSION_DISTANCE;gte;200;1\n"
-          "2;Collect 3 coins in one game;2;MISSION_COLLECTCOINS_ONEGAME;gte;3;1\n");
+    // Only two missions in the table, both done: nothing replaces them.
+    start(kBothDone, "id;description;stars;type;comparison;target;level\n"
+                     "1;Run 200 m;1;MISSION_DISTANCE;gte;200;1\n"
+                     "2;Collect 3 coins in one game;2;MISSION_COLLECTCOINS_ONEGAME;gte;3;1\n");
     game->setLevelProgression(0);
     ASSERT_NE(show(), nullptr);
-    seconds(3.0f);
+    seconds(2.3f);
     EXPECT_EQ(currentIds(), (std::vector<int>{2}));
     ASSERT_NE(row(0), nullptr);
     EXPECT_EQ(row(0)->getMission()->getId(), 2);
     EXPECT_EQ(row(1), nullptr);
     EXPECT_EQ(game->getLevelProgression(), 1);
+    // The reused row is the second mission's, whose star has not appeared yet.
+    seconds(4.0f);
+    EXPECT_EQ(completed(), (std::vector<std::string>{"1", "2"}));
+    EXPECT_TRUE(currentIds().empty());
+    EXPECT_EQ(game->getLevelProgression(), 3);
+}
+
+TEST_F(MissionsViewTest, AReplacementAlreadyDoneIsRewardedAfterItsFlip)
+{
+    // Mission 4, the replacement drawn for mission 1, has nothing left to do.
+    start(R"({"userData":{"missionsSave":{"MISSION_DISTANCE":300}}})",
+          "id;description;stars;type;comparison;target;level\n"
+          "1;Run 200 m;1;MISSION_DISTANCE;gte;200;1\n"
+          "2;Collect 3 coins in one game;2;MISSION_COLLECTCOINS_ONEGAME;gte;3;1\n"
+          "3;Jump twice;1;MISSION_JUMP_ONEGAME;gte;2;1\n"
+          "4;Play no game;1;MISSION_GAMES;gte;0;1\n");
+    game->setLevelProgression(0);
+    ASSERT_NE(show(), nullptr);
+    seconds(3.3f); // star, flight and flip of mission 1
+    ASSERT_EQ(row(0)->getMission()->getId(), 4);
+    EXPECT_TRUE(row(0)->getMission()->isSuccessful());
+    EXPECT_EQ(completed(), (std::vector<std::string>{"1"}));
+    seconds(1.0f);
+    EXPECT_EQ(completed(), (std::vector<std::string>{"1", "4"}));
+    EXPECT_EQ(game->getLevelProgression(), 2);
 }
 
 TEST_F(MissionsViewTest, PopupClosedByItsButtonSettlesTheWaitingMission)

@@ -294,12 +294,9 @@ TEST_F(DailyWidgetTest, CompletedAndUnpaidOpensTheRewardEventPaidOpensThePopup)
     DailyChallengeWidget* unpaid = widget();
     unpaid->displayDailyChalenge(nullptr);
     EXPECT_EQ(inScene<DailyChallengePopup>(), nullptr);
+    EXPECT_EQ(lastEvent(), 150002);
     pf::test::step(kFrame);
     EXPECT_NE(pf::Director::shared()->getRunningScene(), home) << "the reward event took over";
-    // The reward paid through the game rules queues their earn events after it.
-    const auto& events = kz::KZInsightsConnector::getActiveConnector()->getQueue()->getEvents();
-    EXPECT_TRUE(std::any_of(events.begin(), events.end(),
-                            [](const kz::KZInsightsEvent& event) { return event.getEID() == 150002; }));
 }
 
 TEST_F(DailyWidgetTest, PlacementButtonPicturesAndNoChallenge)
