@@ -7,6 +7,7 @@
 #include "Scenes/Cells/FriendHelpCell.h"
 #include "Scenes/Cells/SocialUi.h"
 
+#include "pf/designer/MemberAssigner.h"
 #include "pf/nodes/ControlButton.h"
 #include "pf/nodes/LabelTTF.h"
 #include "pf/nodes/Sprite.h"

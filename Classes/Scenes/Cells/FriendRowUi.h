@@ -6,8 +6,6 @@
 
 #include "UserData.h"
 
-#include "pf/designer/MemberAssigner.h"
-
 #include <string>
 
 namespace kz {
