@@ -1,9 +1,9 @@
 #include "BPlaneState.h"
 
-#include "core/GameManager.h"
+#include "VehicleParts.h"
+
 #include "core/Layer.h"
 #include "core/World.h"
-#include "player/Player.h"
 #include "world/ParticleElement.h"
 #include "world/ParticleManager.h"
 #include "world/ParticleModel.h"
@@ -12,54 +12,16 @@
 
 #include "pf/actions/Actions.h"
 #include "pf/base/Array.h"
-#include "pf/nodes/Animation.h"
 #include "pf/nodes/ParticleSystem.h"
 #include "pf/nodes/Sprite.h"
-#include "pf/platform/SpriteFrameCache.h"
-
-#include <string>
 
 namespace {
 
+constexpr const char* kOwner = "BPlaneState";
 constexpr int kEffectsLayerTag = 6;
 constexpr int kDieOutActionTag = 0x5eed;
 constexpr float kBimSecondsPerUnit = 0.1f;
 constexpr float kBimFrameUnits = 2.0f;
-
-vantelo_mzk::GameManager* game()
-{
-    return vantelo_mzk::GameManager::sharedManager();
-}
-
-float gameScale()
-{
-    return game() ? game()->getScale() : 1.0f;
-}
-
-vantelo_mzk::World* world()
-{
-    return game() ? game()->getWorld() : nullptr;
-}
-
-pf::Array* carriedParticles()
-{
-    vantelo_mzk::Player* player = world() ? world()->getPlayer() : nullptr;
-    return player ? player->getParticles() : nullptr;
-}
-
-pf::Sprite* addPart(pf::Node* chassis, const char* frame, float x, float y, int z = 0)
-{
-    pf::Sprite* sprite = pf::Sprite::createWithSpriteFrameName(frame);
-    if (!sprite) return nullptr;
-    sprite->setPosition(pf::Point(x, y));
-    chassis->addChild(sprite, z);
-    return sprite;
-}
-
-void leaveCarried(pf::ParticleSystem* system)
-{
-    if (pf::Array* carried = carriedParticles()) carried->removeObject(system);
-}
 
 } // namespace
 
@@ -74,17 +36,9 @@ BPlaneState::BPlaneState(int level) : upgradeLevel(level)
 {
     init();
     smokeSystems = new pf::Array();
-    chassis = pf::Sprite::createWithSpriteFrameName("plane-chassis.png");
-    if (!chassis) {
-        kz::log("BPlaneState: no chassis, the plane is left empty");
-        return;
-    }
+    chassis = VehicleParts::addChassis(this, "plane-chassis.png", 1.0f, kOwner, "plane");
+    if (!chassis) return;
     chassis->retain();
-    const float s = gameScale();
-    chassis->setScale(s);
-    addChild(chassis);
-    const pf::Size size = chassis->getContentSize();
-    setContentSize(pf::Size(size.width * s, size.height * s));
     buildCommonsPlaneElements();
     buildUpgradePlaneElements();
 }
@@ -102,50 +56,41 @@ BPlaneState::~BPlaneState()
 
 void BPlaneState::buildCommonsPlaneElements()
 {
-    addPart(chassis, "plane-screw.png", 71, 36);
-    pf::Sprite* bim = addPart(chassis, "plane-bim-0.png", 39, 53);
+    VehicleParts::addPart(chassis, "plane-screw.png", 71, 36);
+    pf::Sprite* bim = VehicleParts::addPart(chassis, "plane-bim-0.png", 39, 53);
     if (!bim) return;
-    pf::Animation* flying = pf::Animation::create();
-    flying->setDelayPerUnit(kBimSecondsPerUnit);
-    for (int i = 0; i < 4; ++i) {
-        const std::string name = kz::createWithFormat("plane-bim-%d.png", i);
-        pf::SpriteFrame* frame = pf::SpriteFrameCache::shared()->spriteFrameByName(name);
-        if (frame) {
-            flying->addSpriteFrame(frame, kBimFrameUnits);
-        } else {
-            kz::log("BPlaneState: no sprite frame \"%s\", left out of the animation", name.c_str());
-        }
-    }
-    bim->runAction(pf::RepeatForever::create(pf::Animate::create(flying)));
+    VehicleParts::loop(bim, VehicleParts::animation(kOwner, VehicleParts::numbered("plane-bim", 4), kBimFrameUnits,
+                                                    kBimSecondsPerUnit));
 }
 
 void BPlaneState::buildUpgradePlaneElements()
 {
     const int level = upgradeLevel;
-    if (level == 1) addPart(chassis, "plane-pipe-1.png", 57, 29);
+    if (level == 1) VehicleParts::addPart(chassis, "plane-pipe-1.png", 57, 29);
     if (level >= 1) {
-        addPart(chassis, "plane-checkerboard-behind.png", 10, 45);
-        addPart(chassis, "plane-mudguard.png", 55, 18);
+        VehicleParts::addPart(chassis, "plane-checkerboard-behind.png", 10, 45);
+        VehicleParts::addPart(chassis, "plane-mudguard.png", 55, 18);
     }
     if (level == 2) {
-        if (pf::Sprite* pipe = addPart(chassis, "plane-pipe-1.png", 57, 29)) pipe->setScale(1.5f);
+        if (pf::Sprite* pipe = VehicleParts::addPart(chassis, "plane-pipe-1.png", 57, 29)) pipe->setScale(1.5f);
     }
     if (level >= 2) {
-        addPart(chassis, "plane-screw-fix.png", 75, 36);
-        addPart(chassis, "plane-below-wing.png", 40, 28);
+        VehicleParts::addPart(chassis, "plane-screw-fix.png", 75, 36);
+        VehicleParts::addPart(chassis, "plane-below-wing.png", 40, 28);
     }
     if (level == 2 || level == 3) {
-        if (pf::Sprite* mudguard = addPart(chassis, "plane-mudguard.png", 19, 20)) mudguard->setScale(0.6f);
+        if (pf::Sprite* mudguard = VehicleParts::addPart(chassis, "plane-mudguard.png", 19, 20))
+            mudguard->setScale(0.6f);
     }
     if (level >= 3) {
-        addPart(chassis, "plane-checkerboard-front.png", 61, 39);
-        addPart(chassis, "plane-seat.png", 25, 49, -1);
-        addPart(chassis, "plane-pipe-2.png", 57, 29);
+        VehicleParts::addPart(chassis, "plane-checkerboard-front.png", 61, 39);
+        VehicleParts::addPart(chassis, "plane-seat.png", 25, 49, -1);
+        VehicleParts::addPart(chassis, "plane-pipe-2.png", 57, 29);
     }
     if (level >= 4) {
-        addPart(chassis, "plane-turbo.png", 18, 24);
-        addPart(chassis, "plane-aeration.png", 26, 38);
-        addPart(chassis, "plane-flue.png", 60, 50);
+        VehicleParts::addPart(chassis, "plane-turbo.png", 18, 24);
+        VehicleParts::addPart(chassis, "plane-aeration.png", 26, 38);
+        VehicleParts::addPart(chassis, "plane-flue.png", 60, 50);
     }
 }
 
@@ -156,8 +101,8 @@ void BPlaneState::animSmoke()
         kz::log("BPlaneState: no particle model \"smoke\", the plane rises without smoke");
         return;
     }
-    const float s = gameScale();
-    vantelo_mzk::Layer* layer = world() ? world()->getLayer(kEffectsLayerTag) : nullptr;
+    const float s = VehicleParts::gameScale();
+    vantelo_mzk::Layer* layer = VehicleParts::world() ? VehicleParts::world()->getLayer(kEffectsLayerTag) : nullptr;
     pf::Ref* object = nullptr;
     PF_ARRAY_FOREACH(model->getElements(), object)
     {
@@ -180,7 +125,7 @@ void BPlaneState::animSmoke()
         if (layer) layer->addChild(system);
     }
     // Only the systems not carried yet: earlier sets may still be dying out in the list.
-    if (pf::Array* carried = carriedParticles()) {
+    if (pf::Array* carried = VehicleParts::carriedParticles()) {
         PF_ARRAY_FOREACH(smokeSystems, object)
         {
             auto* system = static_cast<pf::ParticleSystem*>(object);
@@ -200,7 +145,7 @@ void BPlaneState::letDieOut(pf::ParticleSystem* system)
     if (!system) return;
     system->stopSystem();
     if (!system->getParent() || !system->isRunning()) {
-        leaveCarried(system);
+        VehicleParts::leaveCarried(system);
         system->removeFromParentAndCleanup(true);
         return;
     }
@@ -210,7 +155,7 @@ void BPlaneState::letDieOut(pf::ParticleSystem* system)
     pf::Action* watch = pf::RepeatForever::create(pf::CallFuncN::create([](pf::Node* node) {
         auto* dying = static_cast<pf::ParticleSystem*>(node);
         if (dying->getParticleCount() > 0) return;
-        leaveCarried(dying);
+        VehicleParts::leaveCarried(dying);
         dying->removeFromParentAndCleanup(true);
     }));
     watch->setTag(kDieOutActionTag);

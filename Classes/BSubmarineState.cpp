@@ -1,11 +1,10 @@
 #include "BSubmarineState.h"
 
 #include "BPlaneState.h"
+#include "VehicleParts.h"
 
-#include "core/GameManager.h"
 #include "core/Layer.h"
 #include "core/World.h"
-#include "player/Player.h"
 #include "world/ParticleElement.h"
 #include "world/ParticleManager.h"
 #include "world/ParticleModel.h"
@@ -14,72 +13,29 @@
 
 #include "pf/actions/Actions.h"
 #include "pf/base/Array.h"
-#include "pf/nodes/Animation.h"
 #include "pf/nodes/ParticleSystem.h"
 #include "pf/nodes/Sprite.h"
-#include "pf/platform/SpriteFrameCache.h"
 #include "pf/platform/TextureCache.h"
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
 
+constexpr const char* kOwner = "BSubmarineState";
 constexpr int kEffectsLayerTag = 6;
 constexpr float kChassisScale = 0.9f;
 
-vantelo_mzk::GameManager* game()
+// Frames with their delay units, looped on the sprite; nothing without a sprite.
+void loop(pf::Sprite* sprite, const VehicleParts::Frames& frames, float secondsPerUnit)
 {
-    return vantelo_mzk::GameManager::sharedManager();
-}
-
-float gameScale()
-{
-    return game() ? game()->getScale() : 1.0f;
-}
-
-vantelo_mzk::World* world()
-{
-    return game() ? game()->getWorld() : nullptr;
-}
-
-pf::Array* carriedParticles()
-{
-    vantelo_mzk::Player* player = world() ? world()->getPlayer() : nullptr;
-    return player ? player->getParticles() : nullptr;
-}
-
-pf::Sprite* addPart(pf::Node* chassis, const char* frame, float x, float y, int z = 0)
-{
-    pf::Sprite* sprite = pf::Sprite::createWithSpriteFrameName(frame);
-    if (!sprite) return nullptr;
-    sprite->setPosition(pf::Point(x, y));
-    chassis->addChild(sprite, z);
-    return sprite;
-}
-
-// Frames with their delay units, looped on the sprite; missing frames are logged and left out.
-void loop(pf::Sprite* sprite, const std::vector<std::pair<std::string, float>>& frames, float secondsPerUnit)
-{
-    if (!sprite) return;
-    pf::Animation* animation = pf::Animation::create();
-    animation->setDelayPerUnit(secondsPerUnit);
-    for (const auto& [name, units] : frames) {
-        pf::SpriteFrame* frame = pf::SpriteFrameCache::shared()->spriteFrameByName(name);
-        if (frame) {
-            animation->addSpriteFrame(frame, units);
-        } else {
-            kz::log("BSubmarineState: no sprite frame \"%s\", left out of the animation", name.c_str());
-        }
-    }
-    sprite->runAction(pf::RepeatForever::create(pf::Animate::create(animation)));
+    if (sprite) VehicleParts::loop(sprite, VehicleParts::animation(kOwner, frames, secondsPerUnit));
 }
 
 // Off the stage and out of the hero's carried list, at once.
 void removeBubbles(pf::ParticleSystem* system)
 {
-    if (pf::Array* carried = carriedParticles()) carried->removeObject(system);
+    VehicleParts::leaveCarried(system);
     system->removeFromParentAndCleanup(true);
 }
 
@@ -95,18 +51,10 @@ BSubmarineState* BSubmarineState::create(int upgradeLevel)
 BSubmarineState::BSubmarineState(int level) : upgradeLevel(level)
 {
     init();
-    chassis = pf::Sprite::createWithSpriteFrameName("submarine-chassis.png");
-    if (!chassis) {
-        kz::log("BSubmarineState: no chassis, the submarine is left empty");
-        return;
-    }
+    // Drawn at 0.9 of the scale; the hero's size follows the full scale.
+    chassis = VehicleParts::addChassis(this, "submarine-chassis.png", kChassisScale, kOwner, "submarine");
+    if (!chassis) return;
     chassis->retain();
-    const float s = gameScale();
-    chassis->setScale(kChassisScale * s);
-    addChild(chassis);
-    // The hero's size follows the full scale, not the drawn 0.9.
-    const pf::Size size = chassis->getContentSize();
-    setContentSize(pf::Size(size.width * s, size.height * s));
     buildCommonsSubmarineElements();
     buildUpgradeSubmarineElements();
 }
@@ -121,9 +69,9 @@ BSubmarineState::~BSubmarineState()
 
 void BSubmarineState::buildCommonsSubmarineElements()
 {
-    loop(addPart(chassis, "submarine-bim-0.png", 45, 54),
+    loop(VehicleParts::addPart(chassis, "submarine-bim-0.png", 45, 54),
          {{"submarine-bim-0.png", 1.0f}, {"submarine-bim-1.png", 3.0f}, {"submarine-bim-2.png", 3.0f}}, 0.25f);
-    loop(addPart(chassis, "submarine-screw-0.png", 13, 20, -1),
+    loop(VehicleParts::addPart(chassis, "submarine-screw-0.png", 13, 20, -1),
          {{"submarine-screw-0.png", 1.0f},
           {"submarine-screw-1.png", 1.0f},
           {"submarine-screw-2.png", 1.0f},
@@ -133,19 +81,19 @@ void BSubmarineState::buildCommonsSubmarineElements()
     std::vector<std::pair<std::string, float>> periscopeFrames;
     for (int index : {0, 1, 2, 1})
         periscopeFrames.emplace_back(kz::createWithFormat("%s-%d.png", periscope, index), 1.0f);
-    loop(addPart(chassis, "submarine-periscope-0.png", 45, 76), periscopeFrames, 0.5f);
-    addPart(chassis, "submarine-windows-reflection.png", 52, 63);
+    loop(VehicleParts::addPart(chassis, "submarine-periscope-0.png", 45, 76), periscopeFrames, 0.5f);
+    VehicleParts::addPart(chassis, "submarine-windows-reflection.png", 52, 63);
 }
 
 void BSubmarineState::buildUpgradeSubmarineElements()
 {
-    if (upgradeLevel >= 1) addPart(chassis, "submarine-upgrade-1.png", 12, 16);
-    if (upgradeLevel >= 2) addPart(chassis, "submarine-upgrade-2.png", 71, 32);
+    if (upgradeLevel >= 1) VehicleParts::addPart(chassis, "submarine-upgrade-1.png", 12, 16);
+    if (upgradeLevel >= 2) VehicleParts::addPart(chassis, "submarine-upgrade-2.png", 71, 32);
     if (upgradeLevel >= 3) {
-        addPart(chassis, "submarine-upgrade-3.png", 63, 32);
-        addPart(chassis, "submarine-windows-bar.png", 40, 56);
+        VehicleParts::addPart(chassis, "submarine-upgrade-3.png", 63, 32);
+        VehicleParts::addPart(chassis, "submarine-windows-bar.png", 40, 56);
     }
-    if (upgradeLevel >= 4) addPart(chassis, "submarine-upgrade-4.png", 42, 10);
+    if (upgradeLevel >= 4) VehicleParts::addPart(chassis, "submarine-upgrade-4.png", 42, 10);
 }
 
 void BSubmarineState::animFlow()
@@ -161,7 +109,7 @@ void BSubmarineState::animFlow()
     }
     pf::ParticleSystem* system = element->getParticle();
     if (!system) return;
-    const float s = gameScale();
+    const float s = VehicleParts::gameScale();
     system->setLife(0.5f);
     system->setLifeVar(0.2f);
     system->setDuration(pf::ParticleSystem::kDurationInfinity);
@@ -182,8 +130,8 @@ void BSubmarineState::animFlow()
     if (pf::Texture2D* texture = pf::TextureCache::shared()->addImage("particles/bubble.png")) {
         system->setTexture(texture);
     }
-    if (pf::Array* carried = carriedParticles()) carried->addObject(system);
-    vantelo_mzk::Layer* layer = world() ? world()->getLayer(kEffectsLayerTag) : nullptr;
+    if (pf::Array* carried = VehicleParts::carriedParticles()) carried->addObject(system);
+    vantelo_mzk::Layer* layer = VehicleParts::world() ? VehicleParts::world()->getLayer(kEffectsLayerTag) : nullptr;
     if (layer) layer->addChild(system);
 }
 

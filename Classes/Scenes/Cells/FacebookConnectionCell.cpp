@@ -1,7 +1,5 @@
 #include "FacebookConnectionCell.h"
 
-#include "BGameManager.h"
-#include "KZFormat.h"
 #include "Scenes/Cells/SocialUi.h"
 
 #include "pf/actions/Actions.h"
@@ -20,17 +18,9 @@ FacebookConnectionCell::FacebookConnectionCell() = default;
 
 FacebookConnectionCell::~FacebookConnectionCell()
 {
-    pf::safeRelease(infoFbLbl);
-    pf::safeRelease(nbCreditsLbl);
-    pf::safeRelease(freeWordLbl);
     pf::safeRelease(facebookWordLbl);
-    pf::safeRelease(titleconnectionWordLbl);
-    pf::safeRelease(viewCredits);
-    pf::safeRelease(backgroundNode);
-    pf::safeRelease(background);
     pf::safeRelease(imgBowl);
-    pf::safeRelease(imgBones);
-    pf::safeRelease(btFacebookConnection);
+    FacebookConnectionUi<FacebookConnectionCell>::releaseMembers(*this);
 }
 
 void FacebookConnectionCell::setInfoFbLbl(pf::LabelTTF* node)
@@ -75,17 +65,8 @@ void FacebookConnectionCell::setBackground(pf::Sprite* node)
 
 bool FacebookConnectionCell::onAssignMember(pf::Ref* target, const std::string& memberName, pf::Node* node)
 {
-    PF_BIND_MEMBER(this, "infoFbLbl", pf::LabelTTF, infoFbLbl)
-    PF_BIND_MEMBER(this, "freeWordLbl", pf::LabelTTF, freeWordLbl)
-    PF_BIND_MEMBER(this, "nbCreditsLbl", pf::LabelTTF, nbCreditsLbl)
-    PF_BIND_MEMBER(this, "titleconnectionWordLbl", pf::LabelTTF, titleconnectionWordLbl)
-    PF_BIND_MEMBER(this, "backgroundNode", pf::Node, backgroundNode)
-    PF_BIND_MEMBER(this, "viewCredits", pf::Node, viewCredits)
-    PF_BIND_MEMBER(this, "btFacebookConnection", pf::Menu, btFacebookConnection)
     PF_BIND_MEMBER(this, "imgBowl", pf::Sprite, imgBowl)
-    PF_BIND_MEMBER(this, "imgBones", pf::Sprite, imgBones)
-    PF_BIND_MEMBER(this, "background", pf::Sprite, background)
-    return false;
+    return FacebookConnectionUi<FacebookConnectionCell>::assignMember(*this, target, memberName, node);
 }
 
 pf::SEL_MenuHandler FacebookConnectionCell::onResolveMenuSelector(pf::Ref* target, const std::string& selectorName)
@@ -103,23 +84,7 @@ void FacebookConnectionCell::onEnter()
 {
     pf::Node::onEnter();
     SocialUi::setFont(infoFbLbl);
-    SocialUi::setFont(nbCreditsLbl);
-    if (nbCreditsLbl) nbCreditsLbl->setString(kz::createWithFormat(" %i", kGiftAmount));
-    if (BGameManager::sharedBManager()->getIsFacebookConnectionGiftEarned()) {
-        for (pf::Node* gift : {static_cast<pf::Node*>(imgBones), static_cast<pf::Node*>(freeWordLbl),
-                               static_cast<pf::Node*>(nbCreditsLbl)})
-            if (gift) gift->setVisible(false);
-        if (infoFbLbl) infoFbLbl->setPosition(infoFbLbl->getPosition() + pf::Point(0.0f, 5.0f));
-    }
-    if (freeWordLbl) {
-        SocialUi::setFont(freeWordLbl);
-        freeWordLbl->setString(SocialUi::spaced("FBCONNECT_MONEYGIFT"));
-    }
-    if (titleconnectionWordLbl) {
-        titleconnectionWordLbl->setString(SocialUi::spaced("FBCONNECT_BUTTON"));
-        SocialUi::setFont(titleconnectionWordLbl);
-    }
-    SocialUi::setTouchPriority(btFacebookConnection, SocialUi::kControlPriority);
+    FacebookConnectionUi<FacebookConnectionCell>::enter(*this);
 }
 
 void FacebookConnectionCell::connectToFbAction(pf::Ref*)
@@ -129,15 +94,7 @@ void FacebookConnectionCell::connectToFbAction(pf::Ref*)
 
 void FacebookConnectionCell::setHasLostConnection(bool lost)
 {
-    hasLostConnection = lost;
-    if (lost) {
-        if (infoFbLbl) infoFbLbl->setString(SocialUi::translation("FBCONNECT_LOST_DESCRIPTION1"));
-        if (titleconnectionWordLbl) titleconnectionWordLbl->setString(" reconnexion");
-        if (viewCredits) viewCredits->setVisible(false);
-    } else {
-        if (infoFbLbl) infoFbLbl->setString(SocialUi::translation("FBCONNECT_DESCRIPTION"));
-        if (titleconnectionWordLbl) titleconnectionWordLbl->setString(SocialUi::spaced("FBCONNECT_BUTTON"));
-    }
+    FacebookConnectionUi<FacebookConnectionCell>::showConnection(*this, lost);
     if (!infoFbLbl) return;
     const float scale = infoFbLbl->getScale();
     auto* pulse = pf::Sequence::create(std::vector<pf::FiniteTimeAction*>{

@@ -3,6 +3,8 @@
 // social session is closed: the gift, the text and the connect button.
 // Built from "FacebookConnectionCell.ccbi".
 
+#include "Scenes/Cells/FacebookConnectionUi.h"
+
 #include "pf/designer/MemberAssigner.h"
 #include "pf/designer/SelectorResolver.h"
 #include "pf/scene/Node.h"
@@ -64,6 +66,8 @@ public:
     pf::Menu* getBtFacebookConnection() const { return btFacebookConnection; }
 
 private:
+    friend class FacebookConnectionUi<FacebookConnectionCell>;
+
     Delegate* m_delegate = nullptr;
     pf::LabelTTF* infoFbLbl = nullptr;
     pf::LabelTTF* nbCreditsLbl = nullptr;

@@ -1,10 +1,7 @@
 #include "FacebookConnectionCellMini.h"
 
-#include "BGameManager.h"
-#include "KZFormat.h"
 #include "Scenes/Cells/SocialUi.h"
 
-#include "pf/actions/Actions.h"
 #include "pf/nodes/LabelTTF.h"
 #include "pf/nodes/Menu.h"
 #include "pf/nodes/Sprite.h"
@@ -20,15 +17,7 @@ FacebookConnectionCellMini::FacebookConnectionCellMini() = default;
 
 FacebookConnectionCellMini::~FacebookConnectionCellMini()
 {
-    pf::safeRelease(infoFbLbl);
-    pf::safeRelease(nbCreditsLbl);
-    pf::safeRelease(freeWordLbl);
-    pf::safeRelease(titleconnectionWordLbl);
-    pf::safeRelease(viewCredits);
-    pf::safeRelease(backgroundNode);
-    pf::safeRelease(background);
-    pf::safeRelease(imgBones);
-    pf::safeRelease(btFacebookConnection);
+    FacebookConnectionUi<FacebookConnectionCellMini>::releaseMembers(*this);
 }
 
 void FacebookConnectionCellMini::setInfoFbLbl(pf::LabelTTF* node)
@@ -68,16 +57,7 @@ void FacebookConnectionCellMini::setBackground(pf::Sprite* node)
 
 bool FacebookConnectionCellMini::onAssignMember(pf::Ref* target, const std::string& memberName, pf::Node* node)
 {
-    PF_BIND_MEMBER(this, "infoFbLbl", pf::LabelTTF, infoFbLbl)
-    PF_BIND_MEMBER(this, "freeWordLbl", pf::LabelTTF, freeWordLbl)
-    PF_BIND_MEMBER(this, "nbCreditsLbl", pf::LabelTTF, nbCreditsLbl)
-    PF_BIND_MEMBER(this, "imgBones", pf::Sprite, imgBones)
-    PF_BIND_MEMBER(this, "titleconnectionWordLbl", pf::LabelTTF, titleconnectionWordLbl)
-    PF_BIND_MEMBER(this, "backgroundNode", pf::Node, backgroundNode)
-    PF_BIND_MEMBER(this, "viewCredits", pf::Node, viewCredits)
-    PF_BIND_MEMBER(this, "background", pf::Sprite, background)
-    PF_BIND_MEMBER(this, "btFacebookConnection", pf::Menu, btFacebookConnection)
-    return false;
+    return FacebookConnectionUi<FacebookConnectionCellMini>::assignMember(*this, target, memberName, node);
 }
 
 pf::SEL_MenuHandler FacebookConnectionCellMini::onResolveMenuSelector(pf::Ref* target, const std::string& selectorName)
@@ -94,24 +74,8 @@ pf::SEL_ControlHandler FacebookConnectionCellMini::onResolveControlSelector(pf::
 void FacebookConnectionCellMini::onEnter()
 {
     pf::TableViewCell::onEnter();
-    SocialUi::setFont(nbCreditsLbl);
-    if (nbCreditsLbl) nbCreditsLbl->setString(kz::createWithFormat(" %i", kGiftAmount));
-    if (BGameManager::sharedBManager()->getIsFacebookConnectionGiftEarned()) {
-        for (pf::Node* gift : {static_cast<pf::Node*>(imgBones), static_cast<pf::Node*>(freeWordLbl),
-                               static_cast<pf::Node*>(nbCreditsLbl)})
-            if (gift) gift->setVisible(false);
-        if (infoFbLbl) infoFbLbl->setPosition(infoFbLbl->getPosition() + pf::Point(0.0f, 5.0f));
-    }
-    if (freeWordLbl) {
-        SocialUi::setFont(freeWordLbl);
-        freeWordLbl->setString(SocialUi::spaced("FBCONNECT_MONEYGIFT"));
-    }
+    FacebookConnectionUi<FacebookConnectionCellMini>::enter(*this);
     if (infoFbLbl) infoFbLbl->setString(SocialUi::translation("FBCONNECT_DESCRIPTION"));
-    if (titleconnectionWordLbl) {
-        titleconnectionWordLbl->setString(SocialUi::spaced("FBCONNECT_BUTTON"));
-        SocialUi::setFont(titleconnectionWordLbl);
-    }
-    SocialUi::setTouchPriority(btFacebookConnection, SocialUi::kControlPriority);
 }
 
 void FacebookConnectionCellMini::connectToFbAction(pf::Ref*)
@@ -121,13 +85,5 @@ void FacebookConnectionCellMini::connectToFbAction(pf::Ref*)
 
 void FacebookConnectionCellMini::setHasLostConnection(bool lost)
 {
-    hasLostConnection = lost;
-    if (lost) {
-        if (infoFbLbl) infoFbLbl->setString(SocialUi::translation("FBCONNECT_LOST_DESCRIPTION1"));
-        if (titleconnectionWordLbl) titleconnectionWordLbl->setString(" reconnexion");
-        if (viewCredits) viewCredits->setVisible(false);
-    } else {
-        if (infoFbLbl) infoFbLbl->setString(SocialUi::translation("FBCONNECT_DESCRIPTION"));
-        if (titleconnectionWordLbl) titleconnectionWordLbl->setString(SocialUi::spaced("FBCONNECT_BUTTON"));
-    }
+    FacebookConnectionUi<FacebookConnectionCellMini>::showConnection(*this, lost);
 }

@@ -3,6 +3,8 @@
 // shown while the social session is closed: the gift, the text and the connect button.
 // Built from "FacebookConnectionCellMini.ccbi".
 
+#include "Scenes/Cells/FacebookConnectionUi.h"
+
 #include "pf/designer/MemberAssigner.h"
 #include "pf/designer/SelectorResolver.h"
 #include "pf/lists/TableViewCell.h"
@@ -62,6 +64,8 @@ public:
     pf::Menu* getBtFacebookConnection() const { return btFacebookConnection; }
 
 private:
+    friend class FacebookConnectionUi<FacebookConnectionCellMini>;
+
     pf::LabelTTF* infoFbLbl = nullptr;
     pf::LabelTTF* nbCreditsLbl = nullptr;
     pf::LabelTTF* freeWordLbl = nullptr;

@@ -3,6 +3,7 @@
 // each with a name, a picture and a check box. Built from "FriendsCell.ccbi".
 
 #include "FriendPicture.h"
+#include "Scenes/Cells/FriendRowUi.h"
 #include "UserData.h"
 
 #include "KZCheckBoxDelegate.h"
@@ -104,7 +105,7 @@ public:
     kz::KZCheckBox* getCheckAllBox() const { return checkAll; }
 
 private:
-    void toggle(kz::KZCheckBox* box);
+    friend class FriendRowUi<FriendCell>;
 
     pf::Node* containerFriendsCell1 = nullptr;
     pf::Node* containerFriendsCell2 = nullptr;

@@ -3,6 +3,7 @@
 // with a name, a picture and a check box. Built from "FriendsHelpCell.ccbi".
 
 #include "FriendPicture.h"
+#include "Scenes/Cells/FriendRowUi.h"
 #include "UserData.h"
 
 #include "KZCheckBoxDelegate.h"
@@ -79,7 +80,7 @@ public:
     kz::KZCheckBox* getCheckAllBox() const { return checkAll; }
 
 private:
-    void toggle(kz::KZCheckBox* box);
+    friend class FriendRowUi<FriendHelpCell>;
 
     pf::Node* containerFriendsCell1 = nullptr;
     pf::Node* containerFriendsCell2 = nullptr;

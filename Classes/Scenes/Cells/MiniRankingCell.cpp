@@ -1,6 +1,7 @@
 #include "MiniRankingCell.h"
 
 #include "KZFormat.h"
+#include "Scenes/Cells/RankingRowUi.h"
 #include "Scenes/Cells/SocialUi.h"
 
 #include "pf/nodes/ControlButton.h"
@@ -8,6 +9,15 @@
 #include "pf/nodes/Sprite.h"
 #include "pf/scene/LayerColor.h"
 #include "pf/scene/LayerGradient.h"
+
+static_assert(MiniRankingCell::kMiniRankingCellUser == RankingRowUi::kUser &&
+                  MiniRankingCell::kMiniRankingCellInviteFriends == RankingRowUi::kInviteFriends &&
+                  MiniRankingCell::kMiniRankingCellSeparator == RankingRowUi::kSeparator,
+              "row kinds as the shared helper numbers them");
+static_assert(MiniRankingCell::kMiniRankingCellStyleLight == RankingRowUi::kStyleLight &&
+                  MiniRankingCell::kMiniRankingCellStyleDark == RankingRowUi::kStyleDark &&
+                  MiniRankingCell::kMiniRankingCellStyleOwn == RankingRowUi::kStyleOwn,
+              "row styles as the shared helper numbers them");
 
 MiniRankingCell* MiniRankingCell::create()
 {
@@ -102,28 +112,12 @@ void MiniRankingCell::onExit()
 
 void MiniRankingCell::clear()
 {
-    if (viewInviteFriends) viewInviteFriends->setVisible(false);
-    if (viewFriends) viewFriends->setVisible(false);
-    if (viewSeparator) viewSeparator->setVisible(false);
+    RankingRowUi::hide({viewInviteFriends, viewFriends, viewSeparator});
 }
 
 void MiniRankingCell::setStyle(MiniRankingCellStyle style)
 {
-    pf::Color3B back = SocialUi::kWhite;
-    pf::Color3B text = SocialUi::kDarkTurquoise;
-    if (style == kMiniRankingCellStyleLight) {
-        back = SocialUi::kTurquoise;
-    } else if (style == kMiniRankingCellStyleDark) {
-        back = SocialUi::kDarkTurquoise;
-        text = SocialUi::kWhite;
-    } else if (style == kMiniRankingCellStyleOwn) {
-        back = SocialUi::kOrange;
-        text = SocialUi::kWhite;
-    }
-    if (background) background->setColor(back);
-    if (backgroundInvite) backgroundInvite->setColor(back);
-    for (pf::LabelTTF* label : {nameLbl, rankLbl, distLbl})
-        if (label) label->setColor(text);
+    RankingRowUi::paint(style, true, {background, backgroundInvite}, {nameLbl, rankLbl, distLbl});
 }
 
 void MiniRankingCell::initRankingCell(MiniRankingCellType type, MiniRankingCellStyle style,
@@ -131,27 +125,13 @@ void MiniRankingCell::initRankingCell(MiniRankingCellType type, MiniRankingCellS
 {
     clear();
     setStyle(style);
-    if (type == kMiniRankingCellInviteFriends) {
-        if (viewInviteFriends) viewInviteFriends->setVisible(true);
-        SocialUi::setTouchPriority(btInviteFriends, SocialUi::kControlPriority);
-        return;
-    }
-    if (type == kMiniRankingCellSeparator) {
-        if (viewSeparator) viewSeparator->setVisible(true);
-        return;
-    }
-    if (type != kMiniRankingCellUser || !user) return;
+    if (!RankingRowUi::showKind(type, user != nullptr, viewInviteFriends, btInviteFriends, viewSeparator)) return;
 
     m_picture.user = user;
     rankingType = ranking;
     if (nameLbl) nameLbl->setString(user->getName());
     if (distLbl) distLbl->setString(kz::createWithFormat("%d m", user->getMaxDistance()));
-    const std::string rank = kz::createWithFormat("%d", user->getRank(ranking));
-    if (rankLbl) {
-        rankLbl->setString(rank);
-        const int length = static_cast<int>(rank.size());
-        rankLbl->setFontSize(length <= 2 ? 30.0f : static_cast<float>(60 / length));
-    }
+    RankingRowUi::showRank(rankLbl, user->getRank(ranking), 30);
     if (nbStar) nbStar->setString(kz::createWithFormat("%d", user->getCurrentLevel()));
     if (viewFriends) viewFriends->setVisible(true);
     loadPicture();
@@ -168,8 +148,7 @@ void MiniRankingCell::loadPicture()
 
 void MiniRankingCell::pictureDownloaded(kz::KZImageDownloader* downloader, pf::Image* image)
 {
-    FriendPicture::Slot* slots[] = {&m_picture};
-    FriendPicture::completed(slots, 1, downloader, image);
+    RankingRowUi::pictureDownloaded(m_picture, downloader, image);
 }
 
 void MiniRankingCell::inviteFriendsAction(pf::Ref*, pf::ControlEvent)

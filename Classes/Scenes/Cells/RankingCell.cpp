@@ -1,6 +1,7 @@
 #include "RankingCell.h"
 
 #include "KZFormat.h"
+#include "Scenes/Cells/RankingRowUi.h"
 #include "Scenes/Cells/SocialUi.h"
 
 #include "pf/nodes/ControlButton.h"
@@ -16,6 +17,14 @@ const FriendPicture::Variant kPictureVariant = {RankingCell::kDefaultPicture, Fr
                                                 FriendPicture::kGuardAddressAndId, true};
 
 } // namespace
+
+static_assert(RankingCell::kRankingCellUser == RankingRowUi::kUser &&
+                  RankingCell::kRankingCellInviteFriends == RankingRowUi::kInviteFriends &&
+                  RankingCell::kRankingCellSeparator == RankingRowUi::kSeparator,
+              "row kinds as the shared helper numbers them");
+static_assert(RankingCell::kRankingCellStyleLight == RankingRowUi::kStyleLight &&
+                  RankingCell::kRankingCellStyleOwn == RankingRowUi::kStyleOwn,
+              "row styles as the shared helper numbers them");
 
 RankingCell* RankingCell::create()
 {
@@ -86,24 +95,12 @@ void RankingCell::onExit()
 
 void RankingCell::clear()
 {
-    if (viewInviteFriends) viewInviteFriends->setVisible(false);
-    if (viewUser) viewUser->setVisible(false);
-    if (viewSeparator) viewSeparator->setVisible(false);
+    RankingRowUi::hide({viewInviteFriends, viewUser, viewSeparator});
 }
 
 void RankingCell::setStyle(RankingCellStyle style)
 {
-    pf::Color3B back = SocialUi::kWhite;
-    pf::Color3B text = SocialUi::kDarkTurquoise;
-    if (style == kRankingCellStyleLight) {
-        back = SocialUi::kTurquoise;
-    } else if (style == kRankingCellStyleOwn) {
-        back = SocialUi::kOrange;
-        text = SocialUi::kWhite;
-    }
-    if (background) background->setColor(back);
-    for (pf::LabelTTF* label : {nameLbl, rankLbl, distanceLbl})
-        if (label) label->setColor(text);
+    RankingRowUi::paint(style, false, {background}, {nameLbl, rankLbl, distanceLbl});
 }
 
 void RankingCell::initRankingCell(RankingCellType type, RankingCellStyle style, std::shared_ptr<UserData> user,
@@ -111,28 +108,14 @@ void RankingCell::initRankingCell(RankingCellType type, RankingCellStyle style, 
 {
     clear();
     setStyle(style);
-    if (type == kRankingCellInviteFriends) {
-        if (viewInviteFriends) viewInviteFriends->setVisible(true);
-        SocialUi::setTouchPriority(btInviteFriends, SocialUi::kControlPriority);
-        return;
-    }
-    if (type == kRankingCellSeparator) {
-        if (viewSeparator) viewSeparator->setVisible(true);
-        return;
-    }
-    if (type != kRankingCellUser || !user) return;
+    if (!RankingRowUi::showKind(type, user != nullptr, viewInviteFriends, btInviteFriends, viewSeparator)) return;
 
     m_picture.user = user;
     if (nameLbl) nameLbl->setString(user->getName());
     if (distanceLbl)
         distanceLbl->setString(
             kz::createWithFormat("%s : %d m", SocialUi::translation("HOME_BESTSCORE").c_str(), user->getMaxDistance()));
-    const std::string rank = kz::createWithFormat("%d", user->getRank(ranking));
-    if (rankLbl) {
-        rankLbl->setString(rank);
-        const int length = static_cast<int>(rank.size());
-        rankLbl->setFontSize(length <= 2 ? 24.0f : static_cast<float>(48 / length));
-    }
+    RankingRowUi::showRank(rankLbl, user->getRank(ranking), 24);
     if (levelLbl) levelLbl->setString(kz::createWithFormat("%d", user->getCurrentLevel()));
     if (viewUser) viewUser->setVisible(true);
     loadPicture();
@@ -146,8 +129,7 @@ void RankingCell::loadPicture()
 
 void RankingCell::pictureDownloaded(kz::KZImageDownloader* downloader, pf::Image* image)
 {
-    FriendPicture::Slot* slots[] = {&m_picture};
-    FriendPicture::completed(slots, 1, downloader, image);
+    RankingRowUi::pictureDownloaded(m_picture, downloader, image);
 }
 
 void RankingCell::inviteFriendsAction(pf::Ref*, pf::ControlEvent)

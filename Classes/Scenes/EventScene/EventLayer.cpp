@@ -52,8 +52,6 @@ constexpr const char* kItemsSheet = "items_shop.plist";
 constexpr int kVeilZOrder = 1000;
 constexpr std::size_t kSharkPieces = 12;
 
-enum Kind { kLabel = 0, kSprite = 1, kNode = 2 };
-
 std::string tr(const char* key)
 {
     if (!key || !*key) return std::string();
@@ -106,6 +104,29 @@ pf::CallFunc* call(pf::Ref* target, pf::SEL_CallFunc selector)
     return pf::CallFunc::create(target, selector);
 }
 
+pf::FiniteTimeAction* smokePuff()
+{
+    return kz::loadFrameAnimation("smoke-%i.png", 0.04f, 1, -1, 1);
+}
+
+// After delay the gift shows, 1.3 s later it goes in a puff of smoke.
+pf::FiniteTimeAction* giftPuff(pf::Ref* target, float delay, pf::SEL_CallFunc showGift, pf::SEL_CallFunc hideGift)
+{
+    return seq({pf::DelayTime::create(delay), call(target, showGift), pf::DelayTime::create(1.3f),
+                call(target, hideGift), pf::FadeIn::create(0.0f),
+                pf::CallFunc::create([] { BSoundManager::sharedSoundManager()->onExpEnvironment(nullptr); }),
+                smokePuff(), pf::FadeOut::create(0.0f)});
+}
+
+// Shown transparent, faded in after delay.
+void revealAfter(pf::Sprite* icon, float delay)
+{
+    if (!icon) return;
+    icon->setOpacity(0);
+    icon->setVisible(true);
+    icon->runAction(seq({pf::DelayTime::create(delay), pf::FadeIn::create(0.2f)}));
+}
+
 } // namespace
 
 EventLayer::EventLayerObject* EventLayer::EventLayerObject::create(const std::string& text, int value)
@@ -124,52 +145,52 @@ EventLayer* EventLayer::create()
 
 EventLayer::EventLayer()
     : m_bound{
-          {"txtShare", kLabel, nullptr},
-          {"txtContinue", kLabel, nullptr},
-          {"levelNumLbl", kLabel, nullptr},
-          {"levelWordLbl", kLabel, nullptr},
-          {"txt_coins_mission", kLabel, nullptr},
-          {"distanceLbl", kLabel, nullptr},
-          {"unityDistanceLbl", kLabel, nullptr},
-          {"progressLbl", kLabel, nullptr},
-          {"distance_borne", kLabel, nullptr},
-          {"txt_coins", kLabel, nullptr},
-          {"distance_new_borne", kLabel, nullptr},
-          {"distance_new_borne_bis", kLabel, nullptr},
-          {"bim", kSprite, nullptr},
-          {"gift_mission", kSprite, nullptr},
-          {"gift_coins_mission", kSprite, nullptr},
-          {"gift_bones_mission", kSprite, nullptr},
-          {"gift_mushroom1_mission", kSprite, nullptr},
-          {"gift_mushroom2_mission", kSprite, nullptr},
-          {"gift_mushroom3_mission", kSprite, nullptr},
-          {"gift_puzzleShark_levelUp", kSprite, nullptr},
-          {"friendPicture", kSprite, nullptr},
-          {"myPicture", kSprite, nullptr},
-          {"stars", kSprite, nullptr},
-          {"imgBestScore", kSprite, nullptr},
-          {"rewardIcon", kSprite, nullptr},
-          {"rewardPuzzle", kSprite, nullptr},
-          {"milestone", kSprite, nullptr},
-          {"colineMilestone", kSprite, nullptr},
-          {"colineBackground", kSprite, nullptr},
-          {"gift", kSprite, nullptr},
-          {"gift_coins", kSprite, nullptr},
-          {"gift_bones", kSprite, nullptr},
-          {"gift_puzzleShark", kSprite, nullptr},
-          {"gift_mushroom1", kSprite, nullptr},
-          {"gift_mushroom2", kSprite, nullptr},
-          {"gift_mushroom3", kSprite, nullptr},
-          {"suit", kSprite, nullptr},
-          {"suit2", kSprite, nullptr},
-          {"cadenasLock", kSprite, nullptr},
-          {"cadenasUnlock", kSprite, nullptr},
-          {"friendBlock", kNode, nullptr},
-          {"myBlock", kNode, nullptr},
-          {"rewardC1", kNode, nullptr},
-          {"rewardC2", kNode, nullptr},
-          {"borneContainer", kNode, nullptr},
-          {"nodeMilestone", kNode, nullptr},
+          {"txtShare", NamedMembers::kLabel, nullptr},
+          {"txtContinue", NamedMembers::kLabel, nullptr},
+          {"levelNumLbl", NamedMembers::kLabel, nullptr},
+          {"levelWordLbl", NamedMembers::kLabel, nullptr},
+          {"txt_coins_mission", NamedMembers::kLabel, nullptr},
+          {"distanceLbl", NamedMembers::kLabel, nullptr},
+          {"unityDistanceLbl", NamedMembers::kLabel, nullptr},
+          {"progressLbl", NamedMembers::kLabel, nullptr},
+          {"distance_borne", NamedMembers::kLabel, nullptr},
+          {"txt_coins", NamedMembers::kLabel, nullptr},
+          {"distance_new_borne", NamedMembers::kLabel, nullptr},
+          {"distance_new_borne_bis", NamedMembers::kLabel, nullptr},
+          {"bim", NamedMembers::kSprite, nullptr},
+          {"gift_mission", NamedMembers::kSprite, nullptr},
+          {"gift_coins_mission", NamedMembers::kSprite, nullptr},
+          {"gift_bones_mission", NamedMembers::kSprite, nullptr},
+          {"gift_mushroom1_mission", NamedMembers::kSprite, nullptr},
+          {"gift_mushroom2_mission", NamedMembers::kSprite, nullptr},
+          {"gift_mushroom3_mission", NamedMembers::kSprite, nullptr},
+          {"gift_puzzleShark_levelUp", NamedMembers::kSprite, nullptr},
+          {"friendPicture", NamedMembers::kSprite, nullptr},
+          {"myPicture", NamedMembers::kSprite, nullptr},
+          {"stars", NamedMembers::kSprite, nullptr},
+          {"imgBestScore", NamedMembers::kSprite, nullptr},
+          {"rewardIcon", NamedMembers::kSprite, nullptr},
+          {"rewardPuzzle", NamedMembers::kSprite, nullptr},
+          {"milestone", NamedMembers::kSprite, nullptr},
+          {"colineMilestone", NamedMembers::kSprite, nullptr},
+          {"colineBackground", NamedMembers::kSprite, nullptr},
+          {"gift", NamedMembers::kSprite, nullptr},
+          {"gift_coins", NamedMembers::kSprite, nullptr},
+          {"gift_bones", NamedMembers::kSprite, nullptr},
+          {"gift_puzzleShark", NamedMembers::kSprite, nullptr},
+          {"gift_mushroom1", NamedMembers::kSprite, nullptr},
+          {"gift_mushroom2", NamedMembers::kSprite, nullptr},
+          {"gift_mushroom3", NamedMembers::kSprite, nullptr},
+          {"suit", NamedMembers::kSprite, nullptr},
+          {"suit2", NamedMembers::kSprite, nullptr},
+          {"cadenasLock", NamedMembers::kSprite, nullptr},
+          {"cadenasUnlock", NamedMembers::kSprite, nullptr},
+          {"friendBlock", NamedMembers::kNode, nullptr},
+          {"myBlock", NamedMembers::kNode, nullptr},
+          {"rewardC1", NamedMembers::kNode, nullptr},
+          {"rewardC2", NamedMembers::kNode, nullptr},
+          {"borneContainer", NamedMembers::kNode, nullptr},
+          {"nodeMilestone", NamedMembers::kNode, nullptr},
       }
 {
     m_gameScale = BGameManager::sharedBManager()->getScale();
@@ -179,8 +200,7 @@ EventLayer::~EventLayer()
 {
     pf::NotificationCenter::shared()->removeAllObservers(this);
     pf::SpriteFrameCache::shared()->removeSpriteFramesFromFile(kItemsSheet);
-    for (Bound& bound : m_bound)
-        pf::safeRelease(bound.node);
+    NamedMembers::releaseAll(m_bound);
     pf::safeRelease(firstTitleLbl);
     pf::safeRelease(legendLbl);
     pf::safeRelease(containerTitle);
@@ -282,18 +302,11 @@ bool EventLayer::onAssignMember(pf::Ref* target, const std::string& memberName, 
     PF_BIND_MEMBER(this, "bestScoreContainer", pf::Node, bestScoreContainer)
     PF_BIND_MEMBER(this, "challengeCompletedContainer", pf::Node, challengeCompletedContainer)
     if (target != this) return false;
-    for (Bound& bound : m_bound) {
-        if (memberName != bound.name) continue;
-        pf::Node* typed = node;
-        if (bound.kind == kLabel && !dynamic_cast<pf::LabelTTF*>(node)) typed = nullptr;
-        if (bound.kind == kSprite && !dynamic_cast<pf::Sprite*>(node)) typed = nullptr;
-        pf::assignRetained(bound.node, typed);
-        if (!bound.node)
-            ::pf::log("Assertion failed: (%s), function %s, file %s, line %d.", bound.name, __func__, __FILE__,
-                      __LINE__);
-        return true;
-    }
-    return false;
+    const Bound* bound = NamedMembers::assign(m_bound, memberName, node);
+    if (!bound) return false;
+    if (!bound->node)
+        ::pf::log("Assertion failed: (%s), function %s, file %s, line %d.", bound->name, __func__, __FILE__, __LINE__);
+    return true;
 }
 
 pf::SEL_ControlHandler EventLayer::onResolveControlSelector(pf::Ref* target, const std::string& selectorName)
@@ -310,23 +323,17 @@ pf::SEL_MenuHandler EventLayer::onResolveMenuSelector(pf::Ref*, const std::strin
 
 pf::LabelTTF* EventLayer::label(const std::string& memberName) const
 {
-    for (const Bound& bound : m_bound)
-        if (bound.kind == kLabel && memberName == bound.name) return static_cast<pf::LabelTTF*>(bound.node);
-    return nullptr;
+    return static_cast<pf::LabelTTF*>(NamedMembers::find(m_bound, memberName, NamedMembers::kLabel));
 }
 
 pf::Sprite* EventLayer::sprite(const std::string& memberName) const
 {
-    for (const Bound& bound : m_bound)
-        if (bound.kind == kSprite && memberName == bound.name) return static_cast<pf::Sprite*>(bound.node);
-    return nullptr;
+    return static_cast<pf::Sprite*>(NamedMembers::find(m_bound, memberName, NamedMembers::kSprite));
 }
 
 pf::Node* EventLayer::node(const std::string& memberName) const
 {
-    for (const Bound& bound : m_bound)
-        if (memberName == bound.name) return bound.node;
-    return nullptr;
+    return NamedMembers::find(m_bound, memberName, NamedMembers::kAnyKind);
 }
 
 void EventLayer::onEnter()
@@ -428,9 +435,7 @@ void EventLayer::shareAndContinue(pf::Ref*, pf::ControlEvent)
 {
     if (m_veil || m_leaving) return;
     BSoundManager::sharedSoundManager()->onClick();
-    show(btShare, false);
-    show(label("txtContinue"), false);
-    show(label("txtShare"), false);
+    showShareButtons(false);
 
     const pf::Size window = winSize();
     m_veil = BackgroundShare::create(pf::Color4B(0, 0, 0, 60), window.width, window.height);
@@ -510,11 +515,16 @@ void EventLayer::shareSucceeded(pf::Ref*)
 
 void EventLayer::restoreAfterRefusedShare()
 {
-    show(btShare, true);
-    show(label("txtContinue"), true);
-    show(label("txtShare"), true);
+    showShareButtons(true);
     removeVeil();
     kz::hideLoadIndicator(kz::LoadIndicator(kShareLoadId));
+}
+
+void EventLayer::showShareButtons(bool visible)
+{
+    show(btShare, visible);
+    show(label("txtContinue"), visible);
+    show(label("txtShare"), visible);
 }
 
 // ---- Friend beaten, best distance, missions, daily challenge --------------
@@ -527,9 +537,7 @@ void EventLayer::refreshFriendBeaten()
         return;
     }
     if (!beaten->getFacebookId().empty()) {
-        show(btShare, true);
-        show(label("txtContinue"), true);
-        show(label("txtShare"), true);
+        showShareButtons(true);
     }
     show(lvlUpContainer, false);
     show(friendBeatenContainer, true);
@@ -611,9 +619,7 @@ void EventLayer::launchThirdPartFriendBeatenAnimation()
 
 void EventLayer::refreshBestScore()
 {
-    show(btShare, true);
-    show(label("txtContinue"), true);
-    show(label("txtShare"), true);
+    showShareButtons(true);
     show(lvlUpContainer, false);
     show(friendBeatenContainer, false);
     show(bestScoreContainer, true);
@@ -635,9 +641,7 @@ void EventLayer::refreshMissions()
         firstTitleLbl->setString(tr("ENDSCREEN_MISSIONS_TITLE"));
         firstTitleLbl->setPosition(pf::Point(firstTitleLbl->getPositionX(), firstTitleLbl->getPositionY() + 10.0f));
     }
-    show(btShare, false);
-    show(label("txtContinue"), false);
-    show(label("txtShare"), false);
+    showShareButtons(false);
     show(lvlUpContainer, false);
     show(friendBeatenContainer, false);
     show(firstRankingContainer, false);
@@ -675,9 +679,7 @@ void EventLayer::refreshDailyChallenge()
     daily->rewardPlayer();
     pf::NotificationCenter::shared()->postNotification(BGameManager::kLevelDailyAndMileRewardNotification);
 
-    show(btShare, false);
-    show(label("txtContinue"), false);
-    show(label("txtShare"), false);
+    showShareButtons(false);
     show(lvlUpContainer, false);
     show(friendBeatenContainer, false);
     show(firstRankingContainer, false);
@@ -737,8 +739,7 @@ void EventLayer::launchFirstPartChallengeCompletedAnimation()
     fade(label("progressLbl"), 255);
     pf::Sprite* icon = sprite("rewardIcon");
     fade(icon, 0);
-    if (pf::Sprite* smoke = addSmoke(challengeCompletedContainer, icon, false))
-        smoke->runAction(kz::loadFrameAnimation("smoke-%i.png", 0.04f, 1, -1, 1));
+    if (pf::Sprite* smoke = addSmoke(challengeCompletedContainer, icon, false)) smoke->runAction(smokePuff());
     if (!icon) {
         launchSecondPartChallengeCompletedAnimation();
         return;
@@ -775,7 +776,7 @@ void EventLayer::launchSecondPartChallengeCompletedAnimation()
     show(sprite("rewardPuzzle"), puzzle == 1 && ownedPieces() <= 11);
     if (challengeCompletedContainer) challengeCompletedContainer->removeChildByTag(kSmokeTag, true);
     if (pf::Sprite* smoke = addSmoke(challengeCompletedContainer, sprite("rewardIcon"), false))
-        smoke->runAction(kz::loadFrameAnimation("smoke-%i.png", 0.04f, 1, -1, 1));
+        smoke->runAction(smokePuff());
     addChest(day);
 }
 
@@ -869,9 +870,7 @@ EventLayer::LotteryOutcome EventLayer::drawReward(int level, int r, int pieces)
 void EventLayer::refreshLevelUp()
 {
     BGameManager* game = BGameManager::sharedBManager();
-    show(btShare, true);
-    show(label("txtContinue"), true);
-    show(label("txtShare"), true);
+    showShareButtons(true);
     for (const char* icon : {"gift_puzzleShark_levelUp", "gift_bones_mission", "gift_coins_mission",
                              "gift_mushroom1_mission", "gift_mushroom2_mission", "gift_mushroom3_mission"})
         show(sprite(icon), false);
@@ -928,12 +927,8 @@ void EventLayer::launchPartMissionCompleted()
     pf::Sprite* smoke = addSmoke(lvlUpContainer, sprite("gift_mission"), false);
     if (!smoke) return;
     smoke->setOpacity(0);
-    smoke->runAction(
-        seq({pf::DelayTime::create(0.0f), call(this, callfunc_selector(EventLayer::setVisibleTrueGiftMission)),
-             pf::DelayTime::create(1.3f), call(this, callfunc_selector(EventLayer::setVisibleFalseGiftMission)),
-             pf::FadeIn::create(0.0f),
-             pf::CallFunc::create([] { BSoundManager::sharedSoundManager()->onExpEnvironment(nullptr); }),
-             kz::loadFrameAnimation("smoke-%i.png", 0.04f, 1, -1, 1), pf::FadeOut::create(0.0f)}));
+    smoke->runAction(giftPuff(this, 0.0f, callfunc_selector(EventLayer::setVisibleTrueGiftMission),
+                              callfunc_selector(EventLayer::setVisibleFalseGiftMission)));
 }
 
 void EventLayer::setVisibleTrueGiftMission()
@@ -966,21 +961,13 @@ void EventLayer::rewardText(pf::LabelTTF* text, float delay, const std::string& 
 
 void EventLayer::animMissionCoins(float delay, int amount)
 {
-    if (pf::Sprite* icon = sprite("gift_coins_mission")) {
-        icon->setOpacity(0);
-        icon->setVisible(true);
-        icon->runAction(seq({pf::DelayTime::create(delay), pf::FadeIn::create(0.2f)}));
-    }
+    revealAfter(sprite("gift_coins_mission"), delay);
     rewardText(label("txt_coins_mission"), delay, tr("CREDITS_MONEY1"), amount, 0.0f);
 }
 
 void EventLayer::animMissionBones(float delay, int amount)
 {
-    if (pf::Sprite* icon = sprite("gift_bones_mission")) {
-        icon->setOpacity(0);
-        icon->setVisible(true);
-        icon->runAction(seq({pf::DelayTime::create(delay), pf::FadeIn::create(0.2f)}));
-    }
+    revealAfter(sprite("gift_bones_mission"), delay);
     rewardText(label("txt_coins_mission"), delay, tr("CREDITS_MONEY2"), amount, 0.0f);
 }
 
@@ -1006,21 +993,17 @@ void EventLayer::animMissionMushroom(float delay, int quantity, Mushroom::Mushro
     for (int n = 1; n <= 3; ++n) {
         pf::Sprite* icon = sprite(icons[n - 1]);
         if (!icon) continue;
-        icon->setVisible(n == static_cast<int>(type));
-        if (n != static_cast<int>(type)) continue;
-        icon->setOpacity(0);
-        icon->runAction(seq({pf::DelayTime::create(delay), pf::FadeIn::create(0.2f)}));
+        if (n == static_cast<int>(type))
+            revealAfter(icon, delay);
+        else
+            icon->setVisible(false);
     }
     rewardText(label("txt_coins_mission"), delay, tr(mushroomText(type)), quantity, 0.0f);
 }
 
 void EventLayer::animLevelUpPuzzleShark(float delay)
 {
-    if (pf::Sprite* icon = sprite("gift_puzzleShark_levelUp")) {
-        icon->setVisible(true);
-        icon->setOpacity(0);
-        icon->runAction(seq({pf::DelayTime::create(delay), pf::FadeIn::create(0.2f)}));
-    }
+    revealAfter(sprite("gift_puzzleShark_levelUp"), delay);
     fade(label("txt_coins_mission"), 0);
 }
 
@@ -1198,11 +1181,8 @@ void EventLayer::animMilestone(float d)
     pf::Sprite* smoke = addSmoke(node("borneContainer"), sprite("gift"), true);
     if (!smoke) return;
     smoke->setOpacity(0);
-    smoke->runAction(seq({pf::DelayTime::create(d), call(this, callfunc_selector(EventLayer::setVisibleTrueGift)),
-                          pf::DelayTime::create(1.3f), call(this, callfunc_selector(EventLayer::setVisibleFalseGift)),
-                          pf::FadeIn::create(0.0f),
-                          pf::CallFunc::create([] { BSoundManager::sharedSoundManager()->onExpEnvironment(nullptr); }),
-                          kz::loadFrameAnimation("smoke-%i.png", 0.04f, 1, -1, 1), pf::FadeOut::create(0.0f)}));
+    smoke->runAction(giftPuff(this, d, callfunc_selector(EventLayer::setVisibleTrueGift),
+                              callfunc_selector(EventLayer::setVisibleFalseGift)));
 }
 
 void EventLayer::setVisibleTrueGift()

@@ -6,6 +6,7 @@
 
 #include "Milestone.h"
 #include "Mushroom.h"
+#include "Scenes/NamedMembers.h"
 #include "Suit.h"
 
 #include "pf/designer/MemberAssigner.h"
@@ -161,6 +162,8 @@ private:
     void refreshLevelUp();
     void refreshMilestones();
     void restoreAfterRefusedShare();
+    // The share button with its two captions.
+    void showShareButtons(bool visible);
     void removeVeil();
     void runShareFallback();
     pf::Sprite* addSmoke(pf::Node* container, pf::Node* at, bool scaled);
@@ -192,11 +195,7 @@ private:
     pf::Node* bestScoreContainer = nullptr;
     pf::Node* challengeCompletedContainer = nullptr;
     // The other members, by name: labels, sprites and plain nodes.
-    struct Bound {
-        const char* name;
-        int kind; // 0 label, 1 sprite, 2 node
-        pf::Node* node;
-    };
+    using Bound = NamedMembers::Entry;
     static constexpr int kBoundCount = 46;
     Bound m_bound[kBoundCount];
 };

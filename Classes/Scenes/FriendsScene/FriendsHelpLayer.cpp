@@ -1,50 +1,26 @@
 #include "FriendsHelpLayer.h"
 
-#include "BGameManager.h"
-#include "BSoundManager.h"
 #include "FacebookManager.h"
 #include "KZCheckBox.h"
-#include "KZCheckBoxLoader.h"
-#include "KZFormat.h"
-#include "KZUtils.h"
-#include "LoadIndicator.h"
 #include "Scenes/Cells/FriendsHelpCellLoader.h"
 #include "Scenes/Cells/SocialUi.h"
+#include "Scenes/FriendsScene/FriendListUi.h"
 #include "Scenes/FriendsScene/FriendsHelpLayerLoader.h"
 
-#include "pf/bridge/JavaBridge.h"
-#include "pf/designer/LayoutReader.h"
-#include "pf/designer/NodeLoaderLibrary.h"
 #include "pf/lists/TableView.h"
 #include "pf/nodes/ControlButton.h"
 #include "pf/nodes/LabelTTF.h"
 #include "pf/nodes/Menu.h"
-#include "pf/system/Random.h"
-
-#include <algorithm>
 
 namespace {
 
-// The label's size, kept by the button when it lays its title out again.
-void setTitleSize(pf::ControlButton* button, float size)
-{
-    button->setTitleTTFSizeForState(size, pf::kControlStateNormal);
-    if (button->getTitleLabel()) button->getTitleLabel()->setFontSize(size);
-}
+using Ui = FriendListUi<FriendsHelpLayer, FriendHelpCell, FriendsHelpCellLoader>;
 
 } // namespace
 
 kz::KZPopup* FriendsHelpLayer::createFriendsHelpLayer()
 {
-    pf::NodeLoaderLibrary* library = pf::NodeLoaderLibrary::newDefaultNodeLoaderLibrary();
-    library->registerNodeLoader(kDesignerClass, FriendsHelpLayerLoader::loader());
-    library->registerNodeLoader("CheckBox", kz::KZCheckBoxLoader::loader());
-    auto* reader = new pf::LayoutReader(library);
-    pf::Node* root = reader->readNodeGraphFromFile(kDesignerFile);
-    reader->release();
-    auto* popup = dynamic_cast<FriendsHelpLayer*>(root);
-    if (!popup) kz::log("FriendsHelpLayer: %s gave no list", kDesignerFile);
-    return popup;
+    return Ui::readPopup(FriendsHelpLayerLoader::loader());
 }
 
 FriendsHelpLayer* FriendsHelpLayer::create()
@@ -62,22 +38,8 @@ FriendsHelpLayer::FriendsHelpLayer() = default;
 
 FriendsHelpLayer::~FriendsHelpLayer()
 {
-    kz::hideLoadIndicator(kz::LoadIndicator(kLoadIndicatorId));
-    if (pf::JavaBridge* bridge = pf::JavaBridge::existing()) bridge->removeGroup("FriendsHelpLayer");
-    if (UsersManager* users = UsersManager::existingManager()) users->removeListener(this);
-    if (tableView) {
-        // Rows a running download keeps alive must not call back into a list that went.
-        if (pf::Node* rows = tableView->getContainer())
-            for (pf::Node* child : rows->getChildren())
-                if (auto* row = dynamic_cast<FriendHelpCell*>(child)) row->setDelegate(nullptr);
-        tableView->setDataSource(nullptr);
-        tableView->setDelegate(nullptr);
-    }
-    pf::safeRelease(tableView);
-    pf::safeRelease(btSend);
+    Ui::destroy(*this, "FriendsHelpLayer");
     pf::safeRelease(txtHelp);
-    pf::safeRelease(btClose);
-    pf::safeRelease(tableViewContainer);
 }
 
 bool FriendsHelpLayer::init()
@@ -113,38 +75,13 @@ void FriendsHelpLayer::setBtSend(pf::ControlButton* button)
 void FriendsHelpLayer::onEnter()
 {
     kz::KZPopup::onEnter();
-    if (!tableViewContainer || tableView) {
-        if (!tableViewContainer) kz::log("FriendsHelpLayer: no table area in %s", kDesignerFile);
-        return;
-    }
-    const float s = BGameManager::sharedBManager()->getScale();
-    const pf::Size area = tableViewContainer->getContentSize();
-    const pf::Size tableSize(area.width - 6.0f * s, area.height - 105.0f * s);
-    sizeCell = pf::Size(tableSize.width, 39.0f * s);
-    friendList = UsersManager::sharedManager()->getNonPlayerFriends();
-
-    tableView = pf::TableView::create(this, tableSize);
-    tableView->retain();
-    tableView->setPosition(pf::Point(3.0f * s, 60.0f * s));
-    tableView->setDirection(pf::kScrollViewDirectionVertical);
-    tableViewContainer->addChild(tableView);
-    tableView->setContentOffset(pf::Point(0.0f, -tableView->getContentSize().height), false);
-    tableView->setDelegate(this);
-    tableView->setDataSource(this);
-    tableView->setBounceable(false);
-    tableView->setVerticalFillOrder(pf::kTableViewFillTopDown);
-    tableView->reloadData();
-
-    if (btSend) btSend->setTitleTTFForState(SocialUi::kFont, pf::kControlStateNormal);
-    SocialUi::setTouchPriority(btClose, SocialUi::kControlPriority);
-    SocialUi::setTouchPriority(tableView, SocialUi::kControlPriority);
-    SocialUi::setTouchPriority(btSend, SocialUi::kControlPriority);
+    // Unlike the invitation list, the friends are read only when the table is made.
+    if (tableViewContainer && !tableView) friendList = UsersManager::sharedManager()->getNonPlayerFriends();
+    if (!Ui::enter(*this, 105.0f, 60.0f)) return;
     if (txtHelp) {
         SocialUi::setFont(txtHelp);
         txtHelp->setString(SocialUi::translation("FBCOSTUME_INVITE_FRIEND_TITLE"));
     }
-    updateLayer();
-    tableView->reloadData();
 }
 
 void FriendsHelpLayer::closePopup()
@@ -154,7 +91,7 @@ void FriendsHelpLayer::closePopup()
 
 unsigned int FriendsHelpLayer::numberOfCellsInTableView(pf::TableView*)
 {
-    return static_cast<unsigned int>((friendList.size() + 1) / 2);
+    return Ui::rowCount(*this);
 }
 
 pf::Size FriendsHelpLayer::cellSizeForTable(pf::TableView*)
@@ -164,87 +101,39 @@ pf::Size FriendsHelpLayer::cellSizeForTable(pf::TableView*)
 
 pf::TableViewCell* FriendsHelpLayer::tableCellAtIndex(pf::TableView* table, unsigned int idx)
 {
-    auto* cell = dynamic_cast<FriendHelpCell*>(table->dequeueCell());
-    if (!cell) {
-        pf::NodeLoaderLibrary* library = pf::NodeLoaderLibrary::sharedNodeLoaderLibrary();
-        library->registerNodeLoader("CheckBox", kz::KZCheckBoxLoader::loader());
-        library->registerNodeLoader(FriendHelpCell::kDesignerClass, FriendsHelpCellLoader::loader());
-        auto* reader = new pf::LayoutReader(library);
-        cell =
-            dynamic_cast<FriendHelpCell*>(reader->readNodeGraphFromFile(FriendHelpCell::kDesignerFile, this, sizeCell));
-        reader->release();
-        if (!cell) {
-            kz::log("FriendsHelpLayer: %s gave no row", FriendHelpCell::kDesignerFile);
-            return pf::TableViewCell::create();
-        }
-        cell->setDelegate(this);
-    }
-    const std::size_t first = 2 * static_cast<std::size_t>(idx);
-    UserDataPtr one = first < friendList.size() ? friendList[first] : nullptr;
-    UserDataPtr two = first + 1 < friendList.size() ? friendList[first + 1] : nullptr;
-    auto chosen = [this](const UserDataPtr& user) {
-        return user && std::find(checkedList.begin(), checkedList.end(), user) != checkedList.end();
-    };
-    cell->setBackgroundColor(static_cast<int>(idx % 2));
-    cell->displayCell(one, two, chosen(one), chosen(two));
-    return cell;
+    if (FriendHelpCell* cell = Ui::rowAt(*this, table, idx)) return cell;
+    return pf::TableViewCell::create();
 }
 
 void FriendsHelpLayer::updateLayer()
 {
-    if (!btSend) return;
-    if (!checkedList.empty()) {
-        btSend->setTitleForState(SocialUi::spaced("INVITEFRIENDS_BUTTON_SEND"), pf::kControlStateNormal);
-        setTitleSize(btSend, 14.0f);
-    } else {
-        setTitleSize(btSend, 8.0f);
-        btSend->setTitleForState(SocialUi::spaced("ASKFRIENDS_50FRIENDS"), pf::kControlStateNormal);
-    }
+    Ui::setSendTitle(*this, 14.0f, "ASKFRIENDS_50FRIENDS", 8.0f);
 }
 
 void FriendsHelpLayer::cellChecked(kz::KZCheckBox* checkBox, UserDataPtr user)
 {
-    if (!checkBox || !user) return;
-    if (checkBox->isChecked()) {
-        checkedList.push_back(user);
-    } else {
-        auto found = std::find(checkedList.begin(), checkedList.end(), user);
-        if (found != checkedList.end()) checkedList.erase(found);
-    }
-    updateLayer();
+    Ui::choose(*this, checkBox, user);
 }
 
 void FriendsHelpLayer::checkAllCell()
 {
-    if (checkAll)
-        checkFriendsRandomly();
-    else
-        checkedList.clear();
-    updateLayer();
-    if (tableView) tableView->reloadData();
+    Ui::applyCheckAll(*this);
 }
 
 void FriendsHelpLayer::checkFriendsRandomly()
 {
-    checkedList = friendList;
-    while (checkedList.size() > kMaxRandomFriends) {
-        const auto at = static_cast<std::size_t>(pf::sys::lrand48()) % checkedList.size();
-        checkedList.erase(checkedList.begin() + static_cast<std::ptrdiff_t>(at));
-    }
+    Ui::pickRandomly(*this);
 }
 
 void FriendsHelpLayer::sendInviteAction(pf::Ref*, pf::ControlEvent)
 {
-    BSoundManager::sharedSoundManager()->onClick();
-    if (checkedList.empty()) checkFriendsRandomly();
-    const std::vector<UserDataPtr> chosen = checkedList;
+    const std::vector<UserDataPtr> chosen = Ui::toSend(*this);
     FacebookManager::sharedFacebookManager()->inviteHelpSuitFriends(chosen, FacebookManager::InviteSourceInviteScreen);
 }
 
 void FriendsHelpLayer::UsersManager_getFriendsCallback()
 {
-    friendList = UsersManager::sharedManager()->getNonPlayerFriends();
-    if (tableView) tableView->reloadData();
+    Ui::reloadFriends(*this);
 }
 
 void FriendsHelpLayer::FriendHelpCell_cellChecked(kz::KZCheckBox* checkBox, UserDataPtr user)

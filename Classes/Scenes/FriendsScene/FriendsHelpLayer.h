@@ -5,6 +5,7 @@
 
 #include "KZPopup.h"
 #include "Scenes/Cells/FriendHelpCell.h"
+#include "Scenes/FriendsScene/FriendListUi.h"
 #include "UserData.h"
 #include "UsersManager.h"
 
@@ -79,6 +80,8 @@ public:
     pf::LabelTTF* getTxtHelp() const { return txtHelp; }
 
 private:
+    friend class FriendListUi<FriendsHelpLayer, FriendHelpCell, FriendsHelpCellLoader>;
+
     pf::Size sizeCell;
     bool checkAll = false;
     pf::ControlButton* btSend = nullptr;

@@ -6,6 +6,7 @@
 
 #include "KZPopup.h"
 #include "Scenes/Cells/FriendCell.h"
+#include "Scenes/FriendsScene/FriendListUi.h"
 #include "UserData.h"
 #include "UsersManager.h"
 
@@ -79,6 +80,8 @@ public:
     pf::Menu* getBtClose() const { return btClose; }
 
 private:
+    friend class FriendListUi<FriendsLayer, FriendCell, FriendsCellLoader>;
+
     pf::Size sizeCell;
     bool checkAll = false;
     pf::ControlButton* btSend = nullptr;

@@ -54,7 +54,6 @@
 
 namespace {
 
-enum Kind { kLabel = 0, kSprite = 1, kNode = 2, kButton = 3, kMenu = 4, kMenuItem = 5 };
 constexpr std::size_t kTopTen = 10;
 
 std::string tr(const char* key)
@@ -112,31 +111,31 @@ ResultsLayer* ResultsLayer::create()
 
 ResultsLayer::ResultsLayer()
     : m_bound{
-          {"distanceLblBis", kLabel, nullptr},
-          {"unityDistanceLblBis", kLabel, nullptr},
-          {"txtCoinDoubler", kLabel, nullptr},
-          {"nameItem", kLabel, nullptr},
-          {"titlePush", kLabel, nullptr},
-          {"nbCredits", kLabel, nullptr},
-          {"nbBones", kLabel, nullptr},
-          {"bigCoin", kSprite, nullptr},
-          {"imgItem", kSprite, nullptr},
-          {"imgSecondCoin", kSprite, nullptr},
-          {"backgroundCoins", kSprite, nullptr},
-          {"containerTableView", kNode, nullptr},
-          {"x2TicketBlock", kNode, nullptr},
-          {"containerPushItem", kNode, nullptr},
-          {"coinsTotal", kNode, nullptr},
-          {"containerBoutons", kNode, nullptr},
-          {"btBuy", kButton, nullptr},
-          {"btSwitch", kButton, nullptr},
-          {"btSwitch2", kButton, nullptr},
-          {"btKey", kButton, nullptr},
-          {"btToogleRanking", kMenu, nullptr},
-          {"btRankingFriends", kMenuItem, nullptr},
-          {"btRankingWorld", kMenuItem, nullptr},
-          {"btPlay", kMenuItem, nullptr},
-          {"btShop", kMenuItem, nullptr},
+          {"distanceLblBis", NamedMembers::kLabel, nullptr},
+          {"unityDistanceLblBis", NamedMembers::kLabel, nullptr},
+          {"txtCoinDoubler", NamedMembers::kLabel, nullptr},
+          {"nameItem", NamedMembers::kLabel, nullptr},
+          {"titlePush", NamedMembers::kLabel, nullptr},
+          {"nbCredits", NamedMembers::kLabel, nullptr},
+          {"nbBones", NamedMembers::kLabel, nullptr},
+          {"bigCoin", NamedMembers::kSprite, nullptr},
+          {"imgItem", NamedMembers::kSprite, nullptr},
+          {"imgSecondCoin", NamedMembers::kSprite, nullptr},
+          {"backgroundCoins", NamedMembers::kSprite, nullptr},
+          {"containerTableView", NamedMembers::kNode, nullptr},
+          {"x2TicketBlock", NamedMembers::kNode, nullptr},
+          {"containerPushItem", NamedMembers::kNode, nullptr},
+          {"coinsTotal", NamedMembers::kNode, nullptr},
+          {"containerBoutons", NamedMembers::kNode, nullptr},
+          {"btBuy", NamedMembers::kButton, nullptr},
+          {"btSwitch", NamedMembers::kButton, nullptr},
+          {"btSwitch2", NamedMembers::kButton, nullptr},
+          {"btKey", NamedMembers::kButton, nullptr},
+          {"btToogleRanking", NamedMembers::kMenu, nullptr},
+          {"btRankingFriends", NamedMembers::kMenuItem, nullptr},
+          {"btRankingWorld", NamedMembers::kMenuItem, nullptr},
+          {"btPlay", NamedMembers::kMenuItem, nullptr},
+          {"btShop", NamedMembers::kMenuItem, nullptr},
       }
 {
 }
@@ -159,8 +158,7 @@ ResultsLayer::~ResultsLayer()
     pf::safeRelease(m_library);
     pf::safeRelease(m_pushedItem);
     pf::safeRelease(m_creditsPush);
-    for (Bound& bound : m_bound)
-        pf::safeRelease(bound.node);
+    NamedMembers::releaseAll(m_bound);
     pf::safeRelease(distanceLbl);
     pf::safeRelease(creditsGainedLbl);
     pf::safeRelease(unityDistanceLbl);
@@ -227,35 +225,11 @@ bool ResultsLayer::onAssignMember(pf::Ref* target, const std::string& memberName
     PF_BIND_MEMBER(this, "creditsGainedLbl", pf::LabelTTF, creditsGainedLbl)
     PF_BIND_MEMBER(this, "unityDistanceLbl", pf::LabelTTF, unityDistanceLbl)
     if (target != this) return false;
-    for (Bound& bound : m_bound) {
-        if (memberName != bound.name) continue;
-        pf::Node* typed = node;
-        switch (bound.kind) {
-        case kLabel:
-            typed = dynamic_cast<pf::LabelTTF*>(node);
-            break;
-        case kSprite:
-            typed = dynamic_cast<pf::Sprite*>(node);
-            break;
-        case kButton:
-            typed = dynamic_cast<pf::ControlButton*>(node);
-            break;
-        case kMenu:
-            typed = dynamic_cast<pf::Menu*>(node);
-            break;
-        case kMenuItem:
-            typed = dynamic_cast<pf::MenuItemImage*>(node);
-            break;
-        default:
-            break;
-        }
-        pf::assignRetained(bound.node, typed);
-        if (!bound.node)
-            ::pf::log("Assertion failed: (%s), function %s, file %s, line %d.", bound.name, __func__, __FILE__,
-                      __LINE__);
-        return true;
-    }
-    return false;
+    const Bound* bound = NamedMembers::assign(m_bound, memberName, node);
+    if (!bound) return false;
+    if (!bound->node)
+        ::pf::log("Assertion failed: (%s), function %s, file %s, line %d.", bound->name, __func__, __FILE__, __LINE__);
+    return true;
 }
 
 pf::SEL_MenuHandler ResultsLayer::onResolveMenuSelector(pf::Ref* target, const std::string& selectorName)
@@ -280,37 +254,28 @@ pf::LabelTTF* ResultsLayer::label(const std::string& memberName) const
     if (memberName == "distanceLbl") return distanceLbl;
     if (memberName == "creditsGainedLbl") return creditsGainedLbl;
     if (memberName == "unityDistanceLbl") return unityDistanceLbl;
-    for (const Bound& bound : m_bound)
-        if (bound.kind == kLabel && memberName == bound.name) return static_cast<pf::LabelTTF*>(bound.node);
-    return nullptr;
+    return static_cast<pf::LabelTTF*>(NamedMembers::find(m_bound, memberName, NamedMembers::kLabel));
 }
 
 pf::Sprite* ResultsLayer::sprite(const std::string& memberName) const
 {
-    for (const Bound& bound : m_bound)
-        if (bound.kind == kSprite && memberName == bound.name) return static_cast<pf::Sprite*>(bound.node);
-    return nullptr;
+    return static_cast<pf::Sprite*>(NamedMembers::find(m_bound, memberName, NamedMembers::kSprite));
 }
 
 pf::Node* ResultsLayer::node(const std::string& memberName) const
 {
-    for (const Bound& bound : m_bound)
-        if (memberName == bound.name) return bound.node;
+    if (pf::Node* found = NamedMembers::find(m_bound, memberName, NamedMembers::kAnyKind)) return found;
     return label(memberName);
 }
 
 pf::ControlButton* ResultsLayer::button(const std::string& memberName) const
 {
-    for (const Bound& bound : m_bound)
-        if (bound.kind == kButton && memberName == bound.name) return static_cast<pf::ControlButton*>(bound.node);
-    return nullptr;
+    return static_cast<pf::ControlButton*>(NamedMembers::find(m_bound, memberName, NamedMembers::kButton));
 }
 
 pf::MenuItemImage* ResultsLayer::item(const std::string& memberName) const
 {
-    for (const Bound& bound : m_bound)
-        if (bound.kind == kMenuItem && memberName == bound.name) return static_cast<pf::MenuItemImage*>(bound.node);
-    return nullptr;
+    return static_cast<pf::MenuItemImage*>(NamedMembers::find(m_bound, memberName, NamedMembers::kMenuItem));
 }
 
 void ResultsLayer::onEnter()

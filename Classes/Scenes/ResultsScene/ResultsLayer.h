@@ -8,6 +8,7 @@
 #include "KZPopupProtocol.h"
 #include "Scenes/Cells/FacebookConnectionCellMini.h"
 #include "Scenes/Cells/MiniRankingCell.h"
+#include "Scenes/NamedMembers.h"
 #include "UserData.h"
 #include "UsersManager.h"
 
@@ -138,11 +139,7 @@ private:
     pf::LabelTTF* creditsGainedLbl = nullptr;
     pf::LabelTTF* unityDistanceLbl = nullptr;
     // The other members, by name and kind.
-    struct Bound {
-        const char* name;
-        int kind; // 0 label, 1 sprite, 2 node, 3 button, 4 menu, 5 menu item
-        pf::Node* node;
-    };
+    using Bound = NamedMembers::Entry;
     static constexpr int kBoundCount = 25;
     Bound m_bound[kBoundCount];
 
