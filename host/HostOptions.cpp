@@ -124,6 +124,22 @@ bool HostOptions::parse(int argc, const char* const* argv, std::string& error)
             }
             scene = value;
             ++i;
+        } else if (arg == "--writable") {
+            if (!needsValue("a folder")) return false;
+            if (!*value) {
+                error = "--writable: the folder is empty";
+                return false;
+            }
+            writableDir = value;
+            ++i;
+        } else if (arg == "--trace") {
+            if (!needsValue("a file")) return false;
+            if (!*value) {
+                error = "--trace: the file name is empty";
+                return false;
+            }
+            traceFile = value;
+            ++i;
         } else {
             error = "unknown option " + arg;
             return false;
@@ -132,10 +148,21 @@ bool HostOptions::parse(int argc, const char* const* argv, std::string& error)
     return true;
 }
 
+std::string HostOptions::defaultWritableDir()
+{
+    return std::string(BIM_BINARY_DIR) + "/host-writable";
+}
+
+std::string HostOptions::appTreeDir()
+{
+    return std::string(BIM_BINARY_DIR) + "/app";
+}
+
 const char* HostOptions::usage()
 {
     return "usage: bimhost [--seed N] [--seconds S] [--realtime] [--quiet]\n"
            "               [--content DIR] [--data FILE] [--window WxH] [--scene NAME]\n"
+           "               [--writable DIR] [--trace FILE]\n"
            "  --seed N      seed of the run; the same seed plays the same run (default: the time)\n"
            "  --seconds S   simulated time limit in seconds (default 60)\n"
            "  --realtime    pace frames at 60 per second instead of full speed\n"
@@ -143,5 +170,8 @@ const char* HostOptions::usage()
            "  --content DIR the content folder (default: the source tree's content/)\n"
            "  --data FILE   the packed data container (default: the build's content/data_01)\n"
            "  --window WxH  window size in pixels (default 960x640)\n"
-           "  --scene NAME  start a sample scene instead of the game: cloud-sample or billing-sample\n";
+           "  --scene NAME  start a sample scene instead of the game: cloud-sample or billing-sample\n"
+           "  --writable DIR the phone's writable folder, where the save lives (default: under the build tree,\n"
+           "                so a second session continues the first; delete it for a first launch)\n"
+           "  --trace FILE  write one line per frame of the run, to compare two sessions\n";
 }

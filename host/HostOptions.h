@@ -2,6 +2,7 @@
 // Command-line settings of the Linux host: the run's seed and length, pacing,
 // output, where the content lives and the window the platform pretends to have.
 
+#include <ctime>
 #include <string>
 
 class HostOptions {
@@ -25,6 +26,17 @@ public:
     bool help = false;
     // Empty: the game.
     std::string scene;
+    // Empty: defaultWritableDir().
+    std::string writableDir;
+    // Empty: none. One line per frame of the run, for comparing sessions.
+    std::string traceFile;
+    std::time_t startTime = 0;
+    bool startTimeGiven = false;
+
+    // Under the build tree, so a second session continues the first.
+    static std::string defaultWritableDir();
+    // The installed app's files, assembled by the build from content/.
+    static std::string appTreeDir();
 
     // False with a one-line reason when an argument is unknown or malformed.
     bool parse(int argc, const char* const* argv, std::string& error);
