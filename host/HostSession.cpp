@@ -19,6 +19,7 @@
 #include "player/Player.h"
 #include "world/ModelsLoader.h"
 
+#include "KZSecureJSONDocument.h"
 #include "initializer/KZInitializer.h"
 
 #include "pf/audio/AudioEngine.h"
@@ -34,10 +35,14 @@
 #include "pf/system/Random.h"
 #include "pf/test/Harness.h"
 
+#include <json/json.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
+#include <iterator>
 #include <ostream>
 #include <system_error>
 #include <thread>
@@ -141,6 +146,10 @@ int HostSession::run()
     }
     if (LaunchLoadScene::getLoadsInFlight() != 0) std::_Exit(status);
     pf::test::resetAll();
+    if (!m_temporaryFolder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_temporaryFolder, ignored);
+    }
     return status;
 }
 
@@ -172,13 +181,8 @@ bool HostSession::prepare()
     m_expectedUnits = content.expectedLoadUnits();
     m_status = std::make_unique<HostStatusLine>(m_out, m_terminal && !m_options.quiet, m_options.quiet);
 
-    const std::string writable =
-        m_options.writableDir.empty() ? HostOptions::defaultWritableDir() : m_options.writableDir;
-    std::error_code failed;
-    std::filesystem::create_directories(writable, failed);
-    if (failed || !std::filesystem::is_directory(writable))
-        return fail(writable + ": the writable folder cannot be made: " +
-                    (failed ? failed.message() : std::string("not a folder")));
+    std::string writable;
+    if (!prepareWritable(writable)) return false;
     const std::string appTree = HostOptions::appTreeDir();
     if (!std::filesystem::is_directory(appTree + "/data"))
         return fail(appTree + ": the app tree is missing (the build assembles it from content/)");
@@ -188,7 +192,12 @@ bool HostSession::prepare()
     files->setResourceRoot(appTree);
     files->setWritablePath(writable + "/");
     // Its clock, moved by simulated frames only, and one seed for every draw.
-    pf::test::Clock::set(m_options.startTimeGiven ? m_options.startTime : kDefaultStartTime);
+    // The phone's zone: the library's local times follow it.
+    setenv("TZ", m_options.timeZone.c_str(), 1);
+    tzset();
+    std::time_t start = 0;
+    HostOptions::parseStartTime(m_options.startTime, m_options.timeZone, start);
+    pf::test::Clock::set(start);
     pf::test::Clock::setMonotonicMs(kMonotonicStartMs);
     pf::test::Rng::setSessionSeed(m_seed);
     // Its screen, GPU and language, then its Java side.
@@ -208,6 +217,60 @@ bool HostSession::prepare()
     if (!pf::Director::shared()->getRunningScene())
         return fail("the library made no application on the first surface (no application factory)");
     m_interval = pf::Director::shared()->getAnimationInterval();
+    return true;
+}
+
+bool HostSession::prepareWritable(std::string& folder)
+{
+    std::error_code failed;
+    if (m_options.newPlayer && m_options.writableDir.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path(failed) / "bimhost-new-player-XXXXXX").string();
+        if (failed || !mkdtemp(&pattern[0])) return fail("no temporary folder for the new player can be made");
+        m_temporaryFolder = folder = pattern;
+        return true;
+    }
+    folder = m_options.writableDir.empty() ? HostOptions::defaultWritableDir() : m_options.writableDir;
+    std::filesystem::create_directories(folder, failed);
+    if (failed || !std::filesystem::is_directory(folder))
+        return fail(folder + ": the writable folder cannot be made: " +
+                    (failed ? failed.message() : std::string("not a folder")));
+    const std::string savePath = folder + "/" + BGameSaveDocument::kDataDocumentFilename;
+    if (std::filesystem::exists(savePath, failed)) {
+        if (m_options.newPlayer) {
+            m_exitStatus = kExitUsage;
+            m_err << "bimhost: --new-player: " << folder << " already holds a save" << std::endl
+                  << HostOptions::usage();
+            return false;
+        }
+        return true;
+    }
+    if (m_options.newPlayer) return true;
+
+    // The sample save, signed as the game signs its own, before the library starts.
+    const std::string samplePath = HostOptions::savesDir() + "/" + m_options.saveName + ".json";
+    std::ifstream in(samplePath, std::ios::binary);
+    if (!in) {
+        m_exitStatus = kExitUsage;
+        m_err << "bimhost: --save: no sample save " << samplePath << std::endl << HostOptions::usage();
+        return false;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Json::Value root;
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string why;
+    bool parsed = false;
+    try {
+        parsed = reader->parse(text.data(), text.data() + text.size(), &root, &why) && root.isObject();
+    } catch (const std::exception&) {
+        parsed = false;
+    }
+    if (!parsed) return fail(samplePath + ": damaged: not a JSON object" + (why.empty() ? "" : ": " + why));
+    kz::KZSecureJSONDocument document(BGameSaveDocument::kDataDocumentFilename, folder + "/",
+                                      BGameSaveDocument::kDataDocumentHashkey);
+    document.setIsDataSavedAsBinary(true);
+    document.setDocument(root);
+    if (!document.save()) return fail(savePath + ": the sample save cannot be written");
     return true;
 }
 

@@ -27,6 +27,7 @@ class HostSession {
 public:
     static constexpr int kExitOk = 0;
     static constexpr int kExitFailure = 1;
+    static constexpr int kExitUsage = 2;
 
     // Simulated seconds a phase may take before the session gives up on it.
     static constexpr double kBootLimit = 30.0;
@@ -37,8 +38,6 @@ public:
     static constexpr double kRunEndLimit = 60.0;
     // Real seconds the loading worker or the network may hold a frame back.
     static constexpr double kWallLimit = 30.0;
-    // The wall clock when no start time is given: 2026-06-15 10:00 UTC.
-    static constexpr std::time_t kDefaultStartTime = 1781517600;
 
     HostSession(const HostOptions& options, std::ostream& out, std::ostream& err, bool outIsTerminal);
     ~HostSession();
@@ -60,6 +59,9 @@ private:
     enum class Screen { kNone, kTransition, kBoot, kLoading, kTrailer, kGame, kResults };
 
     bool prepare();
+    // The writable folder, with the sample save written into it when it
+    // holds none; false with the line given.
+    bool prepareWritable(std::string& folder);
     bool bootToGame();
     bool home();
     bool playRun();
@@ -100,6 +102,8 @@ private:
     long m_frames = 0;
     double m_simulated = 0.0;
     bool m_sawTrailer = false;
+    // A --new-player folder made for this session, removed at its end.
+    std::string m_temporaryFolder;
     bool m_noPlayArea = false;
     std::string m_phase;
     std::chrono::steady_clock::time_point m_start;

@@ -106,7 +106,9 @@ std::vector<std::string> seeded(const bimtest::TempDir& folder, long seed)
 TEST(HostSession, FirstLaunchShowsTheTrailerAndTheNextOneOnTheSameFolderSkipsIt)
 {
     bimtest::TempDir folder;
-    const Session first = runSession(seeded(folder, 42));
+    std::vector<std::string> newPlayer = seeded(folder, 42);
+    newPlayer.push_back("--new-player");
+    const Session first = runSession(newPlayer);
     ASSERT_EQ(first.exit, 0) << first.out << first.err;
     const std::vector<std::string> firstPhases = phases(first.out);
     ASSERT_GE(firstPhases.size(), 3u) << first.out;
@@ -115,6 +117,7 @@ TEST(HostSession, FirstLaunchShowsTheTrailerAndTheNextOneOnTheSameFolderSkipsIt)
         << first.out;
     EXPECT_NE(readAll(folder.file("BimHopHopSave")), "") << "the session left its save in the writable folder";
 
+    // The folder holds a save now: no sample save is written over it.
     const Session second = runSession(seeded(folder, 42));
     ASSERT_EQ(second.exit, 0) << second.out << second.err;
     const std::vector<std::string> secondPhases = phases(second.out);
@@ -147,13 +150,29 @@ TEST(HostSession, OptionErrorsGiveTheUsageAndStatusTwo)
         {{"--writable", ""}, "--writable: the folder is empty"},
         {{"--seconds", "0"}, "--seconds"},
         {{"--no-such-option"}, "unknown option --no-such-option"},
+        {{"--save", "no-such-save"}, "--save: no sample save"},
+        {{"--runs", "0"}, "--runs"},
     };
     for (const Case& c : cases) {
-        const Session session = runSession(c.args);
+        bimtest::TempDir folder;
+        std::vector<std::string> args = {"--writable", folder.path().string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Session session = runSession(args);
         EXPECT_EQ(session.exit, 2) << c.named;
         EXPECT_NE(session.err.find(c.named), std::string::npos) << session.err;
         EXPECT_NE(session.err.find("usage: bimhost"), std::string::npos) << session.err;
     }
+}
+
+TEST(HostSession, ANewPlayerNeedsAFolderWithoutASave)
+{
+    bimtest::TempDir folder;
+    ASSERT_EQ(runSession(seeded(folder, 3)).exit, 0);
+    std::vector<std::string> args = seeded(folder, 3);
+    args.push_back("--new-player");
+    const Session session = runSession(args);
+    EXPECT_EQ(session.exit, 2);
+    EXPECT_NE(session.err.find("already holds a save"), std::string::npos) << session.err;
 }
 
 TEST(HostSession, AWritableFolderThatCannotBeMadeEndsWithOneLineAndStatusOne)
