@@ -3,6 +3,7 @@
 #include "HostAutopilot.h"
 #include "HostContent.h"
 #include "HostJavaSide.h"
+#include "HostNetwork.h"
 #include "HostOptions.h"
 #include "HostPickups.h"
 
@@ -21,6 +22,7 @@
 
 #include "KZSecureJSONDocument.h"
 #include "initializer/KZInitializer.h"
+#include "network/KZHTTPClient.h"
 
 #include "pf/audio/AudioEngine.h"
 #include "pf/base/AutoreleasePool.h"
@@ -144,8 +146,11 @@ int HostSession::run()
         m_pickups->release();
         m_pickups = nullptr;
     }
-    if (LaunchLoadScene::getLoadsInFlight() != 0) std::_Exit(status);
+    if (LaunchLoadScene::getLoadsInFlight() != 0 ||
+        !kz::KZHTTPClient::getInstance().waitUntilNoTransferInFlight(kWallLimit))
+        std::_Exit(status);
     pf::test::resetAll();
+    m_network.reset();
     if (!m_temporaryFolder.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(m_temporaryFolder, ignored);
@@ -203,7 +208,11 @@ bool HostSession::prepare()
     // Its screen, GPU and language, then its Java side.
     pf::GLView::shared()->setMaxTextureSize(kMaxTextureSize);
     pf::Application::setLanguage("en");
+    m_network = std::make_unique<HostNetwork>();
+    std::string why;
+    if (!m_network->start(why)) return fail(why);
     m_javaSide = std::make_unique<HostJavaSide>();
+    m_javaSide->setConnected(true);
     m_pickups = new HostPickups();
     if (!m_options.traceFile.empty()) {
         m_trace.open(m_options.traceFile);
@@ -291,6 +300,10 @@ HostSession::Screen HostSession::screen() const
 
 bool HostSession::frame()
 {
+    // Replies land on the same frame every session: no frame starts while
+    // a transfer to the scripted server is out.
+    if (!kz::KZHTTPClient::getInstance().waitUntilNoTransferInFlight(kWallLimit))
+        return fail("a transfer to the scripted server was still in flight after 30 s");
     Java_org_bimhophop_engine_EngineRenderer_nativeRender(nullptr, nullptr);
     ++m_frames;
     m_simulated += m_interval;
@@ -406,14 +419,6 @@ bool HostSession::home()
     m_tapAt = m_simulated;
     m_autopilot = std::make_unique<HostAutopilot>(static_cast<float>(m_options.windowWidth),
                                                   static_cast<float>(m_options.windowHeight));
-    const bool started = stepUntil(
-        [] {
-            GameManager* game = GameManager::sharedManager();
-            return game && game->getWorld() && game->getWorld()->getPlayer();
-        },
-        kPlayLimit);
-    if (m_exitStatus != kExitOk) return false;
-    if (!started) return fail("play never started the run: no world after the tap on the play area");
     return true;
 }
 
@@ -469,7 +474,14 @@ bool HostSession::playRun()
         const Screen now = screen();
         return now == Screen::kResults || (GameManager::sharedManager() && !GameManager::sharedManager()->getWorld());
     };
+    bool started = false;
     while (m_simulated < limitAt && !ended()) {
+        if (!started) {
+            GameManager* game = GameManager::sharedManager();
+            started = game && game->getGameRunning();
+            if (!started && m_simulated - m_tapAt >= kPlayLimit)
+                return fail("play never started the run: the tap on the play area left the game waiting");
+        }
         m_autopilot->step();
         if (!frame()) return false;
         ++m_runFrames;

@@ -20,6 +20,7 @@
 
 class HostAutopilot;
 class HostJavaSide;
+class HostNetwork;
 class HostOptions;
 class HostPickups;
 
@@ -92,6 +93,7 @@ private:
     int m_expectedUnits = 0;
 
     std::unique_ptr<HostStatusLine> m_status;
+    std::unique_ptr<HostNetwork> m_network;
     std::unique_ptr<HostJavaSide> m_javaSide;
     std::unique_ptr<HostAutopilot> m_autopilot;
     HostPickups* m_pickups = nullptr;
