@@ -1,12 +1,48 @@
 #pragma once
-// The game's truck: the engine's chasing truck with the game's run flags
-// (the tutorial run holds it still until its run flag is set).
+// The truck that chases Bim: it eases towards its top speed behind him, keeps
+// inside a window around him, brakes with a sound as it comes close, smashes
+// what it runs into and starts the catch when its silhouette reaches him. It
+// also plays the tutorial's scripted entrance and can be held back before a
+// furthest x while a milestone is celebrated. The node itself stays off the
+// scene graph; only its sprite is drawn, in the world's layer 2.
 
 #include "core/Truck.h"
 
+#include <vector>
+
+namespace pf {
+class Action;
+class Array;
+class Sprite;
+} // namespace pf
+
+namespace vantelo_mzk {
+class Object;
+class Player;
+} // namespace vantelo_mzk
+
 class BTruck : public vantelo_mzk::Truck {
 public:
+    static constexpr float kTargetSpeed = 4.0f;
+    static constexpr float kEasing = 0.02f;
+    static constexpr float kEntranceCatchUp = 0.04f;
+    // In points before scaling.
+    static constexpr float kBrakingZone = 120.0f;
+    static constexpr float kAheadOfHero = 75.0f;
+    static constexpr float kBrakeSoundBeforeFront = 40.0f;
+    static constexpr float kWheelTravelPerTurn = 125.0f;
+    // In blocks.
+    static constexpr float kWindowBlocks = 36.0f;
+
     static BTruck* create();
+    BTruck();
+    ~BTruck() override;
+
+    void update(float dt) override;
+    void setVisible(bool visible) override;
+    void start() override;
+    void stop() override;
+    void beginRun() override;
 
     virtual bool getCanRunTruckStepOne() const { return m_canRunTruckStepOne; }
     virtual void setCanRunTruckStepOne(bool value) { m_canRunTruckStepOne = value; }
@@ -15,8 +51,44 @@ public:
     virtual bool getCanRunFTU() const { return m_canRunFTU; }
     virtual void setCanRunFTU(bool value) { m_canRunFTU = value; }
 
+    // False, leaving any limit as it is, when the truck is already past x.
+    bool setMaxPosition(int x);
+    void removeMaxPosition() { m_maxPosition = 0; }
+    void apparitionTruck();
+    void accelerationTruck() {}
+    void finTruck();
+
+    // Explodes every available object, ground aside, under the silhouette.
+    void checkCollision();
+    // Asks for the catch script when the hero is under the silhouette.
+    void checkCatch();
+
+    pf::Sprite* getTruckSprite() const { return m_truckSprite; }
+    float getSpeed() const { return m_speed; }
+    int getMaxPosition() const { return m_maxPosition; }
+    bool getBrakeSoundPlayed() const { return m_brakeSoundPlayed; }
+
 private:
+    static vantelo_mzk::Player* hero();
+    void buildSprite(float scale);
+    // Keeps the picture on the truck and turns the wheels by the distance run.
+    void moveSprite(float fromX, float scale);
+    void chase(float dt, float heroX, float scale, float blockSize, float framesPerSecond);
+    // True when (left, bottom) lies under one of the catch steps.
+    bool underSilhouette(float left, float bottom) const;
+
     bool m_canRunTruckStepOne = false;
     bool m_followPlayer = false;
     bool m_canRunFTU = true;
+    // Kept for the truck's life, also when no world's layer took it.
+    pf::Sprite* m_truckSprite = nullptr;
+    // Boxed sizes (width, height) from the anchor: the bumper, the cab, the roof.
+    pf::Array* m_catchSteps = nullptr;
+    pf::Array* m_wheels = nullptr;
+    pf::Action* m_wobbleAction = nullptr;
+    float m_speed = 0.0f;
+    bool m_brakeSoundPlayed = false;
+    int m_maxPosition = 0;
+    // Reused every tick: the objects of one brick under the silhouette.
+    std::vector<vantelo_mzk::Object*> m_hit;
 };

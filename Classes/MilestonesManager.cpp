@@ -1,6 +1,7 @@
 #include "MilestonesManager.h"
 
 #include "BGameManager.h"
+#include "BTruck.h"
 #include "JsonFields.h"
 #include "KZCrashlytics.h"
 #include "KZFormat.h"
@@ -198,6 +199,8 @@ void MilestonesManager::EnvironmentManagerListener_postProcessingBrickCallback(v
                     placeSign(brick, "stop", 32 * s, 96 * s, static_cast<float>(stopX) - left, 32 * s + 48 * s))
                 next->stopObject = sign;
         }
+        // The truck waits at the stop until the celebration lifts the limit.
+        if (auto* truck = dynamic_cast<BTruck*>(world ? world->getTruck() : nullptr)) truck->setMaxPosition(stopX);
     }
 
     const int signX = stopX + game->convertDistanceIntoPixels(kMilestoneDistanceToStop);

@@ -4,6 +4,7 @@
 - data/<tier>/skeletons/player.json (skeleton format 2.3, armature "bim") with
   its atlas player.plist / player.png;
 - data/<tier>/player_car, player_plane and player_submarine sheets;
+- data/<tier>/coins and explosion sheets (the lost-coin burst, the hit flash);
 - tests/Classes/fixtures/skeletons/: a smaller body that lacks one mushroom
   tint bone and the trap clip, for the tests of the hero's fall-backs.
 
@@ -45,6 +46,17 @@ def write_tier_sheet(folder, stem, frames, factor, max_width=512):
 
 def numbered(prefix, count, w, h, rgb, first=0):
     return [("%s-%d.png" % (prefix, i), w, h, shade(rgb, 0.8 + 0.05 * i)) for i in range(first, first + count)]
+
+
+# ---- Hits -------------------------------------------------------------------
+# The burst plays its coin frames up to the first missing one; the hit flash has eight.
+
+def coin_frames():
+    return numbered("loose-coin", 6, 12, 12, (250, 200, 40), first=1)
+
+
+def explosion_frames():
+    return numbered("explosion", 8, 40, 40, (255, 140, 40))
 
 
 # ---- Vehicles ---------------------------------------------------------------
@@ -211,6 +223,8 @@ def main():
         write_tier_sheet(folder, "player_car", car_frames(), factor)
         write_tier_sheet(folder, "player_plane", plane_frames(), factor)
         write_tier_sheet(folder, "player_submarine", submarine_frames(), factor)
+        write_tier_sheet(folder, "coins", coin_frames(), factor)
+        write_tier_sheet(folder, "explosion", explosion_frames(), factor)
     # The fall-back fixture: the body, the items and two of the three tint
     # bones ("champ_vert01" is missing), no costume, and no "pic" clip.
     lacking = [p for p in BODY + ITEMS + MUSHROOMS if p[0] != "champ_vert01"]

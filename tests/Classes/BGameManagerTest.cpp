@@ -2,7 +2,7 @@
 
 #include "BimMissionManager.h"
 #include "GameCenterManager.h"
-#include "HUD/PauseMenu.h"
+#include "Scenes/PauseMenu/PauseMenu.h"
 #include "KZSecureJSONDocument.h"
 #include "cloud/KZCloudConnector.h"
 #include "cloud/KZCloudRequestQueue.h"

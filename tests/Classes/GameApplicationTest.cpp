@@ -8,7 +8,7 @@
 #include "BGameManager.h"
 #include "BGameSaveDocument.h"
 #include "GameTestSupport.h"
-#include "HUD/PauseMenu.h"
+#include "Scenes/PauseMenu/PauseMenu.h"
 #include "core/Engine.h"
 #include "Scenes/BootScene/BootScene.h"
 #include "Scenes/GameScene/GameLayer.h"

@@ -6,7 +6,7 @@
 #include "BGameManager.h"
 #include "BimMissionManager.h"
 #include "Classes/GameTestSupport.h"
-#include "HUD/SecondChancePopup.h"
+#include "Scenes/Popup/SecondChance/SecondChancePopup.h"
 #include "core/Layer.h"
 #include "core/Truck.h"
 #include "core/World.h"
