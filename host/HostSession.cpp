@@ -9,6 +9,7 @@
 
 #include "BGameManager.h"
 #include "BGameSaveDocument.h"
+#include "HUD/HUDFtu.h"
 #include "Scenes/BootScene/BootScene.h"
 #include "Scenes/GameScene/GameLayer.h"
 #include "Scenes/HomeScene/PlayButton.h"
@@ -132,16 +133,18 @@ HostSession::HostSession(const HostOptions& options, std::ostream& out, std::ost
 HostSession::~HostSession()
 {
     if (m_pickups) m_pickups->release();
+    // The server outlives whatever the client still has out.
+    if (m_network) kz::KZHTTPClient::getInstance().waitUntilNoTransferInFlight(kWallLimit);
 }
 
 int HostSession::run()
 {
-    m_start = WallClock::now();
-    const int status = prepare() && bootToGame() && home() && playRun() ? finish() : m_exitStatus;
+    const int status = play();
     m_out.flush();
     m_err.flush();
     // The phone's process just ends; here the library is taken down in its
-    // own order, unless a load still runs on its worker.
+    // own order, unless a load or a transfer is still running on its thread.
+    m_autopilot.reset();
     if (m_pickups) {
         m_pickups->release();
         m_pickups = nullptr;
@@ -156,6 +159,23 @@ int HostSession::run()
         std::filesystem::remove_all(m_temporaryFolder, ignored);
     }
     return status;
+}
+
+int HostSession::play()
+{
+    if (!start()) return m_exitStatus;
+    for (;;) {
+        if (!playRun()) return m_exitStatus;
+        if (m_run >= m_options.runs) break;
+        if (!leaveResults() || !home()) return m_exitStatus;
+    }
+    return finish();
+}
+
+bool HostSession::start()
+{
+    m_start = WallClock::now();
+    return prepare() && bootToGame() && home();
 }
 
 bool HostSession::fail(const std::string& line)
@@ -188,13 +208,10 @@ bool HostSession::prepare()
 
     std::string writable;
     if (!prepareWritable(writable)) return false;
-    const std::string appTree = HostOptions::appTreeDir();
-    if (!std::filesystem::is_directory(appTree + "/data"))
-        return fail(appTree + ": the app tree is missing (the build assembles it from content/)");
 
     // The phone's storage and its installed files.
     pf::FileUtils* files = pf::FileUtils::shared();
-    files->setResourceRoot(appTree);
+    files->setResourceRoot(content.getContentDir());
     files->setWritablePath(writable + "/");
     // Its clock, moved by simulated frames only, and one seed for every draw.
     // The phone's zone: the library's local times follow it.
@@ -405,12 +422,18 @@ bool HostSession::home()
         },
         kHomeLimit);
     if (m_exitStatus != kExitOk) return false;
-    if (!found) {
-        m_noPlayArea = screen() == Screen::kGame;
-        return fail("the home overlay cannot be read: no play area on the game scene");
-    }
+    if (!found) return fail("the home overlay cannot be read: no play area on the game scene");
     phase("home");
-    m_before = readTotals();
+    if (m_run == 0) m_before = readTotals();
+    ++m_run;
+    m_pickups->clear();
+    m_monitor = std::make_unique<HostRunMonitor>();
+    m_runFrames = 0;
+    m_started = false;
+    m_pastLimit = false;
+    m_runOver = false;
+    m_endReason = "the run ended";
+    m_snapshot = HostStatusLine::Snapshot();
 
     // Tap the middle of the play area, as a finger would.
     const pf::Size size = play->getContentSize();
@@ -420,6 +443,19 @@ bool HostSession::home()
     m_autopilot = std::make_unique<HostAutopilot>(static_cast<float>(m_options.windowWidth),
                                                   static_cast<float>(m_options.windowHeight));
     return true;
+}
+
+int HostSession::lessonOnScreen() const
+{
+    pf::Scene* scene = pf::Director::shared()->getRunningScene();
+    if (!scene) return 0;
+    for (pf::Node* child : scene->getChildren()) {
+        auto* layer = dynamic_cast<GameLayer*>(child);
+        if (!layer) continue;
+        auto* overlay = dynamic_cast<HUDFtu*>(layer->getChildByTag(GameLayer::kTagFtu));
+        return overlay && visibleOnScreen(overlay) ? overlay->getFtuState() : 0;
+    }
+    return 0;
 }
 
 void HostSession::tap(float x, float y)
@@ -445,7 +481,7 @@ void HostSession::takeSnapshot()
     m_snapshot.coins = game ? game->getCurrentCoinCount() : 0;
     m_snapshot.bones = game ? game->getBoneCount() : 0;
     m_snapshot.sausages = game ? game->getCurrentSausageCount() : 0;
-    m_snapshot.environment = m_monitor.getCurrentEnvironment();
+    m_snapshot.environment = m_monitor ? m_monitor->getCurrentEnvironment() : "-";
     m_snapshot.state = stateText(game, player);
     m_snapshot.ticks = m_runFrames;
     m_snapshot.simulatedSeconds = m_simulated - m_tapAt;
@@ -465,55 +501,95 @@ void HostSession::traceFrame()
     m_trace << line;
 }
 
+bool HostSession::runFrame()
+{
+    if (m_runOver || m_exitStatus != kExitOk) return false;
+    if (screen() == Screen::kResults || screen() == Screen::kTransition) {
+        m_runOver = true;
+        return false;
+    }
+    GameManager* game = GameManager::sharedManager();
+    if (!m_started) {
+        m_started = game && game->getGameRunning();
+        if (!m_started && m_simulated - m_tapAt >= kPlayLimit)
+            return fail("play never started the run: the tap on the play area left the game waiting");
+    }
+    // Past the limit the autopilot lets go, so the run ends the game's way.
+    const bool steering = m_simulated - m_tapAt < m_options.seconds;
+    if (steering) {
+        m_autopilot->setLesson(lessonOnScreen());
+        m_autopilot->step();
+    } else if (!m_pastLimit) {
+        m_pastLimit = true;
+        m_autopilot->releaseAll();
+    }
+    if (!frame()) return false;
+    ++m_runFrames;
+    m_monitor->poll();
+    traceFrame();
+    if (steering && m_status->due(m_simulated - m_tapAt)) {
+        takeSnapshot();
+        m_status->update(m_snapshot);
+    }
+    return true;
+}
+
 bool HostSession::playRun()
 {
-    m_inRun = true;
     m_status->begin(0);
-    const double limitAt = m_tapAt + m_options.seconds;
-    auto ended = [this] {
-        const Screen now = screen();
-        return now == Screen::kResults || (GameManager::sharedManager() && !GameManager::sharedManager()->getWorld());
-    };
-    bool started = false;
-    while (m_simulated < limitAt && !ended()) {
-        if (!started) {
-            GameManager* game = GameManager::sharedManager();
-            started = game && game->getGameRunning();
-            if (!started && m_simulated - m_tapAt >= kPlayLimit)
-                return fail("play never started the run: the tap on the play area left the game waiting");
-        }
-        m_autopilot->step();
-        if (!frame()) return false;
-        ++m_runFrames;
-        m_monitor.poll();
-        traceFrame();
-        if (m_status->due(m_simulated - m_tapAt)) {
-            takeSnapshot();
-            m_status->update(m_snapshot);
-        }
+    const auto realStart = WallClock::now();
+    while (runFrame()) {
         if (m_options.realtime) {
-            const double behind = (m_simulated - m_tapAt) - secondsSince(m_start);
+            const double behind = (m_simulated - m_tapAt) - secondsSince(realStart);
             if (behind > 0) std::this_thread::sleep_for(std::chrono::duration<double>(behind));
         }
-    }
-    takeSnapshot();
-    m_autopilot->releaseAll();
-    if (ended()) {
-        m_endReason = "the run ended";
-    } else {
-        // The limit: the autopilot lets go, and the run ends the game's way.
-        m_endReason = "time limit";
-        if (!stepUntil(ended, kRunEndLimit)) {
-            if (m_exitStatus != kExitOk) return false;
+        if (m_pastLimit && m_simulated - m_tapAt >= m_options.seconds + kRunEndLimit) {
+            m_status->interrupt();
             return fail("the run did not end within a simulated minute of its time limit");
         }
     }
+    if (m_exitStatus != kExitOk) return false;
+    takeSnapshot();
+    m_autopilot->releaseAll();
+    // How it ended, as the track's last scripted transition tells.
+    const std::vector<int>& transitions = m_monitor->getTransitions();
+    if (!transitions.empty()) m_endReason = HostRunMonitor::transitionName(transitions.back());
     if (!stepUntil([this] { return screen() == Screen::kResults; }, kHomeLimit)) {
         if (m_exitStatus != kExitOk) return false;
         return fail("the run ended but the results screen never came");
     }
     phase("results");
+    // The settlement has saved by now; a second for the screen to settle.
+    if (!stepUntil([] { return false; }, kResultsSettle) && m_exitStatus != kExitOk) return false;
+    runSummary(secondsSince(realStart));
     return true;
+}
+
+bool HostSession::leaveResults()
+{
+    return fail("the results screen has no play button to go on to the next run");
+}
+
+void HostSession::runSummary(double realSeconds)
+{
+    HostStatusLine::Summary summary;
+    summary.run = m_run;
+    summary.last = m_snapshot;
+    summary.endReason = m_pastLimit ? "time limit, then " + m_endReason : m_endReason;
+    summary.coinsPicked = m_pickups->getCoins();
+    summary.bonesPicked = m_pickups->getBones();
+    summary.sausagesPicked = m_pickups->getSausages();
+    summary.starsPicked = m_pickups->getStars();
+    summary.boxesPicked = m_pickups->getBoxes();
+    summary.itemsPicked = m_pickups->getItems();
+    summary.jumps = m_autopilot->getJumps();
+    summary.slides = m_autopilot->getSlides();
+    summary.swipes = m_autopilot->getSwipes();
+    summary.realSeconds = realSeconds;
+    summary.seed = m_seed;
+    m_status->summary(summary, *m_monitor);
+    const Totals after = readTotals();
+    m_status->totals("save now", after.coins, after.bones, after.bestDistance, after.plays);
 }
 
 HostSession::Totals HostSession::readTotals()
@@ -529,23 +605,8 @@ HostSession::Totals HostSession::readTotals()
 
 int HostSession::finish()
 {
-    HostStatusLine::Summary summary;
-    summary.last = m_snapshot;
-    summary.endReason = m_endReason;
-    summary.coinsPicked = m_pickups->getCoins();
-    summary.bonesPicked = m_pickups->getBones();
-    summary.sausagesPicked = m_pickups->getSausages();
-    summary.starsPicked = m_pickups->getStars();
-    summary.boxesPicked = m_pickups->getBoxes();
-    summary.itemsPicked = m_pickups->getItems();
-    summary.jumps = m_autopilot->getJumps();
-    summary.slides = m_autopilot->getSlides();
-    summary.swipes = m_autopilot->getSwipes();
-    summary.realSeconds = secondsSince(m_start);
-    summary.seed = m_seed;
-    m_status->summary(summary, m_monitor);
     const Totals after = readTotals();
-    m_status->session(m_sawTrailer, m_themes, m_effects);
+    m_status->session(m_run, m_seed, m_sawTrailer, m_themes, m_effects);
     m_status->totals("save before", m_before.coins, m_before.bones, m_before.bestDistance, m_before.plays);
     m_status->totals("save after", after.coins, after.bones, after.bestDistance, after.plays);
     pf::AutoreleasePool::shared().drain();

@@ -37,16 +37,25 @@ public:
     static constexpr double kHomeLimit = 10.0;
     static constexpr double kPlayLimit = 15.0;
     static constexpr double kRunEndLimit = 60.0;
+    static constexpr double kResultsSettle = 1.0;
     // Real seconds the loading worker or the network may hold a frame back.
     static constexpr double kWallLimit = 30.0;
 
     HostSession(const HostOptions& options, std::ostream& out, std::ostream& err, bool outIsTerminal);
     ~HostSession();
 
-    // The whole session; returns the exit status.
+    // The whole session; returns the exit status. The library is taken down
+    // at the end.
     int run();
-    // The game scene came up without a play area to tap.
-    bool getHomeHadNoPlayArea() const { return m_noPlayArea; }
+
+    // For whoever steps the run itself (the frame benchmark): start() goes
+    // from the entry points to the tap on play, runFrame() plays one frame
+    // of the run and is false once it is over or failed (getExitStatus()).
+    bool start();
+    bool runFrame();
+    int getExitStatus() const { return m_exitStatus; }
+    HostAutopilot* getAutopilot() const { return m_autopilot.get(); }
+    const HostPickups* getPickups() const { return m_pickups; }
 
     // The save's totals, as the document holds them.
     struct Totals {
@@ -59,6 +68,7 @@ public:
 private:
     enum class Screen { kNone, kTransition, kBoot, kLoading, kTrailer, kGame, kResults };
 
+    int play();
     bool prepare();
     // The writable folder, with the sample save written into it when it
     // holds none; false with the line given.
@@ -66,6 +76,9 @@ private:
     bool bootToGame();
     bool home();
     bool playRun();
+    // From the results screen through the events back to home.
+    bool leaveResults();
+    void runSummary(double realSeconds);
     int finish();
 
     // One frame as the phone drives it, then the Java side's answers and the
@@ -78,6 +91,8 @@ private:
     void phase(const std::string& name);
     void readAudio();
     void tap(float x, float y);
+    // The tutorial step the overlay shows, 0 when none does.
+    int lessonOnScreen() const;
 
     Screen screen() const;
     void takeSnapshot();
@@ -97,7 +112,7 @@ private:
     std::unique_ptr<HostJavaSide> m_javaSide;
     std::unique_ptr<HostAutopilot> m_autopilot;
     HostPickups* m_pickups = nullptr;
-    HostRunMonitor m_monitor;
+    std::unique_ptr<HostRunMonitor> m_monitor;
     std::ofstream m_trace;
 
     double m_interval = 1.0 / 60.0;
@@ -106,12 +121,14 @@ private:
     bool m_sawTrailer = false;
     // A --new-player folder made for this session, removed at its end.
     std::string m_temporaryFolder;
-    bool m_noPlayArea = false;
     std::string m_phase;
     std::chrono::steady_clock::time_point m_start;
 
     // The run.
-    bool m_inRun = false;
+    int m_run = 0;
+    bool m_started = false;
+    bool m_pastLimit = false;
+    bool m_runOver = false;
     double m_tapAt = 0.0;
     long m_runFrames = 0;
     std::string m_endReason;

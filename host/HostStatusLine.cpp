@@ -90,12 +90,14 @@ void HostStatusLine::loadingFinished()
     m_lastQuarter = -1;
 }
 
-void HostStatusLine::session(bool trailer, const std::vector<std::string>& themes, int effects)
+void HostStatusLine::session(int runs, long seed, bool trailer, const std::vector<std::string>& themes, int effects)
 {
+    finishLiveLine();
     std::string played;
     for (const std::string& theme : themes)
         played += (played.empty() ? "" : " > ") + theme;
-    m_out << format("  trailer       %s\n", trailer ? "shown (first launch)" : "skipped")
+    m_out << format("session over after %d run%s (seed %ld)\n", runs, runs == 1 ? "" : "s", seed)
+          << format("  trailer       %s\n", trailer ? "shown (first launch)" : "skipped")
           << format("  music         %s\n", played.empty() ? "none" : played.c_str())
           << format("  effects       %d played\n", effects) << std::flush;
 }
@@ -243,8 +245,9 @@ void HostStatusLine::summary(const Summary& s, const HostRunMonitor& monitor)
     for (int type : monitor.getTransitions())
         transitionNames.push_back(HostRunMonitor::transitionName(type));
     const std::string transitions = foldRepeats(transitionNames, ", ");
-    m_out << format("run over after %.1f s simulated: %s (seed %ld)\n", s.last.simulatedSeconds, s.endReason.c_str(),
-                    s.seed)
+    const std::string run = s.run > 0 ? format("run %d", s.run) : std::string("run");
+    m_out << format("%s over after %.1f s simulated: %s (seed %ld)\n", run.c_str(), s.last.simulatedSeconds,
+                    s.endReason.c_str(), s.seed)
           << format("  distance      %d m\n", s.last.distance)
           << format("  pickups       coins %d, bones %d, sausages %d, stars %d, boxes %d, items %d\n", s.coinsPicked,
                     s.bonesPicked, s.sausagesPicked, s.starsPicked, s.boxesPicked, s.itemsPicked)

@@ -25,6 +25,8 @@ public:
     };
 
     struct Summary {
+        // 1 for the session's first run; 0 leaves the number out.
+        int run = 0;
         Snapshot last;
         std::string endReason;
         int coinsPicked = 0;
@@ -53,7 +55,7 @@ public:
     void loadingProgress(int progress, int expected);
     void loadingFinished();
     // After the run's summary: what the session played and the save's totals.
-    void session(bool trailer, const std::vector<std::string>& themes, int effects);
+    void session(int runs, long seed, bool trailer, const std::vector<std::string>& themes, int effects);
     void totals(const char* label, int coins, int bones, int bestDistance, int plays);
 
     void loading(double fraction, int progress, int expected);

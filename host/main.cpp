@@ -1,7 +1,7 @@
 // Linux host of the library: plays the role of the phone app.
 
 #include "HostOptions.h"
-#include "HostRun.h"
+#include "HostSampleRun.h"
 #include "HostSession.h"
 
 #include <cstdio>
@@ -22,11 +22,6 @@ int main(int argc, char** argv)
         return 0;
     }
     const bool terminal = isatty(fileno(stdout)) != 0;
-    if (!options.scene.empty()) return HostRun(options, std::cout, std::cerr, terminal).run();
-    HostSession session(options, std::cout, std::cerr, terminal);
-    const int status = session.run();
-    if (!session.getHomeHadNoPlayArea()) return status;
-    // Until the game scene has its home overlay, the host's own run plays on.
-    std::cerr << "bimhost: playing the host's own run instead" << std::endl;
-    return HostRun(options, std::cout, std::cerr, terminal).run();
+    if (!options.scene.empty()) return HostSampleRun(options, std::cout, std::cerr).run();
+    return HostSession(options, std::cout, std::cerr, terminal).run();
 }

@@ -98,7 +98,7 @@ std::string deterministicPart(const std::string& out)
 
 std::vector<std::string> seeded(const bimtest::TempDir& folder, long seed)
 {
-    return {"--seed", std::to_string(seed), "--seconds", "3", "--writable", folder.path().string()};
+    return {"--seed", std::to_string(seed), "--seconds", "3", "--runs", "1", "--writable", folder.path().string()};
 }
 
 } // namespace
@@ -111,32 +111,40 @@ TEST(HostSession, FirstLaunchShowsTheTrailerAndTheNextOneOnTheSameFolderSkipsIt)
     const Session first = runSession(newPlayer);
     ASSERT_EQ(first.exit, 0) << first.out << first.err;
     const std::vector<std::string> firstPhases = phases(first.out);
-    ASSERT_GE(firstPhases.size(), 3u) << first.out;
-    EXPECT_EQ(std::vector<std::string>(firstPhases.begin(), firstPhases.begin() + 3),
-              (std::vector<std::string>{"boot", "loading 100%", "trailer"}))
+    EXPECT_EQ(firstPhases, (std::vector<std::string>{"boot", "loading 100%", "trailer", "home", "results"}))
         << first.out;
     EXPECT_NE(readAll(folder.file("BimHopHopSave")), "") << "the session left its save in the writable folder";
 
     // The folder holds a save now: no sample save is written over it.
     const Session second = runSession(seeded(folder, 42));
     ASSERT_EQ(second.exit, 0) << second.out << second.err;
-    const std::vector<std::string> secondPhases = phases(second.out);
-    ASSERT_GE(secondPhases.size(), 2u) << second.out;
-    EXPECT_EQ(secondPhases[0], "boot");
-    EXPECT_EQ(secondPhases[1], "loading 100%");
-    for (const std::string& phase : secondPhases)
-        EXPECT_NE(phase, "trailer") << "the save remembers the trailer was seen";
+    EXPECT_EQ(phases(second.out), (std::vector<std::string>{"boot", "loading 100%", "home", "results"}))
+        << "the save remembers the trailer was seen:\n"
+        << second.out;
 }
 
-TEST(HostSession, SameSeedOnFreshFoldersPrintsTheSameSession)
+TEST(HostSession, SameSeedOnFreshFoldersPlaysTheSameSessionTickForTick)
 {
     bimtest::TempDir a;
     bimtest::TempDir b;
-    const Session one = runSession(seeded(a, 7));
-    const Session two = runSession(seeded(b, 7));
+    auto traced = [](const bimtest::TempDir& folder, long seed) {
+        std::vector<std::string> args = seeded(folder, seed);
+        args.push_back("--trace");
+        args.push_back(folder.file("trace"));
+        return args;
+    };
+    const Session one = runSession(traced(a, 7));
+    const Session two = runSession(traced(b, 7));
     ASSERT_EQ(one.exit, 0) << one.err;
     ASSERT_EQ(two.exit, 0) << two.err;
     EXPECT_EQ(deterministicPart(one.out), deterministicPart(two.out));
+    const std::string trace = readAll(a.file("trace"));
+    EXPECT_GT(lines(trace).size(), 180u) << "a line per frame of the run";
+    EXPECT_EQ(trace, readAll(b.file("trace")));
+
+    bimtest::TempDir c;
+    ASSERT_EQ(runSession(traced(c, 8)).exit, 0);
+    EXPECT_NE(readAll(c.file("trace")), trace) << "another seed, another run";
 }
 
 TEST(HostSession, OptionErrorsGiveTheUsageAndStatusTwo)
