@@ -10,6 +10,7 @@
 #include "KZFormat.h"
 #include "KZTableViewLoader.h"
 #include "KZTranslation.h"
+#include "Scenes/MissionsScene/MissionsToDoViewLoader.h"
 #include "TranslatedFormat.h"
 #include "cloud/KZCloudConnector.h"
 #include "core/GameManager.h"
@@ -278,6 +279,7 @@ void BimMissionNotificationListener::showMissionBeforeToPlay()
     if (m_banner) return;
 
     pf::NodeLoaderLibrary* library = pf::NodeLoaderLibrary::newDefaultNodeLoaderLibrary();
+    library->registerNodeLoader("MissionsToDoView", MissionsToDoViewLoader::loader());
     library->registerNodeLoader("KZTableView", kz::KZTableViewLoader::loader());
     auto* reader = new pf::LayoutReader(library);
     pf::Node* node = reader->readNodeGraphFromFile(kMissionsToDoViewFile, this);

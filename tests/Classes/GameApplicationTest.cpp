@@ -143,6 +143,8 @@ TEST_F(GameApplicationTest, FirstSurfaceMakesOneApplicationThatFadesIntoTheBootS
 TEST_F(GameApplicationTest, RunEndShowsTheResultsScene)
 {
     launch(960, 640, 2048);
+    // A run ends only after start-up: its settlement's analytics need the device facts.
+    gametest::startFramework();
     pf::NotificationCenter::shared()->postNotification(vantelo_mzk::GameManager::kGameEndedNotification);
     pf::test::step(gametest::kFrame);
     EXPECT_NE(nullptr, dynamic_cast<ResultsScene*>(pf::Director::shared()->getRunningScene()));

@@ -200,9 +200,9 @@ TEST_F(MilestoneHud, CelebrationPhasesCountUnpausedTimeAndGiveTheRunBack)
 {
     game->setDestroyBrickForMilestone(true);
     pass(1);
-    HUDMileStone* display = HUDMileStone::create(manager->getById(1), nullptr);
+    // The game rules add the display on the pass.
+    auto* display = dynamic_cast<HUDMileStone*>(scene->getChildByTag(kMilestoneDisplayTag));
     ASSERT_NE(display, nullptr);
-    scene->addChild(display, 0, kMilestoneDisplayTag);
     const int accelerators = game->getNbAccelerator();
 
     pf::test::step(kFrame);
