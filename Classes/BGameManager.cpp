@@ -13,7 +13,7 @@
 #include "FtuManager.h"
 #include "GameCenterManager.h"
 #include "HUD/HUDMileStone.h"
-#include "HUD/PauseMenu.h"
+#include "Scenes/PauseMenu/PauseMenu.h"
 #include "InviteFriendsManager.h"
 #include "ItemsManager.h"
 #include "JsonFields.h"
@@ -469,10 +469,18 @@ void BGameManager::pauseHandler(bool showMenu)
         setGameRunning(true);
         m_engine->setPause(false);
     } else {
+        pf::Scene* scene = pf::Director::shared()->getRunningScene();
+        if (showMenu && scene) {
+            // A pause nobody can leave is worse than none.
+            PauseMenu* menu = PauseMenu::createPauseMenu(scene);
+            if (!menu) {
+                kz::log("%s: no pause menu to show, the run goes on", kWhere);
+                return;
+            }
+            scene->addChild(menu);
+        }
         kz::KZCrashlytics::log("pause_start");
         setGameRunning(false);
-        pf::Scene* scene = pf::Director::shared()->getRunningScene();
-        if (showMenu && scene) scene->addChild(PauseMenu::createPauseMenu(scene));
         m_engine->setPause(true);
     }
     pauseChildren(getWorld());

@@ -13,7 +13,7 @@
 #include "FileDecrypt.h"
 #include "FtuManager.h"
 #include "GameCenterManager.h"
-#include "HUD/PauseMenu.h"
+#include "Scenes/PauseMenu/PauseMenu.h"
 #include "KZFormat.h"
 #include "ListenerManager.h"
 #include "core/Engine.h"

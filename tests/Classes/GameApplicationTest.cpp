@@ -8,7 +8,7 @@
 #include "BGameManager.h"
 #include "BGameSaveDocument.h"
 #include "GameTestSupport.h"
-#include "HUD/PauseMenu.h"
+#include "Scenes/PauseMenu/PauseMenu.h"
 #include "core/Engine.h"
 #include "Scenes/BootScene/BootScene.h"
 #include "Scenes/GameScene/GameLayer.h"
@@ -224,6 +224,11 @@ TEST_F(GameApplicationTest, StartUpRunsFromTheNativeEntryToTheTrailerAndThenTheG
 TEST_F(GameApplicationTest, BackgroundDuringARunningRunPausesItUnderExactlyOnePauseMenu)
 {
     launch(960, 640, 2048);
+    // The pause menu's layout, where the app tree would hold it; its missions
+    // tab reads the save, which needs the framework.
+    pf::FileUtils::shared()->setResourceRoot(bimtest::sourceDir() + "/content");
+    pf::FileUtils::shared()->addSearchPath("layouts");
+    gametest::startFramework();
     pf::test::run(1.1f, gametest::kFrame);
     pf::Scene* scene = pf::Director::shared()->getRunningScene();
     auto menus = [scene] {

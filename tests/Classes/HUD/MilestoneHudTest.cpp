@@ -54,7 +54,7 @@ protected:
         environment = std::make_unique<gametest::GameEnvironment>();
         scene = bimtest::runScene();
         pf::FileUtils::shared()->setResourceRoot(bimtest::sourceDir() + "/content");
-        pf::FileUtils::shared()->setSearchPaths({"assets"});
+        pf::FileUtils::shared()->setSearchPaths({"assets/data/ld", "assets"});
         game = BGameManager::sharedBManager();
         manager = MilestonesManager::sharedManager();
         world = new vantelo_mzk::World();
