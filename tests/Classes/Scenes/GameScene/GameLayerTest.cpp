@@ -314,8 +314,9 @@ TEST_F(GameLayerTest, VehicleTipsShowOnceAndAreCompletedWhenTheyEnd)
     }
 
     // A tip's end with no overlay up changes nothing.
-    game->setFtuCarIsCompleted(false);
     player()->setSpecialState(GameManager::kSpecialStateCar);
+    layer->stopdisplayInstructionFTU();
+    game->setFtuCarIsCompleted(false);
     game->setFtuCurrentStep(4);
     post(GameManager::kFtuVehiclesActionNotification);
     EXPECT_EQ(4, game->getFtuCurrentStep());
