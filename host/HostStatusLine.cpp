@@ -2,6 +2,7 @@
 
 #include "HostRunMonitor.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <ostream>
@@ -51,6 +52,58 @@ bool sameBlock(const std::vector<std::string>& names, std::size_t a, std::size_t
 HostStatusLine::HostStatusLine(std::ostream& out, bool terminal, bool quiet)
     : m_out(out), m_terminal(terminal), m_quiet(quiet)
 {
+}
+
+void HostStatusLine::phase(const std::string& name)
+{
+    finishLiveLine();
+    if (m_quiet) return;
+    m_out << name << std::endl;
+}
+
+void HostStatusLine::loadingProgress(int progress, int expected)
+{
+    if (m_quiet) return;
+    const int percent = expected > 0 ? std::min(100, std::max(0, progress * 100 / expected)) : 100;
+    if (m_terminal) {
+        if (percent == m_lastPercent) return;
+        m_lastPercent = percent;
+        const int filled = percent * kBarWidth / 100;
+        m_liveLineShown = true;
+        m_out << format("\rloading %3d%% [", percent) << std::string(static_cast<std::size_t>(filled), '#')
+              << std::string(static_cast<std::size_t>(kBarWidth - filled), '.') << "] " << progress << "/" << expected
+              << "\x1b[K" << std::flush;
+        return;
+    }
+    // Quarters only: the worker's pace never changes the lines printed.
+    const int quarter = percent / 25;
+    for (int q = m_lastQuarter + 1; q <= quarter; ++q)
+        m_out << format("loading %d%%", q * 25) << '\n';
+    if (quarter > m_lastQuarter) m_out << std::flush;
+    m_lastQuarter = std::max(m_lastQuarter, quarter);
+}
+
+void HostStatusLine::loadingFinished()
+{
+    finishLiveLine();
+    m_lastPercent = -1;
+    m_lastQuarter = -1;
+}
+
+void HostStatusLine::session(bool trailer, const std::vector<std::string>& themes, int effects)
+{
+    std::string played;
+    for (const std::string& theme : themes)
+        played += (played.empty() ? "" : " > ") + theme;
+    m_out << format("  trailer       %s\n", trailer ? "shown (first launch)" : "skipped")
+          << format("  music         %s\n", played.empty() ? "none" : played.c_str())
+          << format("  effects       %d played\n", effects) << std::flush;
+}
+
+void HostStatusLine::totals(const char* label, int coins, int bones, int bestDistance, int plays)
+{
+    m_out << format("  %-13s coins %d, bones %d, best %d m, plays %d\n", label, coins, bones, bestDistance, plays)
+          << std::flush;
 }
 
 void HostStatusLine::loading(double fraction, int progress, int expected)

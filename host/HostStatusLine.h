@@ -44,6 +44,18 @@ public:
 
     HostStatusLine(std::ostream& out, bool terminal, bool quiet);
 
+    // A phase of the session begins: "boot", "trailer", "home", "results".
+    void phase(const std::string& name);
+    // Ends a live line before an error line.
+    void interrupt() { finishLiveLine(); }
+    // The load's units so far against the container's real count: a bar on
+    // a terminal, else a line at each quarter.
+    void loadingProgress(int progress, int expected);
+    void loadingFinished();
+    // After the run's summary: what the session played and the save's totals.
+    void session(bool trailer, const std::vector<std::string>& themes, int effects);
+    void totals(const char* label, int coins, int bones, int bestDistance, int plays);
+
     void loading(double fraction, int progress, int expected);
     void loadingDone(int progress, double realSeconds);
     // Once, as the run's frames begin: the rate is measured from here.
@@ -68,6 +80,8 @@ private:
     bool m_quiet;
     bool m_liveLineShown = false;
     int m_lastBarWidth = -1;
+    int m_lastQuarter = -1;
+    int m_lastPercent = -1;
     double m_nextPlainLine = kPlainLineEverySimulatedSeconds;
     std::chrono::steady_clock::time_point m_lastDraw;
     long m_ticksAtLastRate = 0;

@@ -2,6 +2,7 @@
 
 #include "HostOptions.h"
 #include "HostRun.h"
+#include "HostSession.h"
 
 #include <cstdio>
 #include <iostream>
@@ -20,6 +21,12 @@ int main(int argc, char** argv)
         std::cout << HostOptions::usage();
         return 0;
     }
-    HostRun run(options, std::cout, std::cerr, isatty(fileno(stdout)) != 0);
-    return run.run();
+    const bool terminal = isatty(fileno(stdout)) != 0;
+    if (!options.scene.empty()) return HostRun(options, std::cout, std::cerr, terminal).run();
+    HostSession session(options, std::cout, std::cerr, terminal);
+    const int status = session.run();
+    if (!session.getHomeHadNoPlayArea()) return status;
+    // Until the game scene has its home overlay, the host's own run plays on.
+    std::cerr << "bimhost: playing the host's own run instead" << std::endl;
+    return HostRun(options, std::cout, std::cerr, terminal).run();
 }

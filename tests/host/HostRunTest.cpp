@@ -224,9 +224,9 @@ TEST(HostRun, SampleRunsCrossEveryVehicleAndTheClouds)
         ASSERT_NE(line, std::string::npos) << result.out;
         transitions += result.out.substr(line, result.out.find('\n', line) - line) + "\n";
     }
-    for (const char* name : {"run start", "into the car", "out of the car", "into the plane", "out of the plane",
-                             "into the submarine", "out of the submarine", "into the clouds", "out of the clouds",
-                             "truck catch"}) {
+    for (const char* name :
+         {"run start", "into the car", "out of the car", "into the plane", "out of the plane", "into the submarine",
+          "out of the submarine", "into the clouds", "out of the clouds", "truck catch"}) {
         EXPECT_NE(transitions.find(name), std::string::npos) << name << " missing from\n" << transitions;
     }
 }

@@ -1,0 +1,64 @@
+#include "HostJavaSide.h"
+
+#include "device/KZDevice.h"
+#include "networkstatus/KZNetworkManager.h"
+#include "videoplayer/KZVideoPlayer.h"
+
+#include "pf/test/BridgePeer.h"
+
+namespace {
+
+const char* const kVideoFinished = "KZVideoPlayer::videoFinished";
+
+std::string deviceFacts()
+{
+    return std::string(R"({"deviceIdentifier":")") + HostJavaSide::kDeviceIdentifier +
+           R"(","userAgent":"bimhost","locale":"en_US","model":"bimhost","appVersion":"1.0",)"
+           R"("ODIN":"","openUDID":"","identifierForAdvertising":"","isAdvertisingTrackingEnabled":false,)"
+           R"("isJailbroken":false})";
+}
+
+} // namespace
+
+HostJavaSide::HostJavaSide()
+{
+    pf::test::BridgePeer::shared();
+}
+
+std::string HostJavaSide::networkStatus() const
+{
+    return m_connected ? R"({"isConnectedToNetwork":true,"isConnectedToNetworkViaWIFI":true})"
+                       : R"({"isConnectedToNetwork":false,"isConnectedToNetworkViaWIFI":false})";
+}
+
+void HostJavaSide::afterFrame(double simulatedSeconds)
+{
+    pf::test::BridgePeer* peer = pf::test::BridgePeer::shared();
+    const std::vector<pf::test::SentMessage> sent = peer->sent();
+    for (; m_seen < sent.size(); ++m_seen)
+        answer(sent[m_seen].channel, sent[m_seen].method, simulatedSeconds);
+    // In the order they were asked for, so a session replays the same way.
+    for (std::size_t i = 0; i < m_pending.size();) {
+        if (m_pending[i].at > simulatedSeconds + 1e-9) {
+            ++i;
+            continue;
+        }
+        peer->reply(m_pending[i].name, m_pending[i].json);
+        m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+void HostJavaSide::answer(const std::string& channel, const std::string& method, double now)
+{
+    pf::test::BridgePeer* peer = pf::test::BridgePeer::shared();
+    if (channel == kz::KZDevice::kChannel && method == "update") {
+        peer->reply(kz::KZDevice::kUpdateCallback, deviceFacts());
+    } else if (channel == kz::KZNetworkManager::kChannel && method == "update") {
+        peer->reply(kz::KZNetworkManager::kUpdateCallback, networkStatus());
+    } else if (channel == kz::KZVideoPlayer::kChannel && method == "playVideo") {
+        ++m_videos;
+        m_pending.push_back({now + kVideoSeconds, kVideoFinished, "{}"});
+    } else {
+        m_unanswered.push_back(channel + (method.empty() ? "" : "." + method));
+    }
+}

@@ -1,0 +1,553 @@
+#include "HostSession.h"
+
+#include "HostAutopilot.h"
+#include "HostContent.h"
+#include "HostJavaSide.h"
+#include "HostNetwork.h"
+#include "HostOptions.h"
+#include "HostPickups.h"
+
+#include "BGameManager.h"
+#include "BGameSaveDocument.h"
+#include "Scenes/BootScene/BootScene.h"
+#include "Scenes/GameScene/GameLayer.h"
+#include "Scenes/HomeScene/PlayButton.h"
+#include "Scenes/LoadingScene/LaunchLoadScene.h"
+#include "Scenes/ResultsScene/ResultsScene.h"
+#include "Scenes/TrailerScene/TrailerScene.h"
+#include "core/GameManager.h"
+#include "core/World.h"
+#include "player/Player.h"
+#include "world/ModelsLoader.h"
+
+#include "KZSecureJSONDocument.h"
+#include "initializer/KZInitializer.h"
+#include "network/KZHTTPClient.h"
+
+#include "pf/audio/AudioEngine.h"
+#include "pf/base/AutoreleasePool.h"
+#include "pf/jni/JniEntryPoints.h"
+#include "pf/platform/FileUtils.h"
+#include "pf/scene/Application.h"
+#include "pf/scene/Director.h"
+#include "pf/scene/GLView.h"
+#include "pf/scene/Scene.h"
+#include "pf/scene/TransitionFade.h"
+#include "pf/system/Clock.h"
+#include "pf/system/Random.h"
+#include "pf/test/Harness.h"
+
+#include <json/json.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <iterator>
+#include <ostream>
+#include <system_error>
+#include <thread>
+
+using vantelo_mzk::GameManager;
+
+namespace {
+
+using WallClock = std::chrono::steady_clock;
+
+double secondsSince(WallClock::time_point start)
+{
+    return std::chrono::duration<double>(WallClock::now() - start).count();
+}
+
+// The device's GPU: the launch step picks the asset tier from it.
+constexpr int kMaxTextureSize = 2048;
+// The monotonic clock's reading at power-on; any fixed value repeats.
+constexpr std::int64_t kMonotonicStartMs = 1000000;
+
+PlayButton* findPlayButton(pf::Node* node)
+{
+    if (!node) return nullptr;
+    if (auto* button = dynamic_cast<PlayButton*>(node)) return button;
+    for (pf::Node* child : node->getChildren())
+        if (PlayButton* found = findPlayButton(child)) return found;
+    return nullptr;
+}
+
+bool visibleOnScreen(pf::Node* node)
+{
+    for (; node; node = node->getParent())
+        if (!node->isVisible()) return false;
+    return true;
+}
+
+std::string stateText(GameManager* game, vantelo_mzk::Player* player)
+{
+    if (!game) return "-";
+    if (!game->getGameRunning() && game->getSpecialState() == GameManager::kSpecialStateOnFoot) return "waiting";
+    std::string text;
+    switch (game->getSpecialState()) {
+    case GameManager::kSpecialStateOnFoot:
+        text = "on foot";
+        break;
+    case GameManager::kSpecialStateCar:
+        text = "car";
+        break;
+    case GameManager::kSpecialStatePlane:
+        text = "plane";
+        break;
+    case GameManager::kSpecialStateSubmarine:
+        text = "submarine";
+        break;
+    case GameManager::kSpecialStateCatched:
+        text = "caught";
+        break;
+    case GameManager::kSpecialStateEnded:
+        text = "dead";
+        break;
+    case GameManager::kSpecialStateMushroom:
+        text = "mushroom";
+        break;
+    default:
+        text = "vehicle";
+        break;
+    }
+    if (player && player->isUber()) text += ", super";
+    return text;
+}
+
+int intOf(const Json::Value& object, const char* key)
+{
+    const Json::Value& value = object.isObject() ? object[key] : Json::Value::nullSingleton();
+    return value.isInt() ? value.asInt() : 0;
+}
+
+} // namespace
+
+HostSession::HostSession(const HostOptions& options, std::ostream& out, std::ostream& err, bool outIsTerminal)
+    : m_options(options), m_out(out), m_err(err), m_terminal(outIsTerminal)
+{
+}
+
+HostSession::~HostSession()
+{
+    if (m_pickups) m_pickups->release();
+}
+
+int HostSession::run()
+{
+    m_start = WallClock::now();
+    const int status = prepare() && bootToGame() && home() && playRun() ? finish() : m_exitStatus;
+    m_out.flush();
+    m_err.flush();
+    // The phone's process just ends; here the library is taken down in its
+    // own order, unless a load still runs on its worker.
+    if (m_pickups) {
+        m_pickups->release();
+        m_pickups = nullptr;
+    }
+    if (LaunchLoadScene::getLoadsInFlight() != 0 ||
+        !kz::KZHTTPClient::getInstance().waitUntilNoTransferInFlight(kWallLimit))
+        std::_Exit(status);
+    pf::test::resetAll();
+    m_network.reset();
+    if (!m_temporaryFolder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_temporaryFolder, ignored);
+    }
+    return status;
+}
+
+bool HostSession::fail(const std::string& line)
+{
+    if (m_status) m_status->interrupt();
+    m_err << "bimhost: " << line << std::endl;
+    m_exitStatus = kExitFailure;
+    return false;
+}
+
+void HostSession::phase(const std::string& name)
+{
+    if (m_phase == name) return;
+    m_phase = name;
+    m_status->phase(name);
+}
+
+bool HostSession::prepare()
+{
+    m_seed = m_options.seedGiven ? m_options.seed : static_cast<long>(std::time(nullptr));
+    HostContent content(m_options);
+    std::string error;
+    if (!content.check(error)) {
+        m_err << "bimhost: " << error << std::endl;
+        m_exitStatus = kExitFailure;
+        return false;
+    }
+    m_expectedUnits = content.expectedLoadUnits();
+    m_status = std::make_unique<HostStatusLine>(m_out, m_terminal && !m_options.quiet, m_options.quiet);
+
+    std::string writable;
+    if (!prepareWritable(writable)) return false;
+    const std::string appTree = HostOptions::appTreeDir();
+    if (!std::filesystem::is_directory(appTree + "/data"))
+        return fail(appTree + ": the app tree is missing (the build assembles it from content/)");
+
+    // The phone's storage and its installed files.
+    pf::FileUtils* files = pf::FileUtils::shared();
+    files->setResourceRoot(appTree);
+    files->setWritablePath(writable + "/");
+    // Its clock, moved by simulated frames only, and one seed for every draw.
+    // The phone's zone: the library's local times follow it.
+    setenv("TZ", m_options.timeZone.c_str(), 1);
+    tzset();
+    std::time_t start = 0;
+    HostOptions::parseStartTime(m_options.startTime, m_options.timeZone, start);
+    pf::test::Clock::set(start);
+    pf::test::Clock::setMonotonicMs(kMonotonicStartMs);
+    pf::test::Rng::setSessionSeed(m_seed);
+    // Its screen, GPU and language, then its Java side.
+    pf::GLView::shared()->setMaxTextureSize(kMaxTextureSize);
+    pf::Application::setLanguage("en");
+    m_network = std::make_unique<HostNetwork>();
+    std::string why;
+    if (!m_network->start(why)) return fail(why);
+    m_javaSide = std::make_unique<HostJavaSide>();
+    m_javaSide->setConnected(true);
+    m_pickups = new HostPickups();
+    if (!m_options.traceFile.empty()) {
+        m_trace.open(m_options.traceFile);
+        if (!m_trace) return fail(m_options.traceFile + ": the trace file cannot be written");
+    }
+
+    phase("boot");
+    JNI_OnLoad(nullptr, nullptr);
+    Java_org_bimhophop_engine_EngineRenderer_nativeInit(nullptr, nullptr, m_options.windowWidth,
+                                                        m_options.windowHeight);
+    if (!pf::Director::shared()->getRunningScene())
+        return fail("the library made no application on the first surface (no application factory)");
+    m_interval = pf::Director::shared()->getAnimationInterval();
+    return true;
+}
+
+bool HostSession::prepareWritable(std::string& folder)
+{
+    std::error_code failed;
+    if (m_options.newPlayer && m_options.writableDir.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path(failed) / "bimhost-new-player-XXXXXX").string();
+        if (failed || !mkdtemp(&pattern[0])) return fail("no temporary folder for the new player can be made");
+        m_temporaryFolder = folder = pattern;
+        return true;
+    }
+    folder = m_options.writableDir.empty() ? HostOptions::defaultWritableDir() : m_options.writableDir;
+    std::filesystem::create_directories(folder, failed);
+    if (failed || !std::filesystem::is_directory(folder))
+        return fail(folder + ": the writable folder cannot be made: " +
+                    (failed ? failed.message() : std::string("not a folder")));
+    const std::string savePath = folder + "/" + BGameSaveDocument::kDataDocumentFilename;
+    if (std::filesystem::exists(savePath, failed)) {
+        if (m_options.newPlayer) {
+            m_exitStatus = kExitUsage;
+            m_err << "bimhost: --new-player: " << folder << " already holds a save" << std::endl
+                  << HostOptions::usage();
+            return false;
+        }
+        return true;
+    }
+    if (m_options.newPlayer) return true;
+
+    // The sample save, signed as the game signs its own, before the library starts.
+    const std::string samplePath = HostOptions::savesDir() + "/" + m_options.saveName + ".json";
+    std::ifstream in(samplePath, std::ios::binary);
+    if (!in) {
+        m_exitStatus = kExitUsage;
+        m_err << "bimhost: --save: no sample save " << samplePath << std::endl << HostOptions::usage();
+        return false;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Json::Value root;
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string why;
+    bool parsed = false;
+    try {
+        parsed = reader->parse(text.data(), text.data() + text.size(), &root, &why) && root.isObject();
+    } catch (const std::exception&) {
+        parsed = false;
+    }
+    if (!parsed) return fail(samplePath + ": damaged: not a JSON object" + (why.empty() ? "" : ": " + why));
+    kz::KZSecureJSONDocument document(BGameSaveDocument::kDataDocumentFilename, folder + "/",
+                                      BGameSaveDocument::kDataDocumentHashkey);
+    document.setIsDataSavedAsBinary(true);
+    document.setDocument(root);
+    if (!document.save()) return fail(savePath + ": the sample save cannot be written");
+    return true;
+}
+
+HostSession::Screen HostSession::screen() const
+{
+    pf::Scene* scene = pf::Director::shared()->getRunningScene();
+    if (!scene) return Screen::kNone;
+    if (dynamic_cast<pf::TransitionFade*>(scene)) return Screen::kTransition;
+    if (dynamic_cast<ResultsScene*>(scene)) return Screen::kResults;
+    for (pf::Node* child : scene->getChildren()) {
+        if (dynamic_cast<BootScene*>(child)) return Screen::kBoot;
+        if (dynamic_cast<LaunchLoadScene*>(child)) return Screen::kLoading;
+        if (dynamic_cast<TrailerScene*>(child)) return Screen::kTrailer;
+        if (dynamic_cast<GameLayer*>(child)) return Screen::kGame;
+    }
+    return Screen::kNone;
+}
+
+bool HostSession::frame()
+{
+    // Replies land on the same frame every session: no frame starts while
+    // a transfer to the scripted server is out.
+    if (!kz::KZHTTPClient::getInstance().waitUntilNoTransferInFlight(kWallLimit))
+        return fail("a transfer to the scripted server was still in flight after 30 s");
+    Java_org_bimhophop_engine_EngineRenderer_nativeRender(nullptr, nullptr);
+    ++m_frames;
+    m_simulated += m_interval;
+    pf::test::Clock::advance(m_interval);
+    m_javaSide->afterFrame(m_simulated);
+    readAudio();
+    return waitForLoads();
+}
+
+bool HostSession::waitForLoads()
+{
+    if (LaunchLoadScene::getLoadsInFlight() == 0) return true;
+    // The next frame waits for the whole load: the scene then sees it done
+    // on the same frame every time, whatever the worker's pace.
+    m_phase = "loading";
+    const auto start = WallClock::now();
+    while (LaunchLoadScene::getLoadsInFlight() > 0) {
+        m_status->loadingProgress(vantelo_mzk::ModelsLoader::getProgress(), m_expectedUnits);
+        if (secondsSince(start) > kWallLimit)
+            return fail("the level data never finished loading (" +
+                        std::to_string(vantelo_mzk::ModelsLoader::getProgress()) + " of " +
+                        std::to_string(m_expectedUnits) + " units after 30 s)");
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    m_status->loadingProgress(vantelo_mzk::ModelsLoader::getProgress(), m_expectedUnits);
+    m_status->loadingFinished();
+    return true;
+}
+
+bool HostSession::stepUntil(const std::function<bool()>& done, double limit)
+{
+    const double until = m_simulated + limit;
+    while (!done()) {
+        if (m_simulated >= until) return false;
+        if (!frame()) return false;
+    }
+    return true;
+}
+
+void HostSession::readAudio()
+{
+    pf::AudioEngine* audio = pf::AudioEngine::shared();
+    const std::vector<pf::AudioEngine::Call> calls = audio->calls();
+    if (calls.empty()) return;
+    for (const pf::AudioEngine::Call& call : calls) {
+        if (call.op == "playEffect") {
+            ++m_effects;
+        } else if (call.op == "playBackgroundMusic") {
+            if (m_themes.empty() || m_themes.back() != call.name) m_themes.push_back(call.name);
+        }
+    }
+    // Read once: the log is bounded, and the session counts it all.
+    audio->clearCalls();
+}
+
+bool HostSession::bootToGame()
+{
+    const bool loading = stepUntil(
+        [this] {
+            const Screen now = screen();
+            return now == Screen::kLoading || now == Screen::kTrailer || now == Screen::kGame;
+        },
+        kBootLimit);
+    if (m_exitStatus != kExitOk) return false;
+    if (!loading) {
+        if (!kz::KZInitializer::getIsFrameworkInitialized())
+            return fail("the framework never started: no device facts or network status reached it in 30 s");
+        return fail("the boot scene never handed over to the loading scene in 30 s");
+    }
+    const bool loaded = stepUntil(
+        [this] {
+            const Screen now = screen();
+            return now == Screen::kTrailer || now == Screen::kGame;
+        },
+        kLoadedLimit + kBootLimit);
+    if (m_exitStatus != kExitOk) return false;
+    if (!loaded) return fail("the loading scene never handed over to the trailer or the game");
+
+    if (screen() == Screen::kTrailer) {
+        m_sawTrailer = true;
+        phase("trailer");
+        if (!stepUntil([this] { return screen() == Screen::kGame; }, kTrailerLimit)) {
+            if (m_exitStatus != kExitOk) return false;
+            return fail(m_javaSide->getVideosPlayed() == 0 ? "the trailer never ended: it played no video"
+                                                           : "the trailer never ended after its video");
+        }
+    }
+    return true;
+}
+
+bool HostSession::home()
+{
+    PlayButton* play = nullptr;
+    const bool found = stepUntil(
+        [this, &play] {
+            if (screen() != Screen::kGame) return false;
+            play = findPlayButton(pf::Director::shared()->getRunningScene());
+            return play && visibleOnScreen(play) && play->isRunning();
+        },
+        kHomeLimit);
+    if (m_exitStatus != kExitOk) return false;
+    if (!found) {
+        m_noPlayArea = screen() == Screen::kGame;
+        return fail("the home overlay cannot be read: no play area on the game scene");
+    }
+    phase("home");
+    m_before = readTotals();
+
+    // Tap the middle of the play area, as a finger would.
+    const pf::Size size = play->getContentSize();
+    const pf::Point centre = play->convertToWorldSpace(pf::Point(size.width / 2, size.height / 2));
+    tap(centre.x, centre.y);
+    m_tapAt = m_simulated;
+    m_autopilot = std::make_unique<HostAutopilot>(static_cast<float>(m_options.windowWidth),
+                                                  static_cast<float>(m_options.windowHeight));
+    return true;
+}
+
+void HostSession::tap(float x, float y)
+{
+    // Points (y up) to the view's pixels (y down).
+    const pf::Size frameSize = pf::GLView::shared()->getFrameSize();
+    const pf::Size win = pf::Director::shared()->getWinSize();
+    const float sx = win.width > 0 ? frameSize.width / win.width : 1.0f;
+    const float sy = win.height > 0 ? frameSize.height / win.height : 1.0f;
+    const float px = x * sx;
+    const float py = (win.height - y) * sy;
+    constexpr int kTapFinger = 9;
+    Java_org_bimhophop_engine_EngineRenderer_nativeTouchesBegin(nullptr, nullptr, kTapFinger, px, py);
+    Java_org_bimhophop_engine_EngineRenderer_nativeTouchesEnd(nullptr, nullptr, kTapFinger, px, py);
+}
+
+void HostSession::takeSnapshot()
+{
+    GameManager* game = GameManager::sharedManager();
+    vantelo_mzk::World* world = game ? game->getWorld() : nullptr;
+    vantelo_mzk::Player* player = world ? world->getPlayer() : nullptr;
+    m_snapshot.distance = game ? game->getDistance() : 0;
+    m_snapshot.coins = game ? game->getCurrentCoinCount() : 0;
+    m_snapshot.bones = game ? game->getBoneCount() : 0;
+    m_snapshot.sausages = game ? game->getCurrentSausageCount() : 0;
+    m_snapshot.environment = m_monitor.getCurrentEnvironment();
+    m_snapshot.state = stateText(game, player);
+    m_snapshot.ticks = m_runFrames;
+    m_snapshot.simulatedSeconds = m_simulated - m_tapAt;
+}
+
+void HostSession::traceFrame()
+{
+    if (!m_trace.is_open()) return;
+    GameManager* game = GameManager::sharedManager();
+    vantelo_mzk::World* world = game ? game->getWorld() : nullptr;
+    vantelo_mzk::Player* player = world ? world->getPlayer() : nullptr;
+    char line[160];
+    std::snprintf(line, sizeof line, "%ld %d %d %d %d %.3f %.3f\n", m_runFrames, game ? game->getDistance() : 0,
+                  game ? game->getCurrentCoinCount() : 0, game ? game->getSpecialState() : -1,
+                  game ? game->getCurrentSausageCount() : 0, player ? player->getPositionX() : 0.0f,
+                  player ? player->getPositionY() : 0.0f);
+    m_trace << line;
+}
+
+bool HostSession::playRun()
+{
+    m_inRun = true;
+    m_status->begin(0);
+    const double limitAt = m_tapAt + m_options.seconds;
+    auto ended = [this] {
+        const Screen now = screen();
+        return now == Screen::kResults || (GameManager::sharedManager() && !GameManager::sharedManager()->getWorld());
+    };
+    bool started = false;
+    while (m_simulated < limitAt && !ended()) {
+        if (!started) {
+            GameManager* game = GameManager::sharedManager();
+            started = game && game->getGameRunning();
+            if (!started && m_simulated - m_tapAt >= kPlayLimit)
+                return fail("play never started the run: the tap on the play area left the game waiting");
+        }
+        m_autopilot->step();
+        if (!frame()) return false;
+        ++m_runFrames;
+        m_monitor.poll();
+        traceFrame();
+        if (m_status->due(m_simulated - m_tapAt)) {
+            takeSnapshot();
+            m_status->update(m_snapshot);
+        }
+        if (m_options.realtime) {
+            const double behind = (m_simulated - m_tapAt) - secondsSince(m_start);
+            if (behind > 0) std::this_thread::sleep_for(std::chrono::duration<double>(behind));
+        }
+    }
+    takeSnapshot();
+    m_autopilot->releaseAll();
+    if (ended()) {
+        m_endReason = "the run ended";
+    } else {
+        // The limit: the autopilot lets go, and the run ends the game's way.
+        m_endReason = "time limit";
+        if (!stepUntil(ended, kRunEndLimit)) {
+            if (m_exitStatus != kExitOk) return false;
+            return fail("the run did not end within a simulated minute of its time limit");
+        }
+    }
+    if (!stepUntil([this] { return screen() == Screen::kResults; }, kHomeLimit)) {
+        if (m_exitStatus != kExitOk) return false;
+        return fail("the run ended but the results screen never came");
+    }
+    phase("results");
+    return true;
+}
+
+HostSession::Totals HostSession::readTotals()
+{
+    const Json::Value& userData = BGameSaveDocument::sharedDocument()->getDocument()["userData"];
+    Totals totals;
+    totals.coins = intOf(userData, "coinCount");
+    totals.bones = intOf(userData, "boneCount");
+    totals.bestDistance = intOf(userData, "maxDistance");
+    totals.plays = intOf(userData, "nbPlay");
+    return totals;
+}
+
+int HostSession::finish()
+{
+    HostStatusLine::Summary summary;
+    summary.last = m_snapshot;
+    summary.endReason = m_endReason;
+    summary.coinsPicked = m_pickups->getCoins();
+    summary.bonesPicked = m_pickups->getBones();
+    summary.sausagesPicked = m_pickups->getSausages();
+    summary.starsPicked = m_pickups->getStars();
+    summary.boxesPicked = m_pickups->getBoxes();
+    summary.itemsPicked = m_pickups->getItems();
+    summary.jumps = m_autopilot->getJumps();
+    summary.slides = m_autopilot->getSlides();
+    summary.swipes = m_autopilot->getSwipes();
+    summary.realSeconds = secondsSince(m_start);
+    summary.seed = m_seed;
+    m_status->summary(summary, m_monitor);
+    const Totals after = readTotals();
+    m_status->session(m_sawTrailer, m_themes, m_effects);
+    m_status->totals("save before", m_before.coins, m_before.bones, m_before.bestDistance, m_before.plays);
+    m_status->totals("save after", after.coins, after.bones, after.bestDistance, after.plays);
+    pf::AutoreleasePool::shared().drain();
+    return kExitOk;
+}

@@ -1,0 +1,123 @@
+#pragma once
+// One session of the host as the phone: it checks the content, points the
+// file utilities at the app tree and the writable folder, pins the clock and
+// the random seed, attaches the scripted Java side, then enters the library
+// through JNI_OnLoad and the renderer's entry points. From there it only
+// steps frames and touches the screen: boot, loading, the trailer on a first
+// launch, home, a tap on play, the run under the autopilot, results.
+
+#include "HostRunMonitor.h"
+#include "HostStatusLine.h"
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+class HostAutopilot;
+class HostJavaSide;
+class HostNetwork;
+class HostOptions;
+class HostPickups;
+
+class HostSession {
+public:
+    static constexpr int kExitOk = 0;
+    static constexpr int kExitFailure = 1;
+    static constexpr int kExitUsage = 2;
+
+    // Simulated seconds a phase may take before the session gives up on it.
+    static constexpr double kBootLimit = 30.0;
+    static constexpr double kLoadedLimit = 10.0;
+    static constexpr double kTrailerLimit = 30.0;
+    static constexpr double kHomeLimit = 10.0;
+    static constexpr double kPlayLimit = 15.0;
+    static constexpr double kRunEndLimit = 60.0;
+    // Real seconds the loading worker or the network may hold a frame back.
+    static constexpr double kWallLimit = 30.0;
+
+    HostSession(const HostOptions& options, std::ostream& out, std::ostream& err, bool outIsTerminal);
+    ~HostSession();
+
+    // The whole session; returns the exit status.
+    int run();
+    // The game scene came up without a play area to tap.
+    bool getHomeHadNoPlayArea() const { return m_noPlayArea; }
+
+    // The save's totals, as the document holds them.
+    struct Totals {
+        int coins = 0;
+        int bones = 0;
+        int bestDistance = 0;
+        int plays = 0;
+    };
+
+private:
+    enum class Screen { kNone, kTransition, kBoot, kLoading, kTrailer, kGame, kResults };
+
+    bool prepare();
+    // The writable folder, with the sample save written into it when it
+    // holds none; false with the line given.
+    bool prepareWritable(std::string& folder);
+    bool bootToGame();
+    bool home();
+    bool playRun();
+    int finish();
+
+    // One frame as the phone drives it, then the Java side's answers and the
+    // clock; a load in flight is waited for before the next frame.
+    bool frame();
+    // Frames until done() holds; false after `limit` simulated seconds.
+    bool stepUntil(const std::function<bool()>& done, double limit);
+    bool waitForLoads();
+    bool fail(const std::string& line);
+    void phase(const std::string& name);
+    void readAudio();
+    void tap(float x, float y);
+
+    Screen screen() const;
+    void takeSnapshot();
+    void traceFrame();
+    static Totals readTotals();
+
+    const HostOptions& m_options;
+    std::ostream& m_out;
+    std::ostream& m_err;
+    bool m_terminal;
+    int m_exitStatus = kExitOk;
+    long m_seed = 0;
+    int m_expectedUnits = 0;
+
+    std::unique_ptr<HostStatusLine> m_status;
+    std::unique_ptr<HostNetwork> m_network;
+    std::unique_ptr<HostJavaSide> m_javaSide;
+    std::unique_ptr<HostAutopilot> m_autopilot;
+    HostPickups* m_pickups = nullptr;
+    HostRunMonitor m_monitor;
+    std::ofstream m_trace;
+
+    double m_interval = 1.0 / 60.0;
+    long m_frames = 0;
+    double m_simulated = 0.0;
+    bool m_sawTrailer = false;
+    // A --new-player folder made for this session, removed at its end.
+    std::string m_temporaryFolder;
+    bool m_noPlayArea = false;
+    std::string m_phase;
+    std::chrono::steady_clock::time_point m_start;
+
+    // The run.
+    bool m_inRun = false;
+    double m_tapAt = 0.0;
+    long m_runFrames = 0;
+    std::string m_endReason;
+    HostStatusLine::Snapshot m_snapshot;
+    Totals m_before;
+
+    std::vector<std::string> m_themes;
+    int m_effects = 0;
+};

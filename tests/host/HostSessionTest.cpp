@@ -1,0 +1,187 @@
+// Whole sessions of the host binary, each a fresh process as on the phone,
+// on a temporary writable folder.
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+struct Session {
+    int exit = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Session runSession(const std::vector<std::string>& args)
+{
+    const bimtest::TempDir logs;
+    const std::string outPath = logs.file("out");
+    const std::string errPath = logs.file("err");
+    const std::string binary = bimtest::binaryDir() + "/host/bimhost";
+    std::vector<std::string> all = {binary};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : all)
+        argv.push_back(&arg[0]);
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    Session session;
+    const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        session.err = binary + ": cannot be started";
+        return session;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    session.exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    session.out = readAll(outPath);
+    session.err = readAll(errPath);
+    return session;
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        result.push_back(line);
+    return result;
+}
+
+// The phase lines, in order, each once.
+std::vector<std::string> phases(const std::string& out)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : lines(out)) {
+        for (const char* name : {"boot", "loading 100%", "trailer", "home", "results"})
+            if (line == name) found.push_back(line);
+    }
+    return found;
+}
+
+// What two sessions with the same seed must print alike: all but the
+// lines that measure real time.
+std::string deterministicPart(const std::string& out)
+{
+    std::string kept;
+    for (const std::string& line : lines(out)) {
+        if (line.rfind("  ticks", 0) == 0 || line.rfind("loaded data_01", 0) == 0) continue;
+        kept += line + "\n";
+    }
+    return kept;
+}
+
+std::vector<std::string> seeded(const bimtest::TempDir& folder, long seed)
+{
+    return {"--seed", std::to_string(seed), "--seconds", "3", "--writable", folder.path().string()};
+}
+
+} // namespace
+
+TEST(HostSession, FirstLaunchShowsTheTrailerAndTheNextOneOnTheSameFolderSkipsIt)
+{
+    bimtest::TempDir folder;
+    std::vector<std::string> newPlayer = seeded(folder, 42);
+    newPlayer.push_back("--new-player");
+    const Session first = runSession(newPlayer);
+    ASSERT_EQ(first.exit, 0) << first.out << first.err;
+    const std::vector<std::string> firstPhases = phases(first.out);
+    ASSERT_GE(firstPhases.size(), 3u) << first.out;
+    EXPECT_EQ(std::vector<std::string>(firstPhases.begin(), firstPhases.begin() + 3),
+              (std::vector<std::string>{"boot", "loading 100%", "trailer"}))
+        << first.out;
+    EXPECT_NE(readAll(folder.file("BimHopHopSave")), "") << "the session left its save in the writable folder";
+
+    // The folder holds a save now: no sample save is written over it.
+    const Session second = runSession(seeded(folder, 42));
+    ASSERT_EQ(second.exit, 0) << second.out << second.err;
+    const std::vector<std::string> secondPhases = phases(second.out);
+    ASSERT_GE(secondPhases.size(), 2u) << second.out;
+    EXPECT_EQ(secondPhases[0], "boot");
+    EXPECT_EQ(secondPhases[1], "loading 100%");
+    for (const std::string& phase : secondPhases)
+        EXPECT_NE(phase, "trailer") << "the save remembers the trailer was seen";
+}
+
+TEST(HostSession, SameSeedOnFreshFoldersPrintsTheSameSession)
+{
+    bimtest::TempDir a;
+    bimtest::TempDir b;
+    const Session one = runSession(seeded(a, 7));
+    const Session two = runSession(seeded(b, 7));
+    ASSERT_EQ(one.exit, 0) << one.err;
+    ASSERT_EQ(two.exit, 0) << two.err;
+    EXPECT_EQ(deterministicPart(one.out), deterministicPart(two.out));
+}
+
+TEST(HostSession, OptionErrorsGiveTheUsageAndStatusTwo)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* named;
+    };
+    const Case cases[] = {
+        {{"--writable"}, "--writable needs a folder"},
+        {{"--writable", ""}, "--writable: the folder is empty"},
+        {{"--seconds", "0"}, "--seconds"},
+        {{"--no-such-option"}, "unknown option --no-such-option"},
+        {{"--save", "no-such-save"}, "--save: no sample save"},
+        {{"--runs", "0"}, "--runs"},
+    };
+    for (const Case& c : cases) {
+        bimtest::TempDir folder;
+        std::vector<std::string> args = {"--writable", folder.path().string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Session session = runSession(args);
+        EXPECT_EQ(session.exit, 2) << c.named;
+        EXPECT_NE(session.err.find(c.named), std::string::npos) << session.err;
+        EXPECT_NE(session.err.find("usage: bimhost"), std::string::npos) << session.err;
+    }
+}
+
+TEST(HostSession, ANewPlayerNeedsAFolderWithoutASave)
+{
+    bimtest::TempDir folder;
+    ASSERT_EQ(runSession(seeded(folder, 3)).exit, 0);
+    std::vector<std::string> args = seeded(folder, 3);
+    args.push_back("--new-player");
+    const Session session = runSession(args);
+    EXPECT_EQ(session.exit, 2);
+    EXPECT_NE(session.err.find("already holds a save"), std::string::npos) << session.err;
+}
+
+TEST(HostSession, AWritableFolderThatCannotBeMadeEndsWithOneLineAndStatusOne)
+{
+    bimtest::TempDir folder;
+    std::ofstream(folder.file("plain-file")) << "not a folder";
+    const Session session = runSession({"--seed", "1", "--writable", folder.file("plain-file")});
+    EXPECT_EQ(session.exit, 1);
+    EXPECT_EQ(lines(session.err).size(), 1u) << session.err;
+    EXPECT_NE(session.err.find("plain-file: the writable folder cannot be made"), std::string::npos) << session.err;
+    EXPECT_EQ(session.out, "") << "nothing started";
+}
