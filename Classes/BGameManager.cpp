@@ -1,10 +1,18 @@
 #include "BGameManager.h"
 
+#include "AdjustIoManager.h"
 #include "BGameSaveDocument.h"
+#include "BInsightEventFactory.h"
+#include "BPlayer.h"
+#include "BSoundManager.h"
 #include "BTruck.h"
 #include "BimMissionManager.h"
+#include "CrmManager.h"
+#include "DailyChallengeManager.h"
+#include "FacebookManager.h"
 #include "FtuManager.h"
 #include "GameCenterManager.h"
+#include "HUD/HUDMileStone.h"
 #include "Scenes/PauseMenu/PauseMenu.h"
 #include "InviteFriendsManager.h"
 #include "ItemsManager.h"
@@ -12,19 +20,38 @@
 #include "KZCrashlytics.h"
 #include "KZFormat.h"
 #include "KZTime.h"
+#include "KZTranslation.h"
 #include "MilestonesManager.h"
+#include "Scenes/Cells/MissionToDoCell.h"
+#include "Scenes/Cells/MissionToDoCellLoader.h"
+#include "Scenes/Popup/Rating/BimRate.h"
 #include "UsersManager.h"
 #include "cloud/KZCloudConnector.h"
 #include "cloud/KZCloudUserDataDocument.h"
+#include "components/SausageCollideComponentNotificationObject.h"
 #include "core/Engine.h"
 #include "core/Notifier.h"
 #include "core/World.h"
 #include "googleanalytics/KZGoogleAnalyticsTracker.h"
+#include "insights/KZInsightsConnector.h"
+#include "insights/KZInsightsEventFactory.h"
 #include "player/Player.h"
+#include "world/Environment.h"
+#include "world/EnvironmentManager.h"
+#include "world/EnvironmentTransitionTypes.h"
+#include "world/EnvironmentTransitionsManager.h"
+#include "pf/actions/CallFunc.h"
+#include "pf/actions/DelayTime.h"
+#include "pf/actions/MoveBy.h"
+#include "pf/actions/Sequence.h"
+#include "pf/base/Integer.h"
+#include "pf/designer/LayoutReader.h"
+#include "pf/designer/NodeLoaderLibrary.h"
 #include "pf/events/NotificationCenter.h"
 #include "pf/scene/Director.h"
 #include "pf/scene/Scene.h"
 #include "pf/system/Clock.h"
+#include "pf/system/Random.h"
 #include "pf/test/Harness.h"
 
 #include <algorithm>
@@ -61,6 +88,29 @@ constexpr int kTruckHeldUntilMetres = 200;
 constexpr int kSharkPieces = 12;
 constexpr int kMusketeerObjectsForSuit = 5;
 constexpr Suit::SuitIdentifier kSuitAccelerator = Suit::kSuitHerobim;
+constexpr unsigned int kCurrencyCoins = 0;
+constexpr unsigned int kCurrencyBones = 1;
+const char* const kUberItem = "uber";
+const char* const kCloudsEnvironment = "clouds";
+const char* const kUpdateSausagesSuitNotification = "update_sausagesSuit";
+// The bonus coin of the clouds costume, and the viking's bonus sausage (31 in 100).
+constexpr int kCoinBonus = 50;
+constexpr long kVikingBonusChance = 30;
+constexpr int kUberClickEvent = 20;
+constexpr unsigned int kSecondChanceRelease = 2;
+constexpr unsigned int kSecondChanceRevive = 3;
+constexpr int kFtuActionAirJump = 4;
+constexpr int kExactDistanceAchievementMetres = 100;
+const char* const kDailyChallengeWonKey = "DAILY_CHALLENGE_RESULTWIN";
+// The banner row, its size in design points and its slide.
+const char* const kBannerClass = "MissionToDoCell";
+const char* const kBannerFile = "MissionToDoCell.ccbi";
+constexpr float kBannerWidth = 254.0f;
+constexpr float kBannerHeight = 40.0f;
+constexpr float kBannerSlide = 40.0f;
+constexpr float kBannerIn = 0.5f;
+constexpr float kBannerHeld = 2.0f;
+constexpr float kBannerOut = 1.0f;
 
 BGameManager* s_sharedBManager = nullptr;
 
@@ -135,6 +185,25 @@ void setMetric(unsigned int index, int value)
     kz::KZGoogleAnalyticsTracker::sharedTracker()->setCustomMetric(index, &metric);
 }
 
+void addInsightsEvent(const kz::KZInsightsEvent& event)
+{
+    kz::KZInsightsConnector::getActiveConnector()->addEvent(event);
+}
+
+// The catalogue name of a mushroom type, or null for another number.
+const char* mushroomName(int type)
+{
+    static const char* const kNames[] = {"mushroom1", "mushroom2", "mushroom3"};
+    return type >= 1 && type <= 3 ? kNames[type - 1] : nullptr;
+}
+
+bool inTheClouds()
+{
+    vantelo_mzk::EnvironmentManager* environments = vantelo_mzk::EnvironmentManager::existingManager();
+    vantelo_mzk::Environment* current = environments ? environments->getCurrentEnvironment() : nullptr;
+    return current && current->getName() == kCloudsEnvironment;
+}
+
 } // namespace
 
 BGameManager* BGameManager::sharedBManager()
@@ -201,6 +270,8 @@ BGameManager::~BGameManager()
     MilestonesManager::removeListener(this);
     FriendsDistanceManager::removeListener(this);
     vantelo_mzk::MusketeerCollideComponent::removeListener(this);
+    removeBanner();
+    pf::safeRelease(m_bannerLoaderLibrary);
     if (s_sharedBManager == this) s_sharedBManager = nullptr;
     if (vantelo_mzk::GameManager::m_sharedGameManager == this) vantelo_mzk::GameManager::m_sharedGameManager = nullptr;
 }
@@ -213,6 +284,25 @@ void BGameManager::onUserDataPulled(pf::Ref*)
 void BGameManager::onHUDMilestoneRemove(pf::Ref*)
 {
     removeHUDMilestone();
+}
+
+vantelo_mzk::Player* BGameManager::hero() const
+{
+    vantelo_mzk::World* world = getWorld();
+    return world ? world->getPlayer() : nullptr;
+}
+
+int BGameManager::heroSpecialState() const
+{
+    vantelo_mzk::Player* player = hero();
+    return player ? player->getSpecialState() : getSpecialState();
+}
+
+void BGameManager::setAnalyticsLevelAndDay()
+{
+    kz::KZGoogleAnalyticsTracker* tracker = kz::KZGoogleAnalyticsTracker::sharedTracker();
+    tracker->setCustomDimension(3, std::to_string(getLevel()).c_str());
+    tracker->setCustomDimension(7, std::to_string(getDayCountSinceFirstTimeSave()).c_str());
 }
 
 // ---- the run ----
@@ -247,6 +337,10 @@ void BGameManager::gameStart(pf::Ref* object)
 void BGameManager::reset()
 {
     m_messages.clear();
+    // The row lives on the running scene and only its own sequence would
+    // clear the flag; a scene replaced mid-banner would block every later one.
+    removeBanner();
+    m_runSettled = false;
     m_beginNotif = false;
     m_nbRelease = 0;
     m_coinBonusCounter = 0;
@@ -323,6 +417,8 @@ void BGameManager::addCoins(int n)
     m_accumulatedCoinsEarned += static_cast<unsigned int>(n);
     setMetric(3, n);
     vantelo_mzk::GameManager::addCoins(n);
+    addInsightsEvent(kz::KZInsightsEventFactory::createEarnEvent(kCurrencyCoins, std::to_string(n)));
+    FacebookManager::sharedFacebookManager()->sendOpenGraph(kOpenGraphStoryEarnCoins, nullptr);
 }
 
 void BGameManager::subCoins(int n)
@@ -330,6 +426,7 @@ void BGameManager::subCoins(int n)
     m_accumulatedCoinsSpent += static_cast<unsigned int>(n);
     setMetric(5, n);
     vantelo_mzk::GameManager::subCoins(n);
+    addInsightsEvent(kz::KZInsightsEventFactory::createSpendEvent(kCurrencyCoins, std::to_string(n)));
 }
 
 void BGameManager::addBones(int n)
@@ -337,6 +434,8 @@ void BGameManager::addBones(int n)
     m_accumulatedBonesEarned += static_cast<unsigned int>(n);
     setMetric(4, n);
     vantelo_mzk::GameManager::addBones(n);
+    addInsightsEvent(kz::KZInsightsEventFactory::createEarnEvent(kCurrencyBones, std::to_string(n)));
+    FacebookManager::sharedFacebookManager()->sendOpenGraph(kOpenGraphStoryEarnBones, nullptr);
 }
 
 void BGameManager::subBones(int n)
@@ -344,6 +443,7 @@ void BGameManager::subBones(int n)
     m_accumulatedBonesSpent += static_cast<unsigned int>(n);
     setMetric(6, n);
     vantelo_mzk::GameManager::subBones(n);
+    addInsightsEvent(kz::KZInsightsEventFactory::createSpendEvent(kCurrencyBones, std::to_string(n)));
 }
 
 void BGameManager::grantSuit(Suit::SuitIdentifier identifier)
@@ -681,26 +781,119 @@ int BGameManager::getDayCountSinceFirstTimeSave() const
     return julianDayOf(pf::sys::time(nullptr)) - julianDayOf(static_cast<std::time_t>(m_firstTimeSave));
 }
 
-// ---- operations whose rules come with the run's economy and events ----
-
-bool BGameManager::startUbber()
-{
-    return vantelo_mzk::GameManager::startUbber();
-}
+// ---- coins, sausages and the super state ----
 
 void BGameManager::updateCoins(pf::Ref* value)
 {
-    vantelo_mzk::GameManager::updateCoins(value);
+    auto* boxed = dynamic_cast<pf::Integer*>(value);
+    if (!boxed) {
+        kz::log("%s: a coin pickup without its value is not counted", kWhere);
+        return;
+    }
+    int coin = boxed->getValue();
+    int multiplier = 1;
+    vantelo_mzk::Player* player = hero();
+    if (player && player->getItem() == vantelo_mzk::Player::kPlayerItemCoinDoubler) {
+        vantelo_mzk::Notifier::post(kGetCoinsX2Notification);
+        multiplier = 2;
+    }
+    if (m_currentSuit == Suit::kSuitEasterChicken && inTheClouds()) {
+        if (++m_coinBonusCounter == m_coinBonusPeriod) {
+            m_coinBonusCounter = 0;
+            coin += kCoinBonus;
+        }
+    }
+    const int added = multiplier * coin;
+    vantelo_mzk::Notifier::postInt(kGetCoinIncrementNotification, added);
+    setCurrentCoinCount(getCurrentCoinCount() + added);
+    vantelo_mzk::Notifier::postInt(kUpdateCoinsNotification, getCurrentCoinCount());
 }
 
-void BGameManager::updateSausages(pf::Ref* pickup)
+int BGameManager::getSausageCapacity() const
 {
+    return ItemsManager::sharedItemsManager()->getCurrentItemStateByName(kUberItem) + 1;
+}
+
+void BGameManager::updateSausages(pf::Ref* object)
+{
+    auto* pickup = dynamic_cast<vantelo_mzk::SausageCollideComponentNotificationObject*>(object);
+    if (!pickup) {
+        kz::log("%s: a sausage pickup without its record is not counted", kWhere);
+        return;
+    }
+    const int capacity = getSausageCapacity();
+    if (getCurrentSausageCount() + pickup->getNbSausage() > capacity) {
+        if (heroSpecialState() == kSpecialStateOnFoot)
+            vantelo_mzk::Notifier::post(kCantEatMoreSausageNotification, pickup);
+        return;
+    }
+    setCurrentSausageCount(getCurrentSausageCount() + 1);
+    vantelo_mzk::Notifier::post(kUpdateSausagesNotification, pickup);
+    if (m_currentSuit == Suit::kSuitViking) {
+        const long draw = pf::sys::lrand48() % 100;
+        if (draw <= kVikingBonusChance && getCurrentSausageCount() < capacity) {
+            setCurrentSausageCount(getCurrentSausageCount() + 1);
+            vantelo_mzk::Notifier::post(kUpdateSausagesNotification, pickup);
+        }
+    }
     vantelo_mzk::GameManager::updateSausages(pickup);
 }
 
-void BGameManager::playerRelease(pf::Ref* value)
+void BGameManager::addOneSausage()
 {
-    vantelo_mzk::GameManager::playerRelease(value);
+    if (getCurrentSausageCount() >= getSausageCapacity()) return;
+    setCurrentSausageCount(getCurrentSausageCount() + 1);
+    vantelo_mzk::Notifier::postInt(kUpdateSausagesSuitNotification, getCurrentSausageCount());
+}
+
+void BGameManager::addSausageSuit()
+{
+    if (!getFtuIsCompleted()) return;
+    m_nbSausageUnLockSuit = 0;
+    m_nbSausageloseSuit = 0;
+    const int capacity = getSausageCapacity();
+    int wanted = 0;
+    if (m_currentSuit == Suit::kSuitMexican) {
+        const long draw = pf::sys::lrand48() % 101;
+        wanted = draw < 50 ? 1 : (draw < 80 ? 2 : 3);
+    } else if (m_currentSuit == Suit::kSuitMusketeer) {
+        wanted = capacity;
+    }
+    if (capacity >= wanted) {
+        m_nbSausageUnLockSuit = wanted;
+    } else {
+        m_nbSausageUnLockSuit = capacity;
+        m_nbSausageloseSuit = wanted - capacity;
+    }
+}
+
+bool BGameManager::startUbber()
+{
+    if (!vantelo_mzk::GameManager::startUbber()) return false;
+    ++m_ubberActivationCountPerSession;
+    addInsightsEvent(kz::KZInsightsEventFactory::createActionGameClickEvent(kUberClickEvent));
+    return true;
+}
+
+// ---- costumes and collections ----
+
+void BGameManager::changeCurrentSuit(Suit::SuitIdentifier suit)
+{
+    m_currentSuit = suit;
+    for (BListener* listener : std::vector<BListener*>(s_listeners))
+        listener->BGameManager_onCostumeChange(suit);
+    save();
+}
+
+void BGameManager::addPiecesShark()
+{
+    std::vector<int> candidates;
+    for (int piece = 1; piece <= kSharkPieces; ++piece)
+        if (std::find(m_nbPiecesShark.begin(), m_nbPiecesShark.end(), piece) == m_nbPiecesShark.end())
+            candidates.push_back(piece);
+    if (candidates.empty()) return;
+    m_nbPiecesShark.push_back(candidates[static_cast<std::size_t>(pf::sys::lrand48()) % candidates.size()]);
+    if (static_cast<int>(m_nbPiecesShark.size()) == kSharkPieces) grantSuit(Suit::kSuitShark);
 }
 
 void BGameManager::addMusketeerObjects(int count)
@@ -709,21 +902,282 @@ void BGameManager::addMusketeerObjects(int count)
     if (m_musketeerObjects >= kMusketeerObjectsForSuit) grantSuit(Suit::kSuitMusketeer);
 }
 
-void BGameManager::milestonesManagerStopPassCallback(Milestone*, vantelo_mzk::Object*) {}
-void BGameManager::milestonesManagerMilestonePassCallback(Milestone*, vantelo_mzk::Object*) {}
-void BGameManager::stepValidated(vantelo_mzk::GameManager::FtuState) {}
-void BGameManager::addOneSausage() {}
-void BGameManager::addSausageSuit() {}
-void BGameManager::changeCurrentSuit(Suit::SuitIdentifier) {}
-void BGameManager::addPiecesShark() {}
-void BGameManager::addMilestone(Milestone*) {}
-void BGameManager::eatMushroom(int) {}
-void BGameManager::levelUp() {}
-void BGameManager::addLevelProgression(int) {}
-void BGameManager::showCompletedMessage(const std::string&, const std::string&, bool, bool) {}
-void BGameManager::lancement() {}
-void BGameManager::hideCompletedMessage(pf::Node*) {}
-void BGameManager::dailyChallengeCompleted(pf::Ref*) {}
-void BGameManager::playerResurect(pf::Ref*) {}
-void BGameManager::playerAirJump(pf::Ref*) {}
-void BGameManager::gameEnded(pf::Ref*) {}
+// ---- milestones, mushrooms and levels ----
+
+void BGameManager::addMilestone(Milestone* milestone)
+{
+    if (!milestone) {
+        kz::log("%s: no milestone to grant", kWhere);
+        return;
+    }
+    m_milestoneRewards.emplace_back();
+    milestone->generateRewards(m_milestoneRewards.back());
+    // A copy: the granting below may reach code that reads the list.
+    const Milestone::MilestonesReward reward = m_milestoneRewards.back();
+    m_milestonesID.push_back(milestone->getID());
+    FacebookManager::sharedFacebookManager()->sendOpenGraph(kOpenGraphStoryMilestone, milestone);
+    addCoins(reward.coins);
+    if (reward.sharkPiece) {
+        addPiecesShark();
+    } else {
+        addBones(reward.bones);
+    }
+    if (const char* name = mushroomName(reward.boosterType))
+        ItemsManager::sharedItemsManager()->giveMushroom(name, reward.boosterQuantity);
+    int suitIndex = 0;
+    if (Suit* suit = suitOf(reward.suitIdentifier)) {
+        suit->setIsLock(false);
+        suitIndex = suit->getIndex();
+    }
+    addInsightsEvent(BInsightEventFactory::createMilestoneEvent(
+        static_cast<unsigned int>(milestone->getID()), reward.coins, reward.boosterQuantity, reward.bones, suitIndex));
+}
+
+void BGameManager::milestonesManagerStopPassCallback(Milestone*, vantelo_mzk::Object*)
+{
+    freezeDistance();
+    if (heroSpecialState() == kSpecialStateMushroom)
+        if (auto* player = dynamic_cast<BPlayer*>(hero())) player->stopMushroom();
+}
+
+void BGameManager::milestonesManagerMilestonePassCallback(Milestone* milestone, vantelo_mzk::Object* milestoneSign)
+{
+    pf::Scene* scene = pf::Director::shared()->getRunningScene();
+    if (!scene) {
+        kz::log("%s: no running scene for the milestone display", kWhere);
+        return;
+    }
+    if (HUDMileStone* display = HUDMileStone::create(milestone, milestoneSign))
+        scene->addChild(display, 0, kMilestoneDisplayTag);
+}
+
+void BGameManager::eatMushroom(int type)
+{
+    const char* name = mushroomName(type);
+    if (!name) {
+        kz::log("%s: no mushroom of type %d", kWhere, type);
+        return;
+    }
+    m_beginNotif = true;
+    ItemsManager* items = ItemsManager::sharedItemsManager();
+    ItemData* booster = items->getByName(name);
+    if (!booster) {
+        kz::log("%s: the catalogue has no \"%s\"", kWhere, name);
+        return;
+    }
+    items->eatMushroom(booster);
+}
+
+void BGameManager::addLevelProgression(int stars)
+{
+    m_levelProgression += stars;
+}
+
+void BGameManager::levelUp()
+{
+    // Set directly: the level listeners are not told of a level-up.
+    m_level += 1;
+    const int level = m_level;
+    BimRate::getInstance()->setHasTriggerEvent(true);
+    save();
+    setAnalyticsLevelAndDay();
+    kz::KZGoogleAnalyticsTracker::sharedTracker()->sendView(
+        kz::createWithFormat("app/play/levelup?lvl=%i", level).c_str());
+    addInsightsEvent(kz::KZInsightsEventFactory::createReachLevelEvent(static_cast<unsigned int>(level)));
+    FacebookManager::sharedFacebookManager()->sendOpenGraph(kOpenGraphStoryLevelUp, &level);
+    AdjustIoManager::getInstance()->trackLevelCompletion(static_cast<unsigned int>(level));
+    if (level == DailyChallengeManager::DAILY_CHALLENGE_MINIMUM_LEVEL_REQUIRED)
+        DailyChallengeManager::sharedDailyChallengeManager()->updateData();
+}
+
+// ---- banners ----
+
+void BGameManager::showCompletedMessage(const std::string& title, const std::string& subtitle, bool completed,
+                                        bool isMission)
+{
+    m_messages.push_back(CompleteMessage{title, subtitle, completed, isMission});
+    showNextMessage();
+}
+
+void BGameManager::lancement()
+{
+    showNextMessage();
+}
+
+void BGameManager::dailyChallengeCompleted(pf::Ref*)
+{
+    showCompletedMessage(kz::getTranslation(kDailyChallengeWonKey)->text, "", true, false);
+}
+
+void BGameManager::showNextMessage()
+{
+    if (m_messageShowing || !m_beginNotif || m_messages.empty()) return;
+    pf::Scene* scene = pf::Director::shared()->getRunningScene();
+    if (!scene) return;
+    m_messageShowing = true;
+    const CompleteMessage message = m_messages.front();
+    m_messages.pop_front();
+
+    const float s = getScale();
+    pf::NodeLoaderLibrary* library = pf::NodeLoaderLibrary::newDefaultNodeLoaderLibrary();
+    library->registerNodeLoader(kBannerClass, MissionToDoCellLoader::loader());
+    pf::assignRetained(m_bannerLoaderLibrary, library);
+    auto* reader = new pf::LayoutReader(library);
+    pf::Node* row = reader->readNodeGraphFromFile(kBannerFile, this, pf::Size(kBannerWidth * s, kBannerHeight * s));
+    reader->release();
+    auto* cell = dynamic_cast<MissionToDoCell*>(row);
+    if (!cell) {
+        // Without its row the banner is dropped, so the next one may still show.
+        kz::log("%s: %s gave no banner row", kWhere, kBannerFile);
+        m_messageShowing = false;
+        return;
+    }
+
+    const pf::Size size = scene->getContentSize();
+    const pf::Size window = pf::Director::shared()->getWinSize();
+    const float slide = kBannerSlide * s;
+    cell->setPosition(pf::Point(size.width / 4.0f, size.height));
+    scene->addChild(cell);
+    pf::assignRetained(m_bannerRow, static_cast<pf::Node*>(cell));
+    cell->setNotification(message.isMission, message.completed, message.title, message.subtitle);
+    cell->runAction(pf::Sequence::create(
+        pf::MoveTo::create(kBannerIn, pf::Point(window.width / 4.0f, size.height - slide)),
+        pf::DelayTime::create(kBannerHeld),
+        pf::MoveTo::create(kBannerOut, pf::Point(window.width / 4.0f, size.height + slide)),
+        pf::CallFuncN::create(this, callfuncN_selector(BGameManager::hideCompletedMessage)), nullptr));
+    BSoundManager::sharedSoundManager()->playEffect(BSoundManager::kFXMissionSuccess);
+}
+
+void BGameManager::hideCompletedMessage(pf::Node* row)
+{
+    if (row) row->removeFromParent();
+    if (row == m_bannerRow) pf::safeRelease(m_bannerRow);
+    m_messageShowing = false;
+    showNextMessage();
+}
+
+void BGameManager::removeBanner()
+{
+    if (m_bannerRow) {
+        m_bannerRow->stopAllActions();
+        m_bannerRow->removeFromParent();
+        pf::safeRelease(m_bannerRow);
+    }
+    m_messageShowing = false;
+}
+
+// ---- second chances and the tutorial ----
+
+void BGameManager::playerRelease(pf::Ref* value)
+{
+    auto* bones = dynamic_cast<pf::Integer*>(value);
+    if (!bones) return;
+    subBones(bones->getValue());
+    ++m_nbRelease;
+    vantelo_mzk::EnvironmentTransitionsManager::sharedManager()->doEnvironmentTransition(
+        vantelo_mzk::EnvironmentTransitionTypes::Release);
+    vantelo_mzk::GameManager::playerRelease(value);
+    addInsightsEvent(BInsightEventFactory::createSecondeChanceEvent(kSecondChanceRelease,
+                                                                    kz::createWithFormat(" %i", bones->getValue())));
+}
+
+void BGameManager::playerResurect(pf::Ref* value)
+{
+    auto* bones = dynamic_cast<pf::Integer*>(value);
+    if (!bones) return;
+    subBones(bones->getValue());
+    ++m_nbRelease;
+    addInsightsEvent(BInsightEventFactory::createSecondeChanceEvent(kSecondChanceRevive,
+                                                                    kz::createWithFormat(" %i", bones->getValue())));
+}
+
+void BGameManager::playerAirJump(pf::Ref*)
+{
+    vantelo_mzk::Player* player = hero();
+    if (!player || !player->getFloorJump()) return;
+    vantelo_mzk::Notifier::postInt(kFtuActionNotification, kFtuActionAirJump);
+    GameCenterManager::sharedGameCenterManager()->incrementAchievement(GameCenterManager::DoubleJumpAchievement, 1,
+                                                                       false);
+}
+
+void BGameManager::stepValidated(vantelo_mzk::GameManager::FtuState step)
+{
+    struct StepAnalytics {
+        int step;
+        const char* view;
+        int event; // 0: none
+    };
+    static const StepAnalytics kSteps[] = {
+        {1, "app/play/ftu1_singlejump", 1}, {2, "app/play/ftu2_singlelongjump", 0},
+        {3, "app/play/ftu3_slide", 2},      {4, "app/play/ftu4_doublejump", 3},
+        {5, "app/play/ftu5_end", 5},        {6, nullptr, 4},
+    };
+    for (const StepAnalytics& entry : kSteps) {
+        if (entry.step != step) continue;
+        if (entry.view) kz::KZGoogleAnalyticsTracker::sharedTracker()->sendView(entry.view);
+        if (entry.event != 0)
+            addInsightsEvent(kz::KZInsightsEventFactory::createFTUStepEvent(static_cast<unsigned int>(entry.event)));
+        if (step == 5) m_sessionPlayCount = 0;
+        return;
+    }
+}
+
+// ---- the run's settlement ----
+
+void BGameManager::gameEnded(pf::Ref*)
+{
+    // A death during the truck's catch can end one run twice.
+    if (m_runSettled) {
+        kz::log("%s: this run is settled already", kWhere);
+        return;
+    }
+    m_runSettled = true;
+    m_engine = nullptr;
+    const int distance = getDistance();
+    m_accumulatedDistance += static_cast<unsigned int>(distance);
+    if (m_hasPermanentCoinsDoubler) setCurrentCoinCount(getCurrentCoinCount() * 2);
+    addCoins(getCurrentCoinCount());
+
+    // In 64 bits: average times plays overflows 32 bits on long careers.
+    const long long total = static_cast<long long>(m_avgDistance) * m_nbPlays + distance;
+    m_avgDistance = static_cast<int>(total / (static_cast<long long>(m_nbPlays) + 1));
+    ++m_nbPlays;
+    ++m_sessionPlayCount;
+
+    if (distance > m_maxDistance) {
+        m_maxDistance = distance;
+        m_isNewBestScore = true;
+        BimRate::getInstance()->setHasTriggerEvent(true);
+        FacebookManager::sharedFacebookManager()->sendOpenGraph(kOpenGraphStoryNewRecord, &m_maxDistance);
+    }
+    GameCenterManager* achievements = GameCenterManager::sharedGameCenterManager();
+    achievements->reportScore(static_cast<int64_t>(distance), GameCenterManager::GAMECENTER_LEADERBOARD_SCORE_ID);
+
+    BimMissionManager* missions = BimMissionManager::getInstance();
+    missions->updateAllObjectives();
+    missions->checkMissions();
+
+    setAnalyticsLevelAndDay();
+    setMetric(1, 1);
+    setMetric(2, distance);
+    setMetric(7, m_ubberActivationCountPerSession);
+    const char* view = getFtuIsCompleted() ? "app/play/myresult?ID=%i" : "app/play/ftu_myresult?ID=%i";
+    kz::KZGoogleAnalyticsTracker::sharedTracker()->sendView(kz::createWithFormat(view, m_sessionPlayCount).c_str());
+
+    BimRate::getInstance()->incEventCount();
+    CrmManager* crm = CrmManager::getInstance();
+    crm->addScoresDelta();
+    crm->addActionsDelta();
+    crm->sendCRM();
+    crm->save();
+    addInsightsEvent(kz::KZInsightsEventFactory::createEndPlayEvent(0));
+    FacebookManager::sharedFacebookManager()->sendOpenGraph(kOpenGraphStoryDistance, &distance);
+    BimRate::getInstance()->save();
+    if (distance <= kExactDistanceAchievementMetres)
+        achievements->setValueAchievement(GameCenterManager::ExactDistance100Achievement, distance, false);
+    achievements->reportAllAchievements(false, true);
+
+    if (kz::KZCloudConnector* connector = kz::KZCloudConnector::getActiveConnector())
+        connector->addRequestBack(connector->createRequest(connector->setMyScore(m_maxDistance), false), true);
+    if (!save()) kz::log("%s: the run is settled in memory only until the next save", kWhere);
+}

@@ -24,13 +24,15 @@
 class UserData;
 namespace pf {
 class Node;
-}
+class NodeLoaderLibrary;
+} // namespace pf
 namespace kz {
 class KZCloudUserDataDocument;
 }
 namespace vantelo_mzk {
 class Engine;
 class Object;
+class Player;
 class SausageCollideComponentNotificationObject;
 } // namespace vantelo_mzk
 
@@ -261,6 +263,15 @@ private:
     static kz::KZCloudUserDataDocument* document();
     void onUserDataPulled(pf::Ref* object);
     void onHUDMilestoneRemove(pf::Ref* object);
+    vantelo_mzk::Player* hero() const;
+    // The hero's special state, the game's while there is no hero.
+    int heroSpecialState() const;
+    // The "uber" item's level plus one.
+    int getSausageCapacity() const;
+    void setAnalyticsLevelAndDay();
+    void showNextMessage();
+    // Takes a banner still on screen away and clears "banner showing".
+    void removeBanner();
     // Unlocks the costume when locked and buys it when not yet bought.
     static void grantSuit(Suit::SuitIdentifier suit);
 
@@ -309,6 +320,7 @@ private:
     int m_nbFrequence = 0;
     int m_nbCloseVideo = 0;
     int m_nbSausageLose = 0;
+    pf::NodeLoaderLibrary* m_bannerLoaderLibrary = nullptr;
     UberType m_uberType = kUberTypeDefault;
     bool m_isDisplaySuitPopup = false;
     std::vector<int> m_nbPiecesShark;
@@ -318,6 +330,9 @@ private:
     int m_nbRelease = 0;
     std::deque<CompleteMessage> m_messages;
     bool m_messageShowing = false;
+    pf::Node* m_bannerRow = nullptr;
     int m_musketeerObjects = 0;
     bool m_returningAfterTenDays = false;
+    // Set by the first settlement of a run, cleared by reset.
+    bool m_runSettled = false;
 };

@@ -130,17 +130,27 @@ template <class Table, class Key> void showOnly(skeletal::Armature* armature, co
 void defaultCameraZone()
 {
     vantelo_mzk::World* world = runWorld();
-    if (world && world->getCamera()) world->getCamera()->setTargetFreedomZone(vantelo_mzk::Camera::getOriginalCameraZone());
+    if (world && world->getCamera())
+        world->getCamera()->setTargetFreedomZone(vantelo_mzk::Camera::getOriginalCameraZone());
 }
 
 } // namespace
+
+class BPlayer::ClipListener : public skeletal::EventDispatcher {
+public:
+    explicit ClipListener(BPlayer* owner) : hero(owner) {}
+    void onComplete(skeletal::Event* event) { hero->onCompleteAnimationCallback(event); }
+
+private:
+    BPlayer* hero;
+};
 
 BPlayer* BPlayer::create()
 {
     return pf::createAutoreleased<BPlayer>();
 }
 
-BPlayer::BPlayer()
+BPlayer::BPlayer() : clipListener(std::make_unique<ClipListener>(this))
 {
     coinBursts = new pf::Array();
     initialize();
@@ -159,8 +169,8 @@ BPlayer::~BPlayer()
         armature = nullptr;
     }
     clear();
-    // The item timer calls back into this hero.
-    if (vantelo_mzk::TimeoutManager::s_timeoutManager)
+    // A running item timer calls back into this hero.
+    if (getItem() != kPlayerItemNone && vantelo_mzk::TimeoutManager::s_timeoutManager)
         vantelo_mzk::TimeoutManager::s_timeoutManager->removeTimeout(kBPLayerItemTimeoutTag);
     BGameManager::removeListener(this);
 }
@@ -224,7 +234,7 @@ void BPlayer::chooseClip()
     if (getBottomHit()) {
         if (getBlocked()) {
             const char* wall = currentSuit() == Suit::kSuitRhinobim ? BPlayerAnimation::kBPlayerAnimationStateWallShort
-                                                                     : BPlayerAnimation::kBPlayerAnimationStateWall;
+                                                                    : BPlayerAnimation::kBPlayerAnimationStateWall;
             if (same(current, wall)) return;
             setCanRun(false);
             if (vantelo_mzk::Object* right = getRightObject()) right->explode(true);
@@ -264,7 +274,7 @@ void BPlayer::buildPlayerAnim()
     skeletal::Armature* built = factory ? factory->buildArmature(BPlayerArmature::kPlayerArmatureName) : nullptr;
     if (built) {
         pf::assignRetained(armature, built);
-        armature->addEventListener(skeletal::AnimationEvent::COMPLETE, &BPlayer::onCompleteAnimationCallback, this);
+        armature->addEventListener(skeletal::AnimationEvent::COMPLETE, &ClipListener::onComplete, clipListener.get());
 
         struct Tint {
             const char* bone;
@@ -389,7 +399,7 @@ void BPlayer::onCompleteAnimationCallback(skeletal::Event* event)
 {
     auto* completed = dynamic_cast<skeletal::AnimationEvent*>(event);
     // Every armature's events reach every listener: only this body's count.
-    if (!completed || !armature || completed->getArmature() != armature) return;
+    if (!completed || !armature || completed->getDispatcher() != armature) return;
     completeClip(completed->getMovementID().c_str());
 }
 
@@ -831,8 +841,8 @@ void BPlayer::eatMushroom(Mushroom::MushroomType type)
     }
     mushroomDistance = last > 2499 ? last * share / 100 : fixed;
 
-    GameCenterManager::sharedGameCenterManager()->incrementAchievement(GameCenterManager::RocketActivatedAchievement,
-                                                                       1, false);
+    GameCenterManager::sharedGameCenterManager()->incrementAchievement(GameCenterManager::RocketActivatedAchievement, 1,
+                                                                       false);
 
     const float s = gameScale();
     setGravitySensitive(false);

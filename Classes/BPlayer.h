@@ -9,6 +9,8 @@
 #include "player/Player.h"
 #include "skeletal/events/EventDispatcher.h"
 
+#include <memory>
+
 namespace pf {
 class Array;
 class Node;
@@ -90,6 +92,8 @@ public:
     const char* getCurrentAnimation() const;
 
 private:
+    class ClipListener;
+
     void completeClip(const char* name);
     void updateMushroom();
     void updateCoinBursts();
@@ -106,4 +110,8 @@ private:
     // A one-shot clip the body cannot play: its end is handled on the next
     // tick, after the script that asked for it has reached its waiting step.
     const char* missedClip = nullptr;
+    // The armature's listener target. The runtime calls its handler through a
+    // member pointer of the dispatcher class, so the target is a dispatcher of
+    // its own rather than the hero's second base.
+    std::unique_ptr<ClipListener> clipListener;
 };

@@ -14,12 +14,14 @@
 #include "JsonFields.h"
 #include "KZCrashlytics.h"
 #include "KZFormat.h"
+#include "Scenes/EventScene/EventScene.h"
 #include "cloud/KZCloudUserDataDocument.h"
 #include "googleanalytics/KZGoogleAnalyticsTracker.h"
 #include "insights/KZInsightsConnector.h"
 #include "insights/KZInsightsEventFactory.h"
 #include "missions/KZMissionReward.h"
 #include "pf/events/NotificationCenter.h"
+#include "pf/scene/Director.h"
 #include "pf/test/Harness.h"
 
 #include <cstdlib>
@@ -196,6 +198,7 @@ void BimMissionManager::skipMission(BimMission* mission)
 void BimMissionManager::levelUpScene()
 {
     BGameManager::sharedBManager()->levelUp();
+    pf::Director::shared()->replaceScene(EventScene::create(0, 2));
 }
 
 bool BimMissionManager::getFirstRewardValue(int missionId, float& value)

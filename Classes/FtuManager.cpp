@@ -1,6 +1,7 @@
 #include "FtuManager.h"
 
 #include "BGameManager.h"
+#include "BTruck.h"
 #include "KZFormat.h"
 #include "KZTranslation.h"
 #include "TranslatedFormat.h"
@@ -28,6 +29,14 @@ const char* const kFont = "data/fonts/KomikaAxisUniversal.ttf";
 constexpr float kFontSize = 18.0f;
 constexpr float kSlideHeld = 2.0f;
 constexpr int kCoinsToCollect = 10;
+
+// The tutorial's scripted truck, none outside a run.
+BTruck* worldTruck()
+{
+    vantelo_mzk::GameManager* game = vantelo_mzk::GameManager::sharedManager();
+    vantelo_mzk::World* world = game ? game->getWorld() : nullptr;
+    return dynamic_cast<BTruck*>(world ? world->getTruck() : nullptr);
+}
 
 enum class Place { Line1, Line2, EndOne, EndTwo };
 
@@ -341,6 +350,7 @@ void FtuManager::success()
                 triggerStepValidatedDelegated(4);
                 showPanel(0, 3);
                 triggerStepStartDelegated(6);
+                if (BTruck* truck = worldTruck()) truck->apparitionTruck();
                 wait(4.0f);
             }
             break;
@@ -415,6 +425,7 @@ void FtuManager::success()
             if (!m_userUber) break;
             m_canUSeUber = false;
             m_userUber = false;
+            if (BTruck* truck = worldTruck()) truck->finTruck();
             wait(3.0f);
             showPanel(10, 10);
             break;

@@ -2,7 +2,12 @@
 
 #include "BGameManager.h"
 #include "BSoundManager.h"
+#include "FtuManager.h"
+#include "HUD/MushroomButton.h"
 #include "HUD/UbberButton.h"
+#include "HUD/UbberInfoButton.h"
+#include "ItemData.h"
+#include "ItemState.h"
 #include "ItemsManager.h"
 #include "components/SausageCollideComponentNotificationObject.h"
 #include "pf/actions/Actions.h"
@@ -17,6 +22,7 @@
 #include "pf/events/NotificationCenter.h"
 #include "pf/nodes/Sprite.h"
 #include "pf/nodes/SpriteBatchNode.h"
+#include "pf/platform/SpriteFrame.h"
 #include "pf/platform/SpriteFrameCache.h"
 #include "pf/scene/Director.h"
 #include "world/EnvironmentTransitionStart.h"
@@ -26,6 +32,8 @@
 
 const char* const HUDDefault::kHUDDefaultStartCountDownNotification =
     "HUDDefault::kHUDDefaultStartCountDownNotification";
+
+int HUDDefault::s_count = 0;
 
 namespace {
 
@@ -56,18 +64,58 @@ HUDDefault* HUDDefault::create()
     return pf::createAutoreleased<HUDDefault>();
 }
 
+HUDDefault::HUDDefault()
+{
+    ++s_count;
+}
+
 HUDDefault::~HUDDefault()
 {
-    pf::NotificationCenter::shared()->removeAllObservers(this);
+    stop();
+    hideMushrooms();
+    removeAllChildrenWithCleanup(true);
+    pf::safeRelease(handSprite);
+    pf::safeRelease(uberHintSprite);
     pf::safeRelease(pushPopup);
     pf::safeRelease(uberButton);
     pf::safeRelease(warningSprite);
+    pf::SpriteFrameCache* frames = pf::SpriteFrameCache::shared();
+    frames->removeSpriteFramesFromFile(kFtuSheet);
+    if (s_count == 1) frames->removeSpriteFramesFromFile(kHudSheet);
+    pf::NotificationCenter::shared()->removeAllObservers(this);
+    --s_count;
 }
 
 bool HUDDefault::init()
 {
     if (!HUD::init()) return false;
     const float s = gameScale();
+    const pf::Size win = pf::Director::shared()->getWinSize();
+    if (!pf::SpriteFrameCache::shared()->addSpriteFramesWithFile(kFtuSheet))
+        kz::log("HUDDefault: sheet %s missing, no hint hand", kFtuSheet);
+    if (pf::SpriteFrameCache::shared()->spriteFrameByName("ftu_hand_uber.png") &&
+        pf::SpriteFrameCache::shared()->spriteFrameByName("ftu_uber.png")) {
+        handSprite = pf::Sprite::createWithSpriteFrameName("ftu_hand_uber.png");
+        handSprite->retain();
+        handSprite->setScale(0.3f * s);
+        handPlace = pf::Point(win.width / 2 - handSprite->getContentSize().width * 0.5f * s + 40 * s,
+                              win.height - 43 * s);
+        handSprite->setPosition(handPlace);
+        handSprite->setOpacity(200);
+        handSprite->setVisible(false);
+        handSprite->setAnchorPoint(pf::Point(0, 1));
+        addChild(handSprite);
+        uberHintSprite = pf::Sprite::createWithSpriteFrameName("ftu_uber.png");
+        uberHintSprite->retain();
+        uberHintSprite->setScale(0.5f * s);
+        uberHintSprite->setAnchorPoint(pf::Point(0, 0.5f));
+        uberHintSprite->setVisible(false);
+        uberHintSprite->setOpacity(200);
+        uberHintSprite->setPosition(handPlace);
+        addChild(uberHintSprite);
+    } else {
+        kz::log("HUDDefault: frames ftu_hand_uber.png or ftu_uber.png missing, no hint hand");
+    }
     chronoBatchNode = batchOn(this, kChronoSheet, 5, 0);
     hudNode = pf::Node::create();
     addChild(hudNode);
@@ -84,7 +132,6 @@ bool HUDDefault::init()
         addChild(uberButton);
     }
     if (hudBatchNode && pf::SpriteFrameCache::shared()->spriteFrameByName("HUD-warning-1.png")) {
-        const pf::Size win = pf::Director::shared()->getWinSize();
         warningSprite = pf::Sprite::createWithSpriteFrameName("HUD-warning-1.png");
         warningSprite->retain();
         warningSprite->setScale(s);
@@ -126,18 +173,23 @@ void HUDDefault::start()
     center->addObserver(this, notification_selector(HUDDefault::onShowHUD), BGameManager::kHUDDefaultShowHUDAfterMush);
     center->addObserver(this, notification_selector(HUDDefault::ftuIsCompleted),
                         vantelo_mzk::GameManager::kFtuIsCompleteNotification);
+    center->addObserver(this, notification_selector(HUDDefault::onShowMushrooms),
+                        vantelo_mzk::EnvironmentTransitionStart::kEnvironmentTransitionStartNotificationshowMushroom);
     scheduleUpdate();
     refresh();
     if (warningSprite) warningSprite->resumeSchedulerAndActions();
+    FtuManager::addDelegate(this);
 }
 
 void HUDDefault::stop()
 {
     truckVeryNear = false;
+    stopAnnimationHand();
+    unscheduleUpdate();
     if (warningSprite) warningSprite->setVisible(false);
     m_started = false;
     pf::NotificationCenter::shared()->removeAllObservers(this);
-    unscheduleUpdate();
+    FtuManager::removeDelegate(this);
 }
 
 int HUDDefault::getCountdownNumber() const
@@ -229,14 +281,24 @@ void HUDDefault::hideChrono()
 
 void HUDDefault::update(float dt)
 {
+    BGameManager* game = BGameManager::sharedBManager();
+    vantelo_mzk::World* world = game->getWorld();
+    const vantelo_mzk::Player* player = world ? world->getPlayer() : nullptr;
+    const bool uber = player && player->isUber();
+    if (uber) stopAnnimationHand();
     if (chronoRunning) {
         showChrono();
         const vantelo_mzk::Engine* engine = BGameManager::sharedBManager()->getEngine();
         if (!engine || !engine->getPause()) chronoElapsed += dt;
     }
     // In the clouds of a mushroom run the warning is left as it is.
-    if (BGameManager::sharedBManager()->getSpecialState() == vantelo_mzk::GameManager::kSpecialStateMushroom) return;
+    if (game->getSpecialState() == vantelo_mzk::GameManager::kSpecialStateMushroom) return;
     updateWarning();
+    const bool vehicle = player && player->getSpecialState() != vantelo_mzk::GameManager::kSpecialStateOnFoot;
+    if (truckVeryNear && !uber && !vehicle)
+        annimationHand();
+    else
+        stopAnnimationHand();
 }
 
 void HUDDefault::updateWarning()
@@ -323,6 +385,11 @@ void HUDDefault::updateWithBuyInGame()
     refresh();
     if (hudBatchNodeSausage) hudBatchNodeSausage->setPosition(pf::Point(0, 0));
     hudNode->setPosition(pf::Point(0, 0));
+    if (uberInfoButton) {
+        uberInfoButton->stopAllActions();
+        uberInfoButton->setPosition(
+            pf::Point(infoButtonX(), pf::Director::shared()->getWinSize().height - 23.5f * gameScale()));
+    }
 }
 
 void HUDDefault::go()
@@ -347,7 +414,11 @@ void HUDDefault::go()
 void HUDDefault::gameStart(pf::Ref*)
 {
     gameStarted = true;
-    if (BGameManager::sharedBManager()->getFtuIsCompleted()) showHUD();
+    hideMushrooms();
+    if (BGameManager::sharedBManager()->getFtuIsCompleted()) {
+        showUberInfoButton();
+        showHUD();
+    }
     // Banners of completed messages may show from now on.
     BGameManager* game = BGameManager::sharedBManager();
     game->setBeginNotif(true);
@@ -366,6 +437,7 @@ void HUDDefault::slideRow(float y)
 void HUDDefault::showHUD()
 {
     slideRow(0);
+    annimationSausageSuit();
 }
 
 void HUDDefault::hideHUD()
@@ -384,7 +456,162 @@ void HUDDefault::onHideHUD(pf::Ref*)
 
 void HUDDefault::onShowHUD(pf::Ref*)
 {
+    showUberInfoButton();
     showHUD();
+}
+
+void HUDDefault::onShowMushrooms(pf::Ref*)
+{
+    showMushrooms();
+}
+
+void HUDDefault::stepStart(vantelo_mzk::GameManager::FtuState)
+{
+    showUberInfoButton();
+    if (hudBatchNodeSausage) {
+        hudBatchNodeSausage->setVisible(true);
+        hudBatchNodeSausage->stopAllActions();
+        hudBatchNodeSausage->runAction(
+            pf::MoveTo::create(0.8f, pf::Point(hudBatchNode ? hudBatchNode->getPositionX() : 0, 0)));
+    }
+    hudNode->stopAllActions();
+    hudNode->runAction(pf::MoveTo::create(0.8f, pf::Point(hudNode->getPositionX(), 0)));
+}
+
+float HUDDefault::infoButtonX() const
+{
+    const float s = gameScale();
+    const float w = pf::Director::shared()->getWinSize().width;
+    // Not capped at the row's five slots, so past level 4 it sits past the row.
+    const float n = static_cast<float>(ItemsManager::sharedItemsManager()->getCurrentItemStateByName("uber") + 1);
+    const float rowStart = (w - (n * kSlotWidth - 3) * s) / 2;
+    const float width = uberInfoButton ? uberInfoButton->getContentSize().width : 0;
+    return n * kSlotWidth * s + width * s + rowStart - 12 * s;
+}
+
+void HUDDefault::showUberInfoButton()
+{
+    if (uberInfoButton) {
+        uberInfoButton->removeFromParentAndCleanup(true);
+        uberInfoButton = nullptr;
+    }
+    if (!hudBatchNode) return;
+    UbberInfoButton* button = UbberInfoButton::createWithSpriteFrameName("HUD-sausage-jauge-plus.png");
+    if (!button) return;
+    const float s = gameScale();
+    const float h = pf::Director::shared()->getWinSize().height;
+    button->setAnchorPoint(pf::Point(1, 0.5f));
+    button->setScale(s);
+    button->setHUDDefault(this);
+    uberInfoButton = button;
+    const float x = infoButtonX();
+    button->setPosition(pf::Point(x, h - 23.5f * s + 100 * s));
+    hudBatchNode->addChild(button);
+    button->runAction(pf::MoveTo::create(0.8f, pf::Point(x, h - 23.5f * s)));
+}
+
+void HUDDefault::showMushrooms()
+{
+    BGameManager* game = BGameManager::sharedBManager();
+    if (!game->getFtuIsCompleted() || mushroomBatchNode) return;
+    pf::Texture2D* texture = pf::SpriteFrameCache::shared()->addSpriteFramesWithFile(kMushroomSheet);
+    if (!texture) {
+        kz::log("HUDDefault: sheet %s missing, no boosters are offered", kMushroomSheet);
+        return;
+    }
+    mushroomBatchNode = pf::SpriteBatchNode::createWithTexture(texture, 20);
+    addChild(mushroomBatchNode);
+    const float s = gameScale();
+    const pf::Size win = pf::Director::shared()->getWinSize();
+    const pf::SpriteFrame* second = pf::SpriteFrameCache::shared()->spriteFrameByName("Button-mushroom-2-off.png");
+    const float offset = ((second ? second->getOriginalSize().width : 0) + 5) * s;
+    const float xs[] = {win.width / 2, win.width / 2 - offset, win.width / 2 + offset};
+    for (int type = 1; type <= 3; ++type) {
+        MushroomButton* button =
+            MushroomButton::createWithSpriteFrameName(kz::createWithFormat("Button-mushroom-%d-off.png", type).c_str());
+        if (!button) continue;
+        button->setHUDDefault(this);
+        button->setScale(s);
+        button->setPosition(pf::Point(xs[type - 1], win.height / 1.3f - 5 * s));
+        button->setMushroomType(type);
+        button->setAnchorPoint(pf::Point(0.5f, 0.5f));
+        ItemData* item = button->getItem();
+        ItemState* level = item ? item->getCurrentState() : nullptr;
+        if (level && game->getLevel() >= level->getLevelRequired())
+            button->startTouch();
+        else
+            button->setOpacity(100);
+        mushroomBatchNode->addChild(button);
+    }
+}
+
+void HUDDefault::hideMushrooms()
+{
+    if (!BGameManager::sharedBManager()->getFtuIsCompleted() || !mushroomBatchNode) return;
+    mushroomBatchNode->removeFromParentAndCleanup(true);
+    mushroomBatchNode = nullptr;
+    pf::SpriteFrameCache::shared()->removeSpriteFramesFromFile(kMushroomSheet);
+}
+
+void HUDDefault::annimationHand()
+{
+    BGameManager* game = BGameManager::sharedBManager();
+    const int uber = ItemsManager::sharedItemsManager()->getCurrentItemStateByName("uber");
+    if (game->getCurrentSausageCount() <= 0 || uber > 1 || !game->getFtuIsCompleted() || handAnimating) return;
+    if (!handSprite || !uberHintSprite) return;
+    handAnimating = true;
+    handSprite->setVisible(true);
+    uberHintSprite->setVisible(true);
+    const float s = gameScale();
+    const float y = handSprite->getPositionY();
+    const float x = uberHintSprite->getPositionX();
+    handSprite->runAction(pf::RepeatForever::create(pf::Sequence::create(
+        {pf::DelayTime::create(0.5f),
+         pf::MoveTo::create(0.8f, pf::Point(x + uberHintSprite->getContentSize().width * s * 0.5f, y)),
+         pf::FadeOut::create(0.1f), pf::MoveTo::create(0.1f, pf::Point(x, y)), pf::FadeTo::create(0.1f, 200)})));
+}
+
+void HUDDefault::stopAnnimationHand()
+{
+    if (!handAnimating) return;
+    handAnimating = false;
+    if (uberHintSprite) uberHintSprite->setVisible(false);
+    if (!handSprite) return;
+    handSprite->setVisible(false);
+    handSprite->stopAllActions();
+    handSprite->setPosition(handPlace);
+}
+
+void HUDDefault::annimationSausageSuit()
+{
+    BGameManager* game = BGameManager::sharedBManager();
+    hudNode->runAction(
+        pf::Sequence::create({pf::DelayTime::create(1.6f), pf::CallFunc::create([this] { addSausageSuit(); })}));
+    for (int i = 0; i < game->getNbSausageloseSuit(); ++i)
+        hudNode->runAction(pf::Sequence::create(
+            {pf::DelayTime::create(1.6f + 0.4f * static_cast<float>(i)), pf::CallFunc::create([this] { loseSausageSuit(); })}));
+}
+
+pf::Point HUDDefault::heroWorldPoint() const
+{
+    vantelo_mzk::World* world = BGameManager::sharedBManager()->getWorld();
+    vantelo_mzk::Player* player = world ? world->getPlayer() : nullptr;
+    if (!player || !player->getParent()) return pf::Point();
+    return player->getParent()->convertToWorldSpace(player->getPosition());
+}
+
+void HUDDefault::addSausageSuit()
+{
+    const int count = BGameManager::sharedBManager()->getNbSausageUnLockSuit();
+    for (int i = 0; i < count; ++i)
+        vantelo_mzk::Notifier::post(vantelo_mzk::GameManager::kGetSausageNotification,
+                                    vantelo_mzk::SausageCollideComponentNotificationObject::create(heroWorldPoint(), 1));
+}
+
+void HUDDefault::loseSausageSuit()
+{
+    vantelo_mzk::Notifier::post(BGameManager::kCantEatMoreSausageNotification,
+                                vantelo_mzk::SausageCollideComponentNotificationObject::create(heroWorldPoint(), 1));
 }
 
 void HUDDefault::ftuIsCompleted(pf::Ref*)

@@ -1,28 +1,38 @@
 #pragma once
-// The on-foot HUD. For now the run's start: on the countdown notice it shows
-// 3-2-1-GO, one picture a second of unpaused time; at GO it lets the truck
-// chase from behind the hero, turns the game's touches on and starts the
-// run. It holds the batches the sausage row draws in and the booster sales
-// popup a mushroom button opens.
+// The on-foot HUD: the 3-2-1-GO countdown on unpaused seconds (at GO the
+// truck chases from behind the hero and the run starts), the sausage row
+// with its "+" info button, the three boosters offered before GO, the truck
+// warning with its alerts, and a hint hand over the super-state picture
+// when the truck is very near and a sausage could save Bim.
 
+#include "FtuManagerDelegate.h"
 #include "HUD/HUD.h"
 
 class ItemPushPopup;
 class UbberButton;
+class UbberInfoButton;
 namespace pf {
 class Sprite;
 class SpriteBatchNode;
 } // namespace pf
 
-class HUDDefault : public HUD {
+class HUDDefault : public HUD, public FtuManagerDelegate {
 public:
     static const char* const kHUDDefaultStartCountDownNotification;
     // Blocks behind the hero where the truck starts its chase.
     static constexpr float kTruckStartBlocks = 36.0f;
     static constexpr const char* kChronoSheet = "start.plist";
     static constexpr const char* kHudSheet = "HUD_default.plist";
+    static constexpr const char* kFtuSheet = "HUD_ftu.plist";
+    static constexpr const char* kMushroomSheet = "HUD_button_mushroom.plist";
+    // The info button's place assumes slots of this width, whatever the frame.
+    static constexpr float kSlotWidth = 28.5f;
+
+    // Live on-foot HUDs: the last one to go unloads the shared sheet.
+    static int getCount() { return s_count; }
 
     static HUDDefault* create();
+    HUDDefault();
     ~HUDDefault() override;
     bool init() override;
 
@@ -51,6 +61,17 @@ public:
     // Replaces the sausage row for the current "uber" level.
     void updateUberButton();
 
+    // The tutorial reaches its super-state step: the row comes in.
+    void stepStart(vantelo_mzk::GameManager::FtuState step) override;
+
+    void showUberInfoButton();
+    void showMushrooms();
+    void hideMushrooms();
+    void annimationHand();
+    void stopAnnimationHand();
+    // The costume's sausages handed out as the row comes in.
+    void annimationSausageSuit();
+
     void showChrono();
     // Ends the countdown at once (also when a booster is eaten before GO).
     void hideChrono();
@@ -64,6 +85,11 @@ public:
     pf::Sprite* getWarningSprite() const { return warningSprite; }
     bool isTruckVeryNear() const { return truckVeryNear; }
     float getWarningScale() const { return warningScale; }
+    UbberInfoButton* getUberInfoButton() const { return uberInfoButton; }
+    pf::SpriteBatchNode* getMushroomBatchNode() const { return mushroomBatchNode; }
+    pf::Sprite* getHandSprite() const { return handSprite; }
+    pf::Sprite* getUberHintSprite() const { return uberHintSprite; }
+    bool isHandAnimating() const { return handAnimating; }
 
 private:
     void startCountDown(pf::Ref* object);
@@ -76,6 +102,11 @@ private:
     void updateAnim(pf::Ref* object);
     void onHideHUD(pf::Ref* object);
     void onShowHUD(pf::Ref* object);
+    void onShowMushrooms(pf::Ref* object);
+    void addSausageSuit();
+    void loseSausageSuit();
+    pf::Point heroWorldPoint() const;
+    float infoButtonX() const;
     void ftuIsCompleted(pf::Ref* object);
     void uberUpgraded(pf::Ref* object);
     void slideRow(float y);
@@ -85,16 +116,24 @@ private:
     pf::SpriteBatchNode* hudBatchNodeSausage = nullptr;
     pf::Node* hudNode = nullptr;
     ItemPushPopup* pushPopup = nullptr;
+    pf::Sprite* handSprite = nullptr;
+    pf::Sprite* uberHintSprite = nullptr;
+    pf::Point handPlace;
     pf::SpriteBatchNode* chronoBatchNode = nullptr;
     pf::Sprite* chronoSprite = nullptr;
     bool chronoRunning = false;
+    bool handAnimating = false;
     float chronoElapsed = 0.0f;
     int chronoStep = 2;
     float warningScale = 0.0f;
     UbberButton* uberButton = nullptr;
+    UbberInfoButton* uberInfoButton = nullptr;
+    pf::SpriteBatchNode* mushroomBatchNode = nullptr;
     pf::Sprite* warningSprite = nullptr;
     bool gameStarted = false;
     bool truckVeryNear = false;
     bool saidGo = false;
     bool m_started = false;
+
+    static int s_count;
 };

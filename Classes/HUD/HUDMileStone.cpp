@@ -1,12 +1,14 @@
 #include "HUD/HUDMileStone.h"
 
 #include "BGameManager.h"
+#include "BTruck.h"
 #include "KZFormat.h"
 #include "KZTranslation.h"
 #include "Milestone.h"
 #include "MilestonesManager.h"
 #include "Suit.h"
 #include "core/Engine.h"
+#include "core/World.h"
 #include "pf/actions/Actions.h"
 #include "pf/base/Array.h"
 #include "pf/events/NotificationCenter.h"
@@ -155,6 +157,8 @@ void HUDMileStone::runStep()
         BGameManager* rules = BGameManager::sharedBManager();
         rules->setDestroyBrickForMilestone(false);
         rules->unfreezeDistance();
+        vantelo_mzk::World* world = rules->getWorld();
+        if (auto* truck = dynamic_cast<BTruck*>(world ? world->getTruck() : nullptr)) truck->removeMaxPosition();
         break;
     }
     default:

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the in-run HUD's sample artwork: under content/assets/ the friend
-sign's sheet "beat_friend", the on-foot, tutorial, booster, revive-offer,
-permanent and milestone sheets and the bitmap fonts the HUD labels use (a
-text .fnt with one advance per character plus its page image); under
-content/layouts/images (and images-hd at twice the pixels) the plain images
-the HUDs and the pause menu load by file. Frame sizes are chosen on purpose:
-the layouts are placed from them. Run it after changing a sheet, an image or
-a font below and commit its output.
+"""Writes the in-run HUD's sample artwork in both asset tiers: under
+content/assets/data/<tier>/ the friend sign's sheet "beat_friend", the
+on-foot, tutorial, booster, revive-offer, permanent and milestone sheets and
+the bitmap fonts the HUD labels use (a text .fnt with one advance per
+character plus its page image); under content/layouts/images (and images-hd)
+the plain images the HUDs and the pause menu load by file. The high
+definition has every picture at twice the pixel size, so sizes in points are
+the same in both. Frame sizes are chosen on purpose: the layouts are placed
+from them. Run it after changing a sheet, an image or a font below and commit
+its output.
 
 Uses nothing but zlib and struct (through make_sheets)."""
 
@@ -16,7 +18,15 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from make_sheets import OUT, Canvas, numbered, write_sheet  # noqa: E402
+from make_hero import ASSETS  # noqa: E402
+from make_hero import TIERS as SHEET_TIERS  # noqa: E402
+from make_hero import write_tier_sheet  # noqa: E402
+from make_sheets import Canvas, numbered  # noqa: E402
+
+
+def write_sheet(stem, frames):
+    for tier, factor in SHEET_TIERS:
+        write_tier_sheet(os.path.join(ASSETS, tier), stem, frames, factor)
 
 GOLD = (250, 200, 40)
 WOOD = (170, 110, 60)
@@ -54,15 +64,18 @@ def hud_default_sheet():
         ("HUD-warning-1.png", 40, 40, (230, 40, 40)),
     ]
     write_sheet("HUD_default", frames)
-    path = os.path.join(OUT, "HUD_default.plist")
-    with open(path) as f:
-        text = f.read()
-    start = text.index("<key>HUD-sausage-empty.png</key>")
-    end = text.index("</dict>", start)
-    entry = text[start:end].replace(",{29,24}}", ",{28.5,24}}").replace("<string>{29,24}</string>",
-                                                                         "<string>{28.5,24}</string>")
-    with open(path, "w", newline="\n") as f:
-        f.write(text[:start] + entry + text[end:])
+    for tier, factor in SHEET_TIERS:
+        path = os.path.join(ASSETS, tier, "HUD_default.plist")
+        with open(path) as f:
+            text = f.read()
+        start = text.index("<key>HUD-sausage-empty.png</key>")
+        end = text.index("</dict>", start)
+        packed = "{%d,%d}" % (29 * factor, 24 * factor)
+        narrow = "{%s,%d}" % (("%g" % (28.5 * factor)), 24 * factor)
+        entry = text[start:end].replace("," + packed + "}", "," + narrow + "}").replace(
+            "<string>" + packed + "</string>", "<string>" + narrow + "</string>")
+        with open(path, "w", newline="\n") as f:
+            f.write(text[:start] + entry + text[end:])
 
 
 def hud_ftu_sheet():
@@ -172,7 +185,7 @@ CHARACTERS = (
 )
 
 
-def bitmap_font(stem, line_height, advance):
+def bitmap_font(folder, stem, line_height, advance):
     """A font whose glyphs are flat boxes in one row of the page image."""
     width = advance * len(CHARACTERS)
     page = Canvas(width, line_height)
@@ -193,8 +206,8 @@ def bitmap_font(stem, line_height, advance):
             "char id=%d x=%d y=0 width=%d height=%d xoffset=0 yoffset=0 xadvance=%d page=0 chnl=15"
             % (ord(ch), x, glyph_width, line_height, advance)
         )
-    page.save(os.path.join(OUT, stem + ".png"))
-    with open(os.path.join(OUT, stem + ".fnt"), "w", newline="\n") as f:
+    page.save(os.path.join(folder, stem + ".png"))
+    with open(os.path.join(folder, stem + ".fnt"), "w", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
 
 
@@ -208,7 +221,6 @@ FONTS = [
 
 
 def main():
-    os.makedirs(OUT, exist_ok=True)
     beat_friend_sheet()
     hud_default_sheet()
     hud_ftu_sheet()
@@ -218,8 +230,11 @@ def main():
     hud_item_submarine_sheet()
     hud_permanent_sheet()
     hud_milestone_sheet()
-    for stem, line_height, advance in FONTS:
-        bitmap_font(stem, line_height, advance)
+    for tier, factor in SHEET_TIERS:
+        folder = os.path.join(ASSETS, tier)
+        os.makedirs(folder, exist_ok=True)
+        for stem, line_height, advance in FONTS:
+            bitmap_font(folder, stem, line_height * factor, advance * factor)
 
 
 if __name__ == "__main__":

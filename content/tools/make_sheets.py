@@ -141,16 +141,20 @@ def plist_text(placed, texture, width, height):
     return "\n".join(lines)
 
 
-def write_sheet(stem, frames, max_width=512, background=None):
-    placed, width, height = pack(frames, max_width)
+def write_sheet(stem, frames, max_width=512, background=None, folder=OUT, scale=1):
+    """scale multiplies every frame's pixels, for a high-definition copy of a
+    sheet whose frames keep their size in points."""
+    frames = [(name, w * scale, h * scale, rgb) for name, w, h, rgb in frames]
+    placed, width, height = pack(frames, max_width * scale)
     canvas = Canvas(width, height)
     for i, (name, x, y, w, h, rgb) in enumerate(placed):
         if background:
             background(canvas, x, y, w, h)
         else:
             draw_frame(canvas, x, y, w, h, rgb, i)
-    canvas.save(os.path.join(OUT, stem + ".png"))
-    with open(os.path.join(OUT, stem + ".plist"), "w", newline="\n") as f:
+    os.makedirs(folder, exist_ok=True)
+    canvas.save(os.path.join(folder, stem + ".png"))
+    with open(os.path.join(folder, stem + ".plist"), "w", newline="\n") as f:
         f.write(plist_text(placed, stem + ".png", width, height))
 
 
@@ -207,10 +211,15 @@ def objects_sheet():
 
 def truck_sheets():
     red, grey = (200, 40, 30), (90, 90, 90)
-    write_sheet("truck", [("truck.png", 250, 200, red), ("truck-wheel.png", 40, 40, grey)], max_width=300)
-    write_sheet("truck_start", numbered("truck_start", 4, 250, 200, red), max_width=510)
-    write_sheet("truck_in", numbered("truck-in", 9, 250, 200, red), max_width=760)
-    write_sheet("truck_out", numbered("truck-out", 5, 250, 200, red), max_width=760)
+    sheets = [("truck", [("truck.png", 250, 200, red), ("truck-wheel.png", 40, 40, grey)], 300),
+              ("truck_start", numbered("truck_start", 4, 250, 200, red), 510),
+              ("truck_in", numbered("truck-in", 9, 250, 200, red), 760),
+              ("truck_out", numbered("truck-out", 5, 250, 200, red), 760)]
+    # The truck keeps its size in points in the high-definition tier.
+    high = os.path.join(OUT, "data", "hd")
+    for stem, frames, width in sheets:
+        write_sheet(stem, frames, max_width=width)
+        write_sheet(stem, frames, max_width=width, folder=high, scale=2)
     # The countdown pictures 3, 2, 1 and GO.
     write_sheet("start", [("start-3.png", 64, 64, (230, 60, 50)), ("start-2.png", 64, 64, (240, 160, 40)),
                           ("start-1.png", 64, 64, (240, 220, 60)), ("start-go.png", 128, 64, (40, 200, 60))])

@@ -95,12 +95,28 @@ def credits_images():
             picture(os.path.join(folder, "bt-freecredit-%s-on.png" % name), 80, 26, shade(rgb, 0.8), scale)
 
 
+def suit_images():
+    """The costume shop's marks and badges; the carousel rows' designer
+    picture is the grey silhouette a costume without a frame keeps."""
+    for folder, scale in TIERS:
+        disc(os.path.join(folder, "suitPopup-mark-selected.png"), 14, (60, 190, 80), scale)
+        disc(os.path.join(folder, "suitPopup-mark-bought.png"), 14, (250, 200, 40), scale)
+        disc(os.path.join(folder, "suit-effect.png"), 14, (150, 80, 210), scale)
+        picture(os.path.join(folder, "suit-discount.png"), 30, 14, (220, 50, 50), scale)
+        picture(os.path.join(folder, "suit-lock.png"), 20, 24, (90, 90, 90), scale, 1)
+        picture(os.path.join(folder, "suit-default.png"), 40, 40, (170, 170, 170), scale)
+        picture(os.path.join(folder, "suit-puzzle-piece.png"), 15, 15, (70, 120, 200), scale)
+        disc(os.path.join(folder, "suit-shark.png"), 24, (70, 120, 200), scale)
+        disc(os.path.join(folder, "suit-musketeer.png"), 24, (200, 60, 60), scale)
+
+
 def main():
     pack_images()
     icons()
     items_sheet()
     pips()
     credits_images()
+    suit_images()
 
 
 if __name__ == "__main__":

@@ -220,8 +220,9 @@ public:
 protected:
     void setPlacement(const std::string& placement) { m_placement = placement; }
 
-    // The game layer's own distance count and progress load write these
-    // directly: none of these writes posts a counter notification.
+    // The game layer's own distance count, progress load and level-up write
+    // these directly: none of these writes posts a notification or tells a listener.
+    int m_level = 1;
     int m_coinCount = 0;
     int m_boneCount = 0;
     int m_distance = 0;
@@ -237,7 +238,6 @@ private:
 
     static std::vector<Listener*> s_listeners;
 
-    int m_level = 1;
     World* m_world = nullptr;
     pf::Size m_tilesSize{16, 16};
     float m_scale = 1.0f;

@@ -12,6 +12,7 @@
 #include "core/Layer.h"
 #include "core/World.h"
 #include "objects/Object.h"
+#include "objects/ObjectModel.h"
 #include "objects/ObjectType.h"
 #include "player/Player.h"
 #include "world/Brick.h"
@@ -23,6 +24,7 @@
 #include "support/RunningScene.h"
 
 #include "pf/base/Array.h"
+#include "pf/base/Dictionary.h"
 #include "pf/base/Integer.h"
 #include "pf/base/String.h"
 #include "pf/events/NotificationCenter.h"
@@ -275,6 +277,40 @@ TEST_F(DailyTrack, NothingIsPlacedOnAnExplodedBrickOrOnceTheChallengeIsCompleted
     brick->update();
     EXPECT_EQ(objectTypes(brick).find("daily_"), std::string::npos);
     EXPECT_EQ(manager->getLastDailyDistance(), 0);
+}
+
+TEST_F(GameTrack, EveryStandardAndTransitionalEnvironmentHasStandardBricksWithABonusSlot)
+{
+    for (const auto& type : manager->getEnvironmentDistributions()) {
+        if (type.first == vantelo_mzk::EnvironmentTypes::Special) continue;
+        for (const auto& entry : type.second) {
+            int slotted = 0;
+            for (const pf::Dictionary::Element& element : *entry.second.environment->getBrickModels()) {
+                auto* model = static_cast<vantelo_mzk::BrickModel*>(element.object);
+                if (model->getState() != vantelo_mzk::BrickModel::kStateStandard) continue;
+                for (pf::Ref* object : *model->getObjectModels()) {
+                    vantelo_mzk::ObjectType* objectType = static_cast<vantelo_mzk::ObjectModel*>(object)->getType();
+                    slotted += objectType && objectType->getName() == "bonus_slot" ? 1 : 0;
+                }
+            }
+            EXPECT_GE(slotted, 1) << entry.first;
+        }
+    }
+}
+
+TEST_F(GameTrack, TheBrickNameGivenToThePerTickStepIsIgnored)
+{
+    game->setFtuIsCompleted(true);
+    manager->addAndRemoveBricksOnDemand("beach_road_1");
+    ASSERT_EQ(world->getBricks()->count(), 1u) << "the start brick";
+    static_cast<vantelo_mzk::Brick*>(world->getBricks()->objectAtIndex(0))->update();
+    // The engine's own manager inserts the named brick as the second one after the start.
+    manager->addNbBricks(2 - manager->getNbBricks());
+    manager->addAndRemoveBricksOnDemand("beach_road_1");
+    ASSERT_EQ(world->getBricks()->count(), 2u);
+    auto* second = static_cast<vantelo_mzk::Brick*>(world->getBricks()->objectAtIndex(1));
+    EXPECT_EQ(second->getBrickModel()->getState(), vantelo_mzk::BrickModel::kStateStandard)
+        << second->getBrickModel()->getName();
 }
 
 TEST_F(GameTrack, WithoutAChallengeNoBrickCarriesAnObject)

@@ -441,6 +441,8 @@ TEST_F(BGameManagerTest, PauseTogglesTheRunAndNeedsItsEngine)
     EXPECT_FALSE(engine->getPause());
     EXPECT_TRUE(manager->getGameRunning());
     EXPECT_FALSE(pf::Director::shared()->getScheduler()->isTargetPaused(grandChild));
+    pf::FileUtils::shared()->setResourceRoot(bimtest::sourceDir() + "/content");
+    pf::FileUtils::shared()->setSearchPaths({"layouts", "layouts/images"});
     manager->pauseHandler(true);
     ASSERT_EQ(children + 1, scene->getChildrenCount());
     EXPECT_NE(nullptr, dynamic_cast<PauseMenu*>(scene->getChildren().back()));

@@ -25,6 +25,7 @@
 #include "pf/base/AutoreleasePool.h"
 #include "pf/base/Dictionary.h"
 #include "pf/nodes/Sprite.h"
+#include "pf/platform/SpriteFrameCache.h"
 
 #include <gtest/gtest.h>
 
@@ -390,4 +391,22 @@ TEST_F(BTruckTest, AMilestoneStopInANewBrickHoldsTheTruckBackAtTheStop)
     EXPECT_EQ(truck->getMaxPosition(), 0);
     milestones->EnvironmentManagerListener_postProcessingBrickCallback(addBrick(3000.0f));
     EXPECT_EQ(truck->getMaxPosition(), 3200);
+}
+
+TEST_F(BTruckTest, ThePictureIsTheSameSizeInPointsInBothTiers)
+{
+    for (const char* tier : {"ld", "hd"}) {
+        SCOPED_TRACE(tier);
+        world->setTruck(nullptr);
+        pf::SpriteFrameCache::shared()->removeSpriteFrames();
+        gametest::useAssetTier(tier);
+        truck = BTruck::create();
+        truck->retain();
+        world->setTruck(truck);
+        pf::Sprite* sprite = truck->getTruckSprite();
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_FLOAT_EQ(sprite->getContentSize().width, 250.0f);
+        EXPECT_FLOAT_EQ(sprite->getContentSize().height, 200.0f);
+        EXPECT_EQ(sprite->getChildren().size(), 2u) << "both wheels";
+    }
 }

@@ -1,7 +1,9 @@
 // The run's world: who it places where, and the order of one fixed tick.
 #include "BWorld.h"
 
+#include "BEnvironmentManager.h"
 #include "BGameManager.h"
+#include "BSoundManager.h"
 #include "BPlayer.h"
 #include "BTruck.h"
 #include "GameTestSupport.h"
@@ -9,10 +11,18 @@
 #include "MilestonesManager.h"
 
 #include "core/Camera.h"
+#include "core/Engine.h"
+#include "core/GameManager.h"
 #include "core/Layer.h"
 #include "player/Player.h"
+#include "world/EnvironmentTransition.h"
 #include "world/EnvironmentTransitionTypes.h"
 #include "world/EnvironmentTransitionsManager.h"
+#include "world/ModelsLoader.h"
+
+#include "pf/audio/AudioEngine.h"
+#include "pf/events/NotificationCenter.h"
+#include "pf/test/Frame.h"
 
 #include "pf/nodes/Sprite.h"
 #include "pf/scene/Scene.h"
@@ -98,4 +108,50 @@ TEST_F(BWorldTest, EachTickAdvancesTheClockBeforeTheEngineAndChecksTheMilestones
 
     const std::vector<std::string> expected = {"clock at 0 m", "clock at 1 m", "stop at 2 m"};
     EXPECT_EQ(order.events, expected);
+}
+
+TEST_F(BWorldTest, OnTheSampleTrackTheTruckCatchesASlowedHeroOnce)
+{
+    gametest::GameEnvironment folder;
+    game->setFtuIsCompleted(true);
+    BEnvironmentManager::initManager();
+    vantelo_mzk::ModelsLoader::loadObjectTypes();
+    vantelo_mzk::ModelsLoader::loadSkins();
+    vantelo_mzk::ModelsLoader::loadParticles();
+    vantelo_mzk::ModelsLoader::loadEnvironments();
+    bworld->initialize();
+    // Straight into the run, as after the countdown.
+    vantelo_mzk::EnvironmentTransitionsManager::sharedManager()->getCurrentTransition()->end();
+    vantelo_mzk::Engine* engine = vantelo_mzk::Engine::create();
+    engine->initialize();
+    scene->addChild(engine);
+    engine->start();
+    BSoundManager::sharedSoundManager()->setEffectsVolume(1.0f);
+    pf::AudioEngine::shared()->clearCalls();
+    int caught = 0;
+    pf::NotificationCenter::shared()->setPostSpy([&caught](const std::string& name, pf::Ref*) {
+        caught += name == vantelo_mzk::GameManager::kPlayerCatchedNotification ? 1 : 0;
+    });
+
+    vantelo_mzk::Player* hero = bworld->getPlayer();
+    auto* truck = static_cast<BTruck*>(bworld->getTruck());
+    // At four fifths of his top speed he is slower than the truck.
+    hero->setCanRun(true);
+    hero->slow(true);
+    truck->start();
+    truck->setCanCatch(true);
+    truck->setPositionX(hero->getPositionX() - 300.0f);
+    EXPECT_TRUE(pf::test::runUntil([&caught] { return caught > 0; }, 60 * 30));
+    pf::test::run(2.0f, gametest::kStep);
+    pf::NotificationCenter::shared()->setPostSpy(nullptr);
+
+    EXPECT_EQ(caught, 1);
+    EXPECT_FALSE(truck->isStarted()) << "the catch stops the truck";
+    EXPECT_FLOAT_EQ(truck->getTruckSprite()->getPositionX(), truck->getPositionX());
+    int brakes = 0;
+    for (const pf::AudioEngine::Call& call : pf::AudioEngine::shared()->calls())
+        brakes += call.op == "playEffect" && call.name == BSoundManager::kFXTruckBreak ? 1 : 0;
+    EXPECT_EQ(brakes, 1);
+    BSoundManager::sharedSoundManager()->setEffectsVolume(0.0f);
+    engine->stop();
 }

@@ -214,8 +214,15 @@ TEST_F(FacebookManagerTest, TheFirstLoginGivesTheGiftOnceAndTellsEveryone)
     const Json::Value& userData = document->getDocument()["userData"];
     // The name the social identity gave the cloud's user document.
     EXPECT_EQ(userData["leaderboardName"].asString(), "Rex Dog");
-    ASSERT_EQ(eventsSince(before).size(), 1u);
+    // The gift is earned through the game rules, with their earn event and story.
+    const Lines added = eventsSince(before);
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(added[0], std::to_string(kz::KZInsightsEventFactory::kEarn + 1) + " 20");
     EXPECT_EQ(events().back().getEID(), kz::KZInsightsEventFactory::kSocialConnectionFacebook);
+    const auto stories = queued("sendOpenGraph");
+    ASSERT_EQ(stories.size(), 1u);
+    EXPECT_EQ(stories[0]["action"].asString(), "earn");
+    EXPECT_EQ(stories[0]["object"].asString(), "bones");
     EXPECT_TRUE(pf::LogCapture::androidContains("Connected to Facebook"));
 
     // Called again by a screen: no second gift; the id known by now is saved.
@@ -438,6 +445,8 @@ TEST_F(FacebookManagerTest, StoriesAreSentOnlyWithAnOpenLoginAndTheirPayload)
     manager->sendOpenGraph(kOpenGraphStoryPlay, nullptr);
     EXPECT_TRUE(queued("sendOpenGraph").empty()) << "no login, no story";
 
+    // The gift's own story belongs to the gift's test.
+    game->setIsFacebookConnectionGiftEarned(true);
     logIn();
     const int distance = 350;
     UserDataPtr nameless = user("1002", "");
@@ -487,6 +496,8 @@ TEST_F(FacebookManagerTest, EachStoryTellsItsActionObjectAndTexts)
                                               {"ITEM_UBER_TITLE_OG", "Super Bim"},
                                               {"og_mushroom.png", "og_mushroom_en.png"},
                                           });
+    // The gift's own story belongs to the gift's test.
+    game->setIsFacebookConnectionGiftEarned(true);
     logIn(); // the social identity names the player "Rex Dog"
     ItemsManager* items = ItemsManager::sharedItemsManager();
     items->init();
@@ -577,6 +588,8 @@ TEST_F(FacebookManagerTest, EachStoryTellsItsActionObjectAndTexts)
 
 TEST_F(FacebookManagerTest, AStoryReachesTheCloudService)
 {
+    // The gift's own story belongs to the gift's test.
+    game->setIsFacebookConnectionGiftEarned(true);
     logIn();
     online(true);
     ASSERT_TRUE(bimtest::settleHttp());

@@ -69,7 +69,8 @@ protected:
     {
         pf::FileUtils::shared()->setResourceRoot(bimtest::sourceDir() + "/content");
         pf::FileUtils::shared()->setSearchPaths(found ? std::vector<std::string>{"layouts", "layouts/images"}
-                                                      : std::vector<std::string>{"assets"});
+                                                      : std::vector<std::string>{"assets/data/ld", "assets"});
+        if (found) pf::FileUtils::shared()->addSearchPath("assets/data/ld");
         if (found) pf::FileUtils::shared()->addSearchPath("assets");
     }
 

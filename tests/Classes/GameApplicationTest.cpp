@@ -143,6 +143,8 @@ TEST_F(GameApplicationTest, FirstSurfaceMakesOneApplicationThatFadesIntoTheBootS
 TEST_F(GameApplicationTest, RunEndShowsTheResultsScene)
 {
     launch(960, 640, 2048);
+    // A run ends only after start-up: its settlement's analytics need the device facts.
+    gametest::startFramework();
     pf::NotificationCenter::shared()->postNotification(vantelo_mzk::GameManager::kGameEndedNotification);
     pf::test::step(gametest::kFrame);
     EXPECT_NE(nullptr, dynamic_cast<ResultsScene*>(pf::Director::shared()->getRunningScene()));
@@ -222,6 +224,11 @@ TEST_F(GameApplicationTest, StartUpRunsFromTheNativeEntryToTheTrailerAndThenTheG
 TEST_F(GameApplicationTest, BackgroundDuringARunningRunPausesItUnderExactlyOnePauseMenu)
 {
     launch(960, 640, 2048);
+    // The pause menu's layout, where the app tree would hold it; its missions
+    // tab reads the save, which needs the framework.
+    pf::FileUtils::shared()->setResourceRoot(bimtest::sourceDir() + "/content");
+    pf::FileUtils::shared()->addSearchPath("layouts");
+    gametest::startFramework();
     pf::test::run(1.1f, gametest::kFrame);
     pf::Scene* scene = pf::Director::shared()->getRunningScene();
     auto menus = [scene] {

@@ -333,9 +333,11 @@ TEST_F(InAppManagerTest, APurchaseReportsItsPriceEverywhere)
         ASSERT_EQ(revenues.size(), 1u);
         EXPECT_EQ(revenues[0].params["revenue"].asString(), c.adjustRevenue);
 
-        ASSERT_EQ(insightsEvents(), events + 1);
-        const kz::KZInsightsEvent& event =
-            kz::KZInsightsConnector::getActiveConnector()->getQueue()->getEvents().back();
+        // The coins credited through the game rules bring their earn event.
+        ASSERT_EQ(insightsEvents(), events + 2);
+        const auto& queued = kz::KZInsightsConnector::getActiveConnector()->getQueue()->getEvents();
+        EXPECT_EQ(queued[events].getEID(), kz::KZInsightsEventFactory::kEarn);
+        const kz::KZInsightsEvent& event = queued.back();
         EXPECT_EQ(event.getEID(), kz::KZInsightsEventFactory::kPayment + pack->getIndex());
         EXPECT_NE(event.getEV().toStyledString().find(c.priceText), std::string::npos) << event.getEV();
     }
@@ -406,7 +408,9 @@ TEST_F(InAppManagerTest, APackIndexTooLargeForAPaymentEventStillCreditsAndReport
     bought("p.big", "b1");
     answer("consumeSucceededCallback");
     EXPECT_EQ(game->getCoinCount(), coins + 70);
-    EXPECT_EQ(insightsEvents(), events);
+    EXPECT_EQ(insightsEvents(), events + 1) << "the credit's earn event, no payment event";
+    EXPECT_EQ(kz::KZInsightsConnector::getActiveConnector()->getQueue()->getEvents().back().getEID(),
+              kz::KZInsightsEventFactory::kEarn);
     EXPECT_TRUE(pf::LogCapture::androidContains("pack p.big has index 1500, too large for a payment event"));
     EXPECT_EQ(peer->sent("appsflyer").size(), 1u);
     EXPECT_EQ(peer->sent("adjustio", "trackRevenue").size(), 1u);

@@ -13,6 +13,7 @@
 #include "pf/base/Array.h"
 #include "insights/KZInsightsConnector.h"
 #include "insights/KZInsightsEventQueue.h"
+#include "insights/KZInsightsEventFactory.h"
 #include "pf/events/NotificationCenter.h"
 #include "pf/test/BridgePeer.h"
 
@@ -296,7 +297,10 @@ TEST_F(Items, PurchasesAreReportedAndRefusalsAreNot)
         EXPECT_EQ(sent[0].params["parameters"]["moneyType"].asString(),
                   c.type == kCreditsShopTypeCoins ? "credits" : "bones");
         EXPECT_EQ(sent[0].params["parameters"]["purchaseType"].asString(), c.purchaseType);
-        ASSERT_EQ(queue->getSize(), events + 1) << c.item;
+        // The price taken through the game rules brings their spend event.
+        ASSERT_EQ(queue->getSize(), events + 2) << c.item;
+        EXPECT_EQ(queue->getEvents()[events].getEID(),
+                  kz::KZInsightsEventFactory::kSpend + (c.type == kCreditsShopTypeCoins ? 0 : 1));
         EXPECT_EQ(queue->getEvents().back().getEID(), 90000 + entry->getIndex());
         // The purchase's event; the rules' spending metric goes the same way.
         auto tracked = peer->sent("googleanalytics");

@@ -120,7 +120,9 @@ TEST_F(Milestones, MilestoneBehindIsStoppedAtAndPassedInOneStepOnce)
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"stop 1", "pass 1"})) << "no sign: the pass follows";
     EXPECT_EQ(other.events.size(), 4u) << "listed twice, called twice";
     manager->update(1.0f / 60);
-    EXPECT_EQ(recorder.events.size(), 2u) << "its flags keep it from passing again";
+    // The rules recorded milestone 1 as passed; the next one (2, at 100 m) is behind too.
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"stop 1", "pass 1", "stop 2", "pass 2"}))
+        << "milestone 1 is not passed again";
 
     MilestonesManager::removeListener(&other);
     const auto& listeners = MilestonesManager::getListeners();

@@ -1,18 +1,20 @@
 #pragma once
-// One end-of-run event shown full screen (level up, friend beaten, new best,
-// missions, daily challenge, milestone rewards); Continue leads on.
+// One end-of-run event shown full screen over the sky (level up, friend
+// beaten, new best, missions, daily challenge, milestone rewards); its
+// Continue leads on through the chain or back to the game.
+
+#include "Scenes/EventScene/EventLayer.h"
 
 #include "pf/scene/Scene.h"
-
-// The event shown; the values are stored by callers, so they stay fixed.
-using EventLayerType = int;
-// Who opened the scene; decides where Continue leads.
-using EventFrom = int;
 
 class EventScene : public pf::Scene {
 public:
     static EventScene* create();
+    // Built and ready; the caller replaces the running scene with it.
     static EventScene* create(EventLayerType type, EventFrom from);
+
+    EventScene();
+    ~EventScene() override;
 
     virtual EventFrom getEventFrom() const { return m_from; }
     virtual void setEventFrom(EventFrom from) { m_from = from; }
@@ -20,9 +22,16 @@ public:
     EventLayerType getEventType() const { return m_type; }
     void showEventScene();
 
-    void onEnterTransitionDidFinish() override;
+    EventLayer* getEventLayer() const { return m_layer; }
+    pf::Sprite* getSky() const { return m_sky; }
+
+    // The bottom window-high band of "sky_01.plist", tiled across the width;
+    // null (logged) without the sheet.
+    static pf::Sprite* createSky();
 
 private:
+    EventLayer* m_layer = nullptr;
+    pf::Sprite* m_sky = nullptr;
     EventLayerType m_type = 0;
     EventFrom m_from = 0;
 };

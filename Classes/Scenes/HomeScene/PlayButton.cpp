@@ -1,5 +1,6 @@
 #include "Scenes/HomeScene/PlayButton.h"
 
+#include "BCloudConnector.h"
 #include "BSoundManager.h"
 #include "core/GameManager.h"
 #include "pf/events/NotificationCenter.h"
@@ -10,18 +11,18 @@ PlayButton* PlayButton::create()
     return pf::createAutoreleased<PlayButton>();
 }
 
-void PlayButton::onEnter()
+void PlayButton::startTouch()
 {
+    setTouchEnabled(false);
     setTouchMode(pf::kTouchesOneByOne);
+    setTouchPriority(kTouchPriority);
     setTouchEnabled(true);
-    pf::Layer::onEnter();
 }
 
 bool PlayButton::contains(pf::Touch* touch)
 {
-    const pf::Point local = convertToNodeSpace(touch->getLocation());
-    const pf::Size size = getContentSize();
-    return local.x >= 0.0f && local.y >= 0.0f && local.x <= size.width && local.y <= size.height;
+    // The overlay sits at the origin, so world and parent space agree.
+    return boundingBox().containsPoint(touch->getLocation());
 }
 
 bool PlayButton::touchBegan(pf::Touch* touch)
@@ -34,4 +35,5 @@ void PlayButton::touchEnded(pf::Touch* touch)
     if (!contains(touch)) return;
     BSoundManager::sharedSoundManager()->onClick();
     pf::NotificationCenter::shared()->postNotification(vantelo_mzk::GameManager::kGameStartNotification);
+    BCloudConnector::sharedConnector()->setCanShowConflictPopup(false);
 }

@@ -2,10 +2,14 @@
 
 #include "BGameManager.h"
 #include "BSoundManager.h"
+#include "BWorld.h"
 #include "KZFormat.h"
 #include "KZTableViewLoader.h"
+#include "Scenes/MissionsScene/MissionsView.h"
+#include "Scenes/MissionsScene/MissionsViewLoader.h"
 #include "Scenes/PauseMenu/PauseMenuLoader.h"
 #include "Scenes/PauseMenu/ScrollHelpLoader.h"
+#include "Scenes/GameScene/GameLayer.h"
 #include "insights/KZInsightsConnector.h"
 #include "insights/KZInsightsEventFactory.h"
 #include "pf/designer/LayoutReader.h"
@@ -55,6 +59,7 @@ PauseMenu* PauseMenu::createPauseMenu(pf::Node* owner)
 {
     pf::NodeLoaderLibrary* library = pf::NodeLoaderLibrary::newDefaultNodeLoaderLibrary();
     library->registerNodeLoader("PauseMenu", PauseMenuLoader::loader());
+    library->registerNodeLoader("MissionsView", MissionsViewLoader::loader());
     library->registerNodeLoader("KZTableView", kz::KZTableViewLoader::loader());
     library->registerNodeLoader("ScrollHelp", ScrollHelpLoader::loader());
     pf::LayoutReader* reader = new pf::LayoutReader(library);
@@ -81,7 +86,7 @@ bool PauseMenu::onAssignMember(pf::Ref* target, const std::string& memberName, p
     PF_BIND_MEMBER(this, "btSound", pf::MenuItemImage, btSound)
     PF_BIND_MEMBER(this, "btMusic", pf::MenuItemImage, btMusic)
     PF_BIND_MEMBER(this, "scrollHelp", pf::ScrollView, scrollHelp)
-    PF_BIND_MEMBER(this, "missionsView", pf::Node, missionsView)
+    PF_BIND_MEMBER(this, "missionsView", MissionsView, missionsView)
     PF_BIND_MEMBER(this, "menu", pf::Menu, menu)
     PF_BIND_MEMBER(this, "missionsContainer", pf::Node, missionsContainer)
     PF_BIND_MEMBER(this, "helpContainer", pf::Node, helpContainer)
@@ -112,6 +117,7 @@ void PauseMenu::onEnter()
     setTouchMode(pf::kTouchesOneByOne);
     setTouchEnabled(true);
     if (menu) menu->setTouchPriority(kMenuTouchPriority);
+    if (missionsView) missionsView->setIsPauseMenu(true);
     if (scrollHelp) {
         scrollHelp->setTouchEnabled(true);
         scrollHelp->setTouchPriority(kMenuTouchPriority);
@@ -167,6 +173,11 @@ void PauseMenu::buttonRetryAction(pf::Ref*)
     BSoundManager::sharedSoundManager()->onClick();
     leave();
     addEvent(kz::KZInsightsEventFactory::createStartPlayEvent(12));
+    auto* world = dynamic_cast<BWorld*>(BGameManager::sharedBManager()->getWorld());
+    if (GameLayer* layer = world ? world->getGame() : nullptr)
+        layer->restart();
+    else
+        kz::log("PauseMenu: no game layer to build the next run");
     release();
 }
 

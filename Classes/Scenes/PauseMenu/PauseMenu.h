@@ -16,6 +16,8 @@ class MenuItemImage;
 class ScrollView;
 } // namespace pf
 
+class MissionsView;
+
 class PauseMenu : public pf::Layer, public pf::SelectorResolver, public pf::MemberAssigner {
 public:
     static constexpr const char* kDesignerFile = "PauseMenu.ccbi";
@@ -48,7 +50,7 @@ public:
     pf::MenuItemImage* getSoundButton() const { return btSound; }
     pf::MenuItemImage* getMusicButton() const { return btMusic; }
     pf::ScrollView* getScrollHelp() const { return scrollHelp; }
-    pf::Node* getMissionsView() const { return missionsView; }
+    MissionsView* getMissionsView() const { return missionsView; }
     pf::Menu* getMenu() const { return menu; }
     pf::Node* getMissionsContainer() const { return missionsContainer; }
     pf::Node* getHelpContainer() const { return helpContainer; }
@@ -60,7 +62,7 @@ private:
     pf::MenuItemImage* btSound = nullptr;
     pf::MenuItemImage* btMusic = nullptr;
     pf::ScrollView* scrollHelp = nullptr;
-    pf::Node* missionsView = nullptr;
+    MissionsView* missionsView = nullptr;
     pf::Menu* menu = nullptr;
     pf::Node* missionsContainer = nullptr;
     pf::Node* helpContainer = nullptr;

@@ -6,11 +6,14 @@
 #include "KZUtils.h"
 #include "Scenes/Cells/SocialUi.h"
 #include "Scenes/Popup/SuitFacebookPopupLoader.h"
+#include "Scenes/SuitShopScene/SuitShopLayer.h"
 
 #include "pf/designer/LayoutReader.h"
 #include "pf/designer/NodeLoaderLibrary.h"
 #include "pf/nodes/ControlButton.h"
 #include "pf/nodes/LabelTTF.h"
+#include "pf/scene/Director.h"
+#include "pf/scene/Scene.h"
 
 SuitFacebookPopup* SuitFacebookPopup::createPopup()
 {
@@ -110,8 +113,9 @@ void SuitFacebookPopup::connectionFacebook(pf::Ref*, pf::ControlEvent)
 void SuitFacebookPopup::acceptSuit(pf::Ref*, pf::ControlEvent)
 {
     BSoundManager::sharedSoundManager()->onClick();
-    // The costume shop is not in the game yet; the popup still closes.
-    kz::log("SuitFacebookPopup: no costume shop to open");
+    // The conflict popup stays allowed here, unlike from the dog house.
+    if (SuitShopLayer* shop = SuitShopLayer::createSuitShopLayer())
+        shop->appearInView(pf::Director::shared()->getRunningScene());
     closePopup();
 }
 

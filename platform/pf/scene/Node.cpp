@@ -22,23 +22,43 @@ constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 // Children snapshot that keeps every node alive while callbacks run.
 class RetainedSnapshot {
 public:
-    explicit RetainedSnapshot(const std::vector<Node*>& nodes) : m_nodes(nodes)
+    explicit RetainedSnapshot(const std::vector<Node*>& nodes) : m_count(nodes.size())
     {
-        for (Node* node : m_nodes)
-            node->retain();
+        // Most nodes have a handful of children: those stay on the stack, so
+        // entering and leaving the stage (a table row going out of view, say)
+        // allocates nothing.
+        if (m_count > kInline) {
+            m_heap.assign(nodes.begin(), nodes.end());
+            m_data = m_heap.data();
+        } else {
+            std::copy(nodes.begin(), nodes.end(), m_inline);
+            m_data = m_inline;
+        }
+        for (std::size_t i = 0; i < m_count; ++i)
+            m_data[i]->retain();
     }
     ~RetainedSnapshot()
     {
-        for (Node* node : m_nodes)
-            node->release();
+        for (std::size_t i = 0; i < m_count; ++i)
+            m_data[i]->release();
     }
     RetainedSnapshot(const RetainedSnapshot&) = delete;
     RetainedSnapshot& operator=(const RetainedSnapshot&) = delete;
 
-    const std::vector<Node*>& nodes() const { return m_nodes; }
+    struct Range {
+        Node* const* first;
+        Node* const* last;
+        Node* const* begin() const { return first; }
+        Node* const* end() const { return last; }
+    };
+    Range nodes() const { return Range{m_data, m_data + m_count}; }
 
 private:
-    std::vector<Node*> m_nodes;
+    static constexpr std::size_t kInline = 16;
+    std::size_t m_count;
+    Node* m_inline[kInline];
+    std::vector<Node*> m_heap;
+    Node** m_data = nullptr;
 };
 
 // The director's services, or null while none exists (or it is tearing down),
@@ -433,7 +453,10 @@ void Node::onExitTransitionDidStart()
 void Node::onExit()
 {
     PF_ASSERT_MAIN_THREAD();
-    pauseSchedulerAndActions();
+    // Off the stage a node schedules paused, so one with nothing scheduled
+    // needs no paused record (and leaving the stage allocates none).
+    if (Scheduler* scheduler = liveScheduler()) scheduler->pauseScheduledTarget(this);
+    if (ActionManager* actions = liveActionManager()) actions->pauseTarget(this);
     m_running = false;
     RetainedSnapshot snapshot(m_children);
     for (Node* child : snapshot.nodes())

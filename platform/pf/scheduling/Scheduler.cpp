@@ -247,6 +247,13 @@ void Scheduler::pauseTarget(Ref* target)
     stateFor(target, true).paused = true;
 }
 
+void Scheduler::pauseScheduledTarget(Ref* target)
+{
+    PF_ASSERT_MAIN_THREAD();
+    auto it = m_targets.find(target);
+    if (it != m_targets.end()) it->second.paused = true;
+}
+
 void Scheduler::resumeTarget(Ref* target)
 {
     PF_ASSERT_MAIN_THREAD();

@@ -49,6 +49,8 @@ public:
     // target stays known until resumed or destroyed, even with no entries
     // left, so unscheduling and scheduling again leaves it paused.
     void pauseTarget(Ref* target);
+    // Pauses a target only if it has a record already; nothing for others.
+    void pauseScheduledTarget(Ref* target);
     void resumeTarget(Ref* target);
     bool isTargetPaused(Ref* target) const;
 

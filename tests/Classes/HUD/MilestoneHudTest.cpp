@@ -54,7 +54,7 @@ protected:
         environment = std::make_unique<gametest::GameEnvironment>();
         scene = bimtest::runScene();
         pf::FileUtils::shared()->setResourceRoot(bimtest::sourceDir() + "/content");
-        pf::FileUtils::shared()->setSearchPaths({"assets"});
+        pf::FileUtils::shared()->setSearchPaths({"assets/data/ld", "assets"});
         game = BGameManager::sharedBManager();
         manager = MilestonesManager::sharedManager();
         world = new vantelo_mzk::World();
@@ -200,9 +200,9 @@ TEST_F(MilestoneHud, CelebrationPhasesCountUnpausedTimeAndGiveTheRunBack)
 {
     game->setDestroyBrickForMilestone(true);
     pass(1);
-    HUDMileStone* display = HUDMileStone::create(manager->getById(1), nullptr);
+    // The game rules add the display on the pass.
+    auto* display = dynamic_cast<HUDMileStone*>(scene->getChildByTag(kMilestoneDisplayTag));
     ASSERT_NE(display, nullptr);
-    scene->addChild(display, 0, kMilestoneDisplayTag);
     const int accelerators = game->getNbAccelerator();
 
     pf::test::step(kFrame);

@@ -164,7 +164,7 @@ TEST_F(RunStart, AnUnansweredReviveOfferEndsTheRun)
 TEST_F(RunStart, TheCountdownPicturesFollowUnpausedSecondsAndABoosterEndsThem)
 {
     pf::FileUtils::shared()->setResourceRoot(bimtest::sourceDir() + "/content");
-    pf::FileUtils::shared()->setSearchPaths({"assets"});
+    pf::FileUtils::shared()->setSearchPaths({"assets/data/ld", "assets"});
     scene->removeChild(hud, true);
     hud = HUDDefault::create();
     scene->addChild(hud);
@@ -217,7 +217,7 @@ TEST_F(RunStart, TheCountdownPicturesFollowUnpausedSecondsAndABoosterEndsThem)
 TEST_F(RunStart, TheTruckWarningFollowsTheGapBands)
 {
     pf::FileUtils::shared()->setResourceRoot(bimtest::sourceDir() + "/content");
-    pf::FileUtils::shared()->setSearchPaths({"assets"});
+    pf::FileUtils::shared()->setSearchPaths({"assets/data/ld", "assets"});
     BSoundManager::sharedSoundManager()->setEffectsVolume(1.0f);
     struct Gap {
         float metres;

@@ -35,7 +35,7 @@ protected:
         CloudGameFixture::SetUp();
         scene = bimtest::runScene();
         pf::FileUtils::shared()->setResourceRoot(bimtest::sourceDir() + "/content");
-        pf::FileUtils::shared()->setSearchPaths({"assets"});
+        pf::FileUtils::shared()->setSearchPaths({"assets/data/ld", "assets"});
         sheet = pf::SpriteFrameCache::shared()->addSpriteFramesWithFile("HUD_default.plist");
         ASSERT_NE(sheet, nullptr);
         ItemsManager::sharedItemsManager()->init();

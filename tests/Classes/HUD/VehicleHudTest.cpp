@@ -163,7 +163,7 @@ TEST_F(VehicleHud, TheWaterLineRisesAndSinksInASecondWithTheCeiling)
 TEST_F(VehicleHud, TheWaveCarriesTheWaterAndTheBubblesRiseAtTheScreensRightEdge)
 {
     pf::FileUtils::shared()->setResourceRoot(bimtest::sourceDir() + "/content");
-    pf::FileUtils::shared()->setSearchPaths({"assets"});
+    pf::FileUtils::shared()->setSearchPaths({"assets/data/ld", "assets"});
     // The content's particle models, as the world loads them.
     Json::Value particles;
     std::ifstream file(bimtest::sourceDir() + "/content/data/particles.json");

@@ -3,6 +3,9 @@
 #include "BGameSaveDocument.h"
 #include "JsonFields.h"
 #include "device/KZDevice.h"
+#include "KZFormat.h"
+#include "Scenes/Popup/AppRatingPopup/AppRatingPopup.h"
+#include "core/GameManager.h"
 #include "pf/test/Harness.h"
 
 const char* const BimRate::kKeyBimRateSave = "BimRate";
@@ -51,4 +54,18 @@ void BimRate::save()
     section["eventCount"] = getEventCount();
     section["lastVersionRated"] = getLastVersionRated();
     section["previousAppVersion"] = kz::KZDevice::getAppVersion();
+}
+
+void BimRate::showRating()
+{
+    vantelo_mzk::GameManager* game = vantelo_mzk::GameManager::sharedManager();
+    if (!game || game->getLevel() <= 2) return;
+    AppRatingPopup* popup = AppRatingPopup::createAppRatingPopup();
+    if (!popup || !getViewParent()) {
+        kz::log("BimRate: no rating popup to show");
+        return;
+    }
+    popup->appearInView(getViewParent());
+    resetCount();
+    save();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The game's rating prompt: the rate-the-app counters kept in the save
-// document under "BimRate". The prompt itself comes with the home screens.
+// document under "BimRate", and the rating popup shown from level 3 on.
 
 #include "KZRate.h"
 
@@ -11,6 +11,9 @@ public:
     // Created on first use and kept.
     static BimRate* getInstance();
 
+    // Level 2 or below shows nothing; otherwise the popup in the view
+    // parent, with the counts restarted.
+    void showRating() override;
     void load() override;
     // Writes the counters into the document's "BimRate"; not the file.
     void save() override;

@@ -30,9 +30,30 @@ bool KZRate::checkIfAppIsUpdated() const
     return !m_lastVersionRated.empty() && m_appVersion != m_previousAppVersion;
 }
 
+bool KZRate::shouldPromptForRating()
+{
+    if (m_appAlreadyRated && m_appVersion == m_lastVersionRated) return false;
+    if (m_eventCount >= m_eventsUntilPrompt || m_usesCount >= m_usesUntilPrompt || m_hasTriggerEvent) {
+        showRating();
+        m_hasTriggerEvent = false;
+        return true;
+    }
+    return false;
+}
+
+void KZRate::updateRatingState(bool rated)
+{
+    if (rated) {
+        m_appAlreadyRated = true;
+        m_lastVersionRated = m_appVersion;
+    }
+    save();
+}
+
 std::string KZRate::getRatingUrl() const
 {
+    if (m_appPackageName.empty()) return std::string();
     const std::string format = KZRatePlayStoreURLFormat;
-    std::string url = format.substr(0, format.find("%s"));
-    return url + m_appPackageName;
+    const std::size_t at = format.find("%s");
+    return format.substr(0, at) + m_appPackageName + format.substr(at + 2);
 }

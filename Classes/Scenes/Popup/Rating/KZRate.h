@@ -57,6 +57,12 @@ public:
     void incEventCount() { ++m_eventCount; }
     void resetCount();
     bool checkIfAppIsUpdated() const;
+    // Due after enough uses or events, or once after the trigger, unless the
+    // running version is the rated one; shows the prompt when due.
+    bool shouldPromptForRating();
+    // Rated: the running version is recorded; saved either way.
+    void updateRatingState(bool rated);
+    // Empty for an empty package name.
     std::string getRatingUrl() const;
 
 protected:

@@ -76,9 +76,13 @@ SecondChancePopup* SecondChancePopup::create(SecondChancePopupType type)
 int SecondChancePopup::price()
 {
     const BGameManager* rules = BGameManager::sharedBManager();
-    const int taken = rules ? rules->getNbRelease() : 0;
+    return priceFor(rules ? rules->getNbRelease() : 0);
+}
+
+int SecondChancePopup::priceFor(int secondChances)
+{
     int bones = 1;
-    for (int i = 0; i < taken && bones < kNbBonesMax; ++i)
+    for (int i = 0; i < secondChances && bones < kNbBonesMax; ++i)
         bones *= 2;
     return bones < kNbBonesMax ? bones : kNbBonesMax;
 }
@@ -285,13 +289,14 @@ void SecondChancePopup::onEnter()
 
 bool SecondChancePopup::isGaugeRunning() const
 {
-    return gauge && gauge->isVisible() && !pausedByPush;
+    return gaugeShown && !pausedByPush;
 }
 
 void SecondChancePopup::startJauge(float seconds)
 {
     gaugeDuration = seconds;
     if (gaugeTimer) gaugeTimer->setPercentage(100);
+    gaugeShown = true;
     if (gauge) gauge->setVisible(true);
     gaugeRemaining = std::trunc(seconds);
     if (gaugeLabel) gaugeLabel->setString(kz::createWithFormat("0%d", static_cast<int>(gaugeRemaining)));
@@ -299,7 +304,7 @@ void SecondChancePopup::startJauge(float seconds)
 
 void SecondChancePopup::updateJauge(float)
 {
-    if (!gauge || !gauge->isVisible() || pausedByPush) return;
+    if (!gaugeShown || pausedByPush) return;
     gaugeRemaining -= kGaugeTick;
     if (gaugeRemaining < static_cast<float>(alarmsLeft) && alarmsLeft != 0) {
         vantelo_mzk::Notifier::post(alarmsLeft == 1 ? vantelo_mzk::GameManager::kLastSoundAlarmNotification
@@ -318,6 +323,7 @@ void SecondChancePopup::updateJauge(float)
 
 void SecondChancePopup::stopJauge()
 {
+    gaugeShown = false;
     if (gauge) gauge->setVisible(false);
 }
 

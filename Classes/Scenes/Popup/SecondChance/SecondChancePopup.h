@@ -32,8 +32,9 @@ public:
     static SecondChancePopup* create(SecondChancePopupType type);
     static SecondChancePopup* create(int type) { return create(static_cast<SecondChancePopupType>(type)); }
 
-    // min(2^second chances taken, kNbBonesMax).
+    // min(2^second chances taken, kNbBonesMax), for the run's count so far.
     static int price();
+    static int priceFor(int secondChances);
 
     SecondChancePopup();
     ~SecondChancePopup() override;
@@ -88,6 +89,8 @@ private:
     pf::LabelBMFont* gaugeLabel = nullptr;
     float gaugeDuration = 0.0f;
     float gaugeRemaining = 0.0f;
+    // The countdown runs on this, with or without the gauge's picture.
+    bool gaugeShown = false;
     pf::MenuItemImage* closeItem = nullptr;
     // Answers of the shared video bridge reach every listener; only those
     // to this offer's own question count.

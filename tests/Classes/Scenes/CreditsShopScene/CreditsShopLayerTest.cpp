@@ -191,7 +191,9 @@ TEST_F(CreditsShopLayerTest, FreeCoinsKindsActAndSocialPagesPayOnce)
             EXPECT_TRUE(sentMethod(c.method)) << testing::PrintToString(bridgeMethods());
         }
         EXPECT_EQ(game->getCoinCount(), coins + c.coins);
-        ASSERT_EQ(eventsSince().size(), before + 1);
+        // Coins paid at once come through the game rules, with their earn event.
+        const std::size_t added = c.coins > 0 ? 2 : 1;
+        ASSERT_EQ(eventsSince().size(), before + added);
         EXPECT_EQ(eventsSince().back(), Factory::kSpecialPurchase + c.event);
         if (c.kind >= 2) {
             EXPECT_TRUE(row->getcocheLink()->isVisible());
@@ -199,7 +201,7 @@ TEST_F(CreditsShopLayerTest, FreeCoinsKindsActAndSocialPagesPayOnce)
             peer->clear();
             row->onOpenOffer(nullptr, 0);
             EXPECT_EQ(game->getCoinCount(), coins + c.coins);
-            EXPECT_EQ(eventsSince().size(), before + 1);
+            EXPECT_EQ(eventsSince().size(), before + added);
             EXPECT_FALSE(sentMethod("openURL"));
         }
     }

@@ -35,6 +35,7 @@ protected:
     void SetUp() override
     {
         SocialFixture::SetUp();
+        pf::FileUtils::shared()->addSearchPath("assets/data/ld");
         pf::FileUtils::shared()->addSearchPath("assets");
         s = vantelo_mzk::GameManager::sharedManager()->getScale();
     }

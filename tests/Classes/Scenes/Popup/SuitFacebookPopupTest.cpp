@@ -9,6 +9,7 @@
 #include "KZUtils.h"
 #include "Scenes/Popup/ChristmasRewardPush/ChristmasRewardPushPopup.h"
 #include "Scenes/Popup/FacebookLost/FacebookLostPopup.h"
+#include "Scenes/SuitShopScene/SuitShopLayer.h"
 #include "facebook/KZFacebookConnector.h"
 
 #include "pf/designer/LayerLoader.h"
@@ -141,14 +142,21 @@ TEST_F(SuitPopupTest, ConnectOnlineClosesAtOnceAndStartsTheLogin)
     EXPECT_EQ(alerts(), before);
 }
 
-TEST_F(SuitPopupTest, CostumeWonOkAndCloseBothCloseWithoutLogin)
+TEST_F(SuitPopupTest, CostumeWonOkOpensTheCostumeShopAndCloseOnlyCloses)
 {
+    auto shops = [this] {
+        int count = 0;
+        for (pf::Node* child : scene->getChildren())
+            count += dynamic_cast<SuitShopLayer*>(child) ? 1 : 0;
+        return count;
+    };
     for (bool ok : {true, false}) {
         SCOPED_TRACE(ok ? "ok" : "close");
         SuitFacebookPopup* shown = show(SuitFacebookPopup::kTypeObtained);
         ASSERT_NE(shown, nullptr);
         tap(ok ? static_cast<pf::Node*>(shown->getBtOk()) : shown->getBtClose());
         EXPECT_EQ(shown->getParent(), nullptr);
+        EXPECT_EQ(shops(), 1) << "the shop opened by OK stays until it is closed";
         popup->release();
         popup = nullptr;
     }

@@ -32,7 +32,7 @@ void ShopFixture::SetUp()
     environment = std::make_unique<gametest::GameEnvironment>();
     pf::FileUtils* files = pf::FileUtils::shared();
     files->setResourceRoot(bimtest::sourceDir() + "/content");
-    files->setSearchPaths({"layouts", "layouts/images", "assets", bimtest::binaryDir() + "/content"});
+    files->setSearchPaths({"layouts", "layouts/images", "assets/data/ld", "assets", bimtest::binaryDir() + "/content"});
     TivGettext::instance()->setCatalogueName("bimhophop");
     TivGettext::instance()->setCatalogueLocation("trads");
     TivGettext::instance()->setLocale("en_EN");

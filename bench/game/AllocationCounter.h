@@ -1,0 +1,8 @@
+#pragma once
+// Heap allocations made by this process, counted by its own operator new.
+
+namespace benchgame {
+
+long allocations();
+
+} // namespace benchgame

@@ -1,0 +1,149 @@
+// Scrolling the ranking popup through 100 friends whose pictures are all
+// cached on disk: the time per row filled, next to the bare decode of the
+// same JPEG files by pf::Image in the same run. Targets: at most 1.25x the
+// bare decode per row, and no heap allocation in scroll frames that fill no
+// row.
+
+#include "AllocationCounter.h"
+#include "GameStage.h"
+
+#include "FriendPicture.h"
+#include "Scenes/RankingView/RankingView.h"
+#include "UsersManager.h"
+#include "facebook/KZFacebookConnector.h"
+#include "support/server/ImageRoutes.h"
+
+#include "pf/lists/TableView.h"
+#include "pf/platform/Image.h"
+#include "pf/scene/Scene.h"
+#include "pf/test/BridgePeer.h"
+
+#include <benchmark/benchmark.h>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <json/reader.h>
+#pragma GCC diagnostic pop
+
+#include <chrono>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using benchgame::frame;
+using benchgame::shownRows;
+using benchgame::stage;
+
+constexpr int kFriends = 100;
+
+std::string friendId(int i)
+{
+    return std::to_string(5000 + i);
+}
+
+// The session open, 100 friends who play, each picture already in the cache.
+void prepareFriends()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    kz::KZFacebookConnector::sharedConnector();
+    pf::test::BridgePeer::shared()->reply(kz::KZFacebookConnector::kLoginCallback,
+                                          R"({"isSessionOpen":true,"accessToken":"bench-token"})");
+    frame();
+    const std::string picture = bimtest::ImageRoutes::jpeg(FriendPicture::pictureSize() * 2,
+                                                           FriendPicture::pictureSize() * 2);
+    std::string json = "[";
+    for (int i = 0; i < kFriends; ++i) {
+        const std::string id = friendId(i);
+        std::ofstream(stage().folder() + FriendPicture::fileName(id), std::ios::binary) << picture;
+        json += (i ? "," : "") + std::string(R"({"facebook":{"nid":")") + id + R"(","firstname":"Friend )" +
+                std::to_string(i) + R"("},"data":{"auid":)" + id + R"(,"maxDistance":)" +
+                std::to_string(100 * (kFriends - i)) + "}}";
+    }
+    json += "]";
+    Json::Value value;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    Json::Reader().parse(json, value, false);
+#pragma GCC diagnostic pop
+    UsersManager::sharedManager()->setFriends(value);
+}
+
+double bareDecodePerFile()
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < kFriends; ++i)
+        paths.push_back(stage().folder() + FriendPicture::fileName(friendId(i)));
+    const auto t0 = Clock::now();
+    for (const std::string& path : paths) {
+        auto* image = new pf::Image();
+        benchmark::DoNotOptimize(image->initWithImageFile(path));
+        image->release();
+    }
+    return std::chrono::duration<double>(Clock::now() - t0).count() / kFriends;
+}
+
+void BM_RankingScrollPerRowVsBareDecode_TargetAtMost1_25x(benchmark::State& state)
+{
+    stage();
+    prepareFriends();
+    double scrollTime = 0, bareTime = 0;
+    long rowsFilled = 0, quietFrames = 0, quietAllocations = 0;
+    for (auto _ : state) {
+        RankingView* popup = dynamic_cast<RankingView*>(RankingView::createRankingView());
+        if (!popup) {
+            state.SkipWithError("no ranking popup");
+            return;
+        }
+        popup->retain();
+        popup->appearInView(stage().scene());
+        frame();
+        pf::TableView* table = popup->getTableView();
+        const float bottom = table->minContainerOffset().y;
+        float y = table->getContentOffset().y;
+        // From the top of the list to its end, a few points a frame.
+        while (y < table->maxContainerOffset().y - 0.5f) {
+            y += 8.0f;
+            const std::set<benchgame::Row> before = shownRows(table);
+            const long allocationsBefore = benchgame::allocations();
+            const auto t0 = Clock::now();
+            table->setContentOffset(pf::Point(0, y));
+            frame();
+            scrollTime += std::chrono::duration<double>(Clock::now() - t0).count();
+            const long made = benchgame::allocations() - allocationsBefore;
+            const std::set<benchgame::Row> after = shownRows(table);
+            long filled = 0;
+            for (const benchgame::Row& row : after)
+                filled += before.count(row) ? 0 : 1;
+            rowsFilled += filled;
+            if (filled == 0) {
+                ++quietFrames;
+                quietAllocations += made;
+            }
+        }
+        benchmark::DoNotOptimize(bottom);
+        popup->removeFromParentAndCleanup(true);
+        popup->release();
+        frame();
+        bareTime += bareDecodePerFile();
+    }
+    const double perRow = rowsFilled ? scrollTime / static_cast<double>(rowsFilled) : 0;
+    const double bare = bareTime / static_cast<double>(state.iterations());
+    const double ratio = bare > 0 ? perRow / bare : 0;
+    state.counters["rows_filled"] = static_cast<double>(rowsFilled);
+    state.counters["per_row_us"] = perRow * 1e6;
+    state.counters["bare_decode_us"] = bare * 1e6;
+    state.counters["ratio"] = ratio;
+    state.counters["quiet_frames"] = static_cast<double>(quietFrames);
+    state.counters["allocs_quiet"] = static_cast<double>(quietAllocations);
+    const bool met = ratio <= 1.25 && quietAllocations == 0;
+    state.SetLabel(met ? "targets <= 1.25x, 0 quiet allocations: met" : "targets <= 1.25x, 0 quiet allocations: MISSED");
+}
+BENCHMARK(BM_RankingScrollPerRowVsBareDecode_TargetAtMost1_25x)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,291 @@
+// Opening the items shop on the sample catalogue (create, enter, the first
+// frame with its visible rows) against the bare work on the same files: the
+// platform's reader reading "ItemsShopLayer.ccbi" and one "ItemsCell.ccbi"
+// per visible row with plain loaders, and the frame cache loading
+// "items_shop.plist". Target: at most 1.5x the bare time. Also the table
+// reload after a purchase (the save excluded, target 0.5 ms) and the heap
+// allocations per frame of the success popup's spin and of a costume
+// carousel move: zero in frames that change no label text and bring no new
+// row into view.
+
+#include "AllocationCounter.h"
+#include "GameStage.h"
+
+#include "BGameManager.h"
+#include "InAppData.h"
+#include "InAppManager.h"
+#include "ItemData.h"
+#include "ItemsManager.h"
+#include "Scenes/Popup/InAppSuccess/InAppSuccessPopup.h"
+#include "Scenes/ShopScene/ItemsShopLayer.h"
+#include "Scenes/SuitShopScene/SuitShopLayer.h"
+#include "TableViewWithOffset.h"
+
+#include "pf/base/Array.h"
+#include "pf/designer/LayerLoader.h"
+#include "pf/designer/LayoutReader.h"
+#include "pf/designer/NodeLoader.h"
+#include "pf/designer/NodeLoaderLibrary.h"
+#include "pf/lists/TableView.h"
+#include "pf/nodes/LabelTTF.h"
+#include "pf/platform/SpriteFrameCache.h"
+#include "pf/scene/Scene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <chrono>
+#include <set>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using benchgame::frame;
+using benchgame::shownRows;
+using benchgame::stage;
+
+double seconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// The shop's visible rows once it stands; the bare read reads as many.
+unsigned int visibleRows()
+{
+    ItemsShopLayer* shop = ItemsShopLayer::createItemsShopLayer();
+    shop->appearInView(stage().scene());
+    frame();
+    const unsigned int rows = static_cast<unsigned int>(shownRows(shop->getTableView()).size());
+    shop->removeFromParentAndCleanup(true);
+    frame();
+    return rows;
+}
+
+void openShop()
+{
+    ItemsShopLayer* shop = ItemsShopLayer::createItemsShopLayer();
+    shop->appearInView(stage().scene());
+    frame();
+    benchmark::DoNotOptimize(shownRows(shop->getTableView()).size());
+    shop->removeFromParentAndCleanup(true);
+}
+
+void bareRead(unsigned int rows)
+{
+    pf::NodeLoaderLibrary* library = pf::NodeLoaderLibrary::newDefaultNodeLoaderLibrary();
+    library->registerNodeLoader(ItemsShopLayer::kDesignerClass, pf::LayerLoader::loader());
+    library->registerNodeLoader("InAppButton", pf::NodeLoader::loader());
+    library->registerNodeLoader(ItemsCell::kDesignerClass, pf::NodeLoader::loader());
+    library->retain();
+    pf::SpriteFrameCache::shared()->addSpriteFramesWithFile(ItemsShopLayer::kSheet);
+    auto* reader = new pf::LayoutReader(library);
+    pf::Node* root = reader->readNodeGraphFromFile(ItemsShopLayer::kDesignerFile);
+    reader->release();
+    benchmark::DoNotOptimize(root);
+    for (unsigned int i = 0; i < rows; ++i) {
+        auto* rowReader = new pf::LayoutReader(library);
+        benchmark::DoNotOptimize(rowReader->readNodeGraphFromFile(ItemsCell::kDesignerFile, nullptr, pf::Size(334, 60)));
+        rowReader->release();
+    }
+    pf::SpriteFrameCache::shared()->removeSpriteFramesFromFile(ItemsShopLayer::kSheet);
+    library->release();
+}
+
+void BM_ItemsShopOpenVsBareRead_TargetAtMost1_5x(benchmark::State& state)
+{
+    stage();
+    const unsigned int rows = visibleRows();
+    double open = 0, bare = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        openShop();
+        const auto t1 = Clock::now();
+        bareRead(rows);
+        const auto t2 = Clock::now();
+        open += seconds(t0, t1);
+        bare += seconds(t1, t2);
+        state.PauseTiming();
+        frame(); // the autorelease pool lets go of both
+        state.ResumeTiming();
+    }
+    const double ratio = bare > 0 ? open / bare : 0;
+    state.counters["rows"] = rows;
+    state.counters["open_ms"] = open * 1e3 / static_cast<double>(state.iterations());
+    state.counters["bare_ms"] = bare * 1e3 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = ratio;
+    state.SetLabel(ratio <= 1.5 ? "target <= 1.5x: met" : "target <= 1.5x: MISSED");
+}
+BENCHMARK(BM_ItemsShopOpenVsBareRead_TargetAtMost1_5x)->Unit(benchmark::kMillisecond);
+
+struct FrameAllocations {
+    long quiet = 0;       // allocations in frames that changed nothing visible
+    long quietFrames = 0; // how many such frames
+    long busy = 0;
+    long busyFrames = 0;
+    // With BIM_BENCH_SHOW_QUIET_ALLOCS set, each quiet frame that allocates
+    // is named on stderr.
+    long frameIndex = 0;
+    void add(long count, bool changed)
+    {
+        ++frameIndex;
+        if (!changed && count && std::getenv("BIM_BENCH_SHOW_QUIET_ALLOCS"))
+            std::fprintf(stderr, "quiet frame %ld: %ld allocations\n", frameIndex, count);
+        (changed ? busy : quiet) += count;
+        (changed ? busyFrames : quietFrames) += 1;
+    }
+    void report(benchmark::State& state) const
+    {
+        state.counters["quiet_frames"] = static_cast<double>(quietFrames);
+        state.counters["allocs_quiet"] = static_cast<double>(quiet);
+        state.counters["busy_frames"] = static_cast<double>(busyFrames);
+        state.counters["allocs_per_busy_frame"] =
+            busyFrames ? static_cast<double>(busy) / static_cast<double>(busyFrames) : 0.0;
+        state.SetLabel(quiet == 0 ? "target 0 allocations in quiet frames: met"
+                                  : "target 0 allocations in quiet frames: MISSED");
+    }
+};
+
+void BM_SuccessPopupSpinAllocations_TargetZeroInQuietFrames(benchmark::State& state)
+{
+    stage();
+    InAppData* pack = nullptr;
+    pf::Ref* object = nullptr;
+    InAppManager::sharedManager()->init();
+    PF_ARRAY_FOREACH(InAppManager::sharedManager()->getInAppList(), object)
+    if (!pack) pack = static_cast<InAppData*>(object);
+    FrameAllocations counts;
+    for (auto _ : state) {
+        InAppSuccessPopup* popup = pack ? InAppSuccessPopup::createPopup(pack) : nullptr;
+        if (!popup) {
+            state.SkipWithError("no success popup");
+            return;
+        }
+        popup->retain();
+        popup->appearInView(stage().scene());
+        frame();
+        // The store credits the pack after the popup has started, as a
+        // purchase does; the count-up then runs to the new total.
+        BGameManager* rules = BGameManager::sharedBManager();
+        if (pack->getType() == kCreditsShopTypeBones)
+            rules->addBones(static_cast<int>(pack->getValue()));
+        else
+            rules->addCoins(static_cast<int>(pack->getValue()));
+        // The popup closes itself at 5 s; its frames before that are the spin,
+        // the bounce and the count-up.
+        for (int i = 0; i < 280 && popup->getParent(); ++i) {
+            const int shown = popup->getShownValue();
+            const std::string text = popup->getDescriptionLabel() ? popup->getDescriptionLabel()->getString() : "";
+            const long before = benchgame::allocations();
+            frame();
+            const long made = benchgame::allocations() - before;
+            const bool changed =
+                shown != popup->getShownValue() ||
+                (popup->getDescriptionLabel() && popup->getDescriptionLabel()->getString() != text) ||
+                !popup->getParent();
+            counts.add(made, changed);
+        }
+        if (popup->getParent()) popup->removeFromParentAndCleanup(true);
+        popup->release();
+        frame();
+    }
+    counts.report(state);
+}
+BENCHMARK(BM_SuccessPopupSpinAllocations_TargetZeroInQuietFrames)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_CostumeCarouselMoveAllocations_TargetZeroInQuietFrames(benchmark::State& state)
+{
+    stage();
+    FrameAllocations counts;
+    long standing = 0;
+    for (auto _ : state) {
+        SuitShopLayer* shop = SuitShopLayer::createSuitShopLayer();
+        if (!shop) {
+            state.SkipWithError("no costume shop");
+            return;
+        }
+        shop->appearInView(stage().scene());
+        for (int i = 0; i < 30; ++i)
+            frame();
+        // Standing: only the preview runs.
+        const long standingBefore = benchgame::allocations();
+        for (int i = 0; i < 60; ++i)
+            frame();
+        standing += benchgame::allocations() - standingBefore;
+        const int last = static_cast<int>(shop->getSuits().size()) - 1;
+        // Right to the end and back, one arrow move at a time.
+        for (int step = 0; step < 2 * last; ++step) {
+            if (step < last)
+                shop->onScrollRight(nullptr, pf::kControlEventTouchUpInside);
+            else
+                shop->onScrollLeft(nullptr, pf::kControlEventTouchUpInside);
+            while (shop->getIsMoving()) {
+                const std::set<benchgame::Row> rows = shownRows(shop->getTableView());
+                const long before = benchgame::allocations();
+                frame();
+                const long made = benchgame::allocations() - before;
+                counts.add(made, shownRows(shop->getTableView()) != rows);
+            }
+        }
+        shop->removeFromParentAndCleanup(true);
+        frame();
+    }
+    counts.report(state);
+    state.counters["allocs_per_standing_frame"] = static_cast<double>(standing) / (60.0 * static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_CostumeCarouselMoveAllocations_TargetZeroInQuietFrames)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+// What a frame of the bare stage allocates: the floor of the counts above.
+void BM_EmptyStageFrameAllocations(benchmark::State& state)
+{
+    stage();
+    long made = 0;
+    for (auto _ : state) {
+        const long before = benchgame::allocations();
+        frame();
+        made += benchgame::allocations() - before;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(made) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_EmptyStageFrameAllocations)->Iterations(200);
+} // namespace
+
+namespace {
+// Last: its thousand purchases leave work queued that later frames would count.
+// The first catalogue item the shop sells for coins, bought again and again.
+ItemData* coinItem()
+{
+    return ItemsManager::sharedItemsManager()->getByName("mushroom1");
+}
+
+void BM_ItemsShopReloadAfterPurchase_TargetAtMost0_5ms(benchmark::State& state)
+{
+    stage();
+    ItemsShopLayer* shop = ItemsShopLayer::createItemsShopLayer();
+    shop->appearInView(stage().scene());
+    frame();
+    ItemData* item = coinItem();
+    BGameManager* rules = BGameManager::sharedBManager();
+    double reload = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rules->addCoins(100000);
+        if (item) ItemsManager::sharedItemsManager()->buyItem(item, kCreditsShopTypeCoins, nullptr);
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        shop->reloaddatatable();
+        reload += seconds(t0, Clock::now());
+    }
+    shop->removeFromParentAndCleanup(true);
+    frame();
+    const double ms = reload * 1e3 / static_cast<double>(state.iterations());
+    state.counters["reload_ms"] = ms;
+    state.SetLabel(ms <= 0.5 ? "target <= 0.5 ms: met" : "target <= 0.5 ms: MISSED");
+}
+BENCHMARK(BM_ItemsShopReloadAfterPurchase_TargetAtMost0_5ms)->Unit(benchmark::kMicrosecond);
+} // namespace
