@@ -14,12 +14,18 @@
 #include "Scenes/GameScene/GameLayer.h"
 #include "Scenes/HomeScene/PlayButton.h"
 #include "Scenes/LoadingScene/LaunchLoadScene.h"
+#include "Scenes/EventScene/EventLayer.h"
+#include "pf/nodes/MenuItemImage.h"
+#include "pf/nodes/ControlButton.h"
+#include "Scenes/EventScene/EventScene.h"
+#include "Scenes/ResultsScene/ResultsLayer.h"
 #include "Scenes/ResultsScene/ResultsScene.h"
 #include "Scenes/TrailerScene/TrailerScene.h"
 #include "core/GameManager.h"
 #include "core/World.h"
 #include "player/Player.h"
 #include "world/ModelsLoader.h"
+#include "world/Brick.h"
 
 #include "KZSecureJSONDocument.h"
 #include "initializer/KZInitializer.h"
@@ -306,6 +312,7 @@ HostSession::Screen HostSession::screen() const
     if (!scene) return Screen::kNone;
     if (dynamic_cast<pf::TransitionFade*>(scene)) return Screen::kTransition;
     if (dynamic_cast<ResultsScene*>(scene)) return Screen::kResults;
+    if (dynamic_cast<EventScene*>(scene)) return Screen::kEvent;
     for (pf::Node* child : scene->getChildren()) {
         if (dynamic_cast<BootScene*>(child)) return Screen::kBoot;
         if (dynamic_cast<LaunchLoadScene*>(child)) return Screen::kLoading;
@@ -565,9 +572,75 @@ bool HostSession::playRun()
     return true;
 }
 
+bool HostSession::tapNode(pf::Node* node)
+{
+    if (!node || !visibleOnScreen(node) || !node->isRunning()) return false;
+    const pf::Size size = node->getContentSize();
+    const pf::Point centre = node->convertToWorldSpace(pf::Point(size.width / 2, size.height / 2));
+    tap(centre.x, centre.y);
+    return true;
+}
+
 bool HostSession::leaveResults()
 {
-    return fail("the results screen has no play button to go on to the next run");
+    // The entering transition and the strip's slide, then play.
+    if (!stepUntil([] { return false; }, kResultsWait) && m_exitStatus != kExitOk) return false;
+    auto* results = dynamic_cast<ResultsScene*>(pf::Director::shared()->getRunningScene());
+    ResultsLayer* layer = results ? results->getResultsLayer() : nullptr;
+    if (!layer || !tapNode(layer->item("btPlay")))
+        return fail("the results screen shows no play button to go on to the next run");
+    if (!stepUntil([this] { return screen() != Screen::kResults && screen() != Screen::kTransition; }, kHomeLimit)) {
+        if (m_exitStatus != kExitOk) return false;
+        return fail("the results screen's play button led nowhere");
+    }
+    // The chain of events, each until it leads on.
+    for (int shown = 0; screen() == Screen::kEvent; ++shown) {
+        if (shown >= kMaxEvents) return fail("the events never led back home");
+        auto* event = dynamic_cast<EventScene*>(pf::Director::shared()->getRunningScene());
+        EventLayer* layer = event ? event->getEventLayer() : nullptr;
+        const int kind = event ? event->getEventType() : -1;
+        phase("event " + eventName(kind));
+        m_events.push_back(eventName(kind));
+        // Its content first: the rewards and animations play out.
+        if (!stepUntil([] { return false; }, kEventWait) && m_exitStatus != kExitOk) return false;
+        pf::Node* share = layer ? layer->getBtShare() : nullptr;
+        const bool shared = tapNode(share);
+        if (shared) ++m_shares;
+        if (!shared && !(layer && (tapNode(layer->getBtPlay()) || tapNode(layer->getBtCloseNext()))))
+            return fail("the " + eventName(kind) + " event shows neither Share nor Continue");
+        pf::Scene* left = pf::Director::shared()->getRunningScene();
+        if (!stepUntil(
+                [this, left] {
+                    pf::Scene* now = pf::Director::shared()->getRunningScene();
+                    return now != left && screen() != Screen::kTransition;
+                },
+                kEventLimit)) {
+            if (m_exitStatus != kExitOk) return false;
+            return fail("the " + eventName(kind) + " event never led on");
+        }
+    }
+    if (screen() != Screen::kGame) return fail("the screens after the run did not lead back home");
+    return true;
+}
+
+std::string HostSession::eventName(int kind)
+{
+    switch (kind) {
+    case 0:
+        return "level up";
+    case 1:
+        return "friend beaten";
+    case 3:
+        return "best distance";
+    case 4:
+        return "missions";
+    case 5:
+        return "daily challenge";
+    case 6:
+        return "milestone";
+    default:
+        return "kind " + std::to_string(kind);
+    }
 }
 
 void HostSession::runSummary(double realSeconds)

@@ -23,6 +23,9 @@ class HostJavaSide;
 class HostNetwork;
 class HostOptions;
 class HostPickups;
+namespace pf {
+class Node;
+}
 
 class HostSession {
 public:
@@ -38,6 +41,11 @@ public:
     static constexpr double kPlayLimit = 15.0;
     static constexpr double kRunEndLimit = 60.0;
     static constexpr double kResultsSettle = 1.0;
+    // Before play on the results screen, and before Share or Continue on an event.
+    static constexpr double kResultsWait = 3.0;
+    static constexpr double kEventWait = 4.0;
+    static constexpr double kEventLimit = 20.0;
+    static constexpr int kMaxEvents = 12;
     // Real seconds the loading worker or the network may hold a frame back.
     static constexpr double kWallLimit = 30.0;
 
@@ -66,7 +74,7 @@ public:
     };
 
 private:
-    enum class Screen { kNone, kTransition, kBoot, kLoading, kTrailer, kGame, kResults };
+    enum class Screen { kNone, kTransition, kBoot, kLoading, kTrailer, kGame, kResults, kEvent };
 
     int play();
     bool prepare();
@@ -91,6 +99,9 @@ private:
     void phase(const std::string& name);
     void readAudio();
     void tap(float x, float y);
+    // Taps the middle of a node that is on screen; false when it is not.
+    bool tapNode(pf::Node* node);
+    static std::string eventName(int kind);
     // The tutorial step the overlay shows, 0 when none does.
     int lessonOnScreen() const;
 
@@ -135,6 +146,8 @@ private:
     HostStatusLine::Snapshot m_snapshot;
     Totals m_before;
 
+    std::vector<std::string> m_events;
+    int m_shares = 0;
     std::vector<std::string> m_themes;
     int m_effects = 0;
 };
