@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -105,10 +106,12 @@ std::vector<std::string> seeded(const bimtest::TempDir& folder, long seed)
 
 TEST(HostSession, FirstLaunchShowsTheTrailerAndTheNextOneOnTheSameFolderSkipsIt)
 {
+    // A save from before the trailer flag: the trailer has not been seen.
     bimtest::TempDir folder;
-    std::vector<std::string> newPlayer = seeded(folder, 42);
-    newPlayer.push_back("--new-player");
-    const Session first = runSession(newPlayer);
+    std::vector<std::string> firstLaunch = seeded(folder, 3);
+    firstLaunch.push_back("--save");
+    firstLaunch.push_back("tutorial-done");
+    const Session first = runSession(firstLaunch);
     ASSERT_EQ(first.exit, 0) << first.out << first.err;
     const std::vector<std::string> firstPhases = phases(first.out);
     EXPECT_EQ(firstPhases, (std::vector<std::string>{"boot", "loading 100%", "trailer", "home", "results"}))
@@ -116,11 +119,59 @@ TEST(HostSession, FirstLaunchShowsTheTrailerAndTheNextOneOnTheSameFolderSkipsIt)
     EXPECT_NE(readAll(folder.file("BimHopHopSave")), "") << "the session left its save in the writable folder";
 
     // The folder holds a save now: no sample save is written over it.
-    const Session second = runSession(seeded(folder, 42));
+    const Session second = runSession(seeded(folder, 3));
     ASSERT_EQ(second.exit, 0) << second.out << second.err;
     EXPECT_EQ(phases(second.out), (std::vector<std::string>{"boot", "loading 100%", "home", "results"}))
         << "the save remembers the trailer was seen:\n"
         << second.out;
+}
+
+// The line of the summary that starts with this label, without the label.
+std::string summaryLine(const std::string& out, const std::string& label)
+{
+    std::string found;
+    for (const std::string& line : lines(out))
+        if (line.rfind("  " + label, 0) == 0) found = line.substr(line.find_first_not_of(' ', 2 + label.size()));
+    return found;
+}
+
+TEST(HostSession, TheSampleSaveGoesOnlyIntoAFolderWithoutASaveAndTheNextSessionGoesOnFromTheLast)
+{
+    bimtest::TempDir folder;
+    const Session first = runSession(seeded(folder, 3));
+    ASSERT_EQ(first.exit, 0) << first.err;
+    EXPECT_NE(summaryLine(first.out, "save before").find("coins 1850, bones 6, best 640 m, plays 9"), std::string::npos)
+        << "the returning player's totals:\n"
+        << first.out;
+    const std::string after = summaryLine(first.out, "save after");
+    EXPECT_NE(after.find("plays 10"), std::string::npos) << "the settlement counted the run:\n" << first.out;
+
+    // Another sample asked for: the folder's own save stays.
+    std::vector<std::string> again = seeded(folder, 4);
+    again.push_back("--save");
+    again.push_back("tutorial-done");
+    const Session second = runSession(again);
+    ASSERT_EQ(second.exit, 0) << second.err;
+    EXPECT_EQ(summaryLine(second.out, "save before"), after) << second.out;
+}
+
+TEST(HostSession, TwoRunsGoFromTheResultsThroughTheEventsBackHomeAndPlayAgain)
+{
+    bimtest::TempDir folder;
+    std::vector<std::string> args = {"--seed", "1", "--seconds", "4", "--writable", folder.path().string()};
+    const Session session = runSession(args);
+    ASSERT_EQ(session.exit, 0) << session.out << session.err;
+    std::vector<std::string> screens;
+    for (const std::string& line : lines(session.out))
+        if (line == "home" || line == "results" || line.rfind("event ", 0) == 0) screens.push_back(line);
+    ASSERT_GE(screens.size(), 4u) << session.out;
+    EXPECT_EQ(screens.front(), "home");
+    EXPECT_EQ(screens.back(), "results");
+    EXPECT_EQ(std::count(screens.begin(), screens.end(), "home"), 2) << session.out;
+    EXPECT_EQ(std::count(screens.begin(), screens.end(), "results"), 2) << session.out;
+    EXPECT_NE(session.out.find("run 1 over after"), std::string::npos);
+    EXPECT_NE(session.out.find("run 2 over after"), std::string::npos);
+    EXPECT_NE(session.out.find("session over after 2 runs (seed 1)"), std::string::npos) << session.out;
 }
 
 TEST(HostSession, SameSeedOnFreshFoldersPlaysTheSameSessionTickForTick)
