@@ -6,6 +6,8 @@
 
 #include "pf/test/BridgePeer.h"
 
+#include <json/json.h>
+
 namespace {
 
 const char* const kVideoFinished = "KZVideoPlayer::videoFinished";
@@ -36,7 +38,7 @@ void HostJavaSide::afterFrame(double simulatedSeconds)
     pf::test::BridgePeer* peer = pf::test::BridgePeer::shared();
     const std::vector<pf::test::SentMessage> sent = peer->sent();
     for (; m_seen < sent.size(); ++m_seen)
-        answer(sent[m_seen].channel, sent[m_seen].method, simulatedSeconds);
+        answer(sent[m_seen].channel, sent[m_seen].method, sent[m_seen].params["callback"].asString(), simulatedSeconds);
     // In the order they were asked for, so a session replays the same way.
     for (std::size_t i = 0; i < m_pending.size();) {
         if (m_pending[i].at > simulatedSeconds + 1e-9) {
@@ -48,7 +50,8 @@ void HostJavaSide::afterFrame(double simulatedSeconds)
     }
 }
 
-void HostJavaSide::answer(const std::string& channel, const std::string& method, double now)
+void HostJavaSide::answer(const std::string& channel, const std::string& method, const std::string& callback,
+                          double now)
 {
     pf::test::BridgePeer* peer = pf::test::BridgePeer::shared();
     if (channel == kz::KZDevice::kChannel && method == "update") {
@@ -58,6 +61,16 @@ void HostJavaSide::answer(const std::string& channel, const std::string& method,
     } else if (channel == kz::KZVideoPlayer::kChannel && method == "playVideo") {
         ++m_videos;
         m_pending.push_back({now + kVideoSeconds, kVideoFinished, "{}"});
+    } else if (channel == "facebook" && (method == "share" || method == "invite")) {
+        // On the next frame, as the social app hands back.
+        ++m_shares;
+        Json::Value reply(Json::objectValue);
+        reply["success"] = true;
+        reply["callback"] = callback;
+        Json::StreamWriterBuilder writer;
+        writer["indentation"] = "";
+        m_pending.push_back(
+            {now, std::string("KZFacebookConnector::") + method + "Callback", Json::writeString(writer, reply)});
     } else {
         m_unanswered.push_back(channel + (method.empty() ? "" : "." + method));
     }

@@ -1,8 +1,9 @@
 #pragma once
 // The phone's Java side for a game session, scripted on the bridge's test
 // peer: it answers the device facts and the network status, ends a played
-// video a few simulated seconds later, and leaves every other message
-// unanswered, as a phone whose services are out of reach would.
+// video a few simulated seconds later, lets a share or an invitation go
+// through as the social app would, and leaves every other message
+// unanswered, as a phone whose other services are out of reach would.
 
 #include <cstddef>
 #include <string>
@@ -25,6 +26,7 @@ public:
     void afterFrame(double simulatedSeconds);
 
     int getVideosPlayed() const { return m_videos; }
+    int getSharesAnswered() const { return m_shares; }
     // Messages that got no answer, by channel and method, in order.
     const std::vector<std::string>& getUnanswered() const { return m_unanswered; }
 
@@ -35,12 +37,13 @@ private:
         std::string json;
     };
 
-    void answer(const std::string& channel, const std::string& method, double now);
+    void answer(const std::string& channel, const std::string& method, const std::string& callback, double now);
     std::string networkStatus() const;
 
     std::size_t m_seen = 0;
     bool m_connected = false;
     int m_videos = 0;
+    int m_shares = 0;
     std::vector<Pending> m_pending;
     std::vector<std::string> m_unanswered;
 };

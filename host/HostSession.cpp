@@ -9,7 +9,10 @@
 
 #include "BGameManager.h"
 #include "BGameSaveDocument.h"
+#include "HUD/HUDDefault.h"
 #include "HUD/HUDFtu.h"
+#include "Scenes/PauseMenu/PauseMenu.h"
+#include "Scenes/Popup/SecondChance/SecondChancePopup.h"
 #include "Scenes/BootScene/BootScene.h"
 #include "Scenes/GameScene/GameLayer.h"
 #include "Scenes/HomeScene/PlayButton.h"
@@ -88,10 +91,30 @@ bool visibleOnScreen(pf::Node* node)
     return true;
 }
 
+GameLayer* gameLayer()
+{
+    pf::Scene* scene = pf::Director::shared()->getRunningScene();
+    if (!scene) return nullptr;
+    for (pf::Node* child : scene->getChildren())
+        if (auto* layer = dynamic_cast<GameLayer*>(child)) return layer;
+    return nullptr;
+}
+
+// What a player reads off the screen: a popup over the run, the countdown,
+// else the hero's state.
 std::string stateText(GameManager* game, vantelo_mzk::Player* player)
 {
     if (!game) return "-";
-    if (!game->getGameRunning() && game->getSpecialState() == GameManager::kSpecialStateOnFoot) return "waiting";
+    GameLayer* layer = gameLayer();
+    if (layer && dynamic_cast<SecondChancePopup*>(layer->getChildByTag(GameLayer::kTagSecondChance)))
+        return "revive offer";
+    if (pf::Scene* scene = pf::Director::shared()->getRunningScene()) {
+        for (pf::Node* child : scene->getChildren())
+            if (dynamic_cast<PauseMenu*>(child)) return "paused";
+    }
+    HUDDefault* hud = layer ? layer->getDefaultHud() : nullptr;
+    if (hud && hud->getCountdownNumber() > 0) return "countdown " + std::to_string(hud->getCountdownNumber());
+    if (!game->getGameRunning() && hud && !hud->hasSaidGo()) return "waiting";
     std::string text;
     switch (game->getSpecialState()) {
     case GameManager::kSpecialStateOnFoot:
@@ -454,15 +477,9 @@ bool HostSession::home()
 
 int HostSession::lessonOnScreen() const
 {
-    pf::Scene* scene = pf::Director::shared()->getRunningScene();
-    if (!scene) return 0;
-    for (pf::Node* child : scene->getChildren()) {
-        auto* layer = dynamic_cast<GameLayer*>(child);
-        if (!layer) continue;
-        auto* overlay = dynamic_cast<HUDFtu*>(layer->getChildByTag(GameLayer::kTagFtu));
-        return overlay && visibleOnScreen(overlay) ? overlay->getFtuState() : 0;
-    }
-    return 0;
+    GameLayer* layer = gameLayer();
+    auto* overlay = layer ? dynamic_cast<HUDFtu*>(layer->getChildByTag(GameLayer::kTagFtu)) : nullptr;
+    return overlay && visibleOnScreen(overlay) ? overlay->getFtuState() : 0;
 }
 
 void HostSession::tap(float x, float y)
@@ -679,7 +696,16 @@ HostSession::Totals HostSession::readTotals()
 int HostSession::finish()
 {
     const Totals after = readTotals();
-    m_status->session(m_run, m_seed, m_sawTrailer, m_themes, m_effects);
+    HostStatusLine::Session session;
+    session.runs = m_run;
+    session.seed = m_seed;
+    session.trailer = m_sawTrailer;
+    session.events = m_events;
+    session.shares = m_shares;
+    session.themes = m_themes;
+    session.effects = m_effects;
+    session.unanswered = m_javaSide->getUnanswered();
+    m_status->session(session);
     m_status->totals("save before", m_before.coins, m_before.bones, m_before.bestDistance, m_before.plays);
     m_status->totals("save after", after.coins, after.bones, after.bestDistance, after.plays);
     pf::AutoreleasePool::shared().drain();

@@ -90,16 +90,35 @@ void HostStatusLine::loadingFinished()
     m_lastQuarter = -1;
 }
 
-void HostStatusLine::session(int runs, long seed, bool trailer, const std::vector<std::string>& themes, int effects)
+void HostStatusLine::session(const Session& s)
 {
     finishLiveLine();
-    std::string played;
-    for (const std::string& theme : themes)
-        played += (played.empty() ? "" : " > ") + theme;
-    m_out << format("session over after %d run%s (seed %ld)\n", runs, runs == 1 ? "" : "s", seed)
-          << format("  trailer       %s\n", trailer ? "shown (first launch)" : "skipped")
-          << format("  music         %s\n", played.empty() ? "none" : played.c_str())
-          << format("  effects       %d played\n", effects) << std::flush;
+    auto joined = [](const std::vector<std::string>& names, const char* separator) {
+        std::string text;
+        for (const std::string& name : names)
+            text += (text.empty() ? "" : separator) + name;
+        return text.empty() ? std::string("none") : text;
+    };
+    // By kind, in the order first sent.
+    std::vector<std::pair<std::string, int>> kinds;
+    for (const std::string& name : s.unanswered) {
+        auto found = std::find_if(kinds.begin(), kinds.end(), [&](const auto& kind) { return kind.first == name; });
+        if (found == kinds.end()) {
+            kinds.emplace_back(name, 1);
+        } else {
+            ++found->second;
+        }
+    }
+    std::vector<std::string> counted;
+    for (const auto& kind : kinds)
+        counted.push_back(kind.second > 1 ? kind.first + " \u00d7 " + std::to_string(kind.second) : kind.first);
+    m_out << format("session over after %d run%s (seed %ld)\n", s.runs, s.runs == 1 ? "" : "s", s.seed)
+          << format("  trailer       %s\n", s.trailer ? "shown (first launch)" : "skipped")
+          << format("  events        %s; %d shared\n", joined(s.events, ", ").c_str(), s.shares)
+          << format("  music         %s\n", joined(s.themes, " > ").c_str())
+          << format("  effects       %d played\n", s.effects)
+          << format("  java side     %zu messages unanswered: %s\n", s.unanswered.size(), joined(counted, ", ").c_str())
+          << std::flush;
 }
 
 void HostStatusLine::totals(const char* label, int coins, int bones, int bestDistance, int plays)

@@ -55,7 +55,18 @@ public:
     void loadingProgress(int progress, int expected);
     void loadingFinished();
     // After the run's summary: what the session played and the save's totals.
-    void session(int runs, long seed, bool trailer, const std::vector<std::string>& themes, int effects);
+    struct Session {
+        int runs = 0;
+        long seed = 0;
+        bool trailer = false;
+        std::vector<std::string> events;
+        int shares = 0;
+        std::vector<std::string> themes;
+        int effects = 0;
+        // "channel.method" of the Java side's messages left unanswered.
+        std::vector<std::string> unanswered;
+    };
+    void session(const Session& session);
     void totals(const char* label, int coins, int bones, int bestDistance, int plays);
 
     void loading(double fraction, int progress, int expected);
