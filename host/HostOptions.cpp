@@ -249,6 +249,15 @@ bool HostOptions::parse(int argc, const char* const* argv, std::string& error)
             }
             runs = static_cast<int>(count);
             ++i;
+        } else if (arg == "--kill-at-frame" || arg == "--kill-at-save") {
+            if (!needsValue("a whole number")) return false;
+            long at = 0;
+            if (!parseLong(value, at) || at < 1) {
+                error = arg + ": expected a whole number from 1: " + value;
+                return false;
+            }
+            (arg == "--kill-at-frame" ? killAtFrame : killAtSave) = at;
+            ++i;
         } else {
             error = "unknown option " + arg;
             return false;
@@ -284,6 +293,7 @@ const char* HostOptions::usage()
            "               [--content DIR] [--data FILE] [--window WxH] [--scene NAME]\n"
            "               [--writable DIR] [--save NAME | --new-player] [--start-time T]\n"
            "               [--time-zone TZ] [--runs N] [--trace FILE]\n"
+           "               [--kill-at-frame N | --kill-at-save N]\n"
            "  --seed N      seed of the run; the same seed plays the same run (default: the time)\n"
            "  --seconds S   simulated time limit in seconds (default 60)\n"
            "  --realtime    pace frames at 60 per second instead of full speed\n"
@@ -300,5 +310,7 @@ const char* HostOptions::usage()
            "  --start-time T  the local wall-clock time at start, \"YYYY-MM-DD HH:MM\" (default 2026-06-15 12:00)\n"
            "  --time-zone TZ  the phone's time zone as a POSIX rule (default CET-1CEST,M3.5.0,M10.5.0/3)\n"
            "  --runs N      runs in the session, with the screens between them (default 2)\n"
-           "  --trace FILE  write one line per frame of the run, to compare two sessions\n";
+           "  --trace FILE  write one line per frame of the run, to compare two sessions\n"
+           "  --kill-at-frame N, --kill-at-save N  for tests of a kill: SIGKILL at the session's Nth frame,\n"
+           "                or at its Nth save write between writing the new file and replacing the old\n";
 }

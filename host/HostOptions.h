@@ -40,6 +40,11 @@ public:
     std::string startTime = kDefaultStartTime;
     std::string timeZone = kDefaultTimeZone;
     int runs = 2;
+    // Tests of a kill: SIGKILL at this frame of the session, or at this save
+    // write, after the new file is written and before it replaces the old
+    // one. 0: never.
+    long killAtFrame = 0;
+    long killAtSave = 0;
 
     static constexpr const char* kDefaultSave = "returning-player";
     static constexpr const char* kDefaultStartTime = "2026-06-15 12:00";

@@ -27,6 +27,8 @@
 #include "core/GameManager.h"
 #include "core/World.h"
 #include "player/Player.h"
+#include "world/Environment.h"
+#include "world/EnvironmentManager.h"
 #include "world/ModelsLoader.h"
 #include "world/Brick.h"
 
@@ -50,6 +52,7 @@
 #include <json/json.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -265,6 +268,15 @@ bool HostSession::prepare()
         if (!m_trace) return fail(m_options.traceFile + ": the trace file cannot be written");
     }
 
+    if (m_options.killAtSave > 0) {
+        const long at = m_options.killAtSave;
+        kz::KZSecureJSONDocument::setBeforeRenameHookForTesting([at](const std::string&) {
+            static long writes = 0;
+            if (++writes == at) std::raise(SIGKILL);
+            return true;
+        });
+    }
+
     phase("boot");
     JNI_OnLoad(nullptr, nullptr);
     Java_org_bimhophop_engine_EngineRenderer_nativeInit(nullptr, nullptr, m_options.windowWidth,
@@ -351,6 +363,10 @@ bool HostSession::frame()
     // a transfer to the scripted server is out.
     if (!kz::KZHTTPClient::getInstance().waitUntilNoTransferInFlight(kWallLimit))
         return fail("a transfer to the scripted server was still in flight after 30 s");
+    if (m_options.killAtFrame > 0 && m_frames + 1 == m_options.killAtFrame) {
+        m_out.flush();
+        std::raise(SIGKILL);
+    }
     Java_org_bimhophop_engine_EngineRenderer_nativeRender(nullptr, nullptr);
     ++m_frames;
     m_simulated += m_interval;
@@ -461,6 +477,7 @@ bool HostSession::home()
     m_runFrames = 0;
     m_started = false;
     m_pastLimit = false;
+    m_lettingGo = false;
     m_runOver = false;
     m_endReason = "the run ended";
     m_snapshot = HostStatusLine::Snapshot();
@@ -473,6 +490,18 @@ bool HostSession::home()
     m_autopilot = std::make_unique<HostAutopilot>(static_cast<float>(m_options.windowWidth),
                                                   static_cast<float>(m_options.windowHeight));
     return true;
+}
+
+bool HostSession::safeToLetGo()
+{
+    GameManager* game = GameManager::sharedManager();
+    vantelo_mzk::World* world = game ? game->getWorld() : nullptr;
+    vantelo_mzk::Player* player = world ? world->getPlayer() : nullptr;
+    vantelo_mzk::Environment* environment = vantelo_mzk::EnvironmentManager::sharedManager()->getCurrentEnvironment();
+    if (!player || !environment) return true;
+    const std::string& name = environment->getName();
+    return name != "clouds" && name != "plane" && player->getBottomHit() &&
+           game->getSpecialState() == GameManager::kSpecialStateOnFoot;
 }
 
 int HostSession::lessonOnScreen() const
@@ -517,11 +546,13 @@ void HostSession::traceFrame()
     GameManager* game = GameManager::sharedManager();
     vantelo_mzk::World* world = game ? game->getWorld() : nullptr;
     vantelo_mzk::Player* player = world ? world->getPlayer() : nullptr;
-    char line[160];
-    std::snprintf(line, sizeof line, "%ld %d %d %d %d %.3f %.3f\n", m_runFrames, game ? game->getDistance() : 0,
+    char line[256];
+    vantelo_mzk::Environment* environment = vantelo_mzk::EnvironmentManager::sharedManager()->getCurrentEnvironment();
+    std::snprintf(line, sizeof line, "%ld %d %d %d %d %.3f %.3f %s %s\n", m_runFrames, game ? game->getDistance() : 0,
                   game ? game->getCurrentCoinCount() : 0, game ? game->getSpecialState() : -1,
                   game ? game->getCurrentSausageCount() : 0, player ? player->getPositionX() : 0.0f,
-                  player ? player->getPositionY() : 0.0f);
+                  player ? player->getPositionY() : 0.0f, environment ? environment->getName().c_str() : "-",
+                  stateText(game, player).c_str());
     m_trace << line;
 }
 
@@ -538,20 +569,25 @@ bool HostSession::runFrame()
         if (!m_started && m_simulated - m_tapAt >= kPlayLimit)
             return fail("play never started the run: the tap on the play area left the game waiting");
     }
-    // Past the limit the autopilot lets go, so the run ends the game's way.
-    const bool steering = m_simulated - m_tapAt < m_options.seconds;
+    // Past the limit the autopilot lets go, so the run ends the game's way;
+    // it takes the controls again over the clouds or in the plane's sky,
+    // where nothing would end a fall.
+    const bool beforeLimit = m_simulated - m_tapAt < m_options.seconds;
+    const bool steering = beforeLimit || !safeToLetGo();
+    if (!beforeLimit) m_pastLimit = true;
     if (steering) {
         m_autopilot->setLesson(lessonOnScreen());
         m_autopilot->step();
-    } else if (!m_pastLimit) {
-        m_pastLimit = true;
+        m_lettingGo = false;
+    } else if (!m_lettingGo) {
+        m_lettingGo = true;
         m_autopilot->releaseAll();
     }
     if (!frame()) return false;
     ++m_runFrames;
     m_monitor->poll();
     traceFrame();
-    if (steering && m_status->due(m_simulated - m_tapAt)) {
+    if (beforeLimit && m_status->due(m_simulated - m_tapAt)) {
         takeSnapshot();
         m_status->update(m_snapshot);
     }

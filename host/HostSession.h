@@ -102,6 +102,9 @@ private:
     // Taps the middle of a node that is on screen; false when it is not.
     bool tapNode(pf::Node* node);
     static std::string eventName(int kind);
+    // Whether letting go now ends the run the game's way: on the ground in
+    // an environment with a floor.
+    static bool safeToLetGo();
     // The tutorial step the overlay shows, 0 when none does.
     int lessonOnScreen() const;
 
@@ -139,6 +142,7 @@ private:
     int m_run = 0;
     bool m_started = false;
     bool m_pastLimit = false;
+    bool m_lettingGo = false;
     bool m_runOver = false;
     double m_tapAt = 0.0;
     long m_runFrames = 0;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -153,6 +155,45 @@ TEST(HostSession, TheSampleSaveGoesOnlyIntoAFolderWithoutASaveAndTheNextSessionG
     const Session second = runSession(again);
     ASSERT_EQ(second.exit, 0) << second.err;
     EXPECT_EQ(summaryLine(second.out, "save before"), after) << second.out;
+}
+
+int playsOf(const std::string& totals)
+{
+    const std::size_t at = totals.find("plays ");
+    return at == std::string::npos ? -1 : std::stoi(totals.substr(at + 6));
+}
+
+TEST(HostSession, AKillAtAnyMomentLeavesASaveTheNextSessionBootsOn)
+{
+    struct Case {
+        const char* option;
+        const char* at;
+        const char* moment;
+    };
+    const Case cases[] = {
+        {"--kill-at-save", "1", "the first save write of the boot"},
+        {"--kill-at-save", "6", "a save write after the run's settlement"},
+        {"--kill-at-frame", "400", "during the run"},
+        {"--kill-at-frame", "150", "during the boot"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moment);
+        bimtest::TempDir folder;
+        const Session before = runSession(seeded(folder, 5));
+        ASSERT_EQ(before.exit, 0) << before.err;
+        const int plays = playsOf(summaryLine(before.out, "save after"));
+
+        std::vector<std::string> killed = seeded(folder, 5);
+        killed.push_back(c.option);
+        killed.push_back(c.at);
+        EXPECT_EQ(runSession(killed).exit, 128 + SIGKILL) << "the kill came";
+
+        const Session after = runSession(seeded(folder, 5));
+        ASSERT_EQ(after.exit, 0) << after.out << after.err;
+        EXPECT_GE(playsOf(summaryLine(after.out, "save before")), plays)
+            << "everything saved before the kill is there:\n"
+            << after.out;
+    }
 }
 
 TEST(HostSession, TwoRunsGoFromTheResultsThroughTheEventsBackHomeAndPlayAgain)
