@@ -157,7 +157,8 @@ void SettingsCell::refreshCell(SettingsType type)
     case kSettingsCloud: {
         show(nameSetting, false);
         show(info1Lbl, true);
-        kz::KZCloudUserDataDocument* user = BCloudConnector::sharedConnector()->getUserDataDocument();
+        BCloudConnector* cloud = BCloudConnector::sharedConnector();
+        kz::KZCloudUserDataDocument* user = cloud ? cloud->getUserDataDocument() : nullptr;
         const std::string auid = user ? user->getAUID() : std::string();
         if (info2Lbl) {
             info2Lbl->setString(kz::createWithFormat("AUID : %s", auid.c_str()));

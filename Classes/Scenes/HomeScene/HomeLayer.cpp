@@ -185,7 +185,7 @@ void HomeLayer::onEnter()
     popupTarget = pf::Node::create();
     popupTarget->retain();
     addChild(popupTarget, 0);
-    BCloudConnector::sharedConnector()->setPopupDisplayTarget(popupTarget);
+    if (BCloudConnector* cloud = BCloudConnector::sharedConnector()) cloud->setPopupDisplayTarget(popupTarget);
 
     runArrivalChain();
 
@@ -283,9 +283,10 @@ void HomeLayer::onEnterTransitionDidFinish()
 {
     pf::Layer::onEnterTransitionDidFinish();
     buildDogHouse();
-    BCloudConnector* cloud = BCloudConnector::sharedConnector();
-    cloud->setCanShowConflictPopup(true);
-    cloud->synchronize(false);
+    if (BCloudConnector* cloud = BCloudConnector::sharedConnector()) {
+        cloud->setCanShowConflictPopup(true);
+        cloud->synchronize(false);
+    }
     BSoundManager::sharedSoundManager()->playMenuTheme();
     const bool shown = BGameManager::sharedBManager()->getisDisplaySuitPopup();
     if (dogHouseBatch) dogHouseBatch->setVisible(shown);
@@ -370,7 +371,7 @@ void HomeLayer::onOpenSuitShop(pf::Ref*)
     // Hidden, the dog house opens nothing.
     if (!dogHouseButton || !dogHouseButton->isVisible()) return;
     BSoundManager::sharedSoundManager()->onClick();
-    BCloudConnector::sharedConnector()->setCanShowConflictPopup(false);
+    if (BCloudConnector* cloud = BCloudConnector::sharedConnector()) cloud->setCanShowConflictPopup(false);
     showInRunningScene(SuitShopLayer::createSuitShopLayer(), "costume shop");
 }
 

@@ -35,5 +35,5 @@ void PlayButton::touchEnded(pf::Touch* touch)
     if (!contains(touch)) return;
     BSoundManager::sharedSoundManager()->onClick();
     pf::NotificationCenter::shared()->postNotification(vantelo_mzk::GameManager::kGameStartNotification);
-    BCloudConnector::sharedConnector()->setCanShowConflictPopup(false);
+    if (BCloudConnector* cloud = BCloudConnector::sharedConnector()) cloud->setCanShowConflictPopup(false);
 }

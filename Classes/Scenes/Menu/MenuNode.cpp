@@ -129,7 +129,7 @@ void MenuNode::hideInAppButton(pf::Ref*)
 void MenuNode::displayItemShop(pf::Ref*)
 {
     BSoundManager::sharedSoundManager()->onClick();
-    BCloudConnector::sharedConnector()->setCanShowConflictPopup(false);
+    if (BCloudConnector* cloud = BCloudConnector::sharedConnector()) cloud->setCanShowConflictPopup(false);
     ItemsShopLayer* shop = ItemsShopLayer::createItemsShopLayer();
     pf::Scene* scene = pf::Director::shared()->getRunningScene();
     if (shop && scene)
@@ -143,7 +143,7 @@ void MenuNode::displayItemShop(pf::Ref*)
 void MenuNode::displayRanking(pf::Ref*)
 {
     BSoundManager::sharedSoundManager()->onClick();
-    BCloudConnector::sharedConnector()->setCanShowConflictPopup(true);
+    if (BCloudConnector* cloud = BCloudConnector::sharedConnector()) cloud->setCanShowConflictPopup(true);
     kz::KZPopup* ranking = RankingView::createRankingView();
     pf::Scene* scene = pf::Director::shared()->getRunningScene();
     if (ranking && scene)

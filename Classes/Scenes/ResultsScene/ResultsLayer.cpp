@@ -357,8 +357,8 @@ void ResultsLayer::onEnter()
     }
     pf::Node* conflictTarget = pf::Node::create();
     addChild(conflictTarget);
-    BCloudConnector::sharedConnector()->setPopupDisplayTarget(conflictTarget);
-    BCloudConnector::sharedConnector()->setCanShowConflictPopup(true);
+    if (BCloudConnector* cloud = BCloudConnector::sharedConnector()) cloud->setPopupDisplayTarget(conflictTarget);
+    if (BCloudConnector* cloud = BCloudConnector::sharedConnector()) cloud->setCanShowConflictPopup(true);
 
     pf::Node* itemPanel = node("containerPushItem");
     pf::Node* strip = node("containerTableView");
@@ -462,8 +462,8 @@ void ResultsLayer::onExit()
     pf::NotificationCenter::shared()->removeAllObservers(this);
     pf::SpriteFrameCache::shared()->removeSpriteFramesFromFile(kItemsSheet);
     pf::SpriteFrameCache::shared()->removeSpriteFramesFromFile(kCrownSheet);
-    BCloudConnector::sharedConnector()->setPopupDisplayTarget(nullptr);
-    BCloudConnector::sharedConnector()->setCanShowConflictPopup(false);
+    if (BCloudConnector* cloud = BCloudConnector::sharedConnector()) cloud->setPopupDisplayTarget(nullptr);
+    if (BCloudConnector* cloud = BCloudConnector::sharedConnector()) cloud->setCanShowConflictPopup(false);
     pf::Layer::onExit();
 }
 
@@ -670,7 +670,7 @@ void ResultsLayer::shopEventAction(pf::Ref*)
 {
     show(node("containerBoutons"), false);
     BSoundManager::sharedSoundManager()->onClick();
-    BCloudConnector::sharedConnector()->setCanShowConflictPopup(false);
+    if (BCloudConnector* cloud = BCloudConnector::sharedConnector()) cloud->setCanShowConflictPopup(false);
     if (ItemsShopLayer* shop = ItemsShopLayer::createItemsShopLayer())
         shop->appearInView(pf::Director::shared()->getRunningScene());
     shopui::addNavigationEvent(31);
