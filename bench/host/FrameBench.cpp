@@ -1,5 +1,5 @@
 // The whole frame of `make run`: the game scene as the host's session plays
-// it (the app tree, seed 6, the returning player, the autopilot playing),
+// it (the app tree, seed 3, the returning player, the autopilot playing),
 // stepped a frame at a time after the run has settled. Targets (release build): at least 3,000 times
 // faster than real time, and no heap allocation in a steady frame. Also
 // printed: string compares per frame, allocations and compares of the scene
@@ -100,7 +100,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr long kSeed = 6;
+// A first run that lasts: the returning player's run of this seed goes on
+// for over a minute of simulated time before the truck catches Bim.
+constexpr long kSeed = 3;
 // Past the countdown, the run start and the first bricks' one-time work.
 constexpr int kSettleFrames = 1200;
 // Coins added to each placed brick for the 300-object variant.
@@ -135,6 +137,7 @@ struct Session {
     std::unique_ptr<HostSession> run;
     std::unique_ptr<TopUp> topUp;
     std::string folder;
+    bool settled = false;
 
     Session()
     {
@@ -154,6 +157,12 @@ struct Session {
         if (run) run.reset();
         if (topUp) vantelo_mzk::EnvironmentManager::removeListener(topUp.get());
         pf::test::resetAll();
+        // Every run starts from the returning player's sample save.
+        std::error_code ignored;
+        if (!folder.empty()) {
+            std::filesystem::remove_all(folder, ignored);
+            std::filesystem::create_directories(folder, ignored);
+        }
     }
 
     bool start()
@@ -170,16 +179,18 @@ struct Session {
         run = std::make_unique<HostSession>(options, out, err, false);
         if (!run->start()) return false;
         if (topUp) vantelo_mzk::EnvironmentManager::addListener(topUp.get());
-        for (int i = 0; i < kSettleFrames && run->runFrame(); ++i) {
-        }
+        settled = true;
+        for (int i = 0; i < kSettleFrames && settled; ++i)
+            settled = run->runFrame();
         return true;
     }
 
-    // A run that ended (the truck caught the hero) gives way to a fresh one.
+    // A run that ended (the truck caught the hero) gives way to a fresh one;
+    // false when the fresh one ends before it has settled, as it would again.
     bool restart()
     {
         stop();
-        return start();
+        return start() && run->getExitStatus() == HostSession::kExitOk && settled;
     }
 
     static vantelo_mzk::World* world() { return vantelo_mzk::GameManager::sharedManager()->getWorld(); }
@@ -282,8 +293,8 @@ void runFrames(benchmark::State& state, int topUpPerBrick)
 {
     Session session;
     if (topUpPerBrick > 0) session.topUp = std::make_unique<TopUp>(topUpPerBrick);
-    if (!session.start()) {
-        state.SkipWithError(("the host did not start: " + session.err.str()).c_str());
+    if (!session.start() || !session.settled) {
+        state.SkipWithError(("the host's run did not start and settle: " + session.err.str()).c_str());
         return;
     }
     const double interval = pf::Director::shared()->getAnimationInterval();
@@ -338,7 +349,7 @@ void runFrames(benchmark::State& state, int topUpPerBrick)
         }
         state.PauseTiming();
         if (!session.restart()) {
-            state.SkipWithError("the host did not restart");
+            state.SkipWithError("the host's next run did not start and settle");
             return;
         }
         state.ResumeTiming();
