@@ -36,9 +36,12 @@ std::string HostJavaSide::networkStatus() const
 void HostJavaSide::afterFrame(double simulatedSeconds)
 {
     pf::test::BridgePeer* peer = pf::test::BridgePeer::shared();
+    // Taken and cleared every frame: the peer's list stays short, and a
+    // frame without messages copies nothing.
     const std::vector<pf::test::SentMessage> sent = peer->sent();
-    for (; m_seen < sent.size(); ++m_seen)
-        answer(sent[m_seen].channel, sent[m_seen].method, sent[m_seen].params["callback"].asString(), simulatedSeconds);
+    peer->clear();
+    for (const pf::test::SentMessage& message : sent)
+        answer(message.channel, message.method, message.params["callback"].asString(), simulatedSeconds);
     // In the order they were asked for, so a session replays the same way.
     for (std::size_t i = 0; i < m_pending.size();) {
         if (m_pending[i].at > simulatedSeconds + 1e-9) {

@@ -40,7 +40,6 @@ private:
     void answer(const std::string& channel, const std::string& method, const std::string& callback, double now);
     std::string networkStatus() const;
 
-    std::size_t m_seen = 0;
     bool m_connected = false;
     int m_videos = 0;
     int m_shares = 0;
