@@ -11,6 +11,8 @@
 #include "BGameSaveDocument.h"
 #include "HUD/HUDDefault.h"
 #include "HUD/HUDFtu.h"
+#include "HUD/HUDPermanent.h"
+#include "HUD/PauseButton.h"
 #include "Scenes/PauseMenu/PauseMenu.h"
 #include "Scenes/Popup/SecondChance/SecondChancePopup.h"
 #include "Scenes/BootScene/BootScene.h"
@@ -18,6 +20,7 @@
 #include "Scenes/HomeScene/PlayButton.h"
 #include "Scenes/LoadingScene/LaunchLoadScene.h"
 #include "Scenes/EventScene/EventLayer.h"
+#include "pf/nodes/Menu.h"
 #include "pf/nodes/MenuItemImage.h"
 #include "pf/nodes/ControlButton.h"
 #include "Scenes/EventScene/EventScene.h"
@@ -228,6 +231,7 @@ void HostSession::phase(const std::string& name)
 bool HostSession::prepare()
 {
     m_seed = m_options.seedGiven ? m_options.seed : static_cast<long>(std::time(nullptr));
+    m_choices.seed(static_cast<std::mt19937::result_type>(m_seed));
     HostContent content(m_options);
     std::string error;
     if (!content.check(error)) {
@@ -479,6 +483,7 @@ bool HostSession::home()
     m_pastLimit = false;
     m_lettingGo = false;
     m_runOver = false;
+    m_pauses = 0;
     m_endReason = "the run ended";
     m_snapshot = HostStatusLine::Snapshot();
 
@@ -487,9 +492,44 @@ bool HostSession::home()
     const pf::Point centre = play->convertToWorldSpace(pf::Point(size.width / 2, size.height / 2));
     tap(centre.x, centre.y);
     m_tapAt = m_simulated;
+    // A pause somewhere in the run's first part, if it is long enough for one.
+    m_resumeAt = -1.0;
+    m_pauseAt = -1.0;
+    if (m_options.seconds > 2.0 * kPauseEarliest) {
+        std::uniform_real_distribution<double> when(kPauseEarliest, m_options.seconds - kPauseEarliest);
+        m_pauseAt = m_tapAt + when(m_choices);
+    }
     m_autopilot = std::make_unique<HostAutopilot>(static_cast<float>(m_options.windowWidth),
                                                   static_cast<float>(m_options.windowHeight));
     return true;
+}
+
+void HostSession::pauseOnce()
+{
+    if (m_resumeAt >= 0.0) {
+        if (m_simulated < m_resumeAt) return;
+        m_resumeAt = -1.0;
+        pf::Scene* scene = pf::Director::shared()->getRunningScene();
+        for (pf::Node* child : scene ? scene->getChildren() : std::vector<pf::Node*>()) {
+            auto* menu = dynamic_cast<PauseMenu*>(child);
+            // Resume is the menu's first item.
+            if (menu && menu->getMenu() && !menu->getMenu()->getChildren().empty())
+                tapNode(menu->getMenu()->getChildren().front());
+        }
+        return;
+    }
+    if (m_pauseAt < 0.0 || m_simulated < m_pauseAt || !m_started) return;
+    GameManager* game = GameManager::sharedManager();
+    GameLayer* layer = gameLayer();
+    HUDPermanent* hud = layer ? layer->getPermanentHud() : nullptr;
+    // On foot and in play only: no pause while a script holds the run.
+    if (!game || !game->getTouchSensitive() || !hud) return;
+    m_pauseAt = -1.0;
+    m_autopilot->releaseAll();
+    if (tapNode(hud->getPauseButton())) {
+        ++m_pauses;
+        m_resumeAt = m_simulated + kPauseHeld;
+    }
 }
 
 bool HostSession::safeToLetGo()
@@ -575,6 +615,7 @@ bool HostSession::runFrame()
     const bool beforeLimit = m_simulated - m_tapAt < m_options.seconds;
     const bool steering = beforeLimit || !safeToLetGo();
     if (!beforeLimit) m_pastLimit = true;
+    if (beforeLimit) pauseOnce();
     if (steering) {
         m_autopilot->setLesson(lessonOnScreen());
         m_autopilot->step();
@@ -711,6 +752,7 @@ void HostSession::runSummary(double realSeconds)
     summary.jumps = m_autopilot->getJumps();
     summary.slides = m_autopilot->getSlides();
     summary.swipes = m_autopilot->getSwipes();
+    summary.pauses = m_pauses;
     summary.realSeconds = realSeconds;
     summary.seed = m_seed;
     m_status->summary(summary, *m_monitor);

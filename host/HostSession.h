@@ -15,6 +15,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ public:
     static constexpr double kEventWait = 4.0;
     static constexpr double kEventLimit = 20.0;
     static constexpr int kMaxEvents = 12;
+    // The pause: drawn between these seconds of the run, held this long.
+    static constexpr double kPauseEarliest = 8.0;
+    static constexpr double kPauseHeld = 3.0;
     // Real seconds the loading worker or the network may hold a frame back.
     static constexpr double kWallLimit = 30.0;
 
@@ -102,6 +106,9 @@ private:
     // Taps the middle of a node that is on screen; false when it is not.
     bool tapNode(pf::Node* node);
     static std::string eventName(int kind);
+    // Once per run at a moment drawn from the host's own generator: the
+    // pause button, a few seconds, then the pause menu's resume item.
+    void pauseOnce();
     // Whether letting go now ends the run the game's way: on the ground in
     // an environment with a floor.
     static bool safeToLetGo();
@@ -150,6 +157,11 @@ private:
     HostStatusLine::Snapshot m_snapshot;
     Totals m_before;
 
+    // The host's own choices, seeded with --seed, apart from the game's draws.
+    std::mt19937 m_choices;
+    double m_pauseAt = -1.0;
+    double m_resumeAt = -1.0;
+    int m_pauses = 0;
     std::vector<std::string> m_events;
     int m_shares = 0;
     std::vector<std::string> m_themes;

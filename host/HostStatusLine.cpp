@@ -274,7 +274,8 @@ void HostStatusLine::summary(const Summary& s, const HostRunMonitor& monitor)
                     environments.empty() ? "none" : environments.c_str())
           << format("  transitions   %zu run (%s)\n", monitor.getTransitions().size(),
                     transitions.empty() ? "none" : transitions.c_str())
-          << format("  autopilot     %d jumps, %d slides, %d super-state swipes\n", s.jumps, s.slides, s.swipes)
+          << format("  autopilot     %d jumps, %d slides, %d super-state swipes, %d pause%s\n", s.jumps, s.slides,
+                    s.swipes, s.pauses, s.pauses == 1 ? "" : "s")
           << format("  ticks         %ld simulated in %.2f s real time: %.1fx real time\n", s.last.ticks, s.realSeconds,
                     speed)
           << std::flush;

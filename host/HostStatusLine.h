@@ -38,6 +38,7 @@ public:
         int jumps = 0;
         int slides = 0;
         int swipes = 0;
+        int pauses = 0;
         double realSeconds = 0.0;
         long seed = 0;
     };

@@ -215,6 +215,27 @@ TEST(HostSession, TwoRunsGoFromTheResultsThroughTheEventsBackHomeAndPlayAgain)
     EXPECT_NE(session.out.find("session over after 2 runs (seed 1)"), std::string::npos) << session.out;
 }
 
+TEST(HostSession, TheAutopilotPausesOnceARunThroughThePauseButtonAndResumes)
+{
+    bimtest::TempDir folder;
+    const Session session = runSession({"--seed", "1", "--seconds", "20", "--runs", "1", "--writable",
+                                        folder.path().string(), "--trace", folder.file("trace")});
+    ASSERT_EQ(session.exit, 0) << session.err;
+    EXPECT_NE(summaryLine(session.out, "autopilot").find("1 pause"), std::string::npos) << session.out;
+    // The trace's last word is what the screen shows: a few seconds of the
+    // pause menu, then the run again.
+    const std::vector<std::string> trace = lines(readAll(folder.file("trace")));
+    const auto paused = [](const std::string& line) {
+        return line.size() > 7 && line.substr(line.size() - 7) == " paused";
+    };
+    const auto first = std::find_if(trace.begin(), trace.end(), paused);
+    ASSERT_NE(first, trace.end());
+    const auto resumed = std::find_if_not(first, trace.end(), paused);
+    EXPECT_GE(resumed - first, 170) << "held about three seconds";
+    EXPECT_LT(resumed - first, 200);
+    EXPECT_NE(resumed, trace.end()) << "the resume item took the run back";
+}
+
 TEST(HostSession, SameSeedOnFreshFoldersPlaysTheSameSessionTickForTick)
 {
     bimtest::TempDir a;
