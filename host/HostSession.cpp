@@ -15,6 +15,7 @@
 #include "HUD/PauseButton.h"
 #include "Scenes/PauseMenu/PauseMenu.h"
 #include "Scenes/Popup/SecondChance/SecondChancePopup.h"
+#include "Scenes/Popup/SecondChance/SecondChancePopupReleaseButton.h"
 #include "Scenes/BootScene/BootScene.h"
 #include "Scenes/GameScene/GameLayer.h"
 #include "Scenes/HomeScene/PlayButton.h"
@@ -484,6 +485,10 @@ bool HostSession::home()
     m_lettingGo = false;
     m_runOver = false;
     m_pauses = 0;
+    for (int& count : m_offers)
+        count = 0;
+    m_offerSeen = nullptr;
+    m_offerAnswerAt = -1.0;
     m_endReason = "the run ended";
     m_snapshot = HostStatusLine::Snapshot();
 
@@ -502,6 +507,47 @@ bool HostSession::home()
     m_autopilot = std::make_unique<HostAutopilot>(static_cast<float>(m_options.windowWidth),
                                                   static_cast<float>(m_options.windowHeight));
     return true;
+}
+
+void HostSession::answerReviveOffer(bool beforeLimit)
+{
+    GameLayer* layer = gameLayer();
+    auto* offer = layer ? dynamic_cast<SecondChancePopup*>(layer->getChildByTag(GameLayer::kTagSecondChance)) : nullptr;
+    if (!offer) {
+        m_offerSeen = nullptr;
+        return;
+    }
+    enum { kShown, kContinued, kClosed, kRanOut };
+    if (offer != m_offerSeen) {
+        m_offerSeen = offer;
+        ++m_offers[kShown];
+        std::uniform_int_distribution<int> choice(kContinued, kRanOut);
+        m_offerChoice = beforeLimit ? choice(m_choices) : kRanOut;
+        // A moment to read it, as a player would.
+        m_offerAnswerAt = m_simulated + 1.0;
+        if (m_offerChoice == kRanOut) {
+            ++m_offers[kRanOut];
+            m_offerAnswerAt = -1.0;
+        }
+        return;
+    }
+    if (m_offerAnswerAt < 0.0 || m_simulated < m_offerAnswerAt) return;
+    m_offerAnswerAt = -1.0;
+    if (m_offerChoice == kClosed && tapNode(offer->getCloseItem())) {
+        ++m_offers[kClosed];
+        return;
+    }
+    if (m_offerChoice == kContinued) {
+        pf::Node* standard = offer->getStandardNode();
+        for (pf::Node* child : standard ? standard->getChildren() : std::vector<pf::Node*>()) {
+            if (dynamic_cast<SecondChancePopupReleaseButton*>(child) && tapNode(child)) {
+                ++m_offers[kContinued];
+                return;
+            }
+        }
+    }
+    // Nothing to tap: the countdown runs out.
+    ++m_offers[kRanOut];
 }
 
 void HostSession::pauseOnce()
@@ -616,6 +662,7 @@ bool HostSession::runFrame()
     const bool steering = beforeLimit || !safeToLetGo();
     if (!beforeLimit) m_pastLimit = true;
     if (beforeLimit) pauseOnce();
+    answerReviveOffer(beforeLimit);
     if (steering) {
         m_autopilot->setLesson(lessonOnScreen());
         m_autopilot->step();
@@ -753,6 +800,8 @@ void HostSession::runSummary(double realSeconds)
     summary.slides = m_autopilot->getSlides();
     summary.swipes = m_autopilot->getSwipes();
     summary.pauses = m_pauses;
+    for (int i = 0; i < 4; ++i)
+        summary.offers[i] = m_offers[i];
     summary.realSeconds = realSeconds;
     summary.seed = m_seed;
     m_status->summary(summary, *m_monitor);

@@ -109,6 +109,9 @@ private:
     // Once per run at a moment drawn from the host's own generator: the
     // pause button, a few seconds, then the pause menu's resume item.
     void pauseOnce();
+    // At a revive offer, by the host's own draw: continue for bones, close
+    // it, or let its countdown run out (always past the run's limit).
+    void answerReviveOffer(bool beforeLimit);
     // Whether letting go now ends the run the game's way: on the ground in
     // an environment with a floor.
     static bool safeToLetGo();
@@ -162,6 +165,11 @@ private:
     double m_pauseAt = -1.0;
     double m_resumeAt = -1.0;
     int m_pauses = 0;
+    const void* m_offerSeen = nullptr;
+    double m_offerAnswerAt = -1.0;
+    int m_offerChoice = 0;
+    // Revive offers: shown, continued for bones, closed, left to run out.
+    int m_offers[4] = {0, 0, 0, 0};
     std::vector<std::string> m_events;
     int m_shares = 0;
     std::vector<std::string> m_themes;

@@ -276,6 +276,8 @@ void HostStatusLine::summary(const Summary& s, const HostRunMonitor& monitor)
                     transitions.empty() ? "none" : transitions.c_str())
           << format("  autopilot     %d jumps, %d slides, %d super-state swipes, %d pause%s\n", s.jumps, s.slides,
                     s.swipes, s.pauses, s.pauses == 1 ? "" : "s")
+          << format("  revive        %d offered: %d continued for bones, %d closed, %d ran out\n", s.offers[0],
+                    s.offers[1], s.offers[2], s.offers[3])
           << format("  ticks         %ld simulated in %.2f s real time: %.1fx real time\n", s.last.ticks, s.realSeconds,
                     speed)
           << std::flush;

@@ -39,6 +39,8 @@ public:
         int slides = 0;
         int swipes = 0;
         int pauses = 0;
+        // Revive offers: shown, continued for bones, closed, run out.
+        int offers[4] = {0, 0, 0, 0};
         double realSeconds = 0.0;
         long seed = 0;
     };
