@@ -475,7 +475,8 @@ bool HostSession::home()
     if (m_exitStatus != kExitOk) return false;
     if (!found) return fail("the home overlay cannot be read: no play area on the game scene");
     phase("home");
-    if (m_run == 0) m_before = readTotals();
+    m_runBefore = readTotals();
+    if (m_run == 0) m_before = m_runBefore;
     ++m_run;
     m_pickups->clear();
     m_monitor = std::make_unique<HostRunMonitor>();
@@ -806,6 +807,8 @@ void HostSession::runSummary(double realSeconds)
     summary.seed = m_seed;
     m_status->summary(summary, *m_monitor);
     const Totals after = readTotals();
+    m_status->settlement(after.coins - m_runBefore.coins, after.bestDistance > m_runBefore.bestDistance,
+                         after.plays - m_runBefore.plays, after.averageDistance);
     m_status->totals("save now", after.coins, after.bones, after.bestDistance, after.plays);
 }
 
@@ -817,6 +820,7 @@ HostSession::Totals HostSession::readTotals()
     totals.bones = intOf(userData, "boneCount");
     totals.bestDistance = intOf(userData, "maxDistance");
     totals.plays = intOf(userData, "nbPlay");
+    totals.averageDistance = intOf(userData, "avgDistance");
     return totals;
 }
 

@@ -75,6 +75,7 @@ public:
         int bones = 0;
         int bestDistance = 0;
         int plays = 0;
+        int averageDistance = 0;
     };
 
 private:
@@ -159,6 +160,8 @@ private:
     std::string m_endReason;
     HostStatusLine::Snapshot m_snapshot;
     Totals m_before;
+    // At the tap of each run, for what its settlement did.
+    Totals m_runBefore;
 
     // The host's own choices, seeded with --seed, apart from the game's draws.
     std::mt19937 m_choices;

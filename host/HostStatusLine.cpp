@@ -121,6 +121,14 @@ void HostStatusLine::session(const Session& s)
           << std::flush;
 }
 
+void HostStatusLine::settlement(int coinsCredited, bool newBest, int playsAdded, int averageDistance)
+{
+    m_out << format("  settlement    %+d coins, %s, %+d play%s, average %d m\n", coinsCredited,
+                    newBest ? "a new best distance" : "no new best", playsAdded, playsAdded == 1 ? "" : "s",
+                    averageDistance)
+          << std::flush;
+}
+
 void HostStatusLine::totals(const char* label, int coins, int bones, int bestDistance, int plays)
 {
     m_out << format("  %-13s coins %d, bones %d, best %d m, plays %d\n", label, coins, bones, bestDistance, plays)

@@ -71,6 +71,8 @@ public:
     };
     void session(const Session& session);
     void totals(const char* label, int coins, int bones, int bestDistance, int plays);
+    // What the run's settlement changed in the save.
+    void settlement(int coinsCredited, bool newBest, int playsAdded, int averageDistance);
 
     void loading(double fraction, int progress, int expected);
     void loadingDone(int progress, double realSeconds);
