@@ -8,6 +8,8 @@
 
 #include <json/json.h>
 
+#include <cstdlib>
+
 namespace {
 
 const char* const kVideoFinished = "KZVideoPlayer::videoFinished";
@@ -41,7 +43,7 @@ void HostJavaSide::afterFrame(double simulatedSeconds)
     const std::vector<pf::test::SentMessage> sent = peer->sent();
     peer->clear();
     for (const pf::test::SentMessage& message : sent)
-        answer(message.channel, message.method, message.params["callback"].asString(), simulatedSeconds);
+        answer(message.channel, message.method, message.params, simulatedSeconds);
     // In the order they were asked for, so a session replays the same way.
     for (std::size_t i = 0; i < m_pending.size();) {
         if (m_pending[i].at > simulatedSeconds + 1e-9) {
@@ -53,9 +55,10 @@ void HostJavaSide::afterFrame(double simulatedSeconds)
     }
 }
 
-void HostJavaSide::answer(const std::string& channel, const std::string& method, const std::string& callback,
-                          double now)
+void HostJavaSide::answer(const std::string& channel, const std::string& method, const Json::Value& params, double now)
 {
+    const Json::Value& callbackValue = params.isObject() ? params["callback"] : Json::Value::nullSingleton();
+    const std::string callback = callbackValue.isString() ? callbackValue.asString() : std::string();
     pf::test::BridgePeer* peer = pf::test::BridgePeer::shared();
     if (channel == kz::KZDevice::kChannel && method == "update") {
         peer->reply(kz::KZDevice::kUpdateCallback, deviceFacts());
@@ -74,6 +77,14 @@ void HostJavaSide::answer(const std::string& channel, const std::string& method,
         writer["indentation"] = "";
         m_pending.push_back(
             {now, std::string("KZFacebookConnector::") + method + "Callback", Json::writeString(writer, reply)});
+    } else if (channel == "notification" && method == "sendLocalNotification") {
+        // Scheduled on the phone, nothing to answer.
+        Reminder reminder;
+        const Json::Value& at = params["timestamp"];
+        if (at.isString()) reminder.at = std::atoll(at.asCString());
+        const Json::Value& infos = params["userInfos"];
+        if (infos.isObject() && infos["notificationID"].isString()) reminder.id = infos["notificationID"].asString();
+        m_reminders.push_back(reminder);
     } else {
         m_unanswered.push_back(channel + (method.empty() ? "" : "." + method));
     }

@@ -5,6 +5,8 @@
 // through as the social app would, and leaves every other message
 // unanswered, as a phone whose other services are out of reach would.
 
+#include <json/value.h>
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -25,6 +27,13 @@ public:
     // library sent during it and hands over the replies that are due.
     void afterFrame(double simulatedSeconds);
 
+    // The reminders the library scheduled through the "notification" channel.
+    struct Reminder {
+        long long at = 0; // epoch seconds
+        std::string id;
+    };
+    const std::vector<Reminder>& getReminders() const { return m_reminders; }
+
     int getVideosPlayed() const { return m_videos; }
     int getSharesAnswered() const { return m_shares; }
     // Messages that got no answer, by channel and method, in order.
@@ -37,7 +46,7 @@ private:
         std::string json;
     };
 
-    void answer(const std::string& channel, const std::string& method, const std::string& callback, double now);
+    void answer(const std::string& channel, const std::string& method, const Json::Value& params, double now);
     std::string networkStatus() const;
 
     bool m_connected = false;
@@ -45,4 +54,5 @@ private:
     int m_shares = 0;
     std::vector<Pending> m_pending;
     std::vector<std::string> m_unanswered;
+    std::vector<Reminder> m_reminders;
 };

@@ -836,6 +836,10 @@ int HostSession::finish()
     session.themes = m_themes;
     session.effects = m_effects;
     session.unanswered = m_javaSide->getUnanswered();
+    for (const HostJavaSide::Reminder& reminder : m_javaSide->getReminders()) {
+        session.reminderTimes.push_back(reminder.at);
+        session.reminderIds.push_back(reminder.id);
+    }
     m_status->session(session);
     m_status->totals("save before", m_before.coins, m_before.bones, m_before.bestDistance, m_before.plays);
     m_status->totals("save after", after.coins, after.bones, after.bestDistance, after.plays);

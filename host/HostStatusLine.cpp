@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <ctime>
 #include <ostream>
 #include <vector>
 
@@ -90,6 +91,28 @@ void HostStatusLine::loadingFinished()
     m_lastQuarter = -1;
 }
 
+std::string HostStatusLine::reminders(const Session& s)
+{
+    if (s.reminderTimes.empty()) return "none";
+    auto local = [](long long at) {
+        const std::time_t when = static_cast<std::time_t>(at);
+        std::tm tm{};
+        localtime_r(&when, &tm);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &tm);
+        return std::string(text);
+    };
+    const auto [first, last] = std::minmax_element(s.reminderTimes.begin(), s.reminderTimes.end());
+    std::vector<std::string> ids;
+    for (const std::string& id : s.reminderIds)
+        if (!id.empty() && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    std::string campaigns;
+    for (const std::string& id : ids)
+        campaigns += (campaigns.empty() ? "" : ", ") + id;
+    return format("%zu scheduled, first %s, last %s local time; campaigns %s", s.reminderTimes.size(),
+                  local(*first).c_str(), local(*last).c_str(), campaigns.empty() ? "none" : campaigns.c_str());
+}
+
 void HostStatusLine::session(const Session& s)
 {
     finishLiveLine();
@@ -116,7 +139,7 @@ void HostStatusLine::session(const Session& s)
           << format("  trailer       %s\n", s.trailer ? "shown (first launch)" : "skipped")
           << format("  events        %s; %d shared\n", joined(s.events, ", ").c_str(), s.shares)
           << format("  music         %s\n", joined(s.themes, " > ").c_str())
-          << format("  effects       %d played\n", s.effects)
+          << format("  effects       %d played\n", s.effects) << format("  reminders     %s\n", reminders(s).c_str())
           << format("  java side     %zu messages unanswered: %s\n", s.unanswered.size(), joined(counted, ", ").c_str())
           << std::flush;
 }

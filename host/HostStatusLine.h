@@ -66,6 +66,9 @@ public:
         int shares = 0;
         std::vector<std::string> themes;
         int effects = 0;
+        // Reminders scheduled: epoch seconds and campaign ids.
+        std::vector<long long> reminderTimes;
+        std::vector<std::string> reminderIds;
         // "channel.method" of the Java side's messages left unanswered.
         std::vector<std::string> unanswered;
     };
@@ -92,6 +95,7 @@ public:
 
 private:
     void finishLiveLine();
+    static std::string reminders(const Session& session);
 
     std::ostream& m_out;
     bool m_terminal;
