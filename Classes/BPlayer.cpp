@@ -31,8 +31,8 @@
 #include "skeletal/Armature.h"
 #include "skeletal/Bone.h"
 #include "skeletal/animation/Animation.h"
-#include "skeletal/events/AnimationEvent.h"
 #include "skeletal/animation/WorldClock.h"
+#include "skeletal/events/AnimationEvent.h"
 #include "skeletal/factorys/BaseFactory.h"
 
 #include "KZCrashlytics.h"
@@ -41,10 +41,9 @@
 #include "insights/KZInsightsConnector.h"
 
 #include "pf/actions/Actions.h"
-#include "pf/base/Array.h"
-#include "pf/base/Integer.h"
-#include "pf/events/NotificationCenter.h"
 #include "pf/actions/Animate.h"
+#include "pf/base/Array.h"
+#include "pf/events/NotificationCenter.h"
 #include "pf/nodes/LabelTTF.h"
 #include "pf/nodes/Sprite.h"
 #include "pf/nodes/SpriteBatchNode.h"
@@ -435,8 +434,10 @@ void BPlayer::AngelUpCallback()
 
 void BPlayer::WallCompleteCallack()
 {
-    // Without a body the wall clip never played: release the wall as its end would.
-    if (!armature) {
+    // A wall clip that never played cannot release him as "run" replaces it: release him here.
+    const char* current = getCurrentAnimation();
+    if (!same(current, BPlayerAnimation::kBPlayerAnimationStateWall) &&
+        !same(current, BPlayerAnimation::kBPlayerAnimationStateWallShort)) {
         setCanRun(true);
         setBlocked(false);
     }

@@ -6,7 +6,8 @@
 - data/<tier>/player_car, player_plane and player_submarine sheets;
 - data/<tier>/coins and explosion sheets (the lost-coin burst, the hit flash);
 - tests/Classes/fixtures/skeletons/: a smaller body that lacks one mushroom
-  tint bone and the trap clip, for the tests of the hero's fall-backs.
+  tint bone, the trap clip and the wall clip, for the tests of the hero's
+  fall-backs.
 
 The high-definition tier ("hd") has every picture at twice the pixel size of
 the low-definition one ("ld"); a frame has the same size in points in both,
@@ -226,9 +227,9 @@ def main():
         write_tier_sheet(folder, "coins", coin_frames(), factor)
         write_tier_sheet(folder, "explosion", explosion_frames(), factor)
     # The fall-back fixture: the body, the items and two of the three tint
-    # bones ("champ_vert01" is missing), no costume, and no "pic" clip.
+    # bones ("champ_vert01" is missing), no costume, and no "pic" or "block" clip.
     lacking = [p for p in BODY + ITEMS + MUSHROOMS if p[0] != "champ_vert01"]
-    write_skeleton(FIXTURES, lacking, [c for c in CLIPS if c[0] != "pic"], 1)
+    write_skeleton(FIXTURES, lacking, [c for c in CLIPS if c[0] not in ("pic", "block")], 1)
 
 
 if __name__ == "__main__":

@@ -19,7 +19,6 @@
 #include "world/EnvironmentTransition.h"
 #include "world/EnvironmentTransitionsManager.h"
 
-
 #include "pf/base/AutoreleasePool.h"
 #include "pf/base/Dictionary.h"
 #include "pf/base/Integer.h"

@@ -257,6 +257,18 @@ TEST_F(BPlayerSpecialStatesTest, VehicleVisualExistsExactlyWhileItsStateLasts)
     }
 }
 
+// No car sheet: an empty car, and Bim keeps his size on foot rather than none.
+TEST_F(BPlayerSpecialStatesTest, VehicleWithoutItsChassisKeepsBimsSizeOnFoot)
+{
+    startRun();
+    hero->setSpecialState(1);
+    ASSERT_NE(hero->getVehicleVisual(), nullptr);
+    EXPECT_FLOAT_EQ(hero->getContentSize().width, 27.5f);
+    EXPECT_FLOAT_EQ(hero->getContentSize().height, 23.75f);
+    tick(10);
+    EXPECT_GT(hero->getPositionX(), 100.0f);
+}
+
 TEST_F(BPlayerSpecialStatesTest, VehicleDurationAndLivesByLevelStateAndCostume)
 {
     struct Case {

@@ -14,6 +14,7 @@
 #include "skeletal/Bone.h"
 #include "skeletal/animation/Animation.h"
 #include "skeletal/animation/WorldClock.h"
+#include "skeletal/factorys/BaseFactory.h"
 #include "support/TempDir.h"
 
 #include "pf/base/Array.h"
@@ -130,6 +131,22 @@ TEST_F(BPlayerTest, RunStartWaitsThenFearsTheTruckUntilItsClipEnds)
     EXPECT_EQ(countPosts("EnvironmentTransitionStartNotificationFearEnd"), 1);
 }
 
+// Every armature's events reach every listener: the shop's preview of Bim
+// ending its fear clip is not the hero's.
+TEST_F(BPlayerTest, AnotherArmaturesClipEndIsNotTheHeros)
+{
+    buildRun();
+    skeletal::Armature* preview = BPlayerArmature::getFactory()->buildArmature(BPlayerArmature::kPlayerArmatureName);
+    ASSERT_NE(preview, nullptr);
+    skeletal::WorldClock::clock().add(preview);
+    preview->getAnimation()->gotoAndPlay("peur_camion");
+    tick(90);
+    EXPECT_TRUE(preview->getAnimation()->getIsComplete());
+    EXPECT_EQ(countPosts("EnvironmentTransitionStartNotificationFearEnd"), 0);
+    EXPECT_EQ(clip(), "run");
+    skeletal::WorldClock::clock().remove(preview);
+}
+
 TEST_F(BPlayerTest, ClipFollowsTheMotionAndAJumpClipPlaysToItsEnd)
 {
     buildRun();
@@ -232,9 +249,10 @@ TEST_F(BPlayerTest, DeathRunsPikeAngelAndLoopedAngelThenTellsTheScript)
     EXPECT_EQ(hero->getSpecialState(), 0);
 }
 
-// A body lacking a tint bone and the pike clip: the tint is skipped and the
-// death goes on to the angel as if the pike had ended.
-TEST_F(BPlayerTest, BodyLackingAToneAndAClipStillDies)
+// A body lacking a tint bone, the pike clip and the wall clip: the tint is
+// skipped, the death goes on to the angel as if the pike had ended, and a
+// wall releases him as if its clip had ended.
+TEST_F(BPlayerTest, BodyLackingATintBoneAndClipsStillDiesAndPassesWalls)
 {
     useBody(bimtest::sourceDir() + "/tests/Classes/fixtures/skeletons");
     pf::LogCapture::clear();
@@ -242,6 +260,12 @@ TEST_F(BPlayerTest, BodyLackingAToneAndAClipStillDies)
     ASSERT_NE(hero->getArmature(), nullptr);
     EXPECT_TRUE(pf::LogCapture::androidContains("no tint bone \"champ_vert01\""));
     EXPECT_TRUE(pf::LogCapture::androidContains("no clip \"pic\""));
+
+    addBlock(200.0f);
+    ASSERT_GT(ticksUntil([&] { return !hero->getCanRun(); }, 120), 0);
+    ASSERT_GT(ticksUntil([&] { return hero->getCanRun(); }, 3), 0) << "the missing wall clip releases him at once";
+    tick();
+    EXPECT_EQ(clip(), "run");
 
     hero->die();
     tick();
