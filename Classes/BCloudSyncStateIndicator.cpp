@@ -94,7 +94,13 @@ void BCloudSyncStateIndicator::onEnterTransitionDidFinish()
 
 void BCloudSyncStateIndicator::checkState(pf::Ref*)
 {
-    switch (BCloudConnector::sharedConnector()->getSyncState()) {
+    // Before the boot step has made the connector nothing can be in sync.
+    BCloudConnector* connector = BCloudConnector::sharedConnector();
+    if (!connector) {
+        setErrorState();
+        return;
+    }
+    switch (connector->getSyncState()) {
     case kz::KZCloudConnector::kSyncStateSynchronizing:
         setSynchronizingState();
         break;

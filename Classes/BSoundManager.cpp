@@ -166,7 +166,8 @@ BSoundManager* BSoundManager::sharedSoundManager()
 {
     if (!s_sharedSoundManager) {
         s_sharedSoundManager = new BSoundManager();
-        pf::SingletonRegistry::add(&s_sharedSoundManager, pf::SingletonRegistry::kServices, [] {
+        // Before the audio engine it holds and stops on the way out.
+        pf::SingletonRegistry::add(&s_sharedSoundManager, pf::SingletonRegistry::kServices - 1, [] {
             BSoundManager* manager = s_sharedSoundManager;
             s_sharedSoundManager = nullptr;
             if (manager) manager->release();

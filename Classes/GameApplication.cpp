@@ -188,7 +188,8 @@ void GameApplication::onGameLoaded(pf::Ref*)
     PushItemManager::sharedPushItemManager()->load();
     if (FtuManager* ftu = FtuManager::getActiveManager()) ftu->loadText();
 
-    kz::KZCloudUserDataDocument* userDocument = BCloudConnector::sharedConnector()->getUserDataDocument();
+    BCloudConnector* cloud = BCloudConnector::sharedConnector();
+    kz::KZCloudUserDataDocument* userDocument = cloud ? cloud->getUserDataDocument() : nullptr;
     Json::Value& userData = document->getDocument()[kz::KZCloudUserDataDocument::kUserDataKey];
     userData["leaderboardName"] = "";
     userData["leaderboardFbID"] = "";
@@ -241,7 +242,8 @@ void GameApplication::sendConnectionInsightEvent()
         "app", "android", "android", screen, kz::KZNetworkManager::getIsConnectedToNetworkViaWIFI() ? "wifi" : "other",
         "", kz::KZDevice::getAppVersion()));
 
-    kz::KZCloudUserDataDocument* userDocument = BCloudConnector::sharedConnector()->getUserDataDocument();
+    BCloudConnector* cloud = BCloudConnector::sharedConnector();
+    kz::KZCloudUserDataDocument* userDocument = cloud ? cloud->getUserDataDocument() : nullptr;
     const std::string auid = userDocument ? userDocument->getAUID() : std::string();
     insights->addEvent(kz::KZInsightsEventFactory::createSocialConnectionEvent(
         auid, kz::KZInsightEventFactorySocialConnectionTypeVantelo));

@@ -1,7 +1,5 @@
 #include "HostAutopilot.h"
 
-#include "HostGameManager.h"
-
 #include "core/GameManager.h"
 #include "core/World.h"
 #include "objects/Object.h"
@@ -22,6 +20,9 @@ using vantelo_mzk::Player;
 using vantelo_mzk::World;
 
 namespace {
+
+// A full row on the sample hero: spent on the super state.
+constexpr int kSausagesToSpend = 3;
 
 bool isHazard(const std::string& type)
 {
@@ -99,9 +100,10 @@ void HostAutopilot::step()
     }
     const float s = game->getScale();
     gather(world);
+    if (m_lessonCooldown > 0) --m_lessonCooldown;
     switch (game->getSpecialState()) {
     case GameManager::kSpecialStateOnFoot:
-        onFoot(player, game);
+        if (!lesson(player, game)) onFoot(player, game);
         break;
     case GameManager::kSpecialStateCar:
         inCar(player, game);
@@ -172,7 +174,7 @@ void HostAutopilot::onFoot(Player* player, GameManager* game)
     const bool standing = player->getBottomHit();
 
     // A full row of sausages buys nothing more: spend one on the super state.
-    if (game->getCurrentSausageCount() >= HostGameManager::kMaxSausages && !player->isUber() && !game->getIsInCloud() &&
+    if (game->getCurrentSausageCount() >= kSausagesToSpend && !player->isUber() && !game->getIsInCloud() &&
         m_cooldown == 0) {
         swipe();
         m_cooldown = 30;
@@ -215,6 +217,54 @@ void HostAutopilot::onFoot(Player* player, GameManager* game)
     const float head = player->getPositionY() + player->getHalfBounds().y;
     const float ceiling = lowestCeiling(player, 20.0f * speed, head);
     if (m_jumpDown && (m_jumpFrames >= m_jumpHold || head + 10.0f * player->getVelocity().y > ceiling)) releaseJump();
+}
+
+bool HostAutopilot::lesson(Player* player, GameManager* game)
+{
+    // A slide is held two seconds and more, as the lesson's gauge wants.
+    constexpr int kSlideHoldFrames = 150;
+    if (m_slideDown && m_slideFrames > 0) {
+        if (--m_slideFrames == 0) releaseSlide();
+        return true;
+    }
+    if (m_lesson == 0 || m_lessonCooldown > 0) return false;
+    const bool standing = player->getBottomHit();
+    switch (m_lesson) {
+    case 1:
+        if (!standing || m_jumpDown) return false;
+        m_jumpHold = 8;
+        pressJump();
+        m_lessonCooldown = 45;
+        break;
+    case 4:
+        // The second press once the first jump has left the ground.
+        if (!standing && !m_jumpDown && player->getAirJump() == 0 && player->getVelocity().y > 0.0f) {
+            m_jumpHold = 6;
+            pressJump();
+            m_lessonCooldown = 45;
+            break;
+        }
+        if (!standing || m_jumpDown) return false;
+        m_jumpHold = 6;
+        pressJump();
+        return true;
+    case 3:
+        if (!standing) return false;
+        releaseJump();
+        pressSlide();
+        m_slideFrames = kSlideHoldFrames;
+        m_lessonCooldown = kSlideHoldFrames + 30;
+        break;
+    case 6:
+        if (game->getCurrentSausageCount() == 0 || player->isUber()) return false;
+        swipe();
+        m_lessonCooldown = 90;
+        break;
+    default:
+        return false;
+    }
+    ++m_lessonGestures;
+    return true;
 }
 
 void HostAutopilot::inCar(Player* player, GameManager* game)

@@ -29,6 +29,11 @@ public:
 
     // Once per frame, before the frame runs.
     void step();
+    // The tutorial step the overlay on screen teaches (1 jump, 3 slide,
+    // 4 double jump, 6 super state), 0 when none shows: the gesture it asks
+    // for is made on top of the usual play.
+    void setLesson(int step) { m_lesson = step; }
+    int getLessonGestures() const { return m_lessonGestures; }
     // Lifts every finger still down.
     void releaseAll();
 
@@ -68,6 +73,9 @@ private:
     float lowestCeiling(vantelo_mzk::Player* player, float lookAhead, float above) const;
     bool groundAhead(vantelo_mzk::Player* player, float probeX) const;
 
+    // The gesture the lesson asks for; true when it touched the screen.
+    bool lesson(vantelo_mzk::Player* player, vantelo_mzk::GameManager* game);
+
     void pressJump();
     void releaseJump();
     void pressSlide();
@@ -84,6 +92,10 @@ private:
     int m_jumps = 0;
     int m_slides = 0;
     int m_swipes = 0;
+    int m_lesson = 0;
+    int m_lessonCooldown = 0;
+    int m_slideFrames = 0;
+    int m_lessonGestures = 0;
     long m_touches = 0;
     std::unordered_map<const vantelo_mzk::ObjectType*, Kind> m_kinds;
     const vantelo_mzk::ObjectType* m_lastType = nullptr;

@@ -112,13 +112,13 @@ bool containerJson(const char* name, Json::Value& root)
 } // namespace
 
 HostContent::HostContent(const HostOptions& options)
-    : m_contentDir(options.contentDir.empty() ? std::string(BIM_SOURCE_DIR) + "/content" : options.contentDir),
-      m_dataFile(options.dataFile.empty() ? std::string(BIM_BINARY_DIR) + "/content/" + kContainerName
-                                          : options.dataFile)
+    : m_contentDir(options.contentDir.empty() ? HostOptions::appTreeDir() : options.contentDir),
+      m_dataFile(options.dataFile.empty() ? HostOptions::appTreeDir() + "/" + kContainerName : options.dataFile)
 {
     while (m_contentDir.size() > 1 && m_contentDir.back() == '/')
         m_contentDir.pop_back();
-    m_assetsDir = m_contentDir + "/assets";
+    // The app tree holds the sheets at its root, as the search paths find them.
+    m_assetsDir = m_contentDir;
 }
 
 bool HostContent::check(std::string& error)
@@ -130,11 +130,11 @@ bool HostContent::checkContentDir(std::string& error) const
 {
     if (!isDirectory(m_contentDir)) {
         const std::string why = pathError(m_contentDir);
-        error = m_contentDir + ": content folder " + (why.empty() ? "is not a folder" : why);
+        error = m_contentDir + ": app tree " + (why.empty() ? "is not a folder" : why);
         return false;
     }
-    if (!isDirectory(m_assetsDir)) {
-        error = m_assetsDir + ": content folder has no assets/ folder (sprite sheets)";
+    if (!isDirectory(m_contentDir + "/data")) {
+        error = m_contentDir + "/data: the app tree has no data/ folder (the search paths' root)";
         return false;
     }
     return true;

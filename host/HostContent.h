@@ -1,5 +1,5 @@
 #pragma once
-// Finds the content folder and the packed data container of a run and checks
+// Finds the app tree and the packed data container of a session and checks
 // them before anything is built, so a missing or damaged file gives one clear
 // line instead of a half-loaded game: the container's required files, then
 // every sprite sheet and image the run will draw from. The checked container

@@ -1,6 +1,5 @@
 #include "HostSampleRun.h"
 
-#include "HostApplication.h"
 #include "HostOptions.h"
 #include "HostSampleJavaSide.h"
 
@@ -25,11 +24,14 @@
 #include "pf/platform/FileUtils.h"
 #include "pf/scene/Director.h"
 #include "pf/scene/GLView.h"
+#include "pf/scene/Application.h"
 #include "pf/scene/Scene.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -90,6 +92,32 @@ const char* stateName(int state)
     }
 }
 
+// The application the sample scenes run under, in place of the game's: the
+// director at 60 frames per second, the search paths, an empty first scene.
+class SampleApplication : public pf::Application {
+public:
+    explicit SampleApplication(std::vector<std::string> searchPaths) : m_searchPaths(std::move(searchPaths)) {}
+
+    bool applicationDidFinishLaunching() override
+    {
+        pf::Director* director = pf::Director::shared();
+        director->setOpenGLView(pf::GLView::shared());
+        director->setAnimationInterval(1.0 / 60.0);
+        pf::FileUtils::shared()->setSearchPaths(m_searchPaths);
+        director->runWithScene(pf::Scene::create());
+        m_launched = true;
+        return true;
+    }
+    void applicationDidEnterBackground() override { pf::Director::shared()->stopAnimation(); }
+    void applicationWillEnterForeground() override { pf::Director::shared()->startAnimation(); }
+
+    bool hasLaunched() const { return m_launched; }
+
+private:
+    std::vector<std::string> m_searchPaths;
+    bool m_launched = false;
+};
+
 // A writable folder of the session's own, removed at the end.
 class SessionFolder {
 public:
@@ -135,11 +163,11 @@ int HostSampleRun::run()
         return kExitFailed;
     }
 
-    HostApplication* application = nullptr;
+    SampleApplication* application = nullptr;
     const std::vector<std::string> searchPaths = {std::string(BIM_SOURCE_DIR) + "/content/assets",
                                                   std::string(BIM_BINARY_DIR) + "/content"};
     pf::JniHelper::setApplicationFactory([&application, searchPaths] {
-        application = new HostApplication(searchPaths);
+        application = new SampleApplication(searchPaths);
         return application;
     });
     JNI_OnLoad(nullptr, nullptr);

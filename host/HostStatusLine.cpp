@@ -2,8 +2,10 @@
 
 #include "HostRunMonitor.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <ctime>
 #include <ostream>
 #include <vector>
 
@@ -51,6 +53,109 @@ bool sameBlock(const std::vector<std::string>& names, std::size_t a, std::size_t
 HostStatusLine::HostStatusLine(std::ostream& out, bool terminal, bool quiet)
     : m_out(out), m_terminal(terminal), m_quiet(quiet)
 {
+}
+
+void HostStatusLine::phase(const std::string& name)
+{
+    finishLiveLine();
+    if (m_quiet) return;
+    m_out << name << std::endl;
+}
+
+void HostStatusLine::loadingProgress(int progress, int expected)
+{
+    if (m_quiet) return;
+    const int percent = expected > 0 ? std::min(100, std::max(0, progress * 100 / expected)) : 100;
+    if (m_terminal) {
+        if (percent == m_lastPercent) return;
+        m_lastPercent = percent;
+        const int filled = percent * kBarWidth / 100;
+        m_liveLineShown = true;
+        m_out << format("\rloading %3d%% [", percent) << std::string(static_cast<std::size_t>(filled), '#')
+              << std::string(static_cast<std::size_t>(kBarWidth - filled), '.') << "] " << progress << "/" << expected
+              << "\x1b[K" << std::flush;
+        return;
+    }
+    // Quarters only: the worker's pace never changes the lines printed.
+    const int quarter = percent / 25;
+    for (int q = m_lastQuarter + 1; q <= quarter; ++q)
+        m_out << format("loading %d%%", q * 25) << '\n';
+    if (quarter > m_lastQuarter) m_out << std::flush;
+    m_lastQuarter = std::max(m_lastQuarter, quarter);
+}
+
+void HostStatusLine::loadingFinished()
+{
+    finishLiveLine();
+    m_lastPercent = -1;
+    m_lastQuarter = -1;
+}
+
+std::string HostStatusLine::reminders(const Session& s)
+{
+    if (s.reminderTimes.empty()) return "none";
+    auto local = [](long long at) {
+        const std::time_t when = static_cast<std::time_t>(at);
+        std::tm tm{};
+        localtime_r(&when, &tm);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &tm);
+        return std::string(text);
+    };
+    const auto [first, last] = std::minmax_element(s.reminderTimes.begin(), s.reminderTimes.end());
+    std::vector<std::string> ids;
+    for (const std::string& id : s.reminderIds)
+        if (!id.empty() && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    std::string campaigns;
+    for (const std::string& id : ids)
+        campaigns += (campaigns.empty() ? "" : ", ") + id;
+    return format("%zu scheduled, first %s, last %s local time; campaigns %s", s.reminderTimes.size(),
+                  local(*first).c_str(), local(*last).c_str(), campaigns.empty() ? "none" : campaigns.c_str());
+}
+
+void HostStatusLine::session(const Session& s)
+{
+    finishLiveLine();
+    auto joined = [](const std::vector<std::string>& names, const char* separator) {
+        std::string text;
+        for (const std::string& name : names)
+            text += (text.empty() ? "" : separator) + name;
+        return text.empty() ? std::string("none") : text;
+    };
+    // By kind, in the order first sent.
+    std::vector<std::pair<std::string, int>> kinds;
+    for (const std::string& name : s.unanswered) {
+        auto found = std::find_if(kinds.begin(), kinds.end(), [&](const auto& kind) { return kind.first == name; });
+        if (found == kinds.end()) {
+            kinds.emplace_back(name, 1);
+        } else {
+            ++found->second;
+        }
+    }
+    std::vector<std::string> counted;
+    for (const auto& kind : kinds)
+        counted.push_back(kind.second > 1 ? kind.first + " \u00d7 " + std::to_string(kind.second) : kind.first);
+    m_out << format("session over after %d run%s (seed %ld)\n", s.runs, s.runs == 1 ? "" : "s", s.seed)
+          << format("  trailer       %s\n", s.trailer ? "shown (first launch)" : "skipped")
+          << format("  events        %s; %d shared\n", joined(s.events, ", ").c_str(), s.shares)
+          << format("  music         %s\n", joined(s.themes, " > ").c_str())
+          << format("  effects       %d played\n", s.effects) << format("  reminders     %s\n", reminders(s).c_str())
+          << format("  java side     %zu messages unanswered: %s\n", s.unanswered.size(), joined(counted, ", ").c_str())
+          << std::flush;
+}
+
+void HostStatusLine::settlement(int coinsCredited, bool newBest, int playsAdded, int averageDistance)
+{
+    m_out << format("  settlement    %+d coins, %s, %+d play%s, average %d m\n", coinsCredited,
+                    newBest ? "a new best distance" : "no new best", playsAdded, playsAdded == 1 ? "" : "s",
+                    averageDistance)
+          << std::flush;
+}
+
+void HostStatusLine::totals(const char* label, int coins, int bones, int bestDistance, int plays)
+{
+    m_out << format("  %-13s coins %d, bones %d, best %d m, plays %d\n", label, coins, bones, bestDistance, plays)
+          << std::flush;
 }
 
 void HostStatusLine::loading(double fraction, int progress, int expected)
@@ -190,8 +295,9 @@ void HostStatusLine::summary(const Summary& s, const HostRunMonitor& monitor)
     for (int type : monitor.getTransitions())
         transitionNames.push_back(HostRunMonitor::transitionName(type));
     const std::string transitions = foldRepeats(transitionNames, ", ");
-    m_out << format("run over after %.1f s simulated: %s (seed %ld)\n", s.last.simulatedSeconds, s.endReason.c_str(),
-                    s.seed)
+    const std::string run = s.run > 0 ? format("run %d", s.run) : std::string("run");
+    m_out << format("%s over after %.1f s simulated: %s (seed %ld)\n", run.c_str(), s.last.simulatedSeconds,
+                    s.endReason.c_str(), s.seed)
           << format("  distance      %d m\n", s.last.distance)
           << format("  pickups       coins %d, bones %d, sausages %d, stars %d, boxes %d, items %d\n", s.coinsPicked,
                     s.bonesPicked, s.sausagesPicked, s.starsPicked, s.boxesPicked, s.itemsPicked)
@@ -199,7 +305,10 @@ void HostStatusLine::summary(const Summary& s, const HostRunMonitor& monitor)
                     environments.empty() ? "none" : environments.c_str())
           << format("  transitions   %zu run (%s)\n", monitor.getTransitions().size(),
                     transitions.empty() ? "none" : transitions.c_str())
-          << format("  autopilot     %d jumps, %d slides, %d super-state swipes\n", s.jumps, s.slides, s.swipes)
+          << format("  autopilot     %d jumps, %d slides, %d super-state swipes, %d pause%s\n", s.jumps, s.slides,
+                    s.swipes, s.pauses, s.pauses == 1 ? "" : "s")
+          << format("  revive        %d offered: %d continued for bones, %d closed, %d ran out\n", s.offers[0],
+                    s.offers[1], s.offers[2], s.offers[3])
           << format("  ticks         %ld simulated in %.2f s real time: %.1fx real time\n", s.last.ticks, s.realSeconds,
                     speed)
           << std::flush;

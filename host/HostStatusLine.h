@@ -25,6 +25,8 @@ public:
     };
 
     struct Summary {
+        // 1 for the session's first run; 0 leaves the number out.
+        int run = 0;
         Snapshot last;
         std::string endReason;
         int coinsPicked = 0;
@@ -36,6 +38,9 @@ public:
         int jumps = 0;
         int slides = 0;
         int swipes = 0;
+        int pauses = 0;
+        // Revive offers: shown, continued for bones, closed, run out.
+        int offers[4] = {0, 0, 0, 0};
         double realSeconds = 0.0;
         long seed = 0;
     };
@@ -43,6 +48,34 @@ public:
     static constexpr double kPlainLineEverySimulatedSeconds = 10.0;
 
     HostStatusLine(std::ostream& out, bool terminal, bool quiet);
+
+    // A phase of the session begins: "boot", "trailer", "home", "results".
+    void phase(const std::string& name);
+    // Ends a live line before an error line.
+    void interrupt() { finishLiveLine(); }
+    // The load's units so far against the container's real count: a bar on
+    // a terminal, else a line at each quarter.
+    void loadingProgress(int progress, int expected);
+    void loadingFinished();
+    // After the run's summary: what the session played and the save's totals.
+    struct Session {
+        int runs = 0;
+        long seed = 0;
+        bool trailer = false;
+        std::vector<std::string> events;
+        int shares = 0;
+        std::vector<std::string> themes;
+        int effects = 0;
+        // Reminders scheduled: epoch seconds and campaign ids.
+        std::vector<long long> reminderTimes;
+        std::vector<std::string> reminderIds;
+        // "channel.method" of the Java side's messages left unanswered.
+        std::vector<std::string> unanswered;
+    };
+    void session(const Session& session);
+    void totals(const char* label, int coins, int bones, int bestDistance, int plays);
+    // What the run's settlement changed in the save.
+    void settlement(int coinsCredited, bool newBest, int playsAdded, int averageDistance);
 
     void loading(double fraction, int progress, int expected);
     void loadingDone(int progress, double realSeconds);
@@ -62,12 +95,15 @@ public:
 
 private:
     void finishLiveLine();
+    static std::string reminders(const Session& session);
 
     std::ostream& m_out;
     bool m_terminal;
     bool m_quiet;
     bool m_liveLineShown = false;
     int m_lastBarWidth = -1;
+    int m_lastQuarter = -1;
+    int m_lastPercent = -1;
     double m_nextPlainLine = kPlainLineEverySimulatedSeconds;
     std::chrono::steady_clock::time_point m_lastDraw;
     long m_ticksAtLastRate = 0;

@@ -1,7 +1,8 @@
 // Linux host of the library: plays the role of the phone app.
 
 #include "HostOptions.h"
-#include "HostRun.h"
+#include "HostSampleRun.h"
+#include "HostSession.h"
 
 #include <cstdio>
 #include <iostream>
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
         std::cout << HostOptions::usage();
         return 0;
     }
-    HostRun run(options, std::cout, std::cerr, isatty(fileno(stdout)) != 0);
-    return run.run();
+    const bool terminal = isatty(fileno(stdout)) != 0;
+    if (!options.scene.empty()) return HostSampleRun(options, std::cout, std::cerr).run();
+    return HostSession(options, std::cout, std::cerr, terminal).run();
 }

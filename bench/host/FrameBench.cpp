@@ -1,6 +1,6 @@
-// The whole frame of `make run`: the host's scene as it builds it (the
-// sample content, seed 6, the autopilot playing), stepped a frame at a time
-// after the run has settled. Targets (release build): at least 3,000 times
+// The whole frame of `make run`: the game scene as the host's session plays
+// it (the app tree, seed 3, the returning player, the autopilot playing),
+// stepped a frame at a time after the run has settled. Targets (release build): at least 3,000 times
 // faster than real time, and no heap allocation in a steady frame. Also
 // printed: string compares per frame, allocations and compares of the scene
 // walk and of the autopilot alone, and the same run with every brick topped
@@ -9,12 +9,14 @@
 // a steady frame.
 
 #include "HostAutopilot.h"
-#include "HostGameLayer.h"
-#include "HostGameManager.h"
 #include "HostOptions.h"
-#include "HostRun.h"
-#include "HostWorld.h"
+#include "HostPickups.h"
+#include "HostSession.h"
 #include "StringCompareCount.h"
+
+#include "GameApplication.h"
+#include "core/GameManager.h"
+#include "core/World.h"
 
 #include "world/BackgroundInstance.h"
 #include "world/BackgroundManager.h"
@@ -42,6 +44,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <sstream>
@@ -97,7 +100,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr long kSeed = 6;
+// A first run that lasts: the returning player's run of this seed goes on
+// for over a minute of simulated time before the truck catches Bim.
+constexpr long kSeed = 3;
 // Past the countdown, the run start and the first bricks' one-time work.
 constexpr int kSettleFrames = 1200;
 // Coins added to each placed brick for the 300-object variant.
@@ -129,48 +134,71 @@ struct Session {
     HostOptions options;
     std::ostringstream out;
     std::ostringstream err;
-    std::unique_ptr<HostRun> run;
+    std::unique_ptr<HostSession> run;
     std::unique_ptr<TopUp> topUp;
+    std::string folder;
+    bool settled = false;
+
+    Session()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "bench-frame-XXXXXX").string();
+        if (mkdtemp(&pattern[0])) folder = pattern;
+    }
 
     ~Session()
     {
-        if (run) {
-            run->finish();
-            run.reset();
-        }
+        stop();
+        std::error_code ignored;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    }
+
+    void stop()
+    {
+        if (run) run.reset();
         if (topUp) vantelo_mzk::EnvironmentManager::removeListener(topUp.get());
         pf::test::resetAll();
+        // Every run starts from the returning player's sample save.
+        std::error_code ignored;
+        if (!folder.empty()) {
+            std::filesystem::remove_all(folder, ignored);
+            std::filesystem::create_directories(folder, ignored);
+        }
     }
 
     bool start()
     {
+        if (folder.empty()) return false;
         options.seed = kSeed;
         options.seedGiven = true;
         options.seconds = 24.0 * 3600.0;
         options.quiet = true;
-        run = std::make_unique<HostRun>(options, out, err, false);
+        options.runs = 1;
+        options.writableDir = folder;
+        // The reset drops the factory the library registered when loaded.
+        GameApplication::registerWithPlatform();
+        run = std::make_unique<HostSession>(options, out, err, false);
         if (!run->start()) return false;
         if (topUp) vantelo_mzk::EnvironmentManager::addListener(topUp.get());
-        for (int i = 0; i < kSettleFrames && run->frame(); ++i) {
-        }
+        settled = true;
+        for (int i = 0; i < kSettleFrames && settled; ++i)
+            settled = run->runFrame();
         return true;
     }
 
-    // A run that ended (the truck caught the hero) gives way to a fresh one.
+    // A run that ended (the truck caught the hero) gives way to a fresh one;
+    // false when the fresh one ends before it has settled, as it would again.
     bool restart()
     {
-        run->finish();
-        run.reset();
-        if (topUp) vantelo_mzk::EnvironmentManager::removeListener(topUp.get());
-        pf::test::resetAll();
-        return start();
+        stop();
+        return start() && run->getExitStatus() == HostSession::kExitOk && settled;
     }
+
+    static vantelo_mzk::World* world() { return vantelo_mzk::GameManager::sharedManager()->getWorld(); }
 
     int objects() const
     {
-        HostWorld* world = run->getLayer()->getWorld();
         int count = 0;
-        for (pf::Ref* brick : *world->getBricks())
+        for (pf::Ref* brick : *world()->getBricks())
             count += static_cast<int>(static_cast<vantelo_mzk::Brick*>(brick)->getObjects()->count());
         return count;
     }
@@ -197,7 +225,7 @@ struct Activity {
     float backgroundFilled = 0.0f;
     std::size_t decorations = 0;
 
-    static Activity of(HostWorld* world)
+    static Activity of(vantelo_mzk::World* world, const HostPickups* pickups)
     {
         Activity a;
         pf::ActionManager* actions = pf::Director::shared()->getActionManager();
@@ -219,9 +247,8 @@ struct Activity {
             for (pf::Ref* object : *brick->getObjects())
                 a.available += static_cast<vantelo_mzk::Object*>(object)->getIsAvailable() ? 1 : 0;
         }
-        HostGameManager* game = HostGameManager::shared();
-        a.picked = game->getCoinsPicked() + game->getBonesPicked() + game->getSausagesPicked() +
-                   game->getStarsPicked() + game->getBoxesPicked() + game->getItemsPicked();
+        a.picked = pickups->getCoins() + pickups->getBones() + pickups->getSausages() + pickups->getStars() +
+                   pickups->getBoxes() + pickups->getItems();
         a.transitions = vantelo_mzk::EnvironmentTransitionsManager::sharedManager()->getRequestedTransitions().size();
         return a;
     }
@@ -266,8 +293,8 @@ void runFrames(benchmark::State& state, int topUpPerBrick)
 {
     Session session;
     if (topUpPerBrick > 0) session.topUp = std::make_unique<TopUp>(topUpPerBrick);
-    if (!session.start()) {
-        state.SkipWithError(("the host did not start: " + session.err.str()).c_str());
+    if (!session.start() || !session.settled) {
+        state.SkipWithError(("the host's run did not start and settle: " + session.err.str()).c_str());
         return;
     }
     const double interval = pf::Director::shared()->getAnimationInterval();
@@ -284,15 +311,16 @@ void runFrames(benchmark::State& state, int topUpPerBrick)
     long nodes = 0;
     long nodeSamples = 0;
     for (auto _ : state) {
-        HostWorld* world = session.run->getLayer()->getWorld();
-        const Activity before = Activity::of(world);
+        vantelo_mzk::World* world = Session::world();
+        const HostPickups* pickups = session.run->getPickups();
+        const Activity before = Activity::of(world, pickups);
         const long postsBefore = posts;
         const long allocations = g_allocations.load(std::memory_order_relaxed);
         const long compares = stringCompareCount();
         g_trace.count = 0;
         g_trace.on = trace;
         const auto begin = Clock::now();
-        const bool stepped = session.run->frame();
+        const bool stepped = session.run->runFrame();
         const double frameSeconds = std::chrono::duration<double>(Clock::now() - begin).count();
         seconds += frameSeconds;
         g_trace.on = false;
@@ -302,7 +330,7 @@ void runFrames(benchmark::State& state, int topUpPerBrick)
             ++frames;
             frame.allocations += frameAllocations;
             frame.compares += frameCompares;
-            if (posts == postsBefore && before.steadyUntil(Activity::of(world))) {
+            if (posts == postsBefore && before.steadyUntil(Activity::of(world, pickups))) {
                 ++steadyFrames;
                 steadySeconds += frameSeconds;
                 steady.allocations += frameAllocations;
@@ -321,7 +349,7 @@ void runFrames(benchmark::State& state, int topUpPerBrick)
         }
         state.PauseTiming();
         if (!session.restart()) {
-            state.SkipWithError("the host did not restart");
+            state.SkipWithError("the host's next run did not start and settle");
             return;
         }
         state.ResumeTiming();

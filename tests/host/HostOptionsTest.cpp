@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -43,6 +44,22 @@ TEST(HostOptions, ParsesTheRunSettingsAndRefusesBadValues)
         {"bimhost", "--seconds", " 5"},
         {"bimhost", "--content", ""},
         {"bimhost", "--data", ""},
+        {"bimhost", "--writable", ""},
+        {"bimhost", "--trace", ""},
+        // Sample saves by name only: nothing that walks out of content/saves/.
+        {"bimhost", "--save", "../returning-player"},
+        {"bimhost", "--save", ""},
+        {"bimhost", "--runs", "0"},
+        {"bimhost", "--runs", "-1"},
+        {"bimhost", "--runs", "1.5"},
+        {"bimhost", "--runs", "two"},
+        // Local times that exist in the zone, written in full.
+        {"bimhost", "--start-time", "2026-12-31"},
+        {"bimhost", "--start-time", "2026-02-30 10:00"},
+        {"bimhost", "--start-time", "2026-12-31 24:00"},
+        {"bimhost", "--start-time", "2026-03-29 02:30"}, // skipped by the default zone's spring change
+        {"bimhost", "--time-zone", "Europe/Paris"},      // needs a zone database
+        {"bimhost", "--time-zone", "CET"},
     };
     for (const auto& argv : refused) {
         HostOptions options;
@@ -51,4 +68,35 @@ TEST(HostOptions, ParsesTheRunSettingsAndRefusesBadValues)
             << argv[1] << " '" << argv.back() << "'";
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(HostOptions, StartTimeIsReadAsLocalTimeInTheGivenZone)
+{
+    struct Case {
+        const char* time;
+        const char* zone;
+        std::time_t epoch;
+    };
+    const Case cases[] = {
+        {"2026-06-15 12:00", "UTC0", 1781524800},
+        {"2026-06-15 12:00", "CET-1CEST,M3.5.0,M10.5.0/3", 1781517600}, // summer: UTC+2
+        {"2026-12-31 23:58", "CET-1CEST,M3.5.0,M10.5.0/3", 1798757880}, // winter: UTC+1
+        {"2026-12-31 23:58", "EST5EDT,M3.2.0,M11.1.0", 1798779480},
+    };
+    for (const Case& c : cases) {
+        std::time_t epoch = 0;
+        EXPECT_TRUE(HostOptions::parseStartTime(c.time, c.zone, epoch)) << c.time << " " << c.zone;
+        EXPECT_EQ(epoch, c.epoch) << c.time << " " << c.zone;
+    }
+    const char* argv[] = {"bimhost", "--start-time", "2026-12-31 23:58", "--time-zone", "UTC0", "--runs",
+                          "3",       "--save",       "tutorial-done",    "--writable",  "/w",   "--new-player"};
+    HostOptions options;
+    std::string error;
+    ASSERT_TRUE(options.parse(static_cast<int>(std::size(argv)), argv, error)) << error;
+    EXPECT_EQ(options.startTime, "2026-12-31 23:58");
+    EXPECT_EQ(options.timeZone, "UTC0");
+    EXPECT_EQ(options.runs, 3);
+    EXPECT_EQ(options.saveName, "tutorial-done");
+    EXPECT_EQ(options.writableDir, "/w");
+    EXPECT_TRUE(options.newPlayer);
 }

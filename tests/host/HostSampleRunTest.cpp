@@ -3,7 +3,6 @@
 // through touches, the same lines every session.
 
 #include "HostOptions.h"
-#include "HostRun.h"
 #include "HostSampleRun.h"
 
 #include "pf/test/Harness.h"
@@ -30,7 +29,7 @@ Session runScene(const char* scene)
     EXPECT_TRUE(options.parse(static_cast<int>(std::size(argv)), argv, error)) << error;
     std::ostringstream out;
     std::ostringstream err;
-    HostRun run(options, out, err, false);
+    HostSampleRun run(options, out, err);
     const int exit = run.run();
     return Session{exit, out.str(), err.str()};
 }

@@ -64,5 +64,5 @@ TEST(HostStatusLine, ALongSummaryLineIsNeverCut)
     std::size_t lines = 0;
     for (char c : text)
         lines += c == '\n' ? 1 : 0;
-    EXPECT_EQ(lines, 7u) << text;
+    EXPECT_EQ(lines, 8u) << text;
 }

@@ -232,7 +232,7 @@ void RankingView::hideLoadIndicator()
 void RankingView::closePopup()
 {
     hideLoadIndicator();
-    BCloudConnector::sharedConnector()->setCanShowConflictPopup(true);
+    if (BCloudConnector* cloud = BCloudConnector::sharedConnector()) cloud->setCanShowConflictPopup(true);
     kz::KZPopup::closePopup();
 }
 

@@ -15,6 +15,8 @@ struct Script {
     std::deque<long> shared;
     std::deque<long> lrand48;
     std::deque<int> rand;
+    bool sessionSeeded = false;
+    long sessionSeed = 0;
 };
 
 Script& script()
@@ -29,6 +31,15 @@ template <class T> bool take(std::deque<T>& queue, long& value)
     value = static_cast<long>(queue.front());
     queue.pop_front();
     return true;
+}
+
+long mixed(long seed)
+{
+    Script& s = script();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (!s.sessionSeeded) return seed;
+    // Odd multiplier: distinct session seeds never cancel out for one library seed.
+    return seed ^ static_cast<long>(static_cast<unsigned long>(s.sessionSeed) * 0x9E3779B97F4A7C15ull);
 }
 
 void registerReset()
@@ -53,7 +64,7 @@ long lrand48()
 
 void srand48(long seed)
 {
-    ::srand48(seed);
+    ::srand48(mixed(seed));
 }
 
 int rand()
@@ -69,7 +80,7 @@ int rand()
 
 void srand(unsigned int seed)
 {
-    std::srand(seed);
+    std::srand(static_cast<unsigned int>(mixed(static_cast<long>(seed))));
 }
 
 } // namespace sys
@@ -107,10 +118,25 @@ std::size_t Rng::pending()
     return s.shared.size() + s.lrand48.size() + s.rand.size();
 }
 
+void Rng::setSessionSeed(long seed)
+{
+    registerReset();
+    {
+        Script& s = pf::script();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.sessionSeeded = true;
+        s.sessionSeed = seed;
+    }
+    sys::srand48(0);
+    sys::srand(0);
+}
+
 void Rng::reset()
 {
     Script& s = pf::script();
     std::lock_guard<std::mutex> lock(s.mutex);
+    s.sessionSeeded = false;
+    s.sessionSeed = 0;
     s.shared.clear();
     s.lrand48.clear();
     s.rand.clear();

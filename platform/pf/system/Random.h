@@ -29,6 +29,10 @@ public:
     static void scriptRand(std::vector<int> values);
     // Scripted values not drawn yet, over all three scripts.
     static std::size_t pending();
+    // Mixed into every later srand48/srand seed, and seeds both generators
+    // now: one number then decides a whole session's draws, so sessions
+    // differ by it and repeat for it.
+    static void setSessionSeed(long seed);
     static void reset();
 };
 

@@ -40,3 +40,30 @@ TEST(Random, ScriptedDrawsComeFirstThenTheRealGenerator)
     pf::test::resetAll();
     EXPECT_EQ(pf::test::Rng::pending(), 0u);
 }
+
+TEST(Random, SessionSeedTurnsEveryLibrarySeedIntoAPerSessionStream)
+{
+    auto drawsAfter = [](long librarySeed) {
+        pf::sys::srand48(librarySeed);
+        pf::sys::srand(static_cast<unsigned int>(librarySeed));
+        return std::vector<long>{pf::sys::lrand48(), pf::sys::lrand48(), pf::sys::rand()};
+    };
+    const std::vector<long> plain = drawsAfter(1000);
+
+    pf::test::Rng::setSessionSeed(7);
+    const std::vector<long> session7 = drawsAfter(1000);
+    EXPECT_EQ(drawsAfter(1000), session7) << "the same session and library seed repeat";
+    EXPECT_NE(session7, plain);
+    pf::test::Rng::setSessionSeed(8);
+    EXPECT_NE(drawsAfter(1000), session7) << "another session seed, another stream";
+
+    // Seeding the session also seeds both generators, so a library that never
+    // seeds still follows the session.
+    pf::test::Rng::setSessionSeed(7);
+    const long first = pf::sys::lrand48();
+    pf::test::Rng::setSessionSeed(7);
+    EXPECT_EQ(pf::sys::lrand48(), first);
+
+    pf::test::resetAll();
+    EXPECT_EQ(drawsAfter(1000), plain) << "the reset drops the session seed";
+}

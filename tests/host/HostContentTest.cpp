@@ -1,6 +1,8 @@
-#include "HostRun.h"
-
+// The checks before the library starts: a missing or damaged app tree,
+// container, sprite sheet or image is one line naming the file and what is
+// wrong, and exit status 1, with nothing started.
 #include "HostOptions.h"
+#include "HostSession.h"
 
 #include "ContainerPacker.h"
 #include "support/TempDir.h"
@@ -21,17 +23,15 @@ struct RunResult {
     int exit;
     std::string out;
     std::string err;
-    int distance;
-    long ticks;
 };
 
 RunResult runHost(HostOptions options)
 {
     std::ostringstream out;
     std::ostringstream err;
-    HostRun run(options, out, err, false);
-    const int exit = run.run();
-    return RunResult{exit, out.str(), err.str(), run.getDistance(), run.getTicks()};
+    HostSession session(options, out, err, false);
+    const int exit = session.run();
+    return RunResult{exit, out.str(), err.str()};
 }
 
 HostOptions shortRun(long seed, double seconds)
@@ -44,18 +44,6 @@ HostOptions shortRun(long seed, double seconds)
     return options;
 }
 
-// The summary without the line that measures real time.
-std::string deterministicPart(const std::string& summary)
-{
-    std::istringstream in(summary);
-    std::string line;
-    std::string kept;
-    while (std::getline(in, line)) {
-        if (line.rfind("  ticks", 0) != 0) kept += line + "\n";
-    }
-    return kept;
-}
-
 void writeFile(const std::string& path, const std::vector<unsigned char>& bytes)
 {
     std::ofstream(path, std::ios::binary)
@@ -64,34 +52,7 @@ void writeFile(const std::string& path, const std::vector<unsigned char>& bytes)
 
 } // namespace
 
-TEST(HostRun, ShortSeededRunCoversDistanceAndExitsZero)
-{
-    const RunResult result = runHost(shortRun(42, 12.0));
-    EXPECT_EQ(result.exit, 0) << result.err;
-    EXPECT_TRUE(result.err.empty()) << result.err;
-    EXPECT_GT(result.distance, 0);
-    // One fixed tick per 1/60 s frame, give or take the engine's smoothing.
-    EXPECT_NEAR(static_cast<double>(result.ticks), 12.0 * 60.0, 12.0 * 60.0 * 0.05);
-    EXPECT_NE(result.out.find("  distance      " + std::to_string(result.distance) + " m"), std::string::npos)
-        << result.out;
-    EXPECT_NE(result.out.find("(seed 42)"), std::string::npos) << result.out;
-}
-
-TEST(HostRun, SameSeedPlaysTheSameRun)
-{
-    // Long enough for the countdown, the chase and a vehicle or two.
-    const RunResult first = runHost(shortRun(6, 25.0));
-    pf::test::resetAll();
-    const RunResult second = runHost(shortRun(6, 25.0));
-    ASSERT_EQ(first.exit, 0) << first.err;
-    ASSERT_EQ(second.exit, 0) << second.err;
-    EXPECT_GT(first.distance, 100);
-    EXPECT_EQ(first.ticks, second.ticks);
-    EXPECT_EQ(first.distance, second.distance);
-    EXPECT_EQ(deterministicPart(first.out), deterministicPart(second.out));
-}
-
-TEST(HostRun, MissingOrDamagedContentIsOneClearLineAndExitOne)
+TEST(HostContent, MissingOrDamagedContentIsOneClearLineAndExitOne)
 {
     bimtest::TempDir dir;
     const std::string missing = dir.file("nothing_here");
@@ -120,7 +81,7 @@ TEST(HostRun, MissingOrDamagedContentIsOneClearLineAndExitOne)
             << error;
         writeFile(badJson, bytes);
     }
-    std::filesystem::create_directories(dir.path() / "no_assets");
+    std::filesystem::create_directories(dir.path() / "no_data");
 
     struct Case {
         const char* what;
@@ -136,9 +97,8 @@ TEST(HostRun, MissingOrDamagedContentIsOneClearLineAndExitOne)
         {"unreadable index", "", garbage, garbage, "index is unreadable"},
         {"container without environments", "", partial, partial, "holds no environments.json"},
         {"environments that do not parse", "", badJson, badJson, "environments.json does not parse"},
-        {"missing content folder", missing, "", missing, "not found"},
-        {"content folder without assets", dir.file("no_assets"), "", dir.file("no_assets") + "/assets",
-         "no assets/ folder"},
+        {"missing app tree", missing, "", missing, "not found"},
+        {"app tree without data/", dir.file("no_data"), "", dir.file("no_data") + "/data", "no data/ folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -156,9 +116,9 @@ TEST(HostRun, MissingOrDamagedContentIsOneClearLineAndExitOne)
     }
 }
 
-TEST(HostRun, ADamagedSheetOrImageOfTheRunIsOneClearLineAndExitOne)
+TEST(HostContent, ADamagedSheetOrImageOfTheRunIsOneClearLineAndExitOne)
 {
-    // Each case is the sample content with one file of the run's artwork
+    // Each case is the built app tree with one file of the run's artwork
     // removed, emptied or damaged; the rest stays whole.
     enum Damage { kRemove, kEmpty, kGarbage, kCut };
     struct Case {
@@ -176,11 +136,11 @@ TEST(HostRun, ADamagedSheetOrImageOfTheRunIsOneClearLineAndExitOne)
         {"particle image removed", "particles/coin.png", kRemove, "not found"},
         {"truck arrival sheet image cut short", "truck_in.png", kCut, "not a readable PNG or JPEG image"},
     };
-    const std::filesystem::path sample = std::filesystem::path(bimtest::sourceDir()) / "content" / "assets";
+    const std::filesystem::path sample = std::filesystem::path(bimtest::binaryDir()) / "app";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         bimtest::TempDir dir;
-        const std::filesystem::path assets = dir.path() / "assets";
+        const std::filesystem::path assets = dir.path() / "app";
         std::filesystem::copy(sample, assets, std::filesystem::copy_options::recursive);
         const std::filesystem::path target = assets / c.file;
         const auto size = std::filesystem::file_size(target);
@@ -199,7 +159,7 @@ TEST(HostRun, ADamagedSheetOrImageOfTheRunIsOneClearLineAndExitOne)
             break;
         }
         HostOptions options = shortRun(6, 1.0);
-        options.contentDir = dir.path().string();
+        options.contentDir = assets.string();
         const RunResult result = runHost(options);
         EXPECT_EQ(result.exit, 1);
         EXPECT_TRUE(result.out.empty()) << result.out;
@@ -208,25 +168,5 @@ TEST(HostRun, ADamagedSheetOrImageOfTheRunIsOneClearLineAndExitOne)
         EXPECT_EQ(result.err.rfind("bimhost: " + target.string() + ": ", 0), 0u) << result.err;
         EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
         pf::test::resetAll();
-    }
-}
-
-// A few seeded runs over the sample content go through every scripted
-// transition the autopilot can reach (release and death need a revive offer).
-TEST(HostRun, SampleRunsCrossEveryVehicleAndTheClouds)
-{
-    std::string transitions;
-    for (long seed : {1L, 2L, 3L}) {
-        pf::test::resetAll();
-        const RunResult result = runHost(shortRun(seed, 120.0));
-        ASSERT_EQ(result.exit, 0) << result.err;
-        const std::size_t line = result.out.find("  transitions");
-        ASSERT_NE(line, std::string::npos) << result.out;
-        transitions += result.out.substr(line, result.out.find('\n', line) - line) + "\n";
-    }
-    for (const char* name : {"run start", "into the car", "out of the car", "into the plane", "out of the plane",
-                             "into the submarine", "out of the submarine", "into the clouds", "out of the clouds",
-                             "truck catch"}) {
-        EXPECT_NE(transitions.find(name), std::string::npos) << name << " missing from\n" << transitions;
     }
 }

@@ -1,0 +1,848 @@
+#include "HostSession.h"
+
+#include "HostAutopilot.h"
+#include "HostContent.h"
+#include "HostJavaSide.h"
+#include "HostNetwork.h"
+#include "HostOptions.h"
+#include "HostPickups.h"
+
+#include "BGameManager.h"
+#include "BGameSaveDocument.h"
+#include "HUD/HUDDefault.h"
+#include "HUD/HUDFtu.h"
+#include "HUD/HUDPermanent.h"
+#include "HUD/PauseButton.h"
+#include "Scenes/PauseMenu/PauseMenu.h"
+#include "Scenes/Popup/SecondChance/SecondChancePopup.h"
+#include "Scenes/Popup/SecondChance/SecondChancePopupReleaseButton.h"
+#include "Scenes/BootScene/BootScene.h"
+#include "Scenes/GameScene/GameLayer.h"
+#include "Scenes/HomeScene/PlayButton.h"
+#include "Scenes/LoadingScene/LaunchLoadScene.h"
+#include "Scenes/EventScene/EventLayer.h"
+#include "pf/nodes/Menu.h"
+#include "pf/nodes/MenuItemImage.h"
+#include "pf/nodes/ControlButton.h"
+#include "Scenes/EventScene/EventScene.h"
+#include "Scenes/ResultsScene/ResultsLayer.h"
+#include "Scenes/ResultsScene/ResultsScene.h"
+#include "Scenes/TrailerScene/TrailerScene.h"
+#include "core/GameManager.h"
+#include "core/World.h"
+#include "player/Player.h"
+#include "world/Environment.h"
+#include "world/EnvironmentManager.h"
+#include "world/ModelsLoader.h"
+#include "world/Brick.h"
+
+#include "KZSecureJSONDocument.h"
+#include "initializer/KZInitializer.h"
+#include "network/KZHTTPClient.h"
+
+#include "pf/audio/AudioEngine.h"
+#include "pf/base/AutoreleasePool.h"
+#include "pf/jni/JniEntryPoints.h"
+#include "pf/platform/FileUtils.h"
+#include "pf/scene/Application.h"
+#include "pf/scene/Director.h"
+#include "pf/scene/GLView.h"
+#include "pf/scene/Scene.h"
+#include "pf/scene/TransitionFade.h"
+#include "pf/system/Clock.h"
+#include "pf/system/Random.h"
+#include "pf/test/Harness.h"
+
+#include <json/json.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <iterator>
+#include <ostream>
+#include <system_error>
+#include <thread>
+
+using vantelo_mzk::GameManager;
+
+namespace {
+
+using WallClock = std::chrono::steady_clock;
+
+double secondsSince(WallClock::time_point start)
+{
+    return std::chrono::duration<double>(WallClock::now() - start).count();
+}
+
+// The device's GPU: the launch step picks the asset tier from it.
+constexpr int kMaxTextureSize = 2048;
+// The monotonic clock's reading at power-on; any fixed value repeats.
+constexpr std::int64_t kMonotonicStartMs = 1000000;
+
+PlayButton* findPlayButton(pf::Node* node)
+{
+    if (!node) return nullptr;
+    if (auto* button = dynamic_cast<PlayButton*>(node)) return button;
+    for (pf::Node* child : node->getChildren())
+        if (PlayButton* found = findPlayButton(child)) return found;
+    return nullptr;
+}
+
+bool visibleOnScreen(pf::Node* node)
+{
+    for (; node; node = node->getParent())
+        if (!node->isVisible()) return false;
+    return true;
+}
+
+GameLayer* gameLayer()
+{
+    pf::Scene* scene = pf::Director::shared()->getRunningScene();
+    if (!scene) return nullptr;
+    for (pf::Node* child : scene->getChildren())
+        if (auto* layer = dynamic_cast<GameLayer*>(child)) return layer;
+    return nullptr;
+}
+
+// What a player reads off the screen: a popup over the run, the countdown,
+// else the hero's state.
+std::string stateText(GameManager* game, vantelo_mzk::Player* player)
+{
+    if (!game) return "-";
+    GameLayer* layer = gameLayer();
+    if (layer && dynamic_cast<SecondChancePopup*>(layer->getChildByTag(GameLayer::kTagSecondChance)))
+        return "revive offer";
+    if (pf::Scene* scene = pf::Director::shared()->getRunningScene()) {
+        for (pf::Node* child : scene->getChildren())
+            if (dynamic_cast<PauseMenu*>(child)) return "paused";
+    }
+    HUDDefault* hud = layer ? layer->getDefaultHud() : nullptr;
+    if (hud && hud->getCountdownNumber() > 0) return "countdown " + std::to_string(hud->getCountdownNumber());
+    if (!game->getGameRunning() && hud && !hud->hasSaidGo()) return "waiting";
+    std::string text;
+    switch (game->getSpecialState()) {
+    case GameManager::kSpecialStateOnFoot:
+        text = "on foot";
+        break;
+    case GameManager::kSpecialStateCar:
+        text = "car";
+        break;
+    case GameManager::kSpecialStatePlane:
+        text = "plane";
+        break;
+    case GameManager::kSpecialStateSubmarine:
+        text = "submarine";
+        break;
+    case GameManager::kSpecialStateCatched:
+        text = "caught";
+        break;
+    case GameManager::kSpecialStateEnded:
+        text = "dead";
+        break;
+    case GameManager::kSpecialStateMushroom:
+        text = "mushroom";
+        break;
+    default:
+        text = "vehicle";
+        break;
+    }
+    if (player && player->isUber()) text += ", super";
+    return text;
+}
+
+int intOf(const Json::Value& object, const char* key)
+{
+    const Json::Value& value = object.isObject() ? object[key] : Json::Value::nullSingleton();
+    return value.isInt() ? value.asInt() : 0;
+}
+
+} // namespace
+
+HostSession::HostSession(const HostOptions& options, std::ostream& out, std::ostream& err, bool outIsTerminal)
+    : m_options(options), m_out(out), m_err(err), m_terminal(outIsTerminal)
+{
+}
+
+HostSession::~HostSession()
+{
+    if (m_pickups) m_pickups->release();
+    // The server outlives whatever the client still has out.
+    if (m_network) kz::KZHTTPClient::getInstance().waitUntilNoTransferInFlight(kWallLimit);
+}
+
+int HostSession::run()
+{
+    const int status = play();
+    m_out.flush();
+    m_err.flush();
+    // The phone's process just ends; here the library is taken down in its
+    // own order, unless a load or a transfer is still running on its thread.
+    m_autopilot.reset();
+    if (m_pickups) {
+        m_pickups->release();
+        m_pickups = nullptr;
+    }
+    if (LaunchLoadScene::getLoadsInFlight() != 0 ||
+        !kz::KZHTTPClient::getInstance().waitUntilNoTransferInFlight(kWallLimit))
+        std::_Exit(status);
+    pf::test::resetAll();
+    m_network.reset();
+    if (!m_temporaryFolder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_temporaryFolder, ignored);
+    }
+    return status;
+}
+
+int HostSession::play()
+{
+    if (!start()) return m_exitStatus;
+    for (;;) {
+        if (!playRun()) return m_exitStatus;
+        if (m_run >= m_options.runs) break;
+        if (!leaveResults() || !home()) return m_exitStatus;
+    }
+    return finish();
+}
+
+bool HostSession::start()
+{
+    m_start = WallClock::now();
+    return prepare() && bootToGame() && home();
+}
+
+bool HostSession::fail(const std::string& line)
+{
+    if (m_status) m_status->interrupt();
+    m_err << "bimhost: " << line << std::endl;
+    m_exitStatus = kExitFailure;
+    return false;
+}
+
+void HostSession::phase(const std::string& name)
+{
+    if (m_phase == name) return;
+    m_phase = name;
+    m_status->phase(name);
+}
+
+bool HostSession::prepare()
+{
+    m_seed = m_options.seedGiven ? m_options.seed : static_cast<long>(std::time(nullptr));
+    m_choices.seed(static_cast<std::mt19937::result_type>(m_seed));
+    HostContent content(m_options);
+    std::string error;
+    if (!content.check(error)) {
+        m_err << "bimhost: " << error << std::endl;
+        m_exitStatus = kExitFailure;
+        return false;
+    }
+    m_expectedUnits = content.expectedLoadUnits();
+    m_status = std::make_unique<HostStatusLine>(m_out, m_terminal && !m_options.quiet, m_options.quiet);
+
+    std::string writable;
+    if (!prepareWritable(writable)) return false;
+
+    // The phone's storage and its installed files.
+    pf::FileUtils* files = pf::FileUtils::shared();
+    files->setResourceRoot(content.getContentDir());
+    files->setWritablePath(writable + "/");
+    // Its clock, moved by simulated frames only, and one seed for every draw.
+    // The phone's zone: the library's local times follow it.
+    setenv("TZ", m_options.timeZone.c_str(), 1);
+    tzset();
+    std::time_t start = 0;
+    HostOptions::parseStartTime(m_options.startTime, m_options.timeZone, start);
+    pf::test::Clock::set(start);
+    pf::test::Clock::setMonotonicMs(kMonotonicStartMs);
+    pf::test::Rng::setSessionSeed(m_seed);
+    // Its screen, GPU and language, then its Java side.
+    pf::GLView::shared()->setMaxTextureSize(kMaxTextureSize);
+    pf::Application::setLanguage("en");
+    m_network = std::make_unique<HostNetwork>();
+    std::string why;
+    if (!m_network->start(why)) return fail(why);
+    m_javaSide = std::make_unique<HostJavaSide>();
+    m_javaSide->setConnected(true);
+    m_pickups = new HostPickups();
+    if (!m_options.traceFile.empty()) {
+        m_trace.open(m_options.traceFile);
+        if (!m_trace) return fail(m_options.traceFile + ": the trace file cannot be written");
+    }
+
+    if (m_options.killAtSave > 0) {
+        const long at = m_options.killAtSave;
+        kz::KZSecureJSONDocument::setBeforeRenameHookForTesting([at](const std::string&) {
+            static long writes = 0;
+            if (++writes == at) std::raise(SIGKILL);
+            return true;
+        });
+    }
+
+    phase("boot");
+    JNI_OnLoad(nullptr, nullptr);
+    Java_org_bimhophop_engine_EngineRenderer_nativeInit(nullptr, nullptr, m_options.windowWidth,
+                                                        m_options.windowHeight);
+    if (!pf::Director::shared()->getRunningScene())
+        return fail("the library made no application on the first surface (no application factory)");
+    m_interval = pf::Director::shared()->getAnimationInterval();
+    return true;
+}
+
+bool HostSession::prepareWritable(std::string& folder)
+{
+    std::error_code failed;
+    if (m_options.newPlayer && m_options.writableDir.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path(failed) / "bimhost-new-player-XXXXXX").string();
+        if (failed || !mkdtemp(&pattern[0])) return fail("no temporary folder for the new player can be made");
+        m_temporaryFolder = folder = pattern;
+        return true;
+    }
+    folder = m_options.writableDir.empty() ? HostOptions::defaultWritableDir() : m_options.writableDir;
+    std::filesystem::create_directories(folder, failed);
+    if (failed || !std::filesystem::is_directory(folder))
+        return fail(folder + ": the writable folder cannot be made: " +
+                    (failed ? failed.message() : std::string("not a folder")));
+    const std::string savePath = folder + "/" + BGameSaveDocument::kDataDocumentFilename;
+    if (std::filesystem::exists(savePath, failed)) {
+        if (m_options.newPlayer) {
+            m_exitStatus = kExitUsage;
+            m_err << "bimhost: --new-player: " << folder << " already holds a save" << std::endl
+                  << HostOptions::usage();
+            return false;
+        }
+        return true;
+    }
+    if (m_options.newPlayer) return true;
+
+    // The sample save, signed as the game signs its own, before the library starts.
+    const std::string samplePath = HostOptions::savesDir() + "/" + m_options.saveName + ".json";
+    std::ifstream in(samplePath, std::ios::binary);
+    if (!in) {
+        m_exitStatus = kExitUsage;
+        m_err << "bimhost: --save: no sample save " << samplePath << std::endl << HostOptions::usage();
+        return false;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Json::Value root;
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string why;
+    bool parsed = false;
+    try {
+        parsed = reader->parse(text.data(), text.data() + text.size(), &root, &why) && root.isObject();
+    } catch (const std::exception&) {
+        parsed = false;
+    }
+    if (!parsed) return fail(samplePath + ": damaged: not a JSON object" + (why.empty() ? "" : ": " + why));
+    kz::KZSecureJSONDocument document(BGameSaveDocument::kDataDocumentFilename, folder + "/",
+                                      BGameSaveDocument::kDataDocumentHashkey);
+    document.setIsDataSavedAsBinary(true);
+    document.setDocument(root);
+    if (!document.save()) return fail(savePath + ": the sample save cannot be written");
+    return true;
+}
+
+HostSession::Screen HostSession::screen() const
+{
+    pf::Scene* scene = pf::Director::shared()->getRunningScene();
+    if (!scene) return Screen::kNone;
+    if (dynamic_cast<pf::TransitionFade*>(scene)) return Screen::kTransition;
+    if (dynamic_cast<ResultsScene*>(scene)) return Screen::kResults;
+    if (dynamic_cast<EventScene*>(scene)) return Screen::kEvent;
+    for (pf::Node* child : scene->getChildren()) {
+        if (dynamic_cast<BootScene*>(child)) return Screen::kBoot;
+        if (dynamic_cast<LaunchLoadScene*>(child)) return Screen::kLoading;
+        if (dynamic_cast<TrailerScene*>(child)) return Screen::kTrailer;
+        if (dynamic_cast<GameLayer*>(child)) return Screen::kGame;
+    }
+    return Screen::kNone;
+}
+
+bool HostSession::frame()
+{
+    // Replies land on the same frame every session: no frame starts while
+    // a transfer to the scripted server is out.
+    if (!kz::KZHTTPClient::getInstance().waitUntilNoTransferInFlight(kWallLimit))
+        return fail("a transfer to the scripted server was still in flight after 30 s");
+    if (m_options.killAtFrame > 0 && m_frames + 1 == m_options.killAtFrame) {
+        m_out.flush();
+        std::raise(SIGKILL);
+    }
+    Java_org_bimhophop_engine_EngineRenderer_nativeRender(nullptr, nullptr);
+    ++m_frames;
+    m_simulated += m_interval;
+    pf::test::Clock::advance(m_interval);
+    m_javaSide->afterFrame(m_simulated);
+    readAudio();
+    return waitForLoads();
+}
+
+bool HostSession::waitForLoads()
+{
+    if (LaunchLoadScene::getLoadsInFlight() == 0) return true;
+    // The next frame waits for the whole load: the scene then sees it done
+    // on the same frame every time, whatever the worker's pace.
+    m_phase = "loading";
+    const auto start = WallClock::now();
+    while (LaunchLoadScene::getLoadsInFlight() > 0) {
+        m_status->loadingProgress(vantelo_mzk::ModelsLoader::getProgress(), m_expectedUnits);
+        if (secondsSince(start) > kWallLimit)
+            return fail("the level data never finished loading (" +
+                        std::to_string(vantelo_mzk::ModelsLoader::getProgress()) + " of " +
+                        std::to_string(m_expectedUnits) + " units after 30 s)");
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    m_status->loadingProgress(vantelo_mzk::ModelsLoader::getProgress(), m_expectedUnits);
+    m_status->loadingFinished();
+    return true;
+}
+
+bool HostSession::stepUntil(const std::function<bool()>& done, double limit)
+{
+    const double until = m_simulated + limit;
+    while (!done()) {
+        if (m_simulated >= until) return false;
+        if (!frame()) return false;
+    }
+    return true;
+}
+
+void HostSession::readAudio()
+{
+    pf::AudioEngine* audio = pf::AudioEngine::shared();
+    const std::vector<pf::AudioEngine::Call> calls = audio->calls();
+    if (calls.empty()) return;
+    for (const pf::AudioEngine::Call& call : calls) {
+        if (call.op == "playEffect") {
+            ++m_effects;
+        } else if (call.op == "playBackgroundMusic") {
+            if (m_themes.empty() || m_themes.back() != call.name) m_themes.push_back(call.name);
+        }
+    }
+    // Read once: the log is bounded, and the session counts it all.
+    audio->clearCalls();
+}
+
+bool HostSession::bootToGame()
+{
+    const bool loading = stepUntil(
+        [this] {
+            const Screen now = screen();
+            return now == Screen::kLoading || now == Screen::kTrailer || now == Screen::kGame;
+        },
+        kBootLimit);
+    if (m_exitStatus != kExitOk) return false;
+    if (!loading) {
+        if (!kz::KZInitializer::getIsFrameworkInitialized())
+            return fail("the framework never started: no device facts or network status reached it in 30 s");
+        return fail("the boot scene never handed over to the loading scene in 30 s");
+    }
+    const bool loaded = stepUntil(
+        [this] {
+            const Screen now = screen();
+            return now == Screen::kTrailer || now == Screen::kGame;
+        },
+        kLoadedLimit + kBootLimit);
+    if (m_exitStatus != kExitOk) return false;
+    if (!loaded) return fail("the loading scene never handed over to the trailer or the game");
+
+    if (screen() == Screen::kTrailer) {
+        m_sawTrailer = true;
+        phase("trailer");
+        if (!stepUntil([this] { return screen() == Screen::kGame; }, kTrailerLimit)) {
+            if (m_exitStatus != kExitOk) return false;
+            return fail(m_javaSide->getVideosPlayed() == 0 ? "the trailer never ended: it played no video"
+                                                           : "the trailer never ended after its video");
+        }
+    }
+    return true;
+}
+
+bool HostSession::home()
+{
+    PlayButton* play = nullptr;
+    const bool found = stepUntil(
+        [this, &play] {
+            if (screen() != Screen::kGame) return false;
+            play = findPlayButton(pf::Director::shared()->getRunningScene());
+            return play && visibleOnScreen(play) && play->isRunning();
+        },
+        kHomeLimit);
+    if (m_exitStatus != kExitOk) return false;
+    if (!found) return fail("the home overlay cannot be read: no play area on the game scene");
+    phase("home");
+    m_runBefore = readTotals();
+    if (m_run == 0) m_before = m_runBefore;
+    ++m_run;
+    m_pickups->clear();
+    m_monitor = std::make_unique<HostRunMonitor>();
+    m_runFrames = 0;
+    m_started = false;
+    m_pastLimit = false;
+    m_lettingGo = false;
+    m_runOver = false;
+    m_pauses = 0;
+    for (int& count : m_offers)
+        count = 0;
+    m_offerSeen = nullptr;
+    m_offerAnswerAt = -1.0;
+    m_endReason = "the run ended";
+    m_snapshot = HostStatusLine::Snapshot();
+
+    // Tap the middle of the play area, as a finger would.
+    const pf::Size size = play->getContentSize();
+    const pf::Point centre = play->convertToWorldSpace(pf::Point(size.width / 2, size.height / 2));
+    tap(centre.x, centre.y);
+    m_tapAt = m_simulated;
+    // A pause somewhere in the run's first part, if it is long enough for one.
+    m_resumeAt = -1.0;
+    m_pauseAt = -1.0;
+    if (m_options.seconds > 2.0 * kPauseEarliest) {
+        std::uniform_real_distribution<double> when(kPauseEarliest, m_options.seconds - kPauseEarliest);
+        m_pauseAt = m_tapAt + when(m_choices);
+    }
+    m_autopilot = std::make_unique<HostAutopilot>(static_cast<float>(m_options.windowWidth),
+                                                  static_cast<float>(m_options.windowHeight));
+    return true;
+}
+
+void HostSession::answerReviveOffer(bool beforeLimit)
+{
+    GameLayer* layer = gameLayer();
+    auto* offer = layer ? dynamic_cast<SecondChancePopup*>(layer->getChildByTag(GameLayer::kTagSecondChance)) : nullptr;
+    if (!offer) {
+        m_offerSeen = nullptr;
+        return;
+    }
+    enum { kShown, kContinued, kClosed, kRanOut };
+    if (offer != m_offerSeen) {
+        m_offerSeen = offer;
+        ++m_offers[kShown];
+        std::uniform_int_distribution<int> choice(kContinued, kRanOut);
+        m_offerChoice = beforeLimit ? choice(m_choices) : kRanOut;
+        // A moment to read it, as a player would.
+        m_offerAnswerAt = m_simulated + 1.0;
+        if (m_offerChoice == kRanOut) {
+            ++m_offers[kRanOut];
+            m_offerAnswerAt = -1.0;
+        }
+        return;
+    }
+    if (m_offerAnswerAt < 0.0 || m_simulated < m_offerAnswerAt) return;
+    m_offerAnswerAt = -1.0;
+    if (m_offerChoice == kClosed && tapNode(offer->getCloseItem())) {
+        ++m_offers[kClosed];
+        return;
+    }
+    if (m_offerChoice == kContinued) {
+        pf::Node* standard = offer->getStandardNode();
+        for (pf::Node* child : standard ? standard->getChildren() : std::vector<pf::Node*>()) {
+            if (dynamic_cast<SecondChancePopupReleaseButton*>(child) && tapNode(child)) {
+                ++m_offers[kContinued];
+                return;
+            }
+        }
+    }
+    // Nothing to tap: the countdown runs out.
+    ++m_offers[kRanOut];
+}
+
+void HostSession::pauseOnce()
+{
+    if (m_resumeAt >= 0.0) {
+        if (m_simulated < m_resumeAt) return;
+        m_resumeAt = -1.0;
+        pf::Scene* scene = pf::Director::shared()->getRunningScene();
+        for (pf::Node* child : scene ? scene->getChildren() : std::vector<pf::Node*>()) {
+            auto* menu = dynamic_cast<PauseMenu*>(child);
+            // Resume is the menu's first item.
+            if (menu && menu->getMenu() && !menu->getMenu()->getChildren().empty())
+                tapNode(menu->getMenu()->getChildren().front());
+        }
+        return;
+    }
+    if (m_pauseAt < 0.0 || m_simulated < m_pauseAt || !m_started) return;
+    GameManager* game = GameManager::sharedManager();
+    GameLayer* layer = gameLayer();
+    HUDPermanent* hud = layer ? layer->getPermanentHud() : nullptr;
+    // On foot and in play only: no pause while a script holds the run.
+    if (!game || !game->getTouchSensitive() || !hud) return;
+    m_pauseAt = -1.0;
+    m_autopilot->releaseAll();
+    if (tapNode(hud->getPauseButton())) {
+        ++m_pauses;
+        m_resumeAt = m_simulated + kPauseHeld;
+    }
+}
+
+bool HostSession::safeToLetGo()
+{
+    GameManager* game = GameManager::sharedManager();
+    vantelo_mzk::World* world = game ? game->getWorld() : nullptr;
+    vantelo_mzk::Player* player = world ? world->getPlayer() : nullptr;
+    vantelo_mzk::Environment* environment = vantelo_mzk::EnvironmentManager::sharedManager()->getCurrentEnvironment();
+    if (!player || !environment) return true;
+    const std::string& name = environment->getName();
+    return name != "clouds" && name != "plane" && player->getBottomHit() &&
+           game->getSpecialState() == GameManager::kSpecialStateOnFoot;
+}
+
+int HostSession::lessonOnScreen() const
+{
+    GameLayer* layer = gameLayer();
+    auto* overlay = layer ? dynamic_cast<HUDFtu*>(layer->getChildByTag(GameLayer::kTagFtu)) : nullptr;
+    return overlay && visibleOnScreen(overlay) ? overlay->getFtuState() : 0;
+}
+
+void HostSession::tap(float x, float y)
+{
+    // Points (y up) to the view's pixels (y down).
+    const pf::Size frameSize = pf::GLView::shared()->getFrameSize();
+    const pf::Size win = pf::Director::shared()->getWinSize();
+    const float sx = win.width > 0 ? frameSize.width / win.width : 1.0f;
+    const float sy = win.height > 0 ? frameSize.height / win.height : 1.0f;
+    const float px = x * sx;
+    const float py = (win.height - y) * sy;
+    constexpr int kTapFinger = 9;
+    Java_org_bimhophop_engine_EngineRenderer_nativeTouchesBegin(nullptr, nullptr, kTapFinger, px, py);
+    Java_org_bimhophop_engine_EngineRenderer_nativeTouchesEnd(nullptr, nullptr, kTapFinger, px, py);
+}
+
+void HostSession::takeSnapshot()
+{
+    GameManager* game = GameManager::sharedManager();
+    vantelo_mzk::World* world = game ? game->getWorld() : nullptr;
+    vantelo_mzk::Player* player = world ? world->getPlayer() : nullptr;
+    m_snapshot.distance = game ? game->getDistance() : 0;
+    m_snapshot.coins = game ? game->getCurrentCoinCount() : 0;
+    m_snapshot.bones = game ? game->getBoneCount() : 0;
+    m_snapshot.sausages = game ? game->getCurrentSausageCount() : 0;
+    m_snapshot.environment = m_monitor ? m_monitor->getCurrentEnvironment() : "-";
+    m_snapshot.state = stateText(game, player);
+    m_snapshot.ticks = m_runFrames;
+    m_snapshot.simulatedSeconds = m_simulated - m_tapAt;
+}
+
+void HostSession::traceFrame()
+{
+    if (!m_trace.is_open()) return;
+    GameManager* game = GameManager::sharedManager();
+    vantelo_mzk::World* world = game ? game->getWorld() : nullptr;
+    vantelo_mzk::Player* player = world ? world->getPlayer() : nullptr;
+    char line[256];
+    vantelo_mzk::Environment* environment = vantelo_mzk::EnvironmentManager::sharedManager()->getCurrentEnvironment();
+    std::snprintf(line, sizeof line, "%ld %d %d %d %d %.3f %.3f %s %s\n", m_runFrames, game ? game->getDistance() : 0,
+                  game ? game->getCurrentCoinCount() : 0, game ? game->getSpecialState() : -1,
+                  game ? game->getCurrentSausageCount() : 0, player ? player->getPositionX() : 0.0f,
+                  player ? player->getPositionY() : 0.0f, environment ? environment->getName().c_str() : "-",
+                  stateText(game, player).c_str());
+    m_trace << line;
+}
+
+bool HostSession::runFrame()
+{
+    if (m_runOver || m_exitStatus != kExitOk) return false;
+    if (screen() == Screen::kResults || screen() == Screen::kTransition) {
+        m_runOver = true;
+        return false;
+    }
+    GameManager* game = GameManager::sharedManager();
+    if (!m_started) {
+        m_started = game && game->getGameRunning();
+        if (!m_started && m_simulated - m_tapAt >= kPlayLimit)
+            return fail("play never started the run: the tap on the play area left the game waiting");
+    }
+    // Past the limit the autopilot lets go, so the run ends the game's way;
+    // it takes the controls again over the clouds or in the plane's sky,
+    // where nothing would end a fall.
+    const bool beforeLimit = m_simulated - m_tapAt < m_options.seconds;
+    const bool steering = beforeLimit || !safeToLetGo();
+    if (!beforeLimit) m_pastLimit = true;
+    if (beforeLimit) pauseOnce();
+    answerReviveOffer(beforeLimit);
+    if (steering) {
+        m_autopilot->setLesson(lessonOnScreen());
+        m_autopilot->step();
+        m_lettingGo = false;
+    } else if (!m_lettingGo) {
+        m_lettingGo = true;
+        m_autopilot->releaseAll();
+    }
+    if (!frame()) return false;
+    ++m_runFrames;
+    m_monitor->poll();
+    traceFrame();
+    if (beforeLimit && m_status->due(m_simulated - m_tapAt)) {
+        takeSnapshot();
+        m_status->update(m_snapshot);
+    }
+    return true;
+}
+
+bool HostSession::playRun()
+{
+    m_status->begin(0);
+    const auto realStart = WallClock::now();
+    while (runFrame()) {
+        if (m_options.realtime) {
+            const double behind = (m_simulated - m_tapAt) - secondsSince(realStart);
+            if (behind > 0) std::this_thread::sleep_for(std::chrono::duration<double>(behind));
+        }
+        if (m_pastLimit && m_simulated - m_tapAt >= m_options.seconds + kRunEndLimit) {
+            m_status->interrupt();
+            return fail("the run did not end within a simulated minute of its time limit");
+        }
+    }
+    if (m_exitStatus != kExitOk) return false;
+    takeSnapshot();
+    m_autopilot->releaseAll();
+    // How it ended, as the track's last scripted transition tells.
+    const std::vector<int>& transitions = m_monitor->getTransitions();
+    if (!transitions.empty()) m_endReason = HostRunMonitor::transitionName(transitions.back());
+    if (!stepUntil([this] { return screen() == Screen::kResults; }, kHomeLimit)) {
+        if (m_exitStatus != kExitOk) return false;
+        return fail("the run ended but the results screen never came");
+    }
+    phase("results");
+    // The settlement has saved by now; a second for the screen to settle.
+    if (!stepUntil([] { return false; }, kResultsSettle) && m_exitStatus != kExitOk) return false;
+    runSummary(secondsSince(realStart));
+    return true;
+}
+
+bool HostSession::tapNode(pf::Node* node)
+{
+    if (!node || !visibleOnScreen(node) || !node->isRunning()) return false;
+    const pf::Size size = node->getContentSize();
+    const pf::Point centre = node->convertToWorldSpace(pf::Point(size.width / 2, size.height / 2));
+    tap(centre.x, centre.y);
+    return true;
+}
+
+bool HostSession::leaveResults()
+{
+    // The entering transition and the strip's slide, then play.
+    if (!stepUntil([] { return false; }, kResultsWait) && m_exitStatus != kExitOk) return false;
+    auto* results = dynamic_cast<ResultsScene*>(pf::Director::shared()->getRunningScene());
+    ResultsLayer* layer = results ? results->getResultsLayer() : nullptr;
+    if (!layer || !tapNode(layer->item("btPlay")))
+        return fail("the results screen shows no play button to go on to the next run");
+    if (!stepUntil([this] { return screen() != Screen::kResults && screen() != Screen::kTransition; }, kHomeLimit)) {
+        if (m_exitStatus != kExitOk) return false;
+        return fail("the results screen's play button led nowhere");
+    }
+    // The chain of events, each until it leads on.
+    for (int shown = 0; screen() == Screen::kEvent; ++shown) {
+        if (shown >= kMaxEvents) return fail("the events never led back home");
+        auto* event = dynamic_cast<EventScene*>(pf::Director::shared()->getRunningScene());
+        EventLayer* layer = event ? event->getEventLayer() : nullptr;
+        const int kind = event ? event->getEventType() : -1;
+        phase("event " + eventName(kind));
+        m_events.push_back(eventName(kind));
+        // Its content first: the rewards and animations play out.
+        if (!stepUntil([] { return false; }, kEventWait) && m_exitStatus != kExitOk) return false;
+        pf::Node* share = layer ? layer->getBtShare() : nullptr;
+        const bool shared = tapNode(share);
+        if (shared) ++m_shares;
+        if (!shared && !(layer && (tapNode(layer->getBtPlay()) || tapNode(layer->getBtCloseNext()))))
+            return fail("the " + eventName(kind) + " event shows neither Share nor Continue");
+        pf::Scene* left = pf::Director::shared()->getRunningScene();
+        if (!stepUntil(
+                [this, left] {
+                    pf::Scene* now = pf::Director::shared()->getRunningScene();
+                    return now != left && screen() != Screen::kTransition;
+                },
+                kEventLimit)) {
+            if (m_exitStatus != kExitOk) return false;
+            return fail("the " + eventName(kind) + " event never led on");
+        }
+    }
+    if (screen() != Screen::kGame) return fail("the screens after the run did not lead back home");
+    return true;
+}
+
+std::string HostSession::eventName(int kind)
+{
+    switch (kind) {
+    case 0:
+        return "level up";
+    case 1:
+        return "friend beaten";
+    case 3:
+        return "best distance";
+    case 4:
+        return "missions";
+    case 5:
+        return "daily challenge";
+    case 6:
+        return "milestone";
+    default:
+        return "kind " + std::to_string(kind);
+    }
+}
+
+void HostSession::runSummary(double realSeconds)
+{
+    HostStatusLine::Summary summary;
+    summary.run = m_run;
+    summary.last = m_snapshot;
+    summary.endReason = m_pastLimit ? "time limit, then " + m_endReason : m_endReason;
+    summary.coinsPicked = m_pickups->getCoins();
+    summary.bonesPicked = m_pickups->getBones();
+    summary.sausagesPicked = m_pickups->getSausages();
+    summary.starsPicked = m_pickups->getStars();
+    summary.boxesPicked = m_pickups->getBoxes();
+    summary.itemsPicked = m_pickups->getItems();
+    summary.jumps = m_autopilot->getJumps();
+    summary.slides = m_autopilot->getSlides();
+    summary.swipes = m_autopilot->getSwipes();
+    summary.pauses = m_pauses;
+    for (int i = 0; i < 4; ++i)
+        summary.offers[i] = m_offers[i];
+    summary.realSeconds = realSeconds;
+    summary.seed = m_seed;
+    m_status->summary(summary, *m_monitor);
+    const Totals after = readTotals();
+    m_status->settlement(after.coins - m_runBefore.coins, after.bestDistance > m_runBefore.bestDistance,
+                         after.plays - m_runBefore.plays, after.averageDistance);
+    m_status->totals("save now", after.coins, after.bones, after.bestDistance, after.plays);
+}
+
+HostSession::Totals HostSession::readTotals()
+{
+    const Json::Value& userData = BGameSaveDocument::sharedDocument()->getDocument()["userData"];
+    Totals totals;
+    totals.coins = intOf(userData, "coinCount");
+    totals.bones = intOf(userData, "boneCount");
+    totals.bestDistance = intOf(userData, "maxDistance");
+    totals.plays = intOf(userData, "nbPlay");
+    totals.averageDistance = intOf(userData, "avgDistance");
+    return totals;
+}
+
+int HostSession::finish()
+{
+    const Totals after = readTotals();
+    HostStatusLine::Session session;
+    session.runs = m_run;
+    session.seed = m_seed;
+    session.trailer = m_sawTrailer;
+    session.events = m_events;
+    session.shares = m_shares;
+    session.themes = m_themes;
+    session.effects = m_effects;
+    session.unanswered = m_javaSide->getUnanswered();
+    for (const HostJavaSide::Reminder& reminder : m_javaSide->getReminders()) {
+        session.reminderTimes.push_back(reminder.at);
+        session.reminderIds.push_back(reminder.id);
+    }
+    m_status->session(session);
+    m_status->totals("save before", m_before.coins, m_before.bones, m_before.bestDistance, m_before.plays);
+    m_status->totals("save after", after.coins, after.bones, after.bestDistance, after.plays);
+    pf::AutoreleasePool::shared().drain();
+    return kExitOk;
+}
