@@ -1,0 +1,203 @@
+// A steady run tick with the game's own hero, world, truck and animation
+// clock, next to the engine's own world, player and truck on the same track
+// (the world-tick benchmark's six bricks of about 300 objects), measured one
+// after the other in the same run. Reports both medians, their ratio and the
+// heap allocations per steady tick of each (target: none).
+
+#include "AllocationCounter.h"
+#include "GameStage.h"
+
+#include "BWorld.h"
+
+#include "core/GameManager.h"
+#include "core/Layer.h"
+#include "core/Truck.h"
+#include "core/World.h"
+#include "objects/Object.h"
+#include "objects/ObjectType.h"
+#include "objects/ObjectTypesManager.h"
+#include "player/Player.h"
+#include "world/Brick.h"
+#include "world/BrickModel.h"
+#include "world/Environment.h"
+
+#include "pf/base/Array.h"
+#include "pf/base/Dictionary.h"
+#include "pf/base/AutoreleasePool.h"
+#include "pf/scene/Scene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using namespace vantelo_mzk;
+using Clock = std::chrono::steady_clock;
+
+// The engine's own runner and truck, as the engine's benchmark builds them.
+class EngineWorld : public World {
+public:
+    void placePlayer() override
+    {
+        Player* player = Player::create();
+        player->setRunSize(pf::Size(20, 40));
+        player->setContentSize(pf::Size(20, 40));
+        player->initialize();
+        getLayer(4)->addChild(player);
+        setPlayer(player);
+        auto* truck = new Truck();
+        truck->init();
+        setTruck(truck);
+    }
+};
+
+const char* const kTypes = R"(<objecttypes>
+  <objecttype name="ground">
+    <component type="collide" ref="GroundCollideComponent"/>
+    <component type="replace" ref="BoxReplaceComponent"/>
+  </objecttype>
+  <objecttype name="coin"><component type="collide" ref="CoinCollideComponent"/></objecttype>
+  <objecttype name="block">
+    <component type="collide" ref="BlockCollideComponent"/>
+    <component type="replace" ref="BoxReplaceComponent"/>
+  </objecttype>
+  <objecttype name="hedgehog">
+    <component type="collide" ref="BlockCollideComponent"/>
+    <component type="behaviour" ref="EnnemyCollideBehaviourComponent"/>
+    <component type="monitor" ref="HedgehogMonitorComponent"/>
+  </objecttype>
+  <objecttype name="bird">
+    <component type="collide" ref="BlockCollideComponent"/>
+    <component type="behaviour" ref="EnnemyCollideBehaviourComponent"/>
+    <component type="monitor" ref="BirdMonitorComponent"/>
+  </objecttype>
+</objecttypes>)";
+
+struct Track {
+    World* world = nullptr;
+    Environment* environment = nullptr;
+
+    void build(World* made)
+    {
+        world = made;
+        world->retain();
+        GameManager* game = GameManager::sharedManager();
+        game->setWorld(world);
+        world->initialize();
+        benchgame::stage().scene()->addChild(world);
+        environment = new Environment("bench", 0);
+        const char* kinds[] = {"coin", "block", "hedgehog", "bird"};
+        for (int b = 0; b < 6; ++b) {
+            auto* model = new BrickModel("bench", environment, "tiles_bench.plist");
+            model->setWidth(480);
+            model->setHeight(320);
+            Brick* brick = model->buildNewBrick();
+            brick->setUserObject(model);
+            model->release();
+            environment->addBrick(brick, pf::Point(480.0f * static_cast<float>(b), 0.0f));
+            ObjectType* ground = ObjectTypesManager::sharedManager()->getObjectType("ground");
+            brick->addObject(Object::create(ground, brick, pf::Size(480, 32), pf::Point(240, 16)));
+            for (int i = 1; i < 50; ++i) {
+                ObjectType* type = ObjectTypesManager::sharedManager()->getObjectType(kinds[i % 4]);
+                const pf::Point at(static_cast<float>(i * 9 % 480), 200.0f + static_cast<float>(i % 7) * 12.0f);
+                brick->addObject(Object::create(type, brick, pf::Size(16, 16), at));
+            }
+        }
+        game->freezeDistance();
+        // Warm up past the one-time work (first sorts, pools and buffers growing).
+        for (int i = 0; i < 720; ++i) {
+            if (i % 60 == 0) reset();
+            tick();
+        }
+        reset();
+        pf::AutoreleasePool::shared().drain();
+    }
+
+    void reset()
+    {
+        world->getPlayer()->setPosition(pf::Point(700, 32));
+        world->setPosition(pf::Point(-400, 0));
+    }
+
+    void tick() { world->update(1.0f / 60.0f); }
+
+    // Median tick over `rounds` rounds of 600 ticks, and allocations per tick.
+    void measure(int rounds, double& medianUs, double& allocsPerTick)
+    {
+        std::vector<double> perTick;
+        long allocations = 0;
+        long ticks = 0;
+        for (int r = 0; r < rounds; ++r) {
+            const auto t0 = Clock::now();
+            for (int i = 0; i < 600; ++i) {
+                const long before = benchgame::allocations();
+                tick();
+                // The ticks right after a jump back are not steady: the hero lands again.
+                if (i % 60 > 2) {
+                    if (benchgame::allocations() != before && std::getenv("BIM_BENCH_SHOW_QUIET_ALLOCS"))
+                        std::fprintf(stderr, "tick %d of round %d: %ld allocations\n", i, r, benchgame::allocations() - before);
+                    allocations += benchgame::allocations() - before;
+                    ++ticks;
+                }
+                if (i % 60 == 59) reset();
+            }
+            perTick.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / 600.0);
+        }
+        std::sort(perTick.begin(), perTick.end());
+        medianUs = perTick[perTick.size() / 2];
+        allocsPerTick = ticks ? static_cast<double>(allocations) / static_cast<double>(ticks) : 0.0;
+    }
+
+    void tearDown()
+    {
+        world->removeFromParentAndCleanup(true);
+        GameManager::sharedManager()->setWorld(nullptr);
+        world->release();
+        world = nullptr;
+        pf::AutoreleasePool::shared().drain();
+    }
+};
+
+void BM_GameRunTickVsEngineTick(benchmark::State& state)
+{
+    benchgame::stage();
+    ObjectTypesManager* types = ObjectTypesManager::sharedManager();
+    pf::Dictionary* before = types->getObjectTypes();
+    if (before) before->retain();
+    types->setObjectTypes(ObjectTypesManager::parseObjectTypes(kTypes));
+    types->getObjectTypes()->release();
+
+    double engineUs = 0, engineAllocs = 0, gameUs = 0, gameAllocs = 0;
+    for (auto _ : state) {
+        Track engine;
+        auto* engineWorld = new EngineWorld();
+        engineWorld->init();
+        engine.build(engineWorld);
+        engineWorld->release();
+        engine.measure(5, engineUs, engineAllocs);
+        engine.tearDown();
+
+        Track game;
+        game.build(BWorld::create());
+        game.measure(5, gameUs, gameAllocs);
+        game.tearDown();
+    }
+    types->setObjectTypes(before);
+    if (before) before->release();
+
+    state.counters["engine_tick_us"] = engineUs;
+    state.counters["game_tick_us"] = gameUs;
+    state.counters["ratio"] = engineUs > 0 ? gameUs / engineUs : 0;
+    state.counters["engine_allocs_per_tick"] = engineAllocs;
+    state.counters["game_allocs_per_tick"] = gameAllocs;
+    state.SetLabel(gameAllocs == 0 ? "target 0 allocations per steady tick: met"
+                                   : "target 0 allocations per steady tick: MISSED");
+}
+BENCHMARK(BM_GameRunTickVsEngineTick)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
