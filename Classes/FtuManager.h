@@ -54,7 +54,7 @@ public:
     ~FtuManager() override;
 
     // The per-frame step.
-    virtual void update(float dt);
+    void update(float dt) override;
 
     virtual pf::String* getFtuBrickName() const { return m_ftuBrickName; }
     virtual void setFtuBrickName(pf::String* name);

@@ -22,6 +22,7 @@ public:
     static HUDMileStone* create(Milestone* milestone, vantelo_mzk::Object* sign);
 
     ~HUDMileStone() override;
+    using HUD::init;
     bool init(Milestone* passed);
 
     void start() override {}

@@ -13,6 +13,7 @@ class BrokenObject : public pf::Node {
 public:
     // The texture is accepted for the callers' sake but not drawn.
     static BrokenObject* create(pf::Texture2D* texture, const pf::Size& size);
+    using pf::Node::init;
     bool init(pf::Texture2D* texture, const pf::Size& size);
 };
 

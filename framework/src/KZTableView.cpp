@@ -20,7 +20,6 @@ namespace {
 
 // Extra decay a flick gets on top of the engine's own each frame.
 constexpr float kExtraDecelerationRate = 0.95f;
-constexpr float kDecelerationStopDistance = 1.0f;
 
 } // namespace
 
@@ -500,6 +499,7 @@ void KZTableView::decelerationStep(float dt)
     const pf::Point now = container->getPosition();
     setScrollDistance(getScrollDistance() * kExtraDecelerationRate);
 
+    constexpr float kDecelerationStopDistance = 1.0f;
     const pf::Point& distance = getScrollDistance();
     const bool slow =
         std::fabs(distance.x) <= kDecelerationStopDistance && std::fabs(distance.y) <= kDecelerationStopDistance;

@@ -50,7 +50,6 @@ constexpr const char* kSmokeSheet = "smoke.plist";
 constexpr const char* kEventsSheet = "events.plist";
 constexpr const char* kItemsSheet = "items_shop.plist";
 constexpr int kVeilZOrder = 1000;
-constexpr std::size_t kSharkPieces = 12;
 
 std::string tr(const char* key)
 {

@@ -26,6 +26,7 @@ public:
     bool init() override;
 
     // Asks the Java side for the facts; the answer comes on kUpdateCallback.
+    using pf::Node::update;
     void update();
     void updateCallback(pf::Node* sender, void* data);
     // Computes the GL scale and the asset tier from the GL view's frame.

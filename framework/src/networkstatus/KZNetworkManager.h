@@ -32,6 +32,7 @@ public:
 
     // The Java side answers on kUpdateCallback, and again unasked whenever
     // connectivity changes.
+    using pf::Node::update;
     void update();
     void updateCallback(pf::Node* sender, void* data);
     void openURL(const std::string& url);
