@@ -220,9 +220,11 @@ def truck_sheets():
     for stem, frames, width in sheets:
         write_sheet(stem, frames, max_width=width)
         write_sheet(stem, frames, max_width=width, folder=high, scale=2)
-    # The countdown pictures 3, 2, 1 and GO.
-    write_sheet("start", [("start-3.png", 64, 64, (230, 60, 50)), ("start-2.png", 64, 64, (240, 160, 40)),
-                          ("start-1.png", 64, 64, (240, 220, 60)), ("start-go.png", 128, 64, (40, 200, 60))])
+    # The countdown pictures 3, 2, 1 and GO, in both tiers as well.
+    countdown = [("start-3.png", 64, 64, (230, 60, 50)), ("start-2.png", 64, 64, (240, 160, 40)),
+                 ("start-1.png", 64, 64, (240, 220, 60)), ("start-go.png", 128, 64, (40, 200, 60))]
+    write_sheet("start", countdown)
+    write_sheet("start", countdown, folder=high, scale=2)
 
 
 def sky(stem, top, bottom, height=640, width=64):
