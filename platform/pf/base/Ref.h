@@ -60,9 +60,12 @@ void safeRelease(T*& ref)
 template <class T>
 void assignRetained(T*& member, T* value)
 {
+    // The member names the new value before the old one is let go, so the old
+    // object's destructor never finds itself through the member.
     if (value) value->retain();
-    if (member) member->release();
+    T* old = member;
     member = value;
+    if (old) old->release();
 }
 
 // The "create = new + init + autorelease; null when init fails" pattern.

@@ -34,6 +34,31 @@ TEST(Ref, AutoreleasedObjectLivesUntilTheDrain)
     EXPECT_EQ(deaths, 1);
 }
 
+// An owner's replaced member is never the dying object itself: code run by
+// the old object's destructor that reads the member finds the new value.
+TEST(Ref, AssignRetainedLetsGoOfTheOldValueAfterTheMemberNamesTheNewOne)
+{
+    struct Watched : pf::Ref {
+        Watched(Watched** slot, Watched** seen) : slot(slot), seen(seen) {}
+        ~Watched() override { *seen = *slot; }
+        Watched** slot;
+        Watched** seen;
+    };
+    Watched* member = nullptr;
+    Watched* seen = nullptr;
+    auto* first = new Watched(&member, &seen);
+    pf::assignRetained(member, first);
+    first->release(); // the member holds the only reference
+    auto* second = new Watched(&member, &seen);
+    pf::assignRetained(member, second);
+    EXPECT_EQ(seen, second);
+    EXPECT_EQ(second->retainCount(), 2u);
+    second->release();
+    pf::assignRetained(member, static_cast<Watched*>(nullptr));
+    EXPECT_EQ(seen, nullptr);
+    EXPECT_EQ(member, nullptr);
+}
+
 TEST(Ref, AutoreleaseDuringDrainWaitsForTheNextDrain)
 {
     int deaths = 0;
