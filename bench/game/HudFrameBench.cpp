@@ -1,0 +1,168 @@
+// Frames of a steady on-foot run with the on-foot HUD, the permanent HUD and
+// its milestone gauge live, next to the same frames of the same seeded run
+// with those layers stopped and detached. The host's autopilot plays both.
+// The two runs lay the same bricks only so far (with the HUD detached the
+// track ahead soon differs): only the frames before they part are compared.
+// Targets (release build): the HUD frame at most 1.2 times the bare frame
+// (median), and no heap allocation in a frame in which no label text
+// changes. BIM_BENCH_TRACE_ALLOCS=1 prints the stacks of the first
+// allocations made in such frames.
+
+#include "AllocationCounter.h"
+#include "GameStage.h"
+#include "RunStage.h"
+
+#include "BWorld.h"
+#include "HUD/HUDDefault.h"
+#include "HUD/HUDPermanent.h"
+#include "HUD/MilestoneJauge.h"
+#include "HostAutopilot.h"
+#include "MilestonesManager.h"
+#include "Scenes/GameScene/GameLayer.h"
+#include "player/Player.h"
+
+#include "pf/scene/Director.h"
+#include "pf/scene/Scene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using benchgame::frame;
+
+// A seed whose sample run stays on foot for the whole measured stretch.
+constexpr long kSeed = 11;
+// Past GO: the truck's arrival, the HUD's slide-in and the first bricks.
+constexpr int kSettleFrames = 180;
+constexpr int kMeasuredFrames = 1200;
+
+struct RunFrames {
+    std::vector<double> seconds;
+    std::vector<long> allocations;
+    std::vector<bool> quiet; // no label text changed
+    // The run after each frame: two runs are the same up to the first frame
+    // where they differ.
+    std::vector<benchgame::Moment> moments;
+    bool built = false;
+    bool gauge = false; // the milestone gauge stood in the permanent HUD
+};
+
+void detachHuds(GameLayer* layer)
+{
+    if (HUDPermanent* permanent = layer->getPermanentHud()) {
+        if (MilestoneJauge* gauge = permanent->getMilestoneGauge()) MilestonesManager::removeListener(gauge);
+        permanent->stop();
+        permanent->removeFromParentAndCleanup(true);
+    }
+    if (HUDDefault* onFoot = layer->getDefaultHud()) {
+        onFoot->stop();
+        onFoot->removeFromParentAndCleanup(true);
+    }
+}
+
+RunFrames playRun(bool hudLive)
+{
+    RunFrames run;
+    GameLayer* layer = benchgame::showGameScene(kSeed, true);
+    if (!layer || !benchgame::playUntilGo(layer)) {
+        benchgame::backToStage();
+        return run;
+    }
+    // A run that ends may take its scene away: the layer stays for the checks.
+    layer->retain();
+    // Someone plays, or the first trap ends the run within seconds.
+    HostAutopilot player(480.0f, 320.0f);
+    for (int i = 0; i < kSettleFrames; ++i) {
+        if (i == kSettleFrames - 10) benchgame::waitForTransfers();
+        player.step();
+        frame();
+    }
+    run.built = true;
+    run.gauge = layer->getPermanentHud() && layer->getPermanentHud()->getMilestoneGauge();
+    if (!hudLive) detachHuds(layer);
+    pf::Scene* scene = pf::Director::shared()->getRunningScene();
+    const bool trace = hudLive && std::getenv("BIM_BENCH_TRACE_ALLOCS");
+    for (int i = 0; i < kMeasuredFrames && benchgame::runningOnFoot(layer); ++i) {
+        player.step();
+        const std::vector<std::string> before = benchgame::labelTexts(scene);
+        if (trace) benchgame::traceAllocations(true);
+        const long allocationsBefore = benchgame::allocations();
+        const double t0 = benchgame::threadSeconds();
+        frame();
+        const double t1 = benchgame::threadSeconds();
+        const long made = benchgame::allocations() - allocationsBefore;
+        if (trace) benchgame::traceAllocations(false);
+        const bool quiet = benchgame::labelTexts(scene) == before;
+        if (trace && quiet && made) benchgame::printAllocationTrace("quiet HUD frame");
+        if (trace && !(quiet && made)) benchgame::printAllocationTrace(nullptr);
+        run.seconds.push_back(t1 - t0);
+        run.allocations.push_back(made);
+        run.quiet.push_back(quiet);
+        run.moments.push_back(benchgame::momentOf(layer->getWorld()));
+    }
+    player.releaseAll();
+    benchgame::backToStage();
+    layer->release();
+    return run;
+}
+
+void BM_OnFootHudFrameVsBareFrame_TargetAtMost1_2x(benchmark::State& state)
+{
+    benchgame::stage();
+    // Each run's median frame; the fastest run of each side stands for it,
+    // so a stretch of load from other processes, which slows a whole run,
+    // counts for neither.
+    std::vector<double> hud, bare;
+    bool gauge = false;
+    long measured = 0, hudAllocations = 0, bareAllocations = 0, quietFrames = 0, quietAllocations = 0;
+    for (auto _ : state) {
+        const RunFrames live = playRun(true);
+        const RunFrames stopped = playRun(false);
+        if (!live.built || !stopped.built) {
+            state.SkipWithError("no run reached GO");
+            return;
+        }
+        gauge = live.gauge;
+        // The same frames of both: the stretch where both runs are one.
+        const std::size_t n = benchgame::sameStretch(live.moments, stopped.moments);
+        if (n == 0) continue;
+        hud.push_back(
+            benchgame::median(std::vector<double>(live.seconds.begin(), live.seconds.begin() + static_cast<long>(n))));
+        bare.push_back(benchgame::median(
+            std::vector<double>(stopped.seconds.begin(), stopped.seconds.begin() + static_cast<long>(n))));
+        measured += static_cast<long>(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            hudAllocations += live.allocations[i];
+            bareAllocations += stopped.allocations[i];
+            if (live.quiet[i]) {
+                ++quietFrames;
+                quietAllocations += live.allocations[i];
+            }
+        }
+    }
+    const double frames = static_cast<double>(measured);
+    const double hudMedian = hud.empty() ? 0 : *std::min_element(hud.begin(), hud.end());
+    const double bareMedian = bare.empty() ? 0 : *std::min_element(bare.begin(), bare.end());
+    const double ratio = bareMedian > 0 ? hudMedian / bareMedian : 0;
+    state.counters["frames"] = frames;
+    state.counters["milestone_gauge"] = gauge ? 1 : 0;
+    state.counters["hud_frame_us"] = hudMedian * 1e6;
+    state.counters["bare_frame_us"] = bareMedian * 1e6;
+    state.counters["ratio"] = ratio;
+    state.counters["allocs_per_hud_frame"] = frames > 0 ? static_cast<double>(hudAllocations) / frames : 0.0;
+    state.counters["allocs_per_bare_frame"] = frames > 0 ? static_cast<double>(bareAllocations) / frames : 0.0;
+    state.counters["quiet_frames"] = static_cast<double>(quietFrames);
+    state.counters["allocs_per_quiet_frame"] =
+        quietFrames ? static_cast<double>(quietAllocations) / static_cast<double>(quietFrames) : 0.0;
+    const bool met = frames > 0 && ratio <= 1.2 && quietAllocations == 0;
+    state.SetLabel(met ? "targets <= 1.2x, 0 allocations in quiet frames: met"
+                       : "targets <= 1.2x, 0 allocations in quiet frames: MISSED");
+}
+BENCHMARK(BM_OnFootHudFrameVsBareFrame_TargetAtMost1_2x)->Iterations(8)->Unit(benchmark::kMillisecond);
+
+} // namespace
