@@ -2,6 +2,7 @@
 
 #include "HostAutopilot.h"
 #include "HostContent.h"
+#include "HostHomeTour.h"
 #include "HostJavaSide.h"
 #include "HostNetwork.h"
 #include "HostOptions.h"
@@ -475,6 +476,17 @@ bool HostSession::home()
     if (m_exitStatus != kExitOk) return false;
     if (!found) return fail("the home overlay cannot be read: no play area on the game scene");
     phase("home");
+    if (!homeTour()) return false;
+    if (!stepUntil(
+            [this, &play] {
+                if (screen() != Screen::kGame) return false;
+                play = findPlayButton(pf::Director::shared()->getRunningScene());
+                return play && visibleOnScreen(play) && play->isRunning();
+            },
+            kHomeLimit)) {
+        if (m_exitStatus != kExitOk) return false;
+        return fail("the home tour left no play area on screen");
+    }
     m_runBefore = readTotals();
     if (m_run == 0) m_before = m_runBefore;
     ++m_run;
@@ -508,6 +520,16 @@ bool HostSession::home()
     m_autopilot = std::make_unique<HostAutopilot>(static_cast<float>(m_options.windowWidth),
                                                   static_cast<float>(m_options.windowHeight));
     return true;
+}
+
+bool HostSession::homeTour()
+{
+    if (!m_tour)
+        m_tour = std::make_unique<HostHomeTour>(
+            [this](const std::function<bool()>& done, double limit) { return stepUntil(done, limit); },
+            [this](pf::Node* node) { return tapNode(node); }, [this] { return m_exitStatus != kExitOk; });
+    m_status->phase(HostHomeTour::statusLine(readTotals().bestDistance));
+    return m_tour->arrive(m_run == 0);
 }
 
 void HostSession::answerReviveOffer(bool beforeLimit)
@@ -841,6 +863,7 @@ int HostSession::finish()
         session.reminderIds.push_back(reminder.id);
     }
     m_status->session(session);
+    if (m_tour) m_tour->summary(m_out);
     m_status->totals("save before", m_before.coins, m_before.bones, m_before.bestDistance, m_before.plays);
     m_status->totals("save after", after.coins, after.bones, after.bestDistance, after.plays);
     pf::AutoreleasePool::shared().drain();
