@@ -3,6 +3,7 @@
 #include "HostAutopilot.h"
 #include "HostContent.h"
 #include "HostHomeTour.h"
+#include "HostSocialVisit.h"
 #include "HostJavaSide.h"
 #include "HostNetwork.h"
 #include "HostOptions.h"
@@ -63,6 +64,7 @@
 #include <exception>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <ostream>
 #include <system_error>
 #include <thread>
@@ -529,7 +531,11 @@ bool HostSession::homeTour()
             [this](const std::function<bool()>& done, double limit) { return stepUntil(done, limit); },
             [this](pf::Node* node) { return tapNode(node); }, [this] { return m_exitStatus != kExitOk; });
     m_status->phase(HostHomeTour::statusLine(readTotals().bestDistance));
-    return m_tour->arrive(m_run == 0);
+    if (!m_tour->arrive(m_run == 0)) return false;
+    // Between runs, the social screens.
+    if (m_run != 1) return true;
+    if (!m_social) m_social = std::make_unique<HostSocialVisit>();
+    return m_social->visit(*m_tour);
 }
 
 void HostSession::answerReviveOffer(bool beforeLimit)
@@ -864,6 +870,14 @@ int HostSession::finish()
     }
     m_status->session(session);
     if (m_tour) m_tour->summary(m_out);
+    if (m_social) m_social->summary(m_out);
+    std::map<std::string, int> calls;
+    for (const std::string& method : m_network->cloudMethods())
+        if (method == "getFriends" || method == "getRanking" || method == "setMyScore") ++calls[method];
+    m_out << "social replies: java side " << m_javaSide->getSocialReplies() << ", cloud";
+    for (const auto& call : calls)
+        m_out << ' ' << call.first << " × " << call.second;
+    m_out << (calls.empty() ? " none" : "") << '\n';
     m_status->totals("save before", m_before.coins, m_before.bones, m_before.bestDistance, m_before.plays);
     m_status->totals("save after", after.coins, after.bones, after.bestDistance, after.plays);
     pf::AutoreleasePool::shared().drain();

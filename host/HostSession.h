@@ -21,6 +21,7 @@
 
 class HostAutopilot;
 class HostHomeTour;
+class HostSocialVisit;
 class HostJavaSide;
 class HostNetwork;
 class HostOptions;
@@ -140,6 +141,7 @@ private:
     std::unique_ptr<HostJavaSide> m_javaSide;
     std::unique_ptr<HostAutopilot> m_autopilot;
     std::unique_ptr<HostHomeTour> m_tour;
+    std::unique_ptr<HostSocialVisit> m_social;
     HostPickups* m_pickups = nullptr;
     std::unique_ptr<HostRunMonitor> m_monitor;
     std::ofstream m_trace;
