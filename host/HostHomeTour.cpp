@@ -95,8 +95,13 @@ kz::KZPopup* HostHomeTour::waitForPopup(const std::vector<kz::KZPopup*>& before)
 bool HostHomeTour::close(kz::KZPopup* popup)
 {
     pf::Node* button = closeButton(popup);
-    if (!button || !tap(button)) return false;
+    if (!button) return false;
+    // Held across the tap: closing may free it from inside the touch.
     popup->retain();
+    if (!tap(button)) {
+        popup->release();
+        return false;
+    }
     const bool gone = stepUntil([popup] { return !popup->isRunning(); }, kOpenLimit);
     popup->release();
     return gone;
@@ -137,11 +142,12 @@ bool HostHomeTour::dismissArrival()
     // A reward is taken; anything else is closed.
     pf::Node* button = HostScreens::findControl(popup, popup, "acceptReward");
     if (!button) button = closeButton(popup);
+    popup->retain();
     if (!button || !tap(button)) {
+        popup->release();
         m_arrivals.back() += " (no button to dismiss it)";
         return true;
     }
-    popup->retain();
     stepUntil([popup] { return !popup->isRunning(); }, kOpenLimit);
     popup->release();
     return !failed();

@@ -77,6 +77,7 @@ void HostJavaSide::answer(const std::string& channel, const std::string& method,
     } else if (channel == "facebook" && (method == "share" || method == "invite")) {
         // On the next frame, as the social app hands back.
         ++m_shares;
+        if (method == "invite") ++m_invitations;
         Json::Value reply(Json::objectValue);
         reply["success"] = true;
         reply["callback"] = callback;

@@ -41,6 +41,7 @@ public:
     int getSharesAnswered() const { return m_shares; }
     // Login and identity answers the social app gave.
     int getSocialReplies() const { return m_socialReplies; }
+    int getInvitationsSent() const { return m_invitations; }
     bool getSocialLoggedIn() const { return m_socialLoggedIn; }
     // Messages that got no answer, by channel and method, in order.
     const std::vector<std::string>& getUnanswered() const { return m_unanswered; }
@@ -59,6 +60,7 @@ private:
     int m_videos = 0;
     int m_shares = 0;
     int m_socialReplies = 0;
+    int m_invitations = 0;
     bool m_socialLoggedIn = false;
     std::vector<Pending> m_pending;
     std::vector<std::string> m_unanswered;

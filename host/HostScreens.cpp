@@ -22,7 +22,9 @@
 
 #include "pf/designer/SelectorResolver.h"
 #include "pf/nodes/MenuItem.h"
+#include "pf/jni/JniEntryPoints.h"
 #include "pf/scene/Director.h"
+#include "pf/scene/GLView.h"
 #include "pf/scene/Scene.h"
 
 namespace HostScreens {
@@ -91,6 +93,26 @@ pf::Control* findControl(pf::Node* root, pf::SelectorResolver* owner, const char
     if (!owner) return nullptr;
     const pf::SEL_ControlHandler action = owner->onResolveControlSelector(dynamic_cast<pf::Ref*>(owner), selectorName);
     return action ? findControl(root, action) : nullptr;
+}
+
+void drag(const pf::Point& from, const pf::Point& to)
+{
+    // Points (y up) to the view's pixels (y down).
+    const pf::Size frameSize = pf::GLView::shared()->getFrameSize();
+    const pf::Size win = pf::Director::shared()->getWinSize();
+    const float sx = win.width > 0 ? frameSize.width / win.width : 1.0f;
+    const float sy = win.height > 0 ? frameSize.height / win.height : 1.0f;
+    auto px = [sx](float x) { return x * sx; };
+    auto py = [sy, &win](float y) { return (win.height - y) * sy; };
+    constexpr int kDragFinger = 8;
+    constexpr int kSteps = 8;
+    Java_org_bimhophop_engine_EngineRenderer_nativeTouchesBegin(nullptr, nullptr, kDragFinger, px(from.x), py(from.y));
+    for (int step = 1; step <= kSteps; ++step) {
+        const float t = static_cast<float>(step) / kSteps;
+        Java_org_bimhophop_engine_EngineRenderer_nativeTouchesMove(
+            nullptr, nullptr, kDragFinger, px(from.x + (to.x - from.x) * t), py(from.y + (to.y - from.y) * t));
+    }
+    Java_org_bimhophop_engine_EngineRenderer_nativeTouchesEnd(nullptr, nullptr, kDragFinger, px(to.x), py(to.y));
 }
 
 std::vector<kz::KZPopup*> popups()

@@ -4,6 +4,7 @@
 // popups on top. Only what a player could touch counts: visible all the way
 // up, in the running scene, enabled.
 
+#include "pf/base/Geometry.h"
 #include "pf/base/Selectors.h"
 #include "pf/nodes/Control.h"
 
@@ -40,6 +41,10 @@ std::vector<kz::KZPopup*> popups();
 std::string popupName(kz::KZPopup* popup);
 
 pf::Node* runningScene();
+
+// A finger down at one point of the scene (points, y up), moved in steps to
+// another, and lifted.
+void drag(const pf::Point& from, const pf::Point& to);
 
 } // namespace HostScreens
 

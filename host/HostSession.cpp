@@ -877,7 +877,7 @@ int HostSession::finish()
     m_out << "social replies: java side " << m_javaSide->getSocialReplies() << ", cloud";
     for (const auto& call : calls)
         m_out << ' ' << call.first << " × " << call.second;
-    m_out << (calls.empty() ? " none" : "") << '\n';
+    m_out << (calls.empty() ? " none" : "") << "; invitations sent " << m_javaSide->getInvitationsSent() << '\n';
     m_status->totals("save before", m_before.coins, m_before.bones, m_before.bestDistance, m_before.plays);
     m_status->totals("save after", after.coins, after.bones, after.bestDistance, after.plays);
     pf::AutoreleasePool::shared().drain();

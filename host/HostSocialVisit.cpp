@@ -20,6 +20,7 @@
 #include "support/server/ServerReply.h"
 #include "support/server/ServerRequest.h"
 
+#include "pf/lists/TableView.h"
 #include "pf/nodes/MenuItem.h"
 
 #include <json/json.h>
@@ -112,6 +113,24 @@ pf::Node* loginRow(pf::Node* popup)
     return nullptr;
 }
 
+// The friends tab, when the popup shows the world.
+pf::Node* friendsTab(RankingView* ranking)
+{
+    const pf::SEL_MenuHandler onSwitch = ranking->onResolveMenuSelector(ranking, "onSwitch");
+    std::vector<pf::Node*> stack{ranking};
+    while (!stack.empty()) {
+        pf::Node* node = stack.back();
+        stack.pop_back();
+        auto* item = dynamic_cast<pf::MenuItem*>(node);
+        if (item && item->getSelector() == onSwitch && item->getTag() == RankingView::kFriendsTabTag &&
+            item->isEnabled() && HostScreens::touchable(item))
+            return item;
+        for (pf::Node* child : node->getChildren())
+            stack.push_back(child);
+    }
+    return nullptr;
+}
+
 pf::Node* inviteRow(pf::Node* popup)
 {
     std::vector<pf::Node*> stack{popup};
@@ -196,7 +215,21 @@ bool HostSocialVisit::inRanking(HostHomeTour& tour)
     if (!tour.stepUntil([] { return false; }, HostHomeTour::kSettle) && tour.failed()) return false;
     m_replies.push_back(std::to_string(users->getWorldRank().size()) + " in the world list");
 
+    if (pf::Node* tab = friendsTab(ranking)) {
+        tour.tap(tab);
+        if (!tour.stepUntil([] { return false; }, HostHomeTour::kSettle) && tour.failed()) return false;
+    }
     pf::Node* invite = inviteRow(ranking);
+    // The invite row sits further down: the finger scrolls the list up.
+    auto* table = HostScreens::findNode<pf::TableView>(ranking);
+    for (int scrolls = 0; !invite && table && scrolls < 3; ++scrolls) {
+        const pf::Size view = table->getViewSize();
+        const pf::Point from = table->convertToWorldSpace(pf::Point(view.width / 2, view.height * 0.25f));
+        const pf::Point to = table->convertToWorldSpace(pf::Point(view.width / 2, view.height * 0.75f));
+        HostScreens::drag(from, to);
+        if (!tour.stepUntil([] { return false; }, HostHomeTour::kSettle) && tour.failed()) return false;
+        invite = inviteRow(ranking);
+    }
     if (!invite || !tour.tap(invite)) {
         m_replies.push_back("no invite row");
         return !tour.failed();
