@@ -228,9 +228,10 @@ void HostAutopilot::windDown(Player* player, GameManager* game)
 {
     releaseSlide();
     const float speed = std::max(player->getVelocity().x, 1.0f * game->getScale());
-    const Hazard hen = nearestHazard(player, 9.0f * speed, Kind::kLift);
-    if (!m_jumpDown && player->getBottomHit() && hen.found && hen.distance < 7.0f * speed) {
-        m_jumpHold = 12;
+    const Hazard hen = nearestHazard(player, 12.0f * speed, Kind::kLift);
+    if (!m_jumpDown && player->getBottomHit() && hen.found && hen.distance < 9.0f * speed) {
+        // As high as a tall block: the hen stands twice the hero's height.
+        m_jumpHold = 18;
         pressJump();
         return;
     }
