@@ -10,6 +10,7 @@
 #include "HostPickups.h"
 
 #include "BGameManager.h"
+#include "BTruck.h"
 #include "BGameSaveDocument.h"
 #include "HUD/HUDDefault.h"
 #include "HUD/HUDFtu.h"
@@ -614,9 +615,12 @@ bool HostSession::safeToLetGo()
     vantelo_mzk::Player* player = world ? world->getPlayer() : nullptr;
     vantelo_mzk::Environment* environment = vantelo_mzk::EnvironmentManager::sharedManager()->getCurrentEnvironment();
     if (!player || !environment) return true;
+    // A milestone holds the truck back until its sign is passed and the
+    // celebration is over: stuck before the sign, nothing would end the run.
+    auto* truck = dynamic_cast<BTruck*>(world->getTruck());
+    if (game->isDistanceFreeze() || (truck && truck->getMaxPosition() != 0)) return false;
     const std::string& name = environment->getName();
-    return name != "clouds" && name != "plane" && player->getBottomHit() &&
-           game->getSpecialState() == GameManager::kSpecialStateOnFoot;
+    return name != "clouds" && name != "plane" && game->getSpecialState() == GameManager::kSpecialStateOnFoot;
 }
 
 int HostSession::lessonOnScreen() const
@@ -684,22 +688,21 @@ bool HostSession::runFrame()
         if (!m_started && m_simulated - m_tapAt >= kPlayLimit)
             return fail("play never started the run: the tap on the play area left the game waiting");
     }
-    // Past the limit the autopilot lets go, so the run ends the game's way;
-    // it takes the controls again over the clouds or in the plane's sky,
-    // where nothing would end a fall.
+    // Past the limit the autopilot stops dodging, so the run ends the game's
+    // way; it steers on where that would not end it: over the clouds, in
+    // the plane's sky and while a milestone holds the truck back.
     const bool beforeLimit = m_simulated - m_tapAt < m_options.seconds;
-    const bool steering = beforeLimit || !safeToLetGo();
     if (!beforeLimit) m_pastLimit = true;
     if (beforeLimit) pauseOnce();
     answerReviveOffer(beforeLimit);
-    if (steering) {
-        m_autopilot->setLesson(lessonOnScreen());
-        m_autopilot->step();
-        m_lettingGo = false;
-    } else if (!m_lettingGo) {
-        m_lettingGo = true;
+    const bool windingDown = !beforeLimit && safeToLetGo();
+    if (windingDown != m_lettingGo) {
+        m_lettingGo = windingDown;
         m_autopilot->releaseAll();
     }
+    m_autopilot->setWindingDown(windingDown);
+    m_autopilot->setLesson(windingDown ? 0 : lessonOnScreen());
+    m_autopilot->step();
     if (!frame()) return false;
     ++m_runFrames;
     m_monitor->poll();
