@@ -126,6 +126,11 @@ TEST(HostHomeTour, TwoRunsTourHomeVisitTheSocialScreensAndSaveTheMusicOff)
     EXPECT_NE(replies.find("getRanking"), std::string::npos) << replies;
     EXPECT_NE(replies.find("invitations sent 1"), std::string::npos) << replies;
 
+    // The friends' pictures came through the picture routes into the cache.
+    const std::string picture = readAll(folder.file("fb-100002.jpg"));
+    ASSERT_GE(picture.size(), 3u) << "the first friend's picture was not downloaded";
+    EXPECT_EQ(picture.substr(0, 3), std::string("\xFF\xD8\xFF")) << "a JPEG";
+
     // The status line on home carries the level, the stars and the best.
     bool homeLine = false;
     for (const std::string& each : lines(session.out))
