@@ -63,6 +63,8 @@ HostAutopilot::Kind HostAutopilot::kindOf(const vantelo_mzk::ObjectType* type)
             kind = Kind::kHazard;
         else if (isFloor(type->getName()))
             kind = Kind::kFloor;
+        else if (type->getName() == "hen")
+            kind = Kind::kLift;
     }
     m_kinds.emplace(type, kind);
     return kind;
@@ -103,7 +105,10 @@ void HostAutopilot::step()
     if (m_lessonCooldown > 0) --m_lessonCooldown;
     switch (game->getSpecialState()) {
     case GameManager::kSpecialStateOnFoot:
-        if (!lesson(player, game)) onFoot(player, game);
+        if (m_windingDown)
+            windDown(player, game);
+        else if (!lesson(player, game))
+            onFoot(player, game);
         break;
     case GameManager::kSpecialStateCar:
         inCar(player, game);
@@ -121,13 +126,13 @@ void HostAutopilot::step()
     }
 }
 
-HostAutopilot::Hazard HostAutopilot::nearestHazard(Player* player, float lookAhead) const
+HostAutopilot::Hazard HostAutopilot::nearestHazard(Player* player, float lookAhead, Kind kind) const
 {
     Hazard nearest{0.0f, 0.0f, 0.0f, 0.0f, false};
     const float front = player->getPositionX() + player->getHalfBounds().x;
     const float back = player->getPositionX() - player->getHalfBounds().x;
     for (const Seen& seen : m_seen) {
-        if (seen.kind != Kind::kHazard) continue;
+        if (seen.kind != kind) continue;
         const float right = seen.at.x + seen.half.x;
         if (right < back) continue;
         const float distance = seen.at.x - seen.half.x - front;
@@ -217,6 +222,20 @@ void HostAutopilot::onFoot(Player* player, GameManager* game)
     const float head = player->getPositionY() + player->getHalfBounds().y;
     const float ceiling = lowestCeiling(player, 20.0f * speed, head);
     if (m_jumpDown && (m_jumpFrames >= m_jumpHold || head + 10.0f * player->getVelocity().y > ceiling)) releaseJump();
+}
+
+void HostAutopilot::windDown(Player* player, GameManager* game)
+{
+    releaseSlide();
+    const float speed = std::max(player->getVelocity().x, 1.0f * game->getScale());
+    const Hazard hen = nearestHazard(player, 12.0f * speed, Kind::kLift);
+    if (!m_jumpDown && player->getBottomHit() && hen.found && hen.distance < 9.0f * speed) {
+        // As high as a tall block: the hen stands twice the hero's height.
+        m_jumpHold = 18;
+        pressJump();
+        return;
+    }
+    if (m_jumpDown && m_jumpFrames >= m_jumpHold) releaseJump();
 }
 
 bool HostAutopilot::lesson(Player* player, GameManager* game)

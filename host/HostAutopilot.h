@@ -34,6 +34,10 @@ public:
     // for is made on top of the usual play.
     void setLesson(int step) { m_lesson = step; }
     int getLessonGestures() const { return m_lessonGestures; }
+    // Past the run's time limit on foot: no more dodging, so the next wall
+    // holds the hero for the truck, but a jump over each hen, whose lift
+    // into the clouds would only start the run over.
+    void setWindingDown(bool windingDown) { m_windingDown = windingDown; }
     // Lifts every finger still down.
     void releaseAll();
 
@@ -44,7 +48,7 @@ public:
     long getTouchesSent() const { return m_touches; }
 
 private:
-    enum class Kind : unsigned char { kOther, kHazard, kFloor };
+    enum class Kind : unsigned char { kOther, kHazard, kFloor, kLift };
     // An available object of a kind the autopilot looks at, in world order.
     struct Seen {
         Kind kind;
@@ -65,10 +69,11 @@ private:
     // Once per step: the objects the decisions below read.
     void gather(vantelo_mzk::World* world);
     void onFoot(vantelo_mzk::Player* player, vantelo_mzk::GameManager* game);
+    void windDown(vantelo_mzk::Player* player, vantelo_mzk::GameManager* game);
     void inCar(vantelo_mzk::Player* player, vantelo_mzk::GameManager* game);
     // Keeps the plane (a press rises) or the submarine (a press dives) near the wanted height.
     void holdHeight(vantelo_mzk::Player* player, float wanted, bool pressRises);
-    Hazard nearestHazard(vantelo_mzk::Player* player, float lookAhead) const;
+    Hazard nearestHazard(vantelo_mzk::Player* player, float lookAhead, Kind kind = Kind::kHazard) const;
     // The bottom of the lowest hazard above `above` over the next stretch; huge when none.
     float lowestCeiling(vantelo_mzk::Player* player, float lookAhead, float above) const;
     bool groundAhead(vantelo_mzk::Player* player, float probeX) const;
@@ -93,6 +98,7 @@ private:
     int m_slides = 0;
     int m_swipes = 0;
     int m_lesson = 0;
+    bool m_windingDown = false;
     int m_lessonCooldown = 0;
     int m_slideFrames = 0;
     int m_lessonGestures = 0;

@@ -22,6 +22,13 @@ std::string deviceFacts()
            R"("isJailbroken":false})";
 }
 
+std::string compact(const Json::Value& value)
+{
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    return Json::writeString(writer, value);
+}
+
 } // namespace
 
 HostJavaSide::HostJavaSide()
@@ -70,6 +77,7 @@ void HostJavaSide::answer(const std::string& channel, const std::string& method,
     } else if (channel == "facebook" && (method == "share" || method == "invite")) {
         // On the next frame, as the social app hands back.
         ++m_shares;
+        if (method == "invite") ++m_invitations;
         Json::Value reply(Json::objectValue);
         reply["success"] = true;
         reply["callback"] = callback;
@@ -77,6 +85,29 @@ void HostJavaSide::answer(const std::string& channel, const std::string& method,
         writer["indentation"] = "";
         m_pending.push_back(
             {now, std::string("KZFacebookConnector::") + method + "Callback", Json::writeString(writer, reply)});
+    } else if (channel == "facebook" && method == "loginWithUI") {
+        // The silent login finds no session until the player has logged in
+        // through the dialog once; the dialog always succeeds.
+        const Json::Value& withUi = params.isObject() ? params["isWithUI"] : Json::Value::nullSingleton();
+        if (withUi.isBool() && withUi.asBool()) m_socialLoggedIn = true;
+        Json::Value reply(Json::objectValue);
+        reply["isSessionOpen"] = m_socialLoggedIn;
+        if (m_socialLoggedIn) reply["accessToken"] = kSocialToken;
+        for (const char* key : {"successCallback", "failcallback"}) {
+            const Json::Value& name = params.isObject() ? params[key] : Json::Value::nullSingleton();
+            if (name.isString()) reply[key == std::string("failcallback") ? "failCallback" : key] = name;
+        }
+        ++m_socialReplies;
+        m_pending.push_back({now, "KZFacebookConnector::loginCallback", compact(reply)});
+    } else if (channel == "facebook" && method == "request" && m_socialLoggedIn &&
+               callback == "KZFacebookConnector::requestMeCallback") {
+        Json::Value me(Json::objectValue);
+        me["id"] = kSocialId;
+        me["name"] = "Bim Host";
+        Json::Value reply(Json::objectValue);
+        reply["result"] = compact(me);
+        ++m_socialReplies;
+        m_pending.push_back({now, callback, compact(reply)});
     } else if (channel == "notification" && method == "sendLocalNotification") {
         // Scheduled on the phone, nothing to answer.
         Reminder reminder;

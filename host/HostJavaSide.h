@@ -15,6 +15,9 @@ class HostJavaSide {
 public:
     static constexpr const char* kDeviceIdentifier = "bimhost-device";
     static constexpr double kVideoSeconds = 3.0;
+    // The player's account on the social app, once logged in.
+    static constexpr const char* kSocialId = "100001";
+    static constexpr const char* kSocialToken = "bimhost-social-token";
 
     // Attaches the peer to the bridge.
     HostJavaSide();
@@ -36,6 +39,10 @@ public:
 
     int getVideosPlayed() const { return m_videos; }
     int getSharesAnswered() const { return m_shares; }
+    // Login and identity answers the social app gave.
+    int getSocialReplies() const { return m_socialReplies; }
+    int getInvitationsSent() const { return m_invitations; }
+    bool getSocialLoggedIn() const { return m_socialLoggedIn; }
     // Messages that got no answer, by channel and method, in order.
     const std::vector<std::string>& getUnanswered() const { return m_unanswered; }
 
@@ -52,6 +59,9 @@ private:
     bool m_connected = false;
     int m_videos = 0;
     int m_shares = 0;
+    int m_socialReplies = 0;
+    int m_invitations = 0;
+    bool m_socialLoggedIn = false;
     std::vector<Pending> m_pending;
     std::vector<std::string> m_unanswered;
     std::vector<Reminder> m_reminders;

@@ -1,5 +1,7 @@
 #include "HostNetwork.h"
 
+#include "HostSocialVisit.h"
+
 #include "BCloudConnector.h"
 #include "FacebookManager.h"
 #include "FriendPicture.h"
@@ -22,6 +24,7 @@ bool HostNetwork::start(std::string& error)
 {
     m_cloud.addRoutes(m_server);
     m_insights.addRoutes(m_server);
+    HostSocialVisit::addSamplePlayers(m_server, m_cloud);
     if (!m_server.start()) {
         error = "the scripted server could not listen on 127.0.0.1";
         return false;

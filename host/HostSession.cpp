@@ -2,12 +2,15 @@
 
 #include "HostAutopilot.h"
 #include "HostContent.h"
+#include "HostHomeTour.h"
+#include "HostSocialVisit.h"
 #include "HostJavaSide.h"
 #include "HostNetwork.h"
 #include "HostOptions.h"
 #include "HostPickups.h"
 
 #include "BGameManager.h"
+#include "BTruck.h"
 #include "BGameSaveDocument.h"
 #include "HUD/HUDDefault.h"
 #include "HUD/HUDFtu.h"
@@ -62,6 +65,7 @@
 #include <exception>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <ostream>
 #include <system_error>
 #include <thread>
@@ -475,6 +479,17 @@ bool HostSession::home()
     if (m_exitStatus != kExitOk) return false;
     if (!found) return fail("the home overlay cannot be read: no play area on the game scene");
     phase("home");
+    if (!homeTour()) return false;
+    if (!stepUntil(
+            [this, &play] {
+                if (screen() != Screen::kGame) return false;
+                play = findPlayButton(pf::Director::shared()->getRunningScene());
+                return play && visibleOnScreen(play) && play->isRunning();
+            },
+            kHomeLimit)) {
+        if (m_exitStatus != kExitOk) return false;
+        return fail("the home tour left no play area on screen");
+    }
     m_runBefore = readTotals();
     if (m_run == 0) m_before = m_runBefore;
     ++m_run;
@@ -508,6 +523,20 @@ bool HostSession::home()
     m_autopilot = std::make_unique<HostAutopilot>(static_cast<float>(m_options.windowWidth),
                                                   static_cast<float>(m_options.windowHeight));
     return true;
+}
+
+bool HostSession::homeTour()
+{
+    if (!m_tour)
+        m_tour = std::make_unique<HostHomeTour>(
+            [this](const std::function<bool()>& done, double limit) { return stepUntil(done, limit); },
+            [this](pf::Node* node) { return tapNode(node); }, [this] { return m_exitStatus != kExitOk; });
+    m_status->phase(HostHomeTour::statusLine(readTotals().bestDistance));
+    if (!m_tour->arrive(m_run == 0)) return false;
+    // Between runs, the social screens.
+    if (m_run != 1) return true;
+    if (!m_social) m_social = std::make_unique<HostSocialVisit>();
+    return m_social->visit(*m_tour);
 }
 
 void HostSession::answerReviveOffer(bool beforeLimit)
@@ -586,9 +615,12 @@ bool HostSession::safeToLetGo()
     vantelo_mzk::Player* player = world ? world->getPlayer() : nullptr;
     vantelo_mzk::Environment* environment = vantelo_mzk::EnvironmentManager::sharedManager()->getCurrentEnvironment();
     if (!player || !environment) return true;
+    // A milestone holds the truck back until its sign is passed and the
+    // celebration is over: stuck before the sign, nothing would end the run.
+    auto* truck = dynamic_cast<BTruck*>(world->getTruck());
+    if (game->isDistanceFreeze() || (truck && truck->getMaxPosition() != 0)) return false;
     const std::string& name = environment->getName();
-    return name != "clouds" && name != "plane" && player->getBottomHit() &&
-           game->getSpecialState() == GameManager::kSpecialStateOnFoot;
+    return name != "clouds" && name != "plane" && game->getSpecialState() == GameManager::kSpecialStateOnFoot;
 }
 
 int HostSession::lessonOnScreen() const
@@ -656,22 +688,21 @@ bool HostSession::runFrame()
         if (!m_started && m_simulated - m_tapAt >= kPlayLimit)
             return fail("play never started the run: the tap on the play area left the game waiting");
     }
-    // Past the limit the autopilot lets go, so the run ends the game's way;
-    // it takes the controls again over the clouds or in the plane's sky,
-    // where nothing would end a fall.
+    // Past the limit the autopilot stops dodging, so the run ends the game's
+    // way; it steers on where that would not end it: over the clouds, in
+    // the plane's sky and while a milestone holds the truck back.
     const bool beforeLimit = m_simulated - m_tapAt < m_options.seconds;
-    const bool steering = beforeLimit || !safeToLetGo();
     if (!beforeLimit) m_pastLimit = true;
     if (beforeLimit) pauseOnce();
     answerReviveOffer(beforeLimit);
-    if (steering) {
-        m_autopilot->setLesson(lessonOnScreen());
-        m_autopilot->step();
-        m_lettingGo = false;
-    } else if (!m_lettingGo) {
-        m_lettingGo = true;
+    const bool windingDown = !beforeLimit && safeToLetGo();
+    if (windingDown != m_lettingGo) {
+        m_lettingGo = windingDown;
         m_autopilot->releaseAll();
     }
+    m_autopilot->setWindingDown(windingDown);
+    m_autopilot->setLesson(windingDown ? 0 : lessonOnScreen());
+    m_autopilot->step();
     if (!frame()) return false;
     ++m_runFrames;
     m_monitor->poll();
@@ -841,6 +872,15 @@ int HostSession::finish()
         session.reminderIds.push_back(reminder.id);
     }
     m_status->session(session);
+    if (m_tour) m_tour->summary(m_out);
+    if (m_social) m_social->summary(m_out);
+    std::map<std::string, int> calls;
+    for (const std::string& method : m_network->cloudMethods())
+        if (method == "getFriends" || method == "getRanking" || method == "setMyScore") ++calls[method];
+    m_out << "social replies: java side " << m_javaSide->getSocialReplies() << ", cloud";
+    for (const auto& call : calls)
+        m_out << ' ' << call.first << " × " << call.second;
+    m_out << (calls.empty() ? " none" : "") << "; invitations sent " << m_javaSide->getInvitationsSent() << '\n';
     m_status->totals("save before", m_before.coins, m_before.bones, m_before.bestDistance, m_before.plays);
     m_status->totals("save after", after.coins, after.bones, after.bestDistance, after.plays);
     pf::AutoreleasePool::shared().drain();

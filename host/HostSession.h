@@ -20,6 +20,8 @@
 #include <vector>
 
 class HostAutopilot;
+class HostHomeTour;
+class HostSocialVisit;
 class HostJavaSide;
 class HostNetwork;
 class HostOptions;
@@ -88,6 +90,8 @@ private:
     bool prepareWritable(std::string& folder);
     bool bootToGame();
     bool home();
+    // On home before the tap on play: the arrival popup, the first tour.
+    bool homeTour();
     bool playRun();
     // From the results screen through the events back to home.
     bool leaveResults();
@@ -136,6 +140,8 @@ private:
     std::unique_ptr<HostNetwork> m_network;
     std::unique_ptr<HostJavaSide> m_javaSide;
     std::unique_ptr<HostAutopilot> m_autopilot;
+    std::unique_ptr<HostHomeTour> m_tour;
+    std::unique_ptr<HostSocialVisit> m_social;
     HostPickups* m_pickups = nullptr;
     std::unique_ptr<HostRunMonitor> m_monitor;
     std::ofstream m_trace;

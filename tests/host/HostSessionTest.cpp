@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -213,6 +214,27 @@ TEST(HostSession, TwoRunsGoFromTheResultsThroughTheEventsBackHomeAndPlayAgain)
     EXPECT_NE(session.out.find("run 1 over after"), std::string::npos);
     EXPECT_NE(session.out.find("run 2 over after"), std::string::npos);
     EXPECT_NE(session.out.find("session over after 2 runs (seed 1)"), std::string::npos) << session.out;
+}
+
+// Seeds whose first bricks once held a hole before GO (the second run was
+// lost untouched) or whose hero was left stuck at a milestone stop past the
+// time limit (the run never ended).
+TEST(HostSession, EveryRunOfTheDefaultLengthIsPlayedAndEndsTheGamesWay)
+{
+    for (long seed : {1L, 9L}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        bimtest::TempDir folder;
+        const Session session = runSession({"--seed", std::to_string(seed), "--quiet", "--writable",
+                                            folder.path().string()});
+        ASSERT_EQ(session.exit, 0) << session.out << session.err;
+        int runs = 0;
+        for (const std::string& line : lines(session.out)) {
+            if (line.rfind("  autopilot", 0) != 0) continue;
+            ++runs;
+            EXPECT_GT(std::atoi(line.c_str() + line.find_first_not_of(' ', 11)), 0) << line;
+        }
+        EXPECT_EQ(runs, 2) << session.out;
+    }
 }
 
 TEST(HostSession, TheAutopilotPausesOnceARunThroughThePauseButtonAndResumes)

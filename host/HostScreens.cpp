@@ -1,0 +1,159 @@
+#include "HostScreens.h"
+
+#include "KZPopup.h"
+#include "Scenes/CreditsShopScene/CreditsShopLayer.h"
+#include "Scenes/FriendsScene/FriendsHelpLayer.h"
+#include "Scenes/FriendsScene/FriendsLayer.h"
+#include "Scenes/MissionsScene/MissionsLayer.h"
+#include "Scenes/Popup/AppRatingPopup/AppRatingPopup.h"
+#include "Scenes/Popup/ChristmasRewardPush/ChristmasRewardPushPopup.h"
+#include "Scenes/Popup/CoinsDoublerPush/CoinsDoublerPushPopup.h"
+#include "Scenes/Popup/CreditsPush/CreditsPushPopup.h"
+#include "Scenes/Popup/DailyChallenge/DailyChallengePopup.h"
+#include "Scenes/Popup/InAppSuccess/InAppSuccessPopup.h"
+#include "Scenes/Popup/ItemPush/ItemPushPopup.h"
+#include "Scenes/Popup/PushHome/PushHomePopup.h"
+#include "Scenes/Popup/SuitFacebookPopup.h"
+#include "Scenes/Popup/UberInfoPopup/UberInfoPopup.h"
+#include "Scenes/RankingView/RankingView.h"
+#include "Scenes/SettingsScene/SettingsLayer.h"
+#include "Scenes/ShopScene/ItemsShopLayer.h"
+#include "Scenes/SuitShopScene/SuitShopLayer.h"
+
+#include "pf/designer/SelectorResolver.h"
+#include "pf/nodes/MenuItem.h"
+#include "pf/jni/JniEntryPoints.h"
+#include "pf/scene/Director.h"
+#include "pf/scene/GLView.h"
+#include "pf/scene/Scene.h"
+
+namespace HostScreens {
+
+namespace {
+
+void collectPopups(pf::Node* node, std::vector<kz::KZPopup*>& out)
+{
+    if (!node) return;
+    if (auto* popup = dynamic_cast<kz::KZPopup*>(node)) out.push_back(popup);
+    for (pf::Node* child : node->getChildren())
+        collectPopups(child, out);
+}
+
+} // namespace
+
+pf::Node* runningScene()
+{
+    return pf::Director::shared()->getRunningScene();
+}
+
+bool visibleOnScreen(pf::Node* node)
+{
+    for (; node; node = node->getParent())
+        if (!node->isVisible()) return false;
+    return true;
+}
+
+bool touchable(pf::Node* node)
+{
+    return node && node->isRunning() && visibleOnScreen(node);
+}
+
+pf::MenuItem* findMenuItem(pf::Node* root, pf::SEL_MenuHandler selector)
+{
+    if (!root || !root->isVisible()) return nullptr;
+    auto* item = dynamic_cast<pf::MenuItem*>(root);
+    if (item && item->getSelector() == selector && item->isEnabled() && touchable(item)) return item;
+    for (pf::Node* child : root->getChildren())
+        if (pf::MenuItem* found = findMenuItem(child, selector)) return found;
+    return nullptr;
+}
+
+pf::Control* findControl(pf::Node* root, pf::SEL_ControlHandler action)
+{
+    if (!root || !root->isVisible()) return nullptr;
+    if (auto* control = dynamic_cast<pf::Control*>(root)) {
+        if (control->isEnabled() && touchable(control))
+            for (const pf::Control::Handler& handler : control->handlers())
+                if (handler.action == action) return control;
+    }
+    for (pf::Node* child : root->getChildren())
+        if (pf::Control* found = findControl(child, action)) return found;
+    return nullptr;
+}
+
+pf::MenuItem* findMenuItem(pf::Node* root, pf::SelectorResolver* owner, const char* selectorName)
+{
+    if (!owner) return nullptr;
+    const pf::SEL_MenuHandler selector = owner->onResolveMenuSelector(dynamic_cast<pf::Ref*>(owner), selectorName);
+    return selector ? findMenuItem(root, selector) : nullptr;
+}
+
+pf::Control* findControl(pf::Node* root, pf::SelectorResolver* owner, const char* selectorName)
+{
+    if (!owner) return nullptr;
+    const pf::SEL_ControlHandler action = owner->onResolveControlSelector(dynamic_cast<pf::Ref*>(owner), selectorName);
+    return action ? findControl(root, action) : nullptr;
+}
+
+void drag(const pf::Point& from, const pf::Point& to)
+{
+    // Points (y up) to the view's pixels (y down).
+    const pf::Size frameSize = pf::GLView::shared()->getFrameSize();
+    const pf::Size win = pf::Director::shared()->getWinSize();
+    const float sx = win.width > 0 ? frameSize.width / win.width : 1.0f;
+    const float sy = win.height > 0 ? frameSize.height / win.height : 1.0f;
+    auto px = [sx](float x) { return x * sx; };
+    auto py = [sy, &win](float y) { return (win.height - y) * sy; };
+    constexpr int kDragFinger = 8;
+    constexpr int kSteps = 8;
+    Java_org_bimhophop_engine_EngineRenderer_nativeTouchesBegin(nullptr, nullptr, kDragFinger, px(from.x), py(from.y));
+    for (int step = 1; step <= kSteps; ++step) {
+        const float t = static_cast<float>(step) / kSteps;
+        Java_org_bimhophop_engine_EngineRenderer_nativeTouchesMove(
+            nullptr, nullptr, kDragFinger, px(from.x + (to.x - from.x) * t), py(from.y + (to.y - from.y) * t));
+    }
+    Java_org_bimhophop_engine_EngineRenderer_nativeTouchesEnd(nullptr, nullptr, kDragFinger, px(to.x), py(to.y));
+}
+
+std::vector<kz::KZPopup*> popups()
+{
+    std::vector<kz::KZPopup*> found;
+    collectPopups(runningScene(), found);
+    return found;
+}
+
+std::string popupName(kz::KZPopup* popup)
+{
+    if (dynamic_cast<MissionsLayer*>(popup)) return "missions popup";
+    if (dynamic_cast<SettingsLayer*>(popup)) return "settings";
+    if (dynamic_cast<RankingView*>(popup)) return "ranking popup";
+    if (dynamic_cast<FriendsLayer*>(popup)) return "invitation list";
+    if (dynamic_cast<FriendsHelpLayer*>(popup)) return "help request list";
+    if (dynamic_cast<DailyChallengePopup*>(popup)) return "daily popup";
+    if (auto* gift = dynamic_cast<ChristmasRewardPushPopup*>(popup)) {
+        switch (gift->getPopup()) {
+        case 1:
+            return "first-run reward";
+        case 3:
+            return "new outfits";
+        default:
+            return "seasonal gift";
+        }
+    }
+    if (auto* suit = dynamic_cast<SuitFacebookPopup*>(popup))
+        return suit->getTypeEvent() == SuitFacebookPopup::kTypeConnect ? "social costume (log in)"
+                                                                       : "social costume (obtained)";
+    if (dynamic_cast<AppRatingPopup*>(popup)) return "rating prompt";
+    if (dynamic_cast<PushHomePopup*>(popup)) return "offer";
+    if (dynamic_cast<CoinsDoublerPushPopup*>(popup)) return "coins doubler offer";
+    if (dynamic_cast<CreditsPushPopup*>(popup)) return "credits offer";
+    if (dynamic_cast<ItemPushPopup*>(popup)) return "item offer";
+    if (dynamic_cast<UberInfoPopup*>(popup)) return "super state info";
+    if (dynamic_cast<InAppSuccessPopup*>(popup)) return "purchase success";
+    if (dynamic_cast<ItemsShopLayer*>(popup)) return "items shop";
+    if (dynamic_cast<CreditsShopLayer*>(popup)) return "credits shop";
+    if (dynamic_cast<SuitShopLayer*>(popup)) return "costume shop";
+    return "popup";
+}
+
+} // namespace HostScreens

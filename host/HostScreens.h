@@ -1,0 +1,60 @@
+#pragma once
+// What the host's finger looks for in the running scene: menu items and
+// controls by the handler the layout bound them to, nodes by class, and the
+// popups on top. Only what a player could touch counts: visible all the way
+// up, in the running scene, enabled.
+
+#include "pf/base/Geometry.h"
+#include "pf/base/Selectors.h"
+#include "pf/nodes/Control.h"
+
+#include <string>
+#include <vector>
+
+namespace kz {
+class KZPopup;
+}
+namespace pf {
+class SelectorResolver;
+class Control;
+class MenuItem;
+class Node;
+} // namespace pf
+
+namespace HostScreens {
+
+bool visibleOnScreen(pf::Node* node);
+// Whether a finger could reach the node now.
+bool touchable(pf::Node* node);
+
+pf::MenuItem* findMenuItem(pf::Node* root, pf::SEL_MenuHandler selector);
+pf::Control* findControl(pf::Node* root, pf::SEL_ControlHandler action);
+// By the selector name the layout gives ("closePopup"), as the owner binds it.
+pf::MenuItem* findMenuItem(pf::Node* root, pf::SelectorResolver* owner, const char* selectorName);
+pf::Control* findControl(pf::Node* root, pf::SelectorResolver* owner, const char* selectorName);
+
+template <class T> T* findNode(pf::Node* root);
+
+// Every popup in the running scene, outermost first.
+std::vector<kz::KZPopup*> popups();
+// A readable name for a popup ("missions popup", "ranking popup", ...).
+std::string popupName(kz::KZPopup* popup);
+
+pf::Node* runningScene();
+
+// A finger down at one point of the scene (points, y up), moved in steps to
+// another, and lifted.
+void drag(const pf::Point& from, const pf::Point& to);
+
+} // namespace HostScreens
+
+#include "pf/scene/Node.h"
+
+template <class T> T* HostScreens::findNode(pf::Node* root)
+{
+    if (!root) return nullptr;
+    if (auto* found = dynamic_cast<T*>(root)) return found;
+    for (pf::Node* child : root->getChildren())
+        if (T* found = findNode<T>(child)) return found;
+    return nullptr;
+}

@@ -1,0 +1,266 @@
+#include "HostSocialVisit.h"
+
+#include "HostHomeTour.h"
+#include "HostScreens.h"
+
+#include "KZPopup.h"
+#include "Scenes/Cells/FacebookConnectionCell.h"
+#include "Scenes/Cells/FacebookConnectionCellMini.h"
+#include "Scenes/Cells/RankingCell.h"
+#include "Scenes/FriendsScene/FriendsLayer.h"
+#include "Scenes/HomeScene/HomeLayer.h"
+#include "Scenes/Menu/MenuNode.h"
+#include "Scenes/RankingView/RankingView.h"
+#include "UsersManager.h"
+#include "facebook/KZFacebookConnector.h"
+
+#include "support/server/CloudService.h"
+#include "support/server/ImageRoutes.h"
+#include "support/server/ScriptedServer.h"
+#include "support/server/ServerReply.h"
+#include "support/server/ServerRequest.h"
+
+#include "pf/lists/TableView.h"
+#include "pf/nodes/MenuItem.h"
+
+#include <json/json.h>
+
+#include <map>
+
+namespace {
+
+struct SampleFriend {
+    const char* id;
+    const char* firstName;
+    const char* lastName;
+    int auid; // 0: does not play
+    int best;
+    int level;
+};
+
+// Around the sample player's best of 640 m: two ahead, three a run can beat.
+const SampleFriend kFriends[] = {
+    {"100002", "Rex", "Martin", 2002, 910, 7},  {"100003", "Lola", "Petit", 2003, 705, 6},
+    {"100004", "Max", "Durand", 2004, 520, 4},  {"100005", "Nina", "Roux", 2005, 260, 3},
+    {"100006", "Oscar", "Blanc", 2006, 140, 2}, {"100007", "Paul", "Morel", 0, 0, 0},
+    {"100008", "Iris", "Faure", 0, 0, 0},       {"100009", "Zoe", "Girard", 0, 0, 0},
+};
+
+Json::Value friendsReply()
+{
+    Json::Value list(Json::arrayValue);
+    for (const SampleFriend& f : kFriends) {
+        Json::Value entry(Json::objectValue);
+        entry["facebook"]["nid"] = f.id;
+        entry["facebook"]["firstname"] = f.firstName;
+        entry["facebook"]["lastname"] = f.lastName;
+        if (f.auid != 0) {
+            entry["data"]["auid"] = f.auid;
+            entry["data"]["maxDistance"] = f.best;
+            entry["data"]["currentLevel"] = f.level;
+        }
+        list.append(entry);
+    }
+    return list;
+}
+
+// The top ten, then a window around the player's place far down the list.
+Json::Value rankingReply()
+{
+    Json::Value list(Json::arrayValue);
+    auto add = [&list](int position, int auid, const std::string& name, int best) {
+        Json::Value entry(Json::objectValue);
+        entry["position"] = position;
+        entry["data"]["auid"] = auid;
+        entry["data"]["leaderboardName"] = name;
+        entry["data"]["maxDistance"] = best;
+        entry["data"]["currentLevel"] = 9;
+        list.append(entry);
+    };
+    for (int position = 1; position <= 10; ++position)
+        add(position, 9000 + position, "champion-" + std::to_string(position), 20000 - 900 * position);
+    add(4518, 7518, "runner-4518", 652);
+    add(4519, 7519, "runner-4519", 645);
+    add(4521, 7521, "runner-4521", 631);
+    return list;
+}
+
+bool sessionOpen()
+{
+    return kz::KZFacebookConnector::sharedConnector()->getIsSessionOpen();
+}
+
+template <class Popup> Popup* onTop()
+{
+    for (kz::KZPopup* popup : HostScreens::popups())
+        if (auto* found = dynamic_cast<Popup*>(popup); found && found->isRunning()) return found;
+    return nullptr;
+}
+
+pf::Node* loginRow(pf::Node* popup)
+{
+    std::vector<pf::Node*> stack{popup};
+    while (!stack.empty()) {
+        pf::Node* node = stack.back();
+        stack.pop_back();
+        if (auto* cell = dynamic_cast<FacebookConnectionCell*>(node))
+            if (pf::Node* item = HostScreens::findMenuItem(cell, cell, "connectToFbAction")) return item;
+        if (auto* cell = dynamic_cast<FacebookConnectionCellMini*>(node))
+            if (pf::Node* item = HostScreens::findMenuItem(cell, cell, "connectToFbAction")) return item;
+        for (pf::Node* child : node->getChildren())
+            stack.push_back(child);
+    }
+    return nullptr;
+}
+
+// The friends tab, when the popup shows the world.
+pf::Node* friendsTab(RankingView* ranking)
+{
+    const pf::SEL_MenuHandler onSwitch = ranking->onResolveMenuSelector(ranking, "onSwitch");
+    std::vector<pf::Node*> stack{ranking};
+    while (!stack.empty()) {
+        pf::Node* node = stack.back();
+        stack.pop_back();
+        auto* item = dynamic_cast<pf::MenuItem*>(node);
+        if (item && item->getSelector() == onSwitch && item->getTag() == RankingView::kFriendsTabTag &&
+            item->isEnabled() && HostScreens::touchable(item))
+            return item;
+        for (pf::Node* child : node->getChildren())
+            stack.push_back(child);
+    }
+    return nullptr;
+}
+
+pf::Node* inviteRow(pf::Node* popup)
+{
+    std::vector<pf::Node*> stack{popup};
+    while (!stack.empty()) {
+        pf::Node* node = stack.back();
+        stack.pop_back();
+        if (auto* cell = dynamic_cast<RankingCell*>(node))
+            if (pf::Node* button = HostScreens::findControl(cell, cell, "inviteFriendsAction")) return button;
+        for (pf::Node* child : node->getChildren())
+            stack.push_back(child);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void HostSocialVisit::addSamplePlayers(bimtest::ScriptedServer& server, bimtest::CloudService& cloud)
+{
+    cloud.setResults("getFriends", friendsReply());
+    cloud.setResults("getRanking", rankingReply());
+    // One small real picture per friend, where the picture host's address puts it.
+    unsigned char shade = 40;
+    for (const SampleFriend& f : kFriends) {
+        const std::string bytes = bimtest::ImageRoutes::jpeg(50, 50, {shade, 120, 200, 255});
+        shade = static_cast<unsigned char>(shade + 25);
+        server.route("GET", std::string("/") + f.id + "/picture", [bytes](const bimtest::ServerRequest&) {
+            return bimtest::ServerReply::bytes(bytes, "image/jpeg");
+        });
+    }
+}
+
+bool HostSocialVisit::visit(HostHomeTour& tour)
+{
+    HomeLayer* home = HostScreens::findNode<HomeLayer>(HostScreens::runningScene());
+    auto* bar = home ? HostScreens::findNode<MenuNode>(home) : nullptr;
+    pf::Node* opener = bar ? HostScreens::findMenuItem(bar, bar, "displayRankingAction") : nullptr;
+    if (!opener || !tour.tap(opener)) {
+        tour.noteVisit("ranking popup (no button)");
+        return !tour.failed();
+    }
+    kz::KZPopup* ranking = tour.waitForPopup({});
+    if (tour.failed()) return false;
+    if (!dynamic_cast<RankingView*>(ranking)) {
+        tour.noteVisit("ranking popup (did not open)");
+        return true;
+    }
+    tour.noteVisit(HostScreens::popupName(ranking));
+    ranking->retain();
+    const bool ok = inRanking(tour);
+    // Whatever is still up closes through its own button before the run.
+    if (ok && ranking->isRunning()) tour.close(ranking);
+    ranking->release();
+    if (FriendsLayer* friends = onTop<FriendsLayer>()) tour.close(friends);
+    return !tour.failed();
+}
+
+bool HostSocialVisit::inRanking(HostHomeTour& tour)
+{
+    RankingView* ranking = onTop<RankingView>();
+    if (!ranking) return true;
+    if (!sessionOpen()) {
+        pf::Node* login = loginRow(ranking);
+        if (!login || !tour.tap(login)) {
+            m_replies.push_back("no login row");
+            return !tour.failed();
+        }
+        if (!tour.stepUntil(sessionOpen, kReplyLimit)) {
+            if (tour.failed()) return false;
+            m_replies.push_back("login never opened the session");
+            return true;
+        }
+        m_replies.push_back("logged in");
+    }
+    UsersManager* users = UsersManager::sharedManager();
+    if (tour.stepUntil([users] { return !users->getFriends().empty(); }, kReplyLimit))
+        m_replies.push_back(std::to_string(users->getFriends().size()) + " friends");
+    else if (tour.failed())
+        return false;
+    else
+        m_replies.push_back("no friends");
+    // The pictures and the world list: a moment as a player looks.
+    if (!tour.stepUntil([] { return false; }, HostHomeTour::kSettle) && tour.failed()) return false;
+    m_replies.push_back(std::to_string(users->getWorldRank().size()) + " in the world list");
+
+    if (pf::Node* tab = friendsTab(ranking)) {
+        tour.tap(tab);
+        if (!tour.stepUntil([] { return false; }, HostHomeTour::kSettle) && tour.failed()) return false;
+    }
+    pf::Node* invite = inviteRow(ranking);
+    // The invite row sits further down: the finger scrolls the list up.
+    auto* table = HostScreens::findNode<pf::TableView>(ranking);
+    for (int scrolls = 0; !invite && table && scrolls < 3; ++scrolls) {
+        const pf::Size view = table->getViewSize();
+        const pf::Point from = table->convertToWorldSpace(pf::Point(view.width / 2, view.height * 0.25f));
+        const pf::Point to = table->convertToWorldSpace(pf::Point(view.width / 2, view.height * 0.75f));
+        HostScreens::drag(from, to);
+        if (!tour.stepUntil([] { return false; }, HostHomeTour::kSettle) && tour.failed()) return false;
+        invite = inviteRow(ranking);
+    }
+    if (!invite || !tour.tap(invite)) {
+        m_replies.push_back("no invite row");
+        return !tour.failed();
+    }
+    kz::KZPopup* list = nullptr;
+    tour.stepUntil(
+        [&list] {
+            list = onTop<FriendsLayer>();
+            return list != nullptr;
+        },
+        HostHomeTour::kOpenLimit);
+    if (tour.failed()) return false;
+    if (!list) {
+        tour.noteVisit("invitation list (did not open)");
+        return true;
+    }
+    if (!tour.stepUntil([] { return false; }, HostHomeTour::kSettle) && tour.failed()) return false;
+    tour.noteVisit(HostScreens::popupName(list));
+    if (pf::Node* send = HostScreens::findControl(list, list, "sendInviteAction")) {
+        tour.tap(send);
+        ++m_invitations;
+        if (!tour.stepUntil([] { return false; }, HostHomeTour::kSettle) && tour.failed()) return false;
+    }
+    return true;
+}
+
+void HostSocialVisit::summary(std::ostream& out) const
+{
+    std::string replies;
+    for (const std::string& reply : m_replies)
+        replies += (replies.empty() ? "" : ", ") + reply;
+    out << "social: " << (replies.empty() ? "not visited" : replies) << "; " << m_invitations
+        << " invitation send tapped\n";
+}

@@ -1,0 +1,152 @@
+// Whole sessions of the host binary, looked at for what happens on home and
+// in the social screens between the runs.
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+struct Session {
+    int exit = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Session runSession(std::vector<std::string> args)
+{
+    const bimtest::TempDir logs;
+    const std::string outPath = logs.file("out");
+    const std::string errPath = logs.file("err");
+    const std::string binary = bimtest::binaryDir() + "/host/bimhost";
+    args.insert(args.begin(), binary);
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(&arg[0]);
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    Session session;
+    const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return session;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    session.exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    session.out = readAll(outPath);
+    session.err = readAll(errPath);
+    return session;
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        result.push_back(line);
+    return result;
+}
+
+// The summary line that starts with the label, without it; empty when none.
+std::string line(const std::string& out, const std::string& label)
+{
+    for (const std::string& each : lines(out))
+        if (each.rfind(label, 0) == 0) return each.substr(label.size());
+    return std::string();
+}
+
+// The session's summary, without what measures real time.
+std::string sessionSummary(const std::string& out)
+{
+    std::string kept;
+    bool inSummary = false;
+    for (const std::string& each : lines(out)) {
+        if (each.rfind("session over", 0) == 0) inSummary = true;
+        if (inSummary && each.rfind("  ticks", 0) != 0) kept += each + "\n";
+    }
+    return kept;
+}
+
+std::vector<std::string> twoRuns(const bimtest::TempDir& folder, long seed)
+{
+    return {"--seed", std::to_string(seed), "--seconds", "4", "--runs", "2", "--writable", folder.path().string()};
+}
+
+} // namespace
+
+TEST(HostHomeTour, TwoRunsTourHomeVisitTheSocialScreensAndSaveTheMusicOff)
+{
+    bimtest::TempDir folder;
+    const Session session = runSession(twoRuns(folder, 5));
+    ASSERT_EQ(session.exit, 0) << session.out << session.err;
+
+    const std::string visited = line(session.out, "screens visited: ");
+    for (const char* screen : {"missions popup × 1", "settings × 1", "ranking popup × 1", "invitation list × 1"})
+        EXPECT_NE(visited.find(screen), std::string::npos) << screen << " in: " << visited;
+    EXPECT_EQ(visited.find("did not open"), std::string::npos) << visited;
+    EXPECT_EQ(visited.find("no button"), std::string::npos) << visited;
+
+    // One entry per arrival home, shown or not.
+    const std::string arrivals = line(session.out, "arrival popups: ");
+    ASSERT_FALSE(arrivals.empty()) << session.out;
+    EXPECT_EQ(std::count(arrivals.begin(), arrivals.end(), ','), 1) << arrivals;
+
+    // Read back from the file the session left.
+    EXPECT_NE(line(session.out, "settings on disk: ").find("music off"), std::string::npos) << session.out;
+
+    // A new player logs in through the ranking popup's login row; the lists
+    // then come through the cloud, and an invitation goes out.
+    const std::string social = line(session.out, "social: ");
+    EXPECT_NE(social.find("logged in"), std::string::npos) << social;
+    EXPECT_NE(social.find("8 friends"), std::string::npos) << social;
+    const std::string replies = line(session.out, "social replies: ");
+    EXPECT_NE(replies.find("getFriends"), std::string::npos) << replies;
+    EXPECT_NE(replies.find("getRanking"), std::string::npos) << replies;
+    EXPECT_NE(replies.find("invitations sent 1"), std::string::npos) << replies;
+
+    // The friends' pictures came through the picture routes into the cache.
+    const std::string picture = readAll(folder.file("fb-100002.jpg"));
+    ASSERT_GE(picture.size(), 3u) << "the first friend's picture was not downloaded";
+    EXPECT_EQ(picture.substr(0, 3), std::string("\xFF\xD8\xFF")) << "a JPEG";
+
+    // The status line on home carries the level, the stars and the best.
+    bool homeLine = false;
+    for (const std::string& each : lines(session.out))
+        homeLine = homeLine || (each.rfind("home: level ", 0) == 0 && each.find("/5, best ") != std::string::npos);
+    EXPECT_TRUE(homeLine) << session.out;
+}
+
+TEST(HostHomeTour, TheSameSeedOnFreshFoldersGivesTheSameSummary)
+{
+    bimtest::TempDir a;
+    bimtest::TempDir b;
+    const Session one = runSession(twoRuns(a, 9));
+    const Session two = runSession(twoRuns(b, 9));
+    ASSERT_EQ(one.exit, 0) << one.err;
+    ASSERT_EQ(two.exit, 0) << two.err;
+    const std::string summary = sessionSummary(one.out);
+    EXPECT_NE(summary.find("screens visited: "), std::string::npos) << one.out;
+    EXPECT_EQ(summary, sessionSummary(two.out));
+}
