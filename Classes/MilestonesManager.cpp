@@ -68,6 +68,11 @@ MilestonesManager::~MilestonesManager()
 
 void MilestonesManager::clear()
 {
+    // Signs still in a brick outlive the table: they must not tell a gone manager.
+    for (auto& entry : m_milestones) {
+        if (entry.second.stopObject) entry.second.stopObject->removeListener(this);
+        if (entry.second.milestoneObject) entry.second.milestoneObject->removeListener(this);
+    }
     m_milestones.clear();
     m_nextContainer = nullptr;
 }

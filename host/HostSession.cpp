@@ -154,6 +154,19 @@ std::string stateText(GameManager* game, vantelo_mzk::Player* player)
         break;
     }
     if (player && player->isUber()) text += ", super";
+    switch (player ? player->getItem() : vantelo_mzk::Player::kPlayerItemNone) {
+    case vantelo_mzk::Player::kPlayerItemSoap:
+        text += ", soap";
+        break;
+    case vantelo_mzk::Player::kPlayerItemMagnet:
+        text += ", magnet";
+        break;
+    case vantelo_mzk::Player::kPlayerItemCoinDoubler:
+        text += ", coin doubler";
+        break;
+    default:
+        break;
+    }
     return text;
 }
 

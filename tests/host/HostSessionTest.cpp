@@ -277,8 +277,9 @@ TEST(HostSession, SameSeedOnFreshFoldersPlaysTheSameSessionTickForTick)
     EXPECT_GT(lines(trace).size(), 180u) << "a line per frame of the run";
     EXPECT_EQ(trace, readAll(b.file("trace")));
 
+    // Seed 8 draws the same first bricks as 7, now that the stretch before GO is all level 0.
     bimtest::TempDir c;
-    ASSERT_EQ(runSession(traced(c, 8)).exit, 0);
+    ASSERT_EQ(runSession(traced(c, 9)).exit, 0);
     EXPECT_NE(readAll(c.file("trace")), trace) << "another seed, another run";
 }
 
