@@ -39,6 +39,7 @@
 #include "world/ModelsLoader.h"
 #include "world/Brick.h"
 
+#include "KZPopup.h"
 #include "KZSecureJSONDocument.h"
 #include "initializer/KZInitializer.h"
 #include "network/KZHTTPClient.h"
@@ -59,12 +60,14 @@
 #include <json/json.h>
 
 #include <cmath>
+#include <cxxabi.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iterator>
+#include <typeinfo>
 #include <map>
 #include <ostream>
 #include <system_error>
@@ -395,7 +398,30 @@ bool HostSession::frame()
     pf::test::Clock::advance(m_interval);
     m_javaSide->afterFrame(m_simulated);
     readAudio();
+    watchTopPopup();
     return waitForLoads();
+}
+
+void HostSession::watchTopPopup()
+{
+    std::string name;
+    if (pf::Scene* scene = pf::Director::shared()->getRunningScene()) {
+        const auto& children = scene->getChildren();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            kz::KZPopup* popup = dynamic_cast<kz::KZPopup*>(*it);
+            if (!popup || !popup->isVisible()) continue;
+            int status = 0;
+            char* demangled = abi::__cxa_demangle(typeid(*popup).name(), nullptr, nullptr, &status);
+            name = status == 0 && demangled ? demangled : typeid(*popup).name();
+            std::free(demangled);
+            break;
+        }
+    }
+    if (name == m_topPopup) return;
+    m_topPopup = name;
+    const std::string line = name.empty() ? "popup closed" : "popup " + name;
+    if (m_status) m_status->phase(line);
+    if (m_trace.is_open()) m_trace << "frame " << m_frames << ' ' << line << '\n';
 }
 
 bool HostSession::waitForLoads()

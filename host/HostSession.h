@@ -126,6 +126,9 @@ private:
     Screen screen() const;
     void takeSnapshot();
     void traceFrame();
+    // Names the popup on top of the running scene when it changes, on the
+    // status line and in the trace.
+    void watchTopPopup();
     static Totals readTotals();
 
     const HostOptions& m_options;
@@ -148,6 +151,7 @@ private:
 
     double m_interval = 1.0 / 60.0;
     long m_frames = 0;
+    std::string m_topPopup;
     double m_simulated = 0.0;
     bool m_sawTrailer = false;
     // A --new-player folder made for this session, removed at its end.
