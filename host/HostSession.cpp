@@ -247,6 +247,7 @@ void HostSession::phase(const std::string& name)
     if (m_phase == name) return;
     m_phase = name;
     m_status->phase(name);
+    if (m_trace.is_open()) m_trace << "frame " << m_frames << ' ' << name << '\n';
 }
 
 bool HostSession::prepare()
