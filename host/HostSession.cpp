@@ -400,7 +400,27 @@ bool HostSession::frame()
     m_javaSide->afterFrame(m_simulated);
     readAudio();
     watchTopPopup();
+    traceReplies();
     return waitForLoads();
+}
+
+void HostSession::traceReplies()
+{
+    if (!m_trace.is_open()) return;
+    if (m_network) {
+        const std::vector<std::string> calls = m_network->cloudMethods();
+        for (std::size_t i = m_tracedCloudCalls; i < calls.size(); ++i)
+            m_trace << "frame " << m_frames << " cloud " << calls[i] << '\n';
+        m_tracedCloudCalls = calls.size();
+    }
+    if (m_javaSide) {
+        if (m_javaSide->getSocialReplies() != m_tracedSocialReplies)
+            m_trace << "frame " << m_frames << " social replies " << m_javaSide->getSocialReplies() << '\n';
+        if (m_javaSide->getInvitationsSent() != m_tracedInvitations)
+            m_trace << "frame " << m_frames << " invitations " << m_javaSide->getInvitationsSent() << '\n';
+        m_tracedSocialReplies = m_javaSide->getSocialReplies();
+        m_tracedInvitations = m_javaSide->getInvitationsSent();
+    }
 }
 
 void HostSession::watchTopPopup()

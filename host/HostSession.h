@@ -129,6 +129,9 @@ private:
     // Names the popup on top of the running scene when it changes, on the
     // status line and in the trace.
     void watchTopPopup();
+    // With a trace file: the cloud calls, social replies and invitations of
+    // the frame, each with its frame number.
+    void traceReplies();
     static Totals readTotals();
 
     const HostOptions& m_options;
@@ -152,6 +155,9 @@ private:
     double m_interval = 1.0 / 60.0;
     long m_frames = 0;
     std::string m_topPopup;
+    std::size_t m_tracedCloudCalls = 0;
+    int m_tracedSocialReplies = 0;
+    int m_tracedInvitations = 0;
     double m_simulated = 0.0;
     bool m_sawTrailer = false;
     // A --new-player folder made for this session, removed at its end.
