@@ -389,6 +389,9 @@ bool HostSession::frame()
     // a transfer to the scripted server is out.
     if (!kz::KZHTTPClient::getInstance().waitUntilNoTransferInFlight(kWallLimit))
         return fail("a transfer to the scripted server was still in flight after 30 s");
+    // Every call of the last frame has reached the server now, so each is
+    // stamped with the frame that made it whatever the worker's pace.
+    traceReplies();
     if (m_options.killAtFrame > 0 && m_frames + 1 == m_options.killAtFrame) {
         m_out.flush();
         std::raise(SIGKILL);
@@ -400,7 +403,6 @@ bool HostSession::frame()
     m_javaSide->afterFrame(m_simulated);
     readAudio();
     watchTopPopup();
-    traceReplies();
     return waitForLoads();
 }
 
