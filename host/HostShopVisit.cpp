@@ -187,17 +187,20 @@ bool HostShopVisit::inCostumeShop(HostHomeTour& tour, SuitShopLayer* shop)
         Suit* suit = shop->getCurrentSuit();
         ItemState* state = suit ? suit->getCurrentState() : nullptr;
         pf::Control* buy = HostScreens::findControl(shop, shop, "onBuy");
-        if (suit && state && buy) {
+        // Only a costume on sale: the panel's button then is its price.
+        if (suit && state && buy && !suit->getIsBought() && !suit->getIsLock()) {
             Purchase purchase;
             purchase.what = suit->getName();
             const bool withCoins = suit->isBuyingWithCredits();
             purchase.currency = withCoins ? "coins" : "bones";
             purchase.price = withCoins ? state->getCreditsRequired() : state->getBonesRequired();
             const int balance = withCoins ? coins() : bones();
-            if (purchase.price <= balance && tour.tap(buy)) {
+            if (purchase.price > 0 && purchase.price <= balance && tour.tap(buy)) {
                 if (!settle(tour, HostHomeTour::kSettle)) return false;
-                if (!suit->getIsBought()) {
-                    m_notes.push_back("the " + purchase.what + " price button bought nothing");
+                const int charged = balance - (withCoins ? coins() : bones());
+                if (!suit->getIsBought() || charged != purchase.price) {
+                    m_notes.push_back("the " + purchase.what + " price button charged " + std::to_string(charged) +
+                                      " of " + std::to_string(purchase.price));
                     return true;
                 }
                 m_purchases.push_back(purchase);
