@@ -24,6 +24,8 @@ public:
     bool start(std::string& error);
     std::string baseUrl() const { return m_server.baseUrl(); }
 
+    // What the configuration answers with.
+    void setConfig(const Json::Value& results) { m_cloud.setResults("getConfig", results); }
     // Cloud calls by method, in arrival order; analytics batches taken.
     std::vector<std::string> cloudMethods() const { return m_cloud.methods(); }
     std::size_t analyticsBatches() const { return m_insights.batches().size(); }

@@ -3,6 +3,7 @@
 #include "HostAutopilot.h"
 #include "HostContent.h"
 #include "HostHomeTour.h"
+#include "HostShopVisit.h"
 #include "HostSocialVisit.h"
 #include "HostJavaSide.h"
 #include "HostNetwork.h"
@@ -42,6 +43,7 @@
 #include "KZPopup.h"
 #include "KZSecureJSONDocument.h"
 #include "initializer/KZInitializer.h"
+#include "pf/events/NotificationCenter.h"
 #include "network/KZHTTPClient.h"
 
 #include "pf/audio/AudioEngine.h"
@@ -303,6 +305,23 @@ bool HostSession::prepare()
         });
     }
 
+    // The maker's service sends the catalogues with the configuration and the
+    // game takes them as sent: an answer without them would empty the shops.
+    // The session's service sends the ones the game ships, read once the
+    // framework is up and before the game asks.
+    pf::NotificationCenter::shared()->setPostSpy([this](const std::string& name, pf::Ref*) {
+        if (name != kz::KZInitializer::kFrameworkInitializedNotification) return;
+        BGameSaveDocument* shipped = BGameSaveDocument::sharedDocument();
+        shipped->loadItemsFromLocalData();
+        shipped->loadPacksFromLocalData();
+        shipped->loadDailyChallengesFromLocalData();
+        Json::Value config(Json::objectValue);
+        config["items"] = shipped->getItems();
+        config["packs"] = shipped->getPacks();
+        config["dailyChallenges"] = shipped->getDailyChallenges();
+        m_network->setConfig(config);
+        pf::NotificationCenter::shared()->setPostSpy(nullptr);
+    });
     phase("boot");
     JNI_OnLoad(nullptr, nullptr);
     Java_org_bimhophop_engine_EngineRenderer_nativeInit(nullptr, nullptr, m_options.windowWidth,
@@ -598,7 +617,9 @@ bool HostSession::homeTour()
     // Between runs, the social screens.
     if (m_run != 1) return true;
     if (!m_social) m_social = std::make_unique<HostSocialVisit>();
-    return m_social->visit(*m_tour);
+    if (!m_social->visit(*m_tour)) return false;
+    if (!m_shops) m_shops = std::make_unique<HostShopVisit>();
+    return m_shops->visit(*m_tour);
 }
 
 void HostSession::answerReviveOffer(bool beforeLimit)
@@ -936,6 +957,7 @@ int HostSession::finish()
     m_status->session(session);
     if (m_tour) m_tour->summary(m_out);
     if (m_social) m_social->summary(m_out);
+    if (m_shops) m_shops->summary(m_out);
     std::map<std::string, int> calls;
     for (const std::string& method : m_network->cloudMethods())
         if (method == "getFriends" || method == "getRanking" || method == "setMyScore") ++calls[method];

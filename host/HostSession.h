@@ -21,6 +21,7 @@
 
 class HostAutopilot;
 class HostHomeTour;
+class HostShopVisit;
 class HostSocialVisit;
 class HostJavaSide;
 class HostNetwork;
@@ -148,6 +149,7 @@ private:
     std::unique_ptr<HostAutopilot> m_autopilot;
     std::unique_ptr<HostHomeTour> m_tour;
     std::unique_ptr<HostSocialVisit> m_social;
+    std::unique_ptr<HostShopVisit> m_shops;
     HostPickups* m_pickups = nullptr;
     std::unique_ptr<HostRunMonitor> m_monitor;
     std::ofstream m_trace;
