@@ -16,7 +16,7 @@ EFFECTS = [
     "Milestones_Ingame.wav", "Milestone_Endgame.wav", "button-click.wav", "collide-block.wav",
     "collide-coins.wav", "collide-woodbox.wav", "collide-bumper-sunflower.wav", "collide-bumper-sky.wav",
     "alert-truck-ennemy.wav", "alert-truck-very-near.wav", "bim-single-jump.wav", "bim-slide.wav",
-    "car-jump.wav", "plane-flying.wav", "plane-gazing.wav", "end-special-state.wav", "end_Vehicle.wav",
+    "car-jump.wav", "plane-flying.wav", "plane-gazing.wav", "end-bonus-state.wav", "end_Vehicle.wav",
     "hedgehog-ball.wav", "touch-block.wav", "bim-fall.wav", "exp-env.wav", "player-catched.wav",
     "abandon-player.wav", "player-dead.wav", "mission-success.wav", "level-up.wav", "submarine.wav",
     "mushroom-1-2.wav", "mushroom-3.wav", "sausage.wav", "x2.wav", "magnet.wav", "soap.wav",

@@ -96,7 +96,7 @@ const Row kRows[] = {
     {"kBimBigFallNotification", {"playEffect bim-fall.wav"}},
     {"kExpEnvNotification", {"playEffect exp-env.wav"}},
     {"SpecialStateEndNotification",
-     {"playEffect end-special-state.wav", "stopBackgroundMusic ", "playBackgroundMusic main-theme.mp3"}},
+     {"playEffect end-bonus-state.wav", "stopBackgroundMusic ", "playBackgroundMusic main-theme.mp3"}},
     {"PlayerCatchedNotification", {"pauseBackgroundMusic ", "playEffect player-catched.wav"}},
     {"PickerGameEndNotification", {"pauseBackgroundMusic "}},
     {"UbberStartNotification",

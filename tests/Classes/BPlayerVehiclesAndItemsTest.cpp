@@ -47,7 +47,7 @@ public:
     int stops = 0;
 };
 
-class BPlayerSpecialStatesTest : public BPlayerFixture {
+class BPlayerVehiclesAndItemsTest : public BPlayerFixture {
 protected:
     void startRun()
     {
@@ -75,7 +75,7 @@ protected:
 
 // --- Timed items ---
 
-TEST_F(BPlayerSpecialStatesTest, ItemDurationsByLevelAndCostume)
+TEST_F(BPlayerVehiclesAndItemsTest, ItemDurationsByLevelAndCostume)
 {
     struct Case {
         Player::PlayerItem item;
@@ -115,7 +115,7 @@ TEST_F(BPlayerSpecialStatesTest, ItemDurationsByLevelAndCostume)
     }
 }
 
-TEST_F(BPlayerSpecialStatesTest, ItemTimerSoundsItsAlarmsThenEnds)
+TEST_F(BPlayerVehiclesAndItemsTest, ItemTimerSoundsItsAlarmsThenEnds)
 {
     own("soap", 1);
     startRun();
@@ -152,7 +152,7 @@ TEST_F(BPlayerSpecialStatesTest, ItemTimerSoundsItsAlarmsThenEnds)
     EXPECT_FALSE(vantelo_mzk::TimeoutManager::sharedManager()->hasTimeout(BPlayer::kBPLayerItemTimeoutTag));
 }
 
-TEST_F(BPlayerSpecialStatesTest, NewItemReplacesTheRunningOneWithItsOwnFullTime)
+TEST_F(BPlayerVehiclesAndItemsTest, NewItemReplacesTheRunningOneWithItsOwnFullTime)
 {
     own("soap", 0);
     own("magnet", 1);
@@ -170,7 +170,7 @@ TEST_F(BPlayerSpecialStatesTest, NewItemReplacesTheRunningOneWithItsOwnFullTime)
     EXPECT_NEAR(gauge.last, 11.0f, 0.05f);
 }
 
-TEST_F(BPlayerSpecialStatesTest, VehicleMushroomAndSuperStateEachEndTheItem)
+TEST_F(BPlayerVehiclesAndItemsTest, VehicleMushroomAndSuperStateEachEndTheItem)
 {
     own("magnet", 2);
     struct Case {
@@ -200,7 +200,7 @@ TEST_F(BPlayerSpecialStatesTest, VehicleMushroomAndSuperStateEachEndTheItem)
 
 // --- Vehicles ---
 
-TEST_F(BPlayerSpecialStatesTest, VehicleVisualExistsExactlyWhileItsStateLasts)
+TEST_F(BPlayerVehiclesAndItemsTest, VehicleVisualExistsExactlyWhileItsStateLasts)
 {
     struct Case {
         int state;
@@ -258,7 +258,7 @@ TEST_F(BPlayerSpecialStatesTest, VehicleVisualExistsExactlyWhileItsStateLasts)
 }
 
 // No car sheet: an empty car, and Bim keeps his size on foot rather than none.
-TEST_F(BPlayerSpecialStatesTest, VehicleWithoutItsChassisKeepsBimsSizeOnFoot)
+TEST_F(BPlayerVehiclesAndItemsTest, VehicleWithoutItsChassisKeepsBimsSizeOnFoot)
 {
     startRun();
     hero->setSpecialState(1);
@@ -269,7 +269,7 @@ TEST_F(BPlayerSpecialStatesTest, VehicleWithoutItsChassisKeepsBimsSizeOnFoot)
     EXPECT_GT(hero->getPositionX(), 100.0f);
 }
 
-TEST_F(BPlayerSpecialStatesTest, VehicleDurationAndLivesByLevelStateAndCostume)
+TEST_F(BPlayerVehiclesAndItemsTest, VehicleDurationAndLivesByLevelStateAndCostume)
 {
     struct Case {
         int state;
@@ -308,7 +308,7 @@ TEST_F(BPlayerSpecialStatesTest, VehicleDurationAndLivesByLevelStateAndCostume)
 }
 
 // The engine counts the period with the hero's duration, costume bonus included.
-TEST_F(BPlayerSpecialStatesTest, PirateSubmarinePeriodRunsItsLongerTime)
+TEST_F(BPlayerVehiclesAndItemsTest, PirateSubmarinePeriodRunsItsLongerTime)
 {
     own("submarine", 0);
     wear(Suit::kSuitPirate);
@@ -321,7 +321,7 @@ TEST_F(BPlayerSpecialStatesTest, PirateSubmarinePeriodRunsItsLongerTime)
     EXPECT_EQ(countPosts(GameManager::kLastSoundAlarmNotification), 1);
 }
 
-TEST_F(BPlayerSpecialStatesTest, VehicleControlsTellTheirTipOnlyUntilItIsLearnt)
+TEST_F(BPlayerVehiclesAndItemsTest, VehicleControlsTellTheirTipOnlyUntilItIsLearnt)
 {
     struct Case {
         int state;
@@ -350,7 +350,7 @@ TEST_F(BPlayerSpecialStatesTest, VehicleControlsTellTheirTipOnlyUntilItIsLearnt)
 }
 
 // Smoke or bubbles still going when the vehicle ends die out and leave the hero.
-TEST_F(BPlayerSpecialStatesTest, VehicleParticlesDieOutWhenTheVehicleEnds)
+TEST_F(BPlayerVehiclesAndItemsTest, VehicleParticlesDieOutWhenTheVehicleEnds)
 {
     for (const char* sheet : {"player_plane.plist", "player_submarine.plist"})
         loadSheet(sheet);
@@ -375,7 +375,7 @@ TEST_F(BPlayerSpecialStatesTest, VehicleParticlesDieOutWhenTheVehicleEnds)
 
 // --- Mushroom runs ---
 
-TEST_F(BPlayerSpecialStatesTest, MushroomDistanceByTypeAndLastMilestone)
+TEST_F(BPlayerVehiclesAndItemsTest, MushroomDistanceByTypeAndLastMilestone)
 {
     MilestonesManager::sharedManager()->load(gametest::parse(
         R"([{"id": 1, "distance": 3000}, {"id": 2, "distance": 2000}, {"id": 3, "distance": 2500},
@@ -402,7 +402,7 @@ TEST_F(BPlayerSpecialStatesTest, MushroomDistanceByTypeAndLastMilestone)
     EXPECT_EQ(countPosts(BGameManager::kHUDDefaultShowHUDAfterMush), 7);
 }
 
-TEST_F(BPlayerSpecialStatesTest, MushroomRunFliesToItsEndThenPutsTheTruckBack)
+TEST_F(BPlayerVehiclesAndItemsTest, MushroomRunFliesToItsEndThenPutsTheTruckBack)
 {
     startRun();
     // No milestone on the way: the game rules end a mushroom run at a milestone's stop.
