@@ -1,0 +1,23 @@
+#pragma once
+// The host binary run as its own process by the session tests: its exit
+// status and what it printed, and the summary lines they look at.
+
+#include <string>
+#include <vector>
+
+namespace hosttest {
+
+struct Session {
+    int exit = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readAll(const std::string& path);
+// Runs bimhost with the arguments and waits for it.
+Session runSession(const std::vector<std::string>& args);
+std::vector<std::string> lines(const std::string& text);
+// The summary line that starts with the label, without it; empty when none.
+std::string line(const std::string& out, const std::string& label);
+
+} // namespace hosttest
