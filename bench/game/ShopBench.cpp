@@ -126,13 +126,26 @@ struct FrameAllocations {
     long busy = 0;
     long busyFrames = 0;
     // With BIM_BENCH_SHOW_QUIET_ALLOCS set, each quiet frame that allocates
-    // is named on stderr.
+    // is named on stderr; with BIM_BENCH_TRACE_ALLOCS, the stacks of its
+    // allocations follow (measure() keeps them).
     long frameIndex = 0;
+    const bool trace = std::getenv("BIM_BENCH_TRACE_ALLOCS") != nullptr;
+    // One frame, its allocations counted (and traced when asked).
+    long measure()
+    {
+        if (trace) benchgame::traceAllocations(true);
+        const long before = benchgame::allocations();
+        frame();
+        const long made = benchgame::allocations() - before;
+        if (trace) benchgame::traceAllocations(false);
+        return made;
+    }
     void add(long count, bool changed)
     {
         ++frameIndex;
-        if (!changed && count && std::getenv("BIM_BENCH_SHOW_QUIET_ALLOCS"))
+        if (!changed && count && (trace || std::getenv("BIM_BENCH_SHOW_QUIET_ALLOCS")))
             std::fprintf(stderr, "quiet frame %ld: %ld allocations\n", frameIndex, count);
+        if (trace) benchgame::printAllocationTrace(!changed && count ? "quiet frame" : nullptr);
         (changed ? busy : quiet) += count;
         (changed ? busyFrames : quietFrames) += 1;
     }
@@ -178,9 +191,7 @@ void BM_SuccessPopupSpinAllocations_TargetZeroInQuietFrames(benchmark::State& st
         for (int i = 0; i < 280 && popup->getParent(); ++i) {
             const int shown = popup->getShownValue();
             const std::string text = popup->getDescriptionLabel() ? popup->getDescriptionLabel()->getString() : "";
-            const long before = benchgame::allocations();
-            frame();
-            const long made = benchgame::allocations() - before;
+            const long made = counts.measure();
             const bool changed =
                 shown != popup->getShownValue() ||
                 (popup->getDescriptionLabel() && popup->getDescriptionLabel()->getString() != text) ||
@@ -223,9 +234,7 @@ void BM_CostumeCarouselMoveAllocations_TargetZeroInQuietFrames(benchmark::State&
                 shop->onScrollLeft(nullptr, pf::kControlEventTouchUpInside);
             while (shop->getIsMoving()) {
                 const std::set<benchgame::Row> rows = shownRows(shop->getTableView());
-                const long before = benchgame::allocations();
-                frame();
-                const long made = benchgame::allocations() - before;
+                const long made = counts.measure();
                 counts.add(made, shownRows(shop->getTableView()) != rows);
             }
         }
@@ -287,5 +296,5 @@ void BM_ItemsShopReloadAfterPurchase_TargetAtMost0_5ms(benchmark::State& state)
     state.counters["reload_ms"] = ms;
     state.SetLabel(ms <= 0.5 ? "target <= 0.5 ms: met" : "target <= 0.5 ms: MISSED");
 }
-BENCHMARK(BM_ItemsShopReloadAfterPurchase_TargetAtMost0_5ms)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ItemsShopReloadAfterPurchase_TargetAtMost0_5ms)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 } // namespace
