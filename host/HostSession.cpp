@@ -61,6 +61,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cxxabi.h>
 #include <csignal>
@@ -249,6 +250,10 @@ void HostSession::phase(const std::string& name)
     if (m_phase == name) return;
     m_phase = name;
     m_status->phase(name);
+    // Where a rise of the balance comes from, by where the session is.
+    if (name == "home") m_ledger.setSource(HostLedger::kGifts);
+    if (name == "results") m_ledger.setSource(HostLedger::kRuns);
+    if (name.rfind("event ", 0) == 0) m_ledger.setSource(HostLedger::kRewards);
     if (m_trace.is_open()) m_trace << "frame " << m_frames << ' ' << name << '\n';
 }
 
@@ -422,6 +427,7 @@ bool HostSession::frame()
     m_javaSide->afterFrame(m_simulated);
     readAudio();
     watchTopPopup();
+    if (BGameManager* game = BGameManager::sharedBManager()) m_ledger.sample(game->getCoinCount(), game->getBoneCount());
     return waitForLoads();
 }
 
@@ -560,6 +566,12 @@ bool HostSession::home()
     if (m_exitStatus != kExitOk) return false;
     if (!found) return fail("the home overlay cannot be read: no play area on the game scene");
     phase("home");
+    if (m_run == 0) {
+        // From the balance the loaded save gives, before anything on home changes it.
+        m_before = readTotals();
+        BGameManager* game = BGameManager::sharedBManager();
+        m_ledger.start(game->getCoinCount(), game->getBoneCount());
+    }
     if (!homeTour()) return false;
     if (!stepUntil(
             [this, &play] {
@@ -572,7 +584,6 @@ bool HostSession::home()
         return fail("the home tour left no play area on screen");
     }
     m_runBefore = readTotals();
-    if (m_run == 0) m_before = m_runBefore;
     ++m_run;
     m_pickups->clear();
     m_monitor = std::make_unique<HostRunMonitor>();
@@ -593,6 +604,7 @@ bool HostSession::home()
     const pf::Size size = play->getContentSize();
     const pf::Point centre = play->convertToWorldSpace(pf::Point(size.width / 2, size.height / 2));
     tap(centre.x, centre.y);
+    m_ledger.setSource(HostLedger::kRuns);
     m_tapAt = m_simulated;
     // A pause somewhere in the run's first part, if it is long enough for one.
     m_resumeAt = -1.0;
@@ -920,10 +932,30 @@ void HostSession::runSummary(double realSeconds)
     summary.realSeconds = realSeconds;
     summary.seed = m_seed;
     m_status->summary(summary, *m_monitor);
+    m_runResults.push_back(std::to_string(m_snapshot.distance) + " m (" + summary.endReason + ")");
     const Totals after = readTotals();
     m_status->settlement(after.coins - m_runBefore.coins, after.bestDistance > m_runBefore.bestDistance,
                          after.plays - m_runBefore.plays, after.averageDistance);
     m_status->totals("save now", after.coins, after.bones, after.bestDistance, after.plays);
+}
+
+void HostSession::sessionTotals(const Totals& after)
+{
+    std::string runs;
+    for (const std::string& result : m_runResults)
+        runs += (runs.empty() ? "" : ", ") + result;
+    m_out << "  runs          " << (runs.empty() ? "none" : runs) << "; best " << after.bestDistance << " m\n";
+    m_ledger.summary(m_out);
+    m_out << "  missions      " << after.missionsDone - m_before.missionsDone << " done, level " << m_before.level
+          << (after.level != m_before.level ? " -> " + std::to_string(after.level) : std::string(" kept")) << '\n';
+    const long beaten = std::count(m_events.begin(), m_events.end(), std::string("friend beaten"));
+    m_out << "  friends       " << beaten << " beaten, " << m_javaSide->getInvitationsSent() << " invitation"
+          << (m_javaSide->getInvitationsSent() == 1 ? "" : "s") << " sent\n";
+    const double real = secondsSince(m_start);
+    char speed[160];
+    std::snprintf(speed, sizeof speed, "  ticks         %ld simulated (%.1f s) in %.2f s real time: %.1fx real time\n",
+                  m_frames, m_simulated, real, real > 0.0 ? m_simulated / real : 0.0);
+    m_out << speed;
 }
 
 HostSession::Totals HostSession::readTotals()
@@ -935,6 +967,12 @@ HostSession::Totals HostSession::readTotals()
     totals.bestDistance = intOf(userData, "maxDistance");
     totals.plays = intOf(userData, "nbPlay");
     totals.averageDistance = intOf(userData, "avgDistance");
+    totals.level = intOf(userData, "currentLevel");
+    const Json::Value& missions = userData["completedMissions"];
+    if (missions.isString() && !missions.asString().empty()) {
+        const std::string list = missions.asString();
+        totals.missionsDone = 1 + static_cast<int>(std::count(list.begin(), list.end(), ','));
+    }
     return totals;
 }
 
@@ -955,6 +993,7 @@ int HostSession::finish()
         session.reminderIds.push_back(reminder.id);
     }
     m_status->session(session);
+    sessionTotals(after);
     if (m_tour) m_tour->summary(m_out);
     if (m_social) m_social->summary(m_out);
     if (m_shops) m_shops->summary(m_out);

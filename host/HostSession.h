@@ -6,6 +6,7 @@
 // steps frames and touches the screen: boot, loading, the trailer on a first
 // launch, home, a tap on play, the run under the autopilot, results.
 
+#include "HostLedger.h"
 #include "HostRunMonitor.h"
 #include "HostStatusLine.h"
 
@@ -79,6 +80,8 @@ public:
         int bestDistance = 0;
         int plays = 0;
         int averageDistance = 0;
+        int missionsDone = 0;
+        int level = 0;
     };
 
 private:
@@ -98,6 +101,8 @@ private:
     bool leaveResults();
     void runSummary(double realSeconds);
     int finish();
+    // The whole session's lines: runs, currencies, missions, friends, ticks.
+    void sessionTotals(const Totals& after);
 
     // One frame as the phone drives it, then the Java side's answers and the
     // clock; a load in flight is waited for before the next frame.
@@ -166,6 +171,9 @@ private:
     std::string m_temporaryFolder;
     std::string m_phase;
     std::chrono::steady_clock::time_point m_start;
+    HostLedger m_ledger;
+    // "405 m (truck catch)", one per run.
+    std::vector<std::string> m_runResults;
 
     // The run.
     int m_run = 0;
