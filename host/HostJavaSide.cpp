@@ -77,7 +77,7 @@ void HostJavaSide::setStore(const Json::Value& packs, unsigned int seed)
         Json::Value product(Json::objectValue);
         product["productId"] = id;
         product["title"] = row["pack"].isString() ? row["pack"].asString() : id;
-        product["description"] = credits == 0                ? std::string("Coins x2 for ever")
+        product["description"] = credits == 0              ? std::string("Coins x2 for ever")
                                  : intOf(row, "type") == 2 ? std::to_string(credits) + " bones"
                                                            : std::to_string(credits) + " coins";
         product["price"] = priceText;
@@ -124,7 +124,8 @@ void HostJavaSide::answerBilling(const std::string& method, const Json::Value& p
             (m_refusalCancels ? m_store.cancelled : m_store.failed) += 1;
             reply["responseCode"] = m_refusalCancels ? kCodeCancelled : kCodeError;
             reply["message"] = m_refusalCancels ? "User canceled" : "Item unavailable";
-            m_storeLines.push_back(std::string(m_refusalCancels ? "purchase cancelled " : "purchase failed ") + productId);
+            m_storeLines.push_back(std::string(m_refusalCancels ? "purchase cancelled " : "purchase failed ") +
+                                   productId);
             later("purchaseFailedCallback", reply);
             return;
         }

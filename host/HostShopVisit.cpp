@@ -178,8 +178,9 @@ bool HostShopVisit::buyPack(HostHomeTour& tour, pf::Node* button, InAppData* pac
     const int gained = balance(currency) - before;
     const HostJavaSide::Store& now = m_javaSide.getStore();
     if (now.failed + now.cancelled != refusedBefore) {
-        if (gained != 0) m_notes.push_back("a refused purchase of " + pack->getProductId() + " credited " +
-                                           std::to_string(gained) + ' ' + currencyName(currency));
+        if (gained != 0)
+            m_notes.push_back("a refused purchase of " + pack->getProductId() + " credited " + std::to_string(gained) +
+                              ' ' + currencyName(currency));
         return true;
     }
     if (gained != pack->getValue()) {
@@ -188,8 +189,8 @@ bool HostShopVisit::buyPack(HostHomeTour& tour, pf::Node* button, InAppData* pac
         return true;
     }
     credited = true;
-    m_storePurchases.push_back({pack->getProductId(), m_javaSide.priceOf(pack->getProductId()), gained,
-                                currencyName(currency)});
+    m_storePurchases.push_back(
+        {pack->getProductId(), m_javaSide.priceOf(pack->getProductId()), gained, currencyName(currency)});
     return true;
 }
 
@@ -211,8 +212,7 @@ bool HostShopVisit::inCreditsShop(HostHomeTour& tour, CreditsShopLayer* shop)
         m_notes.push_back("no bones pack in the credits shop");
         return !tour.failed();
     }
-    CreditsCell* cell =
-        offered[std::uniform_int_distribution<std::size_t>(0, offered.size() - 1)(m_choices)];
+    CreditsCell* cell = offered[std::uniform_int_distribution<std::size_t>(0, offered.size() - 1)(m_choices)];
     InAppData* pack = cell->getCredit();
     const bool firstCredit = !BGameManager::sharedBManager()->getPopupCoinsDoublerHasDisplayed();
     bool credited = false;

@@ -119,8 +119,10 @@ TEST(HostShopVisit, BetweenRunsTheItemsShopSellsARowThePlayerCanPayAndTheSaveKee
     // The store's credits came in while the shops were open too.
     const std::string store = line(session.out, "store purchases: ");
     const Amounts credited = storeCredits(store);
-    EXPECT_EQ(coinsBefore - coinsAfter, coinsSpent - credited.coins) << balances << " / " << purchases << " / " << store;
-    EXPECT_EQ(bonesBefore - bonesAfter, bonesSpent - credited.bones) << balances << " / " << purchases << " / " << store;
+    EXPECT_EQ(coinsBefore - coinsAfter, coinsSpent - credited.coins)
+        << balances << " / " << purchases << " / " << store;
+    EXPECT_EQ(bonesBefore - bonesAfter, bonesSpent - credited.bones)
+        << balances << " / " << purchases << " / " << store;
 
     // A second session on the same folder starts with the purchase: the
     // balance it starts from is the one the first left.
