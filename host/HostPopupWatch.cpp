@@ -26,9 +26,15 @@ void HostPopupWatch::collect(pf::Node* node, bool visible)
     for (pf::Node* child : node->getChildren()) {
         if (!dynamic_cast<pf::Layer*>(child)) continue;
         const bool shown = visible && child->isVisible();
-        if (auto* popup = dynamic_cast<kz::KZPopup*>(child); popup && shown && popup->isRunning()) {
-            m_now.push_back(popup);
-            m_topPopup = popup;
+        if (auto* popup = dynamic_cast<kz::KZPopup*>(child); popup && popup->isRunning()) {
+            m_present.push_back(popup);
+            if (shown) {
+                m_topPopup = popup;
+                if (std::find(m_counted.begin(), m_counted.end(), popup) == m_counted.end()) {
+                    m_counted.push_back(popup);
+                    ++m_seen[className(popup)];
+                }
+            }
         }
         collect(child, shown);
     }
@@ -37,12 +43,16 @@ void HostPopupWatch::collect(pf::Node* node, bool visible)
 bool HostPopupWatch::poll(pf::Node* scene)
 {
     const kz::KZPopup* lastTop = m_topPopup;
-    m_now.clear();
+    m_present.clear();
     m_topPopup = nullptr;
     if (scene) collect(scene, scene->isVisible());
-    for (const kz::KZPopup* popup : m_now)
-        if (std::find(m_shown.begin(), m_shown.end(), popup) == m_shown.end()) ++m_seen[className(popup)];
-    m_shown.swap(m_now);
+    // Counted once while it stays: hidden under a popup of its own and shown
+    // again is the same popup.
+    m_counted.erase(std::remove_if(m_counted.begin(), m_counted.end(),
+                                   [this](const kz::KZPopup* popup) {
+                                       return std::find(m_present.begin(), m_present.end(), popup) == m_present.end();
+                                   }),
+                    m_counted.end());
     // The same popup on top as on the last frame: nothing to name.
     if (m_topPopup == lastTop && m_topPopup) return false;
     const std::string top = className(m_topPopup);

@@ -23,7 +23,7 @@ public:
     bool poll(pf::Node* scene);
     // The class of the visible popup on top; empty when none shows.
     const std::string& getTop() const { return m_top; }
-    // Popups come into view, by class.
+    // Popups come into view, by class; each counted once while it stays.
     const std::map<std::string, int>& getSeen() const { return m_seen; }
 
     static std::string className(const kz::KZPopup* popup);
@@ -36,9 +36,8 @@ private:
 
     std::string m_top;
     std::map<std::string, int> m_seen;
-    // The visible popups of the last frame and of this one; a popup that was
-    // not in view on the last frame is counted.
-    std::vector<const kz::KZPopup*> m_shown;
-    std::vector<const kz::KZPopup*> m_now;
+    // Popups in the scene this frame, and those counted that are still there.
+    std::vector<const kz::KZPopup*> m_present;
+    std::vector<const kz::KZPopup*> m_counted;
     const kz::KZPopup* m_topPopup = nullptr;
 };
