@@ -6,6 +6,7 @@
 // steps frames and touches the screen: boot, loading, the trailer on a first
 // launch, home, a tap on play, the run under the autopilot, results.
 
+#include "HostPopupWatch.h"
 #include "HostRunMonitor.h"
 #include "HostStatusLine.h"
 
@@ -21,6 +22,7 @@
 
 class HostAutopilot;
 class HostHomeTour;
+class HostOfferPopups;
 class HostShopVisit;
 class HostSocialVisit;
 class HostJavaSide;
@@ -150,6 +152,7 @@ private:
     std::unique_ptr<HostJavaSide> m_javaSide;
     std::unique_ptr<HostAutopilot> m_autopilot;
     std::unique_ptr<HostHomeTour> m_tour;
+    std::unique_ptr<HostOfferPopups> m_offerPopups;
     std::unique_ptr<HostSocialVisit> m_social;
     std::unique_ptr<HostShopVisit> m_shops;
     HostPickups* m_pickups = nullptr;
@@ -158,7 +161,7 @@ private:
 
     double m_interval = 1.0 / 60.0;
     long m_frames = 0;
-    std::string m_topPopup;
+    HostPopupWatch m_popups;
     std::size_t m_tracedCloudCalls = 0;
     int m_tracedSocialReplies = 0;
     int m_tracedInvitations = 0;
