@@ -3,6 +3,7 @@
 #include "HostAutopilot.h"
 #include "HostContent.h"
 #include "HostHomeTour.h"
+#include "HostOfferPopups.h"
 #include "HostShopVisit.h"
 #include "HostSocialVisit.h"
 #include "HostJavaSide.h"
@@ -63,14 +64,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cxxabi.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iterator>
-#include <typeinfo>
 #include <map>
 #include <ostream>
 #include <system_error>
@@ -86,6 +85,11 @@ double secondsSince(WallClock::time_point start)
 {
     return std::chrono::duration<double>(WallClock::now() - start).count();
 }
+
+// Mixed into the seed for the store's script and the shop visit's choices,
+// so each draws apart from the session's other choices.
+constexpr unsigned int kStoreScriptSalt = 0x53544f52u;
+constexpr unsigned int kShopChoicesSalt = 0x53484f50u;
 
 // The device's GPU: the launch step picks the asset tier from it.
 constexpr int kMaxTextureSize = 2048;
@@ -204,6 +208,7 @@ int HostSession::run()
     // The phone's process just ends; here the library is taken down in its
     // own order, unless a load or a transfer is still running on its thread.
     m_autopilot.reset();
+    m_offerPopups.reset();
     if (m_pickups) {
         m_pickups->release();
         m_pickups = nullptr;
@@ -261,6 +266,11 @@ bool HostSession::prepare()
 {
     m_seed = m_options.seedGiven ? m_options.seed : static_cast<long>(std::time(nullptr));
     m_choices.seed(static_cast<std::mt19937::result_type>(m_seed));
+    m_offerPopups = std::make_unique<HostOfferPopups>(
+        m_seed, m_options.runs, m_options.seconds, [this](pf::Node* node) { return tapNode(node); },
+        [this] {
+            if (m_autopilot) m_autopilot->releaseAll();
+        });
     HostContent content(m_options);
     std::string error;
     if (!content.check(error)) {
@@ -325,6 +335,8 @@ bool HostSession::prepare()
         config["packs"] = shipped->getPacks();
         config["dailyChallenges"] = shipped->getDailyChallenges();
         m_network->setConfig(config);
+        // The store lists the same packs, and refuses as the seed's script says.
+        m_javaSide->setStore(config["packs"], static_cast<unsigned int>(m_seed) ^ kStoreScriptSalt);
         pf::NotificationCenter::shared()->setPostSpy(nullptr);
     });
     phase("boot");
@@ -447,26 +459,33 @@ void HostSession::traceReplies()
             m_trace << "frame " << m_frames << " invitations " << m_javaSide->getInvitationsSent() << '\n';
         m_tracedSocialReplies = m_javaSide->getSocialReplies();
         m_tracedInvitations = m_javaSide->getInvitationsSent();
+        traceShops();
     }
+}
+
+void HostSession::traceShops()
+{
+    const std::vector<std::string>& store = m_javaSide->getStoreLines();
+    for (std::size_t i = m_tracedStoreLines; i < store.size(); ++i)
+        m_trace << "frame " << m_frames << " store " << store[i] << '\n';
+    m_tracedStoreLines = store.size();
+    if (!m_shops) return;
+    const auto& bought = m_shops->getPurchases();
+    for (std::size_t i = m_tracedPurchases; i < bought.size(); ++i)
+        m_trace << "frame " << m_frames << " purchase " << bought[i].what << " for " << bought[i].price << ' '
+                << bought[i].currency << '\n';
+    m_tracedPurchases = bought.size();
+    const auto& packs = m_shops->getStorePurchases();
+    for (std::size_t i = m_tracedStorePurchases; i < packs.size(); ++i)
+        m_trace << "frame " << m_frames << " purchase " << packs[i].pack << " for " << packs[i].price << ", credited "
+                << packs[i].credited << ' ' << packs[i].currency << '\n';
+    m_tracedStorePurchases = packs.size();
 }
 
 void HostSession::watchTopPopup()
 {
-    std::string name;
-    if (pf::Scene* scene = pf::Director::shared()->getRunningScene()) {
-        const auto& children = scene->getChildren();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            kz::KZPopup* popup = dynamic_cast<kz::KZPopup*>(*it);
-            if (!popup || !popup->isVisible()) continue;
-            int status = 0;
-            char* demangled = abi::__cxa_demangle(typeid(*popup).name(), nullptr, nullptr, &status);
-            name = status == 0 && demangled ? demangled : typeid(*popup).name();
-            std::free(demangled);
-            break;
-        }
-    }
-    if (name == m_topPopup) return;
-    m_topPopup = name;
+    if (!m_popups.poll(pf::Director::shared()->getRunningScene())) return;
+    const std::string& name = m_popups.getTop();
     const std::string line = name.empty() ? "popup closed" : "popup " + name;
     if (m_status) m_status->phase(line);
     if (m_trace.is_open()) m_trace << "frame " << m_frames << ' ' << line << '\n';
@@ -615,6 +634,7 @@ bool HostSession::home()
     }
     m_autopilot = std::make_unique<HostAutopilot>(static_cast<float>(m_options.windowWidth),
                                                   static_cast<float>(m_options.windowHeight));
+    m_offerPopups->beginRun(m_run);
     return true;
 }
 
@@ -630,7 +650,8 @@ bool HostSession::homeTour()
     if (m_run != 1) return true;
     if (!m_social) m_social = std::make_unique<HostSocialVisit>();
     if (!m_social->visit(*m_tour)) return false;
-    if (!m_shops) m_shops = std::make_unique<HostShopVisit>();
+    if (!m_shops)
+        m_shops = std::make_unique<HostShopVisit>(*m_javaSide, static_cast<unsigned int>(m_seed) ^ kShopChoicesSalt);
     return m_shops->visit(*m_tour);
 }
 
@@ -788,7 +809,9 @@ bool HostSession::runFrame()
     // the plane's sky and while a milestone holds the truck back.
     const bool beforeLimit = m_simulated - m_tapAt < m_options.seconds;
     if (!beforeLimit) m_pastLimit = true;
-    if (beforeLimit) pauseOnce();
+    // An offer open over the run pauses it: no pause button, no fingers.
+    const bool offerOpen = m_offerPopups->step(m_simulated - m_tapAt, beforeLimit);
+    if (beforeLimit && !offerOpen) pauseOnce();
     answerReviveOffer(beforeLimit);
     const bool windingDown = !beforeLimit && safeToLetGo();
     if (windingDown != m_lettingGo) {
@@ -797,7 +820,10 @@ bool HostSession::runFrame()
     }
     m_autopilot->setWindingDown(windingDown);
     m_autopilot->setLesson(windingDown ? 0 : lessonOnScreen());
-    m_autopilot->step();
+    if (offerOpen)
+        m_autopilot->releaseAll();
+    else
+        m_autopilot->step();
     if (!frame()) return false;
     ++m_runFrames;
     m_monitor->poll();
@@ -824,6 +850,7 @@ bool HostSession::playRun()
         }
     }
     if (m_exitStatus != kExitOk) return false;
+    m_offerPopups->endRun();
     takeSnapshot();
     m_autopilot->releaseAll();
     // How it ended, as the track's last scripted transition tells.
@@ -855,6 +882,7 @@ bool HostSession::leaveResults()
     if (!stepUntil([] { return false; }, kResultsWait) && m_exitStatus != kExitOk) return false;
     auto* results = dynamic_cast<ResultsScene*>(pf::Director::shared()->getRunningScene());
     ResultsLayer* layer = results ? results->getResultsLayer() : nullptr;
+    if (m_tour && !m_offerPopups->atResults(*m_tour, layer, m_run)) return false;
     if (!layer || !tapNode(layer->item("btPlay")))
         return fail("the results screen shows no play button to go on to the next run");
     if (!stepUntil([this] { return screen() != Screen::kResults && screen() != Screen::kTransition; }, kHomeLimit)) {
@@ -997,6 +1025,8 @@ int HostSession::finish()
     if (m_tour) m_tour->summary(m_out);
     if (m_social) m_social->summary(m_out);
     if (m_shops) m_shops->summary(m_out);
+    m_offerPopups->summary(m_out);
+    m_popups.summary(m_out);
     std::map<std::string, int> calls;
     for (const std::string& method : m_network->cloudMethods())
         if (method == "getFriends" || method == "getRanking" || method == "setMyScore") ++calls[method];

@@ -7,6 +7,7 @@
 // launch, home, a tap on play, the run under the autopilot, results.
 
 #include "HostLedger.h"
+#include "HostPopupWatch.h"
 #include "HostRunMonitor.h"
 #include "HostStatusLine.h"
 
@@ -22,6 +23,7 @@
 
 class HostAutopilot;
 class HostHomeTour;
+class HostOfferPopups;
 class HostShopVisit;
 class HostSocialVisit;
 class HostJavaSide;
@@ -138,6 +140,8 @@ private:
     // With a trace file: the cloud calls, social replies and invitations of
     // the frame, each with its frame number.
     void traceReplies();
+    // The store's answers and the shops' purchases since the last frame.
+    void traceShops();
     static Totals readTotals();
 
     const HostOptions& m_options;
@@ -153,6 +157,7 @@ private:
     std::unique_ptr<HostJavaSide> m_javaSide;
     std::unique_ptr<HostAutopilot> m_autopilot;
     std::unique_ptr<HostHomeTour> m_tour;
+    std::unique_ptr<HostOfferPopups> m_offerPopups;
     std::unique_ptr<HostSocialVisit> m_social;
     std::unique_ptr<HostShopVisit> m_shops;
     HostPickups* m_pickups = nullptr;
@@ -161,10 +166,13 @@ private:
 
     double m_interval = 1.0 / 60.0;
     long m_frames = 0;
-    std::string m_topPopup;
+    HostPopupWatch m_popups;
     std::size_t m_tracedCloudCalls = 0;
     int m_tracedSocialReplies = 0;
     int m_tracedInvitations = 0;
+    std::size_t m_tracedStoreLines = 0;
+    std::size_t m_tracedPurchases = 0;
+    std::size_t m_tracedStorePurchases = 0;
     double m_simulated = 0.0;
     bool m_sawTrailer = false;
     // A --new-player folder made for this session, removed at its end.
