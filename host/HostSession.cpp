@@ -85,6 +85,11 @@ double secondsSince(WallClock::time_point start)
     return std::chrono::duration<double>(WallClock::now() - start).count();
 }
 
+// Mixed into the seed for the store's script and the shop visit's choices,
+// so each draws apart from the session's other choices.
+constexpr unsigned int kStoreScriptSalt = 0x53544f52u;
+constexpr unsigned int kShopChoicesSalt = 0x53484f50u;
+
 // The device's GPU: the launch step picks the asset tier from it.
 constexpr int kMaxTextureSize = 2048;
 // The monotonic clock's reading at power-on; any fixed value repeats.
@@ -325,6 +330,8 @@ bool HostSession::prepare()
         config["packs"] = shipped->getPacks();
         config["dailyChallenges"] = shipped->getDailyChallenges();
         m_network->setConfig(config);
+        // The store lists the same packs, and refuses as the seed's script says.
+        m_javaSide->setStore(config["packs"], static_cast<unsigned int>(m_seed) ^ kStoreScriptSalt);
         pf::NotificationCenter::shared()->setPostSpy(nullptr);
     });
     phase("boot");
@@ -446,7 +453,27 @@ void HostSession::traceReplies()
             m_trace << "frame " << m_frames << " invitations " << m_javaSide->getInvitationsSent() << '\n';
         m_tracedSocialReplies = m_javaSide->getSocialReplies();
         m_tracedInvitations = m_javaSide->getInvitationsSent();
+        traceShops();
     }
+}
+
+void HostSession::traceShops()
+{
+    const std::vector<std::string>& store = m_javaSide->getStoreLines();
+    for (std::size_t i = m_tracedStoreLines; i < store.size(); ++i)
+        m_trace << "frame " << m_frames << " store " << store[i] << '\n';
+    m_tracedStoreLines = store.size();
+    if (!m_shops) return;
+    const auto& bought = m_shops->getPurchases();
+    for (std::size_t i = m_tracedPurchases; i < bought.size(); ++i)
+        m_trace << "frame " << m_frames << " purchase " << bought[i].what << " for " << bought[i].price << ' '
+                << bought[i].currency << '\n';
+    m_tracedPurchases = bought.size();
+    const auto& packs = m_shops->getStorePurchases();
+    for (std::size_t i = m_tracedStorePurchases; i < packs.size(); ++i)
+        m_trace << "frame " << m_frames << " purchase " << packs[i].pack << " for " << packs[i].price << ", credited "
+                << packs[i].credited << ' ' << packs[i].currency << '\n';
+    m_tracedStorePurchases = packs.size();
 }
 
 void HostSession::watchTopPopup()
@@ -611,7 +638,8 @@ bool HostSession::homeTour()
     if (m_run != 1) return true;
     if (!m_social) m_social = std::make_unique<HostSocialVisit>();
     if (!m_social->visit(*m_tour)) return false;
-    if (!m_shops) m_shops = std::make_unique<HostShopVisit>();
+    if (!m_shops)
+        m_shops = std::make_unique<HostShopVisit>(*m_javaSide, static_cast<unsigned int>(m_seed) ^ kShopChoicesSalt);
     return m_shops->visit(*m_tour);
 }
 

@@ -135,6 +135,8 @@ private:
     // With a trace file: the cloud calls, social replies and invitations of
     // the frame, each with its frame number.
     void traceReplies();
+    // The store's answers and the shops' purchases since the last frame.
+    void traceShops();
     static Totals readTotals();
 
     const HostOptions& m_options;
@@ -163,6 +165,9 @@ private:
     std::size_t m_tracedCloudCalls = 0;
     int m_tracedSocialReplies = 0;
     int m_tracedInvitations = 0;
+    std::size_t m_tracedStoreLines = 0;
+    std::size_t m_tracedPurchases = 0;
+    std::size_t m_tracedStorePurchases = 0;
     double m_simulated = 0.0;
     bool m_sawTrailer = false;
     // A --new-player folder made for this session, removed at its end.
