@@ -48,6 +48,7 @@
 
 #include "pf/audio/AudioEngine.h"
 #include "pf/base/AutoreleasePool.h"
+#include "pf/base/Log.h"
 #include "pf/jni/JniEntryPoints.h"
 #include "pf/platform/FileUtils.h"
 #include "pf/scene/Application.h"
@@ -61,6 +62,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cxxabi.h>
 #include <csignal>
@@ -90,6 +92,8 @@ double secondsSince(WallClock::time_point start)
 constexpr int kMaxTextureSize = 2048;
 // The monotonic clock's reading at power-on; any fixed value repeats.
 constexpr std::int64_t kMonotonicStartMs = 1000000;
+// The tutorial's lessons are its steps up to this one; the one-shot tips follow.
+constexpr int kLastLesson = 6;
 
 PlayButton* findPlayButton(pf::Node* node)
 {
@@ -233,7 +237,9 @@ int HostSession::play()
 bool HostSession::start()
 {
     m_start = WallClock::now();
-    return prepare() && bootToGame() && home();
+    if (!prepare() || !bootToGame()) return false;
+    reportSaveLoad();
+    return home();
 }
 
 bool HostSession::fail(const std::string& line)
@@ -330,6 +336,15 @@ bool HostSession::prepare()
         return fail("the library made no application on the first surface (no application factory)");
     m_interval = pf::Director::shared()->getAnimationInterval();
     return true;
+}
+
+void HostSession::reportSaveLoad()
+{
+    // A save the loader could not read (all of it or some): its own lines,
+    // so the session is seen playing on with what it recovered.
+    const std::string savePath = pf::FileUtils::shared()->getWritablePath() + BGameSaveDocument::kDataDocumentFilename;
+    for (const pf::AndroidLogLine& line : pf::LogCapture::androidLines())
+        if (line.text.find(savePath) != std::string::npos) m_err << "bimhost: the save: " << line.text << std::endl;
 }
 
 bool HostSession::prepareWritable(std::string& folder)
@@ -577,6 +592,7 @@ bool HostSession::home()
     m_pickups->clear();
     m_monitor = std::make_unique<HostRunMonitor>();
     m_runFrames = 0;
+    m_heldUntil = 0.0;
     m_started = false;
     m_pastLimit = false;
     m_lettingGo = false;
@@ -702,15 +718,30 @@ bool HostSession::safeToLetGo()
     // celebration is over: stuck before the sign, nothing would end the run.
     auto* truck = dynamic_cast<BTruck*>(world->getTruck());
     if (game->isDistanceFreeze() || (truck && truck->getMaxPosition() != 0)) return false;
+    if (tutorialHolds()) return false;
     const std::string& name = environment->getName();
     return name != "clouds" && name != "plane" && game->getSpecialState() == GameManager::kSpecialStateOnFoot;
+}
+
+bool HostSession::tutorialHolds()
+{
+    GameManager* game = GameManager::sharedManager();
+    vantelo_mzk::World* world = game ? game->getWorld() : nullptr;
+    auto* truck = world ? dynamic_cast<BTruck*>(world->getTruck()) : nullptr;
+    // The tutorial's truck stands still from its end until 200 m on.
+    return game && (!game->getFtuIsCompleted() || (truck && !truck->getCanRunFTU()));
 }
 
 int HostSession::lessonOnScreen() const
 {
     GameLayer* layer = gameLayer();
     auto* overlay = layer ? dynamic_cast<HUDFtu*>(layer->getChildByTag(GameLayer::kTagFtu)) : nullptr;
-    return overlay && visibleOnScreen(overlay) ? overlay->getFtuState() : 0;
+    if (!overlay || !visibleOnScreen(overlay)) return 0;
+    // The end step's last panel shows nothing and stays up until the next
+    // run is built: once the tutorial is over no lesson is on screen.
+    const int step = overlay->getFtuState();
+    GameManager* game = GameManager::sharedManager();
+    return game && game->getFtuIsCompleted() && step <= kLastLesson ? 0 : step;
 }
 
 void HostSession::tap(float x, float y)
@@ -806,7 +837,17 @@ bool HostSession::playRun()
             const double behind = (m_simulated - m_tapAt) - secondsSince(realStart);
             if (behind > 0) std::this_thread::sleep_for(std::chrono::duration<double>(behind));
         }
-        if (m_pastLimit && m_simulated - m_tapAt >= m_options.seconds + kRunEndLimit) {
+        // The minute for the run's end counts from the later of its limit
+        // and the tutorial's hold, which no time limit shortens.
+        const double elapsed = m_simulated - m_tapAt;
+        if (tutorialHolds()) {
+            m_heldUntil = elapsed;
+            if (elapsed >= kTutorialLimit) {
+                m_status->interrupt();
+                return fail("the tutorial still held the run back after ten simulated minutes");
+            }
+        }
+        if (m_pastLimit && elapsed >= std::max(m_options.seconds, m_heldUntil) + kRunEndLimit) {
             m_status->interrupt();
             return fail("the run did not end within a simulated minute of its time limit");
         }
