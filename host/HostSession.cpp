@@ -593,6 +593,10 @@ bool HostSession::home()
     m_monitor = std::make_unique<HostRunMonitor>();
     m_runFrames = 0;
     m_heldUntil = 0.0;
+    const GameManager* game = GameManager::sharedManager();
+    m_tutorialRun = game && !game->getFtuIsCompleted();
+    m_lessons.clear();
+    m_tutorialOverAt = -1.0;
     m_started = false;
     m_pastLimit = false;
     m_lettingGo = false;
@@ -840,6 +844,7 @@ bool HostSession::playRun()
         // The minute for the run's end counts from the later of its limit
         // and the tutorial's hold, which no time limit shortens.
         const double elapsed = m_simulated - m_tapAt;
+        if (m_tutorialRun) noteTutorial(elapsed);
         if (tutorialHolds()) {
             m_heldUntil = elapsed;
             if (elapsed >= kTutorialLimit) {
@@ -867,6 +872,51 @@ bool HostSession::playRun()
     if (!stepUntil([] { return false; }, kResultsSettle) && m_exitStatus != kExitOk) return false;
     runSummary(secondsSince(realStart));
     return true;
+}
+
+void HostSession::noteTutorial(double elapsed)
+{
+    const int lesson = lessonOnScreen();
+    if (lesson != 0 && lesson <= kLastLesson && (m_lessons.empty() || m_lessons.back() != lesson))
+        m_lessons.push_back(lesson);
+    GameManager* game = GameManager::sharedManager();
+    if (m_tutorialOverAt < 0.0 && game && game->getFtuIsCompleted()) m_tutorialOverAt = elapsed;
+}
+
+void HostSession::tutorialSummary()
+{
+    if (!m_tutorialRun) return;
+    std::string shown;
+    for (int lesson : m_lessons) {
+        if (!shown.empty()) shown += " > ";
+        switch (lesson) {
+        case 1:
+            shown += "jump";
+            break;
+        case 3:
+            shown += "slide";
+            break;
+        case 4:
+            shown += "double jump";
+            break;
+        case 5:
+            shown += "end";
+            break;
+        case 6:
+            shown += "super state";
+            break;
+        default:
+            shown += "step " + std::to_string(lesson);
+            break;
+        }
+    }
+    char when[96];
+    if (m_tutorialOverAt < 0.0)
+        std::snprintf(when, sizeof when, "not over when the run ended");
+    else
+        std::snprintf(when, sizeof when, "over after %.1f s, the truck chasing again after %.1f s", m_tutorialOverAt,
+                      m_heldUntil);
+    m_out << "  tutorial      " << (shown.empty() ? std::string("no lesson shown") : shown) << "; " << when << '\n';
 }
 
 bool HostSession::tapNode(pf::Node* node)
@@ -961,6 +1011,7 @@ void HostSession::runSummary(double realSeconds)
     summary.realSeconds = realSeconds;
     summary.seed = m_seed;
     m_status->summary(summary, *m_monitor);
+    tutorialSummary();
     const Totals after = readTotals();
     m_status->settlement(after.coins - m_runBefore.coins, after.bestDistance > m_runBefore.bestDistance,
                          after.plays - m_runBefore.plays, after.averageDistance);

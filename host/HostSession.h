@@ -130,6 +130,9 @@ private:
     // The tutorial holds the run's end back: while it runs, and after it until
     // the game lets its truck chase again.
     static bool tutorialHolds();
+    // A tutorial run's lessons as they show, and when it is over.
+    void noteTutorial(double elapsed);
+    void tutorialSummary();
 
     Screen screen() const;
     void takeSnapshot();
@@ -183,6 +186,11 @@ private:
     double m_tapAt = 0.0;
     // Run seconds of the last frame the tutorial held the run's end back.
     double m_heldUntil = 0.0;
+    // The run began with the tutorial not done; its lessons in order, and
+    // the run seconds at which it was over (-1 while not).
+    bool m_tutorialRun = false;
+    std::vector<int> m_lessons;
+    double m_tutorialOverAt = -1.0;
     long m_runFrames = 0;
     std::string m_endReason;
     HostStatusLine::Snapshot m_snapshot;
