@@ -49,6 +49,7 @@
 
 #include "pf/audio/AudioEngine.h"
 #include "pf/base/AutoreleasePool.h"
+#include "pf/base/Log.h"
 #include "pf/jni/JniEntryPoints.h"
 #include "pf/platform/FileUtils.h"
 #include "pf/scene/Application.h"
@@ -95,6 +96,8 @@ constexpr unsigned int kShopChoicesSalt = 0x53484f50u;
 constexpr int kMaxTextureSize = 2048;
 // The monotonic clock's reading at power-on; any fixed value repeats.
 constexpr std::int64_t kMonotonicStartMs = 1000000;
+// The tutorial's lessons are its steps up to this one; the one-shot tips follow.
+constexpr int kLastLesson = 6;
 
 PlayButton* findPlayButton(pf::Node* node)
 {
@@ -239,7 +242,9 @@ int HostSession::play()
 bool HostSession::start()
 {
     m_start = WallClock::now();
-    return prepare() && bootToGame() && home();
+    if (!prepare() || !bootToGame()) return false;
+    reportSaveLoad();
+    return home();
 }
 
 bool HostSession::fail(const std::string& line)
@@ -347,6 +352,15 @@ bool HostSession::prepare()
         return fail("the library made no application on the first surface (no application factory)");
     m_interval = pf::Director::shared()->getAnimationInterval();
     return true;
+}
+
+void HostSession::reportSaveLoad()
+{
+    // A save the loader could not read (all of it or some): its own lines,
+    // so the session is seen playing on with what it recovered.
+    const std::string savePath = pf::FileUtils::shared()->getWritablePath() + BGameSaveDocument::kDataDocumentFilename;
+    for (const pf::AndroidLogLine& line : pf::LogCapture::androidLines())
+        if (line.text.find(savePath) != std::string::npos) m_err << "bimhost: the save: " << line.text << std::endl;
 }
 
 bool HostSession::prepareWritable(std::string& folder)
@@ -607,6 +621,11 @@ bool HostSession::home()
     m_pickups->clear();
     m_monitor = std::make_unique<HostRunMonitor>();
     m_runFrames = 0;
+    m_heldUntil = 0.0;
+    const GameManager* game = GameManager::sharedManager();
+    m_tutorialRun = game && !game->getFtuIsCompleted();
+    m_lessons.clear();
+    m_tutorialOverAt = -1.0;
     m_started = false;
     m_pastLimit = false;
     m_lettingGo = false;
@@ -735,15 +754,30 @@ bool HostSession::safeToLetGo()
     // celebration is over: stuck before the sign, nothing would end the run.
     auto* truck = dynamic_cast<BTruck*>(world->getTruck());
     if (game->isDistanceFreeze() || (truck && truck->getMaxPosition() != 0)) return false;
+    if (tutorialHolds()) return false;
     const std::string& name = environment->getName();
     return name != "clouds" && name != "plane" && game->getSpecialState() == GameManager::kSpecialStateOnFoot;
+}
+
+bool HostSession::tutorialHolds()
+{
+    GameManager* game = GameManager::sharedManager();
+    vantelo_mzk::World* world = game ? game->getWorld() : nullptr;
+    auto* truck = world ? dynamic_cast<BTruck*>(world->getTruck()) : nullptr;
+    // The tutorial's truck stands still from its end until 200 m on.
+    return game && (!game->getFtuIsCompleted() || (truck && !truck->getCanRunFTU()));
 }
 
 int HostSession::lessonOnScreen() const
 {
     GameLayer* layer = gameLayer();
     auto* overlay = layer ? dynamic_cast<HUDFtu*>(layer->getChildByTag(GameLayer::kTagFtu)) : nullptr;
-    return overlay && visibleOnScreen(overlay) ? overlay->getFtuState() : 0;
+    if (!overlay || !visibleOnScreen(overlay)) return 0;
+    // The end step's last panel shows nothing and stays up until the next
+    // run is built: once the tutorial is over no lesson is on screen.
+    const int step = overlay->getFtuState();
+    GameManager* game = GameManager::sharedManager();
+    return game && game->getFtuIsCompleted() && step <= kLastLesson ? 0 : step;
 }
 
 void HostSession::tap(float x, float y)
@@ -844,7 +878,18 @@ bool HostSession::playRun()
             const double behind = (m_simulated - m_tapAt) - secondsSince(realStart);
             if (behind > 0) std::this_thread::sleep_for(std::chrono::duration<double>(behind));
         }
-        if (m_pastLimit && m_simulated - m_tapAt >= m_options.seconds + kRunEndLimit) {
+        // The minute for the run's end counts from the later of its limit
+        // and the tutorial's hold, which no time limit shortens.
+        const double elapsed = m_simulated - m_tapAt;
+        if (m_tutorialRun) noteTutorial(elapsed);
+        if (tutorialHolds()) {
+            m_heldUntil = elapsed;
+            if (elapsed >= kTutorialLimit) {
+                m_status->interrupt();
+                return fail("the tutorial still held the run back after ten simulated minutes");
+            }
+        }
+        if (m_pastLimit && elapsed >= std::max(m_options.seconds, m_heldUntil) + kRunEndLimit) {
             m_status->interrupt();
             return fail("the run did not end within a simulated minute of its time limit");
         }
@@ -865,6 +910,51 @@ bool HostSession::playRun()
     if (!stepUntil([] { return false; }, kResultsSettle) && m_exitStatus != kExitOk) return false;
     runSummary(secondsSince(realStart));
     return true;
+}
+
+void HostSession::noteTutorial(double elapsed)
+{
+    const int lesson = lessonOnScreen();
+    if (lesson != 0 && lesson <= kLastLesson && (m_lessons.empty() || m_lessons.back() != lesson))
+        m_lessons.push_back(lesson);
+    GameManager* game = GameManager::sharedManager();
+    if (m_tutorialOverAt < 0.0 && game && game->getFtuIsCompleted()) m_tutorialOverAt = elapsed;
+}
+
+void HostSession::tutorialSummary()
+{
+    if (!m_tutorialRun) return;
+    std::string shown;
+    for (int lesson : m_lessons) {
+        if (!shown.empty()) shown += " > ";
+        switch (lesson) {
+        case 1:
+            shown += "jump";
+            break;
+        case 3:
+            shown += "slide";
+            break;
+        case 4:
+            shown += "double jump";
+            break;
+        case 5:
+            shown += "end";
+            break;
+        case 6:
+            shown += "super state";
+            break;
+        default:
+            shown += "step " + std::to_string(lesson);
+            break;
+        }
+    }
+    char when[96];
+    if (m_tutorialOverAt < 0.0)
+        std::snprintf(when, sizeof when, "not over when the run ended");
+    else
+        std::snprintf(when, sizeof when, "over after %.1f s, the truck chasing again after %.1f s", m_tutorialOverAt,
+                      m_heldUntil);
+    m_out << "  tutorial      " << (shown.empty() ? std::string("no lesson shown") : shown) << "; " << when << '\n';
 }
 
 bool HostSession::tapNode(pf::Node* node)
@@ -961,6 +1051,7 @@ void HostSession::runSummary(double realSeconds)
     summary.seed = m_seed;
     m_status->summary(summary, *m_monitor);
     m_runResults.push_back(std::to_string(m_snapshot.distance) + " m (" + summary.endReason + ")");
+    tutorialSummary();
     const Totals after = readTotals();
     m_status->settlement(after.coins - m_runBefore.coins, after.bestDistance > m_runBefore.bestDistance,
                          after.plays - m_runBefore.plays, after.averageDistance);

@@ -47,6 +47,8 @@ public:
     static constexpr double kHomeLimit = 10.0;
     static constexpr double kPlayLimit = 15.0;
     static constexpr double kRunEndLimit = 60.0;
+    // A first run's tutorial and the 200 m after it, before its truck chases.
+    static constexpr double kTutorialLimit = 600.0;
     static constexpr double kResultsSettle = 1.0;
     // Before play on the results screen, and before Share or Continue on an event.
     static constexpr double kResultsWait = 3.0;
@@ -95,6 +97,8 @@ private:
     // holds none; false with the line given.
     bool prepareWritable(std::string& folder);
     bool bootToGame();
+    // The save loader's lines about the save, on the error stream.
+    void reportSaveLoad();
     bool home();
     // On home before the tap on play: the arrival popup, the first tour.
     bool homeTour();
@@ -130,6 +134,12 @@ private:
     static bool safeToLetGo();
     // The tutorial step the overlay shows, 0 when none does.
     int lessonOnScreen() const;
+    // The tutorial holds the run's end back: while it runs, and after it until
+    // the game lets its truck chase again.
+    static bool tutorialHolds();
+    // A tutorial run's lessons as they show, and when it is over.
+    void noteTutorial(double elapsed);
+    void tutorialSummary();
 
     Screen screen() const;
     void takeSnapshot();
@@ -190,6 +200,13 @@ private:
     bool m_lettingGo = false;
     bool m_runOver = false;
     double m_tapAt = 0.0;
+    // Run seconds of the last frame the tutorial held the run's end back.
+    double m_heldUntil = 0.0;
+    // The run began with the tutorial not done; its lessons in order, and
+    // the run seconds at which it was over (-1 while not).
+    bool m_tutorialRun = false;
+    std::vector<int> m_lessons;
+    double m_tutorialOverAt = -1.0;
     long m_runFrames = 0;
     std::string m_endReason;
     HostStatusLine::Snapshot m_snapshot;
