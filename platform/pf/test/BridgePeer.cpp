@@ -39,8 +39,8 @@ BridgePeer::~BridgePeer()
 
 void BridgePeer::receive(const std::string& channel, const std::string& json)
 {
-    if (m_texts.capacity() == 0) m_texts.reserve(kInitialTexts);
-    if (m_records.capacity() == 0) m_records.reserve(kInitialRecords);
+    if (m_texts.capacity() < kInitialTexts) m_texts.reserve(kInitialTexts);
+    if (m_records.capacity() < kInitialRecords) m_records.reserve(kInitialRecords);
     m_records.push_back(Record{m_texts.size(), channel.size(), m_texts.size() + channel.size(), json.size()});
     m_texts += channel;
     m_texts += json;
