@@ -446,6 +446,14 @@ bool HostSession::frame()
         m_out.flush();
         std::raise(SIGKILL);
     }
+    // The store's answers of the last frame reach the library in this one:
+    // a rise of the balance now is the store's credit.
+    const std::vector<std::string>& storeLines = m_javaSide->getStoreLines();
+    m_storeCreditFrame = false;
+    for (std::size_t i = m_ledgerStoreLines; i < storeLines.size(); ++i)
+        if (storeLines[i].rfind("purchase succeeded", 0) == 0 || storeLines[i].rfind("consume succeeded", 0) == 0)
+            m_storeCreditFrame = true;
+    m_ledgerStoreLines = storeLines.size();
     Java_org_bimhophop_engine_EngineRenderer_nativeRender(nullptr, nullptr);
     ++m_frames;
     m_simulated += m_interval;
@@ -453,7 +461,7 @@ bool HostSession::frame()
     m_javaSide->afterFrame(m_simulated);
     readAudio();
     watchTopPopup();
-    if (BGameManager* game = BGameManager::sharedBManager()) m_ledger.sample(game->getCoinCount(), game->getBoneCount());
+    sampleLedger();
     return waitForLoads();
 }
 
@@ -475,6 +483,16 @@ void HostSession::traceReplies()
         m_tracedInvitations = m_javaSide->getInvitationsSent();
         traceShops();
     }
+}
+
+void HostSession::sampleLedger()
+{
+    BGameManager* game = BGameManager::sharedBManager();
+    if (!game) return;
+    const HostLedger::Source where = m_ledger.getSource();
+    if (m_storeCreditFrame) m_ledger.setSource(HostLedger::kStore);
+    m_ledger.sample(game->getCoinCount(), game->getBoneCount());
+    m_ledger.setSource(where);
 }
 
 void HostSession::traceShops()

@@ -109,6 +109,8 @@ private:
     int finish();
     // The whole session's lines: runs, currencies, missions, friends, ticks.
     void sessionTotals(const Totals& after);
+    // The balance's move this frame, booked to where it came from.
+    void sampleLedger();
 
     // One frame as the phone drives it, then the Java side's answers and the
     // clock; a load in flight is waited for before the next frame.
@@ -190,6 +192,8 @@ private:
     std::string m_phase;
     std::chrono::steady_clock::time_point m_start;
     HostLedger m_ledger;
+    std::size_t m_ledgerStoreLines = 0;
+    bool m_storeCreditFrame = false;
     // "405 m (truck catch)", one per run.
     std::vector<std::string> m_runResults;
 
