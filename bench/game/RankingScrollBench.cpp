@@ -94,7 +94,7 @@ void BM_RankingScrollPerRowVsBareDecode_TargetAtMost1_25x(benchmark::State& stat
 {
     stage();
     prepareFriends();
-    double scrollTime = 0, bareTime = 0;
+    double scrollTime = 0, bareTime = 0, quietTime = 0;
     long rowsFilled = 0, quietFrames = 0, quietAllocations = 0;
     const bool trace = std::getenv("BIM_BENCH_TRACE_ALLOCS") != nullptr;
     for (auto _ : state) {
@@ -118,7 +118,8 @@ void BM_RankingScrollPerRowVsBareDecode_TargetAtMost1_25x(benchmark::State& stat
             const auto t0 = Clock::now();
             table->setContentOffset(pf::Point(0, y));
             frame();
-            scrollTime += std::chrono::duration<double>(Clock::now() - t0).count();
+            const double spent = std::chrono::duration<double>(Clock::now() - t0).count();
+            scrollTime += spent;
             const long made = benchgame::allocations() - allocationsBefore;
             if (trace) benchgame::traceAllocations(false);
             const std::set<benchgame::Row> after = shownRows(table);
@@ -129,6 +130,7 @@ void BM_RankingScrollPerRowVsBareDecode_TargetAtMost1_25x(benchmark::State& stat
             if (filled == 0) {
                 ++quietFrames;
                 quietAllocations += made;
+                quietTime += spent;
             }
             if (trace) benchgame::printAllocationTrace(filled == 0 && made ? "quiet scroll frame" : nullptr);
         }
@@ -146,6 +148,8 @@ void BM_RankingScrollPerRowVsBareDecode_TargetAtMost1_25x(benchmark::State& stat
     state.counters["bare_decode_us"] = bare * 1e6;
     state.counters["ratio"] = ratio;
     state.counters["quiet_frames"] = static_cast<double>(quietFrames);
+    // Where the time per row goes: the frames that fill none share in it too.
+    state.counters["quiet_frame_us"] = quietFrames ? quietTime / static_cast<double>(quietFrames) * 1e6 : 0.0;
     state.counters["allocs_quiet"] = static_cast<double>(quietAllocations);
     const bool met = ratio <= 1.25 && quietAllocations == 0;
     state.SetLabel(met ? "targets <= 1.25x, 0 quiet allocations: met" : "targets <= 1.25x, 0 quiet allocations: MISSED");

@@ -386,15 +386,16 @@ TEST_F(BackgroundManagerTest, DecorationsThatScrolledOffComeBackAsNewOnes)
         EXPECT_EQ(rocks[i] - rocks[i - 1], 100.0f);
 
     if (!testsupport::canCountAllocations()) GTEST_SKIP() << "no allocation hooks in this build";
-    pf::AutoreleasePool::shared().drain();
-    const long made = testsupport::allocationsDuring([&] {
-        for (int i = 0; i < 600; ++i) {
+    // Frames end with a drain: a few of them first, as a run has had.
+    auto steadyScroll = [&](int ticks) {
+        for (int i = 0; i < ticks; ++i) {
             x -= 8.0f;
             world->setPosition(pf::Point(x, world->getPositionY()));
             backgrounds()->update(kStep);
-            // As the frame's end would.
             pf::AutoreleasePool::shared().drain();
         }
-    });
+    };
+    steadyScroll(60);
+    const long made = testsupport::allocationsDuring([&] { steadyScroll(600); });
     EXPECT_EQ(made, 0);
 }
