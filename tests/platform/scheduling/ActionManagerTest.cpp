@@ -1,13 +1,12 @@
 #include "pf/scheduling/ActionManager.h"
 
+#include "support/AllocationCount.h"
 #include "pf/actions/Actions.h"
 #include "pf/scene/Director.h"
 #include "pf/scene/Scene.h"
 #include "pf/test/Frame.h"
 
 #include <gtest/gtest.h>
-
-#include <cstddef>
 
 namespace {
 
@@ -207,64 +206,27 @@ TEST_F(ActionManagerTest, PausedNodeStaysPausedAfterItsLastActionEnded)
     EXPECT_EQ(node->getPositionX(), 35.0f);
 }
 
-namespace {
-
-// Allocations made on this thread while armed, through the sanitizer's
-// allocation hooks (installed once: they cannot be removed).
-thread_local bool t_armed = false;
-thread_local long t_allocations = 0;
-
-void onAllocation(const volatile void*, std::size_t)
-{
-    if (t_armed) ++t_allocations;
-}
-void onFree(const volatile void*) {}
-
-} // namespace
-
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
-                                                         void (*)(const volatile void*)) __attribute__((weak));
-
-namespace {
-
-bool installHooks()
-{
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks &&
-                                  __sanitizer_install_malloc_and_free_hooks(&onAllocation, &onFree) != 0;
-    return installed;
-}
-
-template <class F> long allocationsOf(F&& work)
-{
-    t_allocations = 0;
-    t_armed = true;
-    work();
-    t_armed = false;
-    return t_allocations;
-}
-
-} // namespace
-
 // A node starting actions after another's have all ended or been stopped
 // takes over that node's entry: in steady play, starting and ending actions
 // allocates nothing, and the entry carries nothing of its old node over.
 TEST_F(ActionManagerTest, ANewTargetReusesTheEntryOfOneWhoseActionsEnded)
 {
-    if (!installHooks()) GTEST_SKIP() << "no allocation hooks in this build";
+    if (!testsupport::canCountAllocations()) GTEST_SKIP() << "no allocation hooks in this build";
     pf::Node* other = pf::Node::create();
     scene->addChild(other);
     pf::MoveBy* ending = pf::MoveBy::create(0.25f, Point(10, 0));
     pf::MoveBy* moving = pf::MoveBy::create(0.25f, Point(0, 10));
     ending->retain();
     moving->retain();
-    for (int round = 0; round < 4; ++round) {
-        node->runAction(ending);
+    // More rounds than the entries the manager makes up front.
+    constexpr int kRounds = 40;
+    for (int round = 0; round < kRounds; ++round) {
+        const long made = testsupport::allocationsDuring([&] { node->runAction(ending); });
         pf::test::step(0.25f); // ends: the node's entry is let go
         ASSERT_EQ(node->numberOfRunningActions(), 0u);
-        const long made = allocationsOf([&] { other->runAction(moving); });
-        // The first round grows the manager's lists once.
-        if (round > 0) EXPECT_EQ(made, 0) << "round " << round;
-        pf::test::step(0.25f);
+        const long taken = testsupport::allocationsDuring([&] { other->runAction(moving); });
+        EXPECT_EQ(made + taken, 0) << "round " << round;
+        pf::test::step(0.25f); // ends too
         EXPECT_EQ(other->getPositionY(), 10.0f * static_cast<float>(round + 1));
     }
 
@@ -276,8 +238,8 @@ TEST_F(ActionManagerTest, ANewTargetReusesTheEntryOfOneWhoseActionsEnded)
     other->runAction(moving);
     node->runAction(pf::MoveBy::create(0.25f, Point(10, 0)));
     pf::test::step(0.25f);
-    EXPECT_EQ(other->getPositionY(), 50.0f);
-    EXPECT_EQ(node->getPositionX(), 40.0f) << "paused: not moved";
+    EXPECT_EQ(other->getPositionY(), 10.0f * (kRounds + 1));
+    EXPECT_EQ(node->getPositionX(), 10.0f * kRounds) << "paused: not moved";
     EXPECT_EQ(pf::Director::shared()->getActionManager()->numberOfRunningActionsInTarget(other), 0u);
     ending->release();
     moving->release();

@@ -10,61 +10,8 @@
 #include "pf/scheduling/Scheduler.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <cstdlib>
-
-namespace {
-
-thread_local bool t_armed = false;
-thread_local long t_allocations = 0;
-// With SHOPTEST_TRACE_ALLOCS set, the stacks of the first allocations of
-// each counted stretch go to stderr.
-const bool g_trace = std::getenv("SHOPTEST_TRACE_ALLOCS") != nullptr;
-
-} // namespace
-
-extern "C" void __sanitizer_print_stack_trace() __attribute__((weak));
-
-namespace {
-
-void onAllocation(const volatile void*, std::size_t)
-{
-    if (!t_armed) return;
-    ++t_allocations;
-    if (g_trace && t_allocations <= 2 && __sanitizer_print_stack_trace) {
-        t_armed = false;
-        __sanitizer_print_stack_trace();
-        t_armed = true;
-    }
-}
-void onFree(const volatile void*) {}
-
-} // namespace
-
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
-                                                         void (*)(const volatile void*)) __attribute__((weak));
 
 namespace shoptest {
-
-bool countsAllocations()
-{
-    // The hooks cannot be removed again, so they are installed once.
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks &&
-                                  __sanitizer_install_malloc_and_free_hooks(&onAllocation, &onFree) != 0;
-    return installed;
-}
-
-void armAllocations()
-{
-    t_allocations = 0;
-    t_armed = true;
-}
-
-long disarmAllocations()
-{
-    t_armed = false;
-    return t_allocations;
-}
 
 ServicesHeld::ServicesHeld()
 {

@@ -1,7 +1,7 @@
 #pragma once
-// Heap allocations of one stretch of work on this thread, counted through the
-// sanitizer's allocation hooks, for the shops' frames that must allocate
-// nothing; and the rows a table shows, to tell frames that bring a row in.
+// What the shops' allocation tests stand on: their frames counted on the
+// shared counter with the framework's background services held, and the
+// rows a table shows, to tell frames that bring a row in.
 
 #include <set>
 #include <utility>
@@ -13,19 +13,6 @@ class TableView;
 } // namespace pf
 
 namespace shoptest {
-
-// False in a build without the hooks: the caller skips.
-bool countsAllocations();
-
-void armAllocations();
-long disarmAllocations();
-
-template <class F> long allocationsOf(F&& work)
-{
-    armAllocations();
-    work();
-    return disarmAllocations();
-}
 
 // While alive, the framework's background services (cloud calls, analytics
 // dispatch, install-referrer polling) get no frame updates, so a frame

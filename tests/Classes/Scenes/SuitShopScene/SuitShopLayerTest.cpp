@@ -10,6 +10,7 @@
 #include "BGameManager.h"
 #include "BGameSaveDocument.h"
 #include "BPlayerAnimation.h"
+#include "support/AllocationCount.h"
 #include "Classes/Scenes/ShopScene/FrameAllocations.h"
 #include "Classes/Scenes/ShopScene/ShopFixture.h"
 #include "ItemsManager.h"
@@ -420,13 +421,13 @@ TEST_F(SuitShopLayerTest, ArrowsStepOneCostumeAndStopAtBothEnds)
 // running) neither.
 TEST_F(SuitShopLayerTest, MoveFramesThatBringNoRowInAllocateNothing)
 {
-    if (!shoptest::countsAllocations()) GTEST_SKIP() << "no allocation hooks in this build";
+    if (!testsupport::canCountAllocations()) GTEST_SKIP() << "no allocation hooks in this build";
     const shoptest::ServicesHeld services;
     setStates({}, {});
     ASSERT_NE(open(), nullptr);
     settle();
     frames(30);
-    EXPECT_EQ(shoptest::allocationsOf([this] { frames(30); }), 0) << "standing";
+    EXPECT_EQ(testsupport::allocationsDuring([this] { frames(30); }), 0) << "standing";
     const int last = static_cast<int>(shop->getSuits().size()) - 1;
     ASSERT_GT(last, 2);
     int quiet = 0;
@@ -435,7 +436,7 @@ TEST_F(SuitShopLayerTest, MoveFramesThatBringNoRowInAllocateNothing)
         ASSERT_TRUE(shop->getIsMoving()) << "step " << step;
         for (int frame = 0; frame < 240 && shop->getIsMoving(); ++frame) {
             const auto rows = shoptest::shownRows(shop->getTableView());
-            const long made = shoptest::allocationsOf([this] { frames(1); });
+            const long made = testsupport::allocationsDuring([this] { frames(1); });
             if (shoptest::shownRows(shop->getTableView()) != rows) continue;
             ++quiet;
             EXPECT_EQ(made, 0) << "step " << step << ", frame " << frame << (shop->getIsMoving() ? "" : " (the last)");

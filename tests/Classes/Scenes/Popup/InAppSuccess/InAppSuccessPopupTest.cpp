@@ -8,6 +8,7 @@
 
 #include "BGameManager.h"
 #include "InAppData.h"
+#include "support/AllocationCount.h"
 #include "Classes/Scenes/ShopScene/FrameAllocations.h"
 #include "Classes/Scenes/ShopScene/ShopFixture.h"
 #include "Views/InAppButton/InAppButton.h"
@@ -179,7 +180,7 @@ TEST_F(InAppSuccessPopupTest, ClosedEarlyItStopsItsTimers)
 // still runs, and a second popup (the bounce built anew) too.
 TEST_F(InAppSuccessPopupTest, FramesThatChangeNoTextAllocateNothing)
 {
-    if (!shoptest::countsAllocations()) GTEST_SKIP() << "no allocation hooks in this build";
+    if (!testsupport::canCountAllocations()) GTEST_SKIP() << "no allocation hooks in this build";
     const shoptest::ServicesHeld services;
     for (int round = 0; round < 2; ++round) {
         setCoins(300);
@@ -191,7 +192,7 @@ TEST_F(InAppSuccessPopupTest, FramesThatChangeNoTextAllocateNothing)
         bool bounced = false;
         for (int i = 0; i < 320 && popup->getParent(); ++i) {
             const std::string before = gold(popup) + "|" + popup->getDescriptionLabel()->getString();
-            const long made = shoptest::allocationsOf([] { pf::test::step(1.0f / 60.0f); });
+            const long made = testsupport::allocationsDuring([] { pf::test::step(1.0f / 60.0f); });
             bounced = bounced || popup->getPicture()->getScale() > 1.0f;
             if (!popup->getParent() || gold(popup) + "|" + popup->getDescriptionLabel()->getString() != before)
                 continue;
