@@ -20,6 +20,7 @@
 #include "Scenes/ShopScene/ItemsShopLayer.h"
 #include "Scenes/SuitShopScene/SuitShopLayer.h"
 #include "TableViewWithOffset.h"
+#include "insights/KZInsightsConnector.h"
 
 #include "pf/base/Array.h"
 #include "pf/designer/LayerLoader.h"
@@ -87,7 +88,8 @@ void bareRead(unsigned int rows)
     benchmark::DoNotOptimize(root);
     for (unsigned int i = 0; i < rows; ++i) {
         auto* rowReader = new pf::LayoutReader(library);
-        benchmark::DoNotOptimize(rowReader->readNodeGraphFromFile(ItemsCell::kDesignerFile, nullptr, pf::Size(334, 60)));
+        benchmark::DoNotOptimize(
+            rowReader->readNodeGraphFromFile(ItemsCell::kDesignerFile, nullptr, pf::Size(334, 60)));
         rowReader->release();
     }
     pf::SpriteFrameCache::shared()->removeSpriteFramesFromFile(ItemsShopLayer::kSheet);
@@ -125,6 +127,11 @@ struct FrameAllocations {
     long quietFrames = 0; // how many such frames
     long busy = 0;
     long busyFrames = 0;
+    // Of the quiet ones: allocations in frames in which the analytics
+    // connector sent its queued events (a batch every 20 s, allocating with
+    // the queue's length), told apart so the screens' own share shows.
+    long quietInAnalyticsSend = 0;
+    bool analyticsSent = false;
     // With BIM_BENCH_SHOW_QUIET_ALLOCS set, each quiet frame that allocates
     // is named on stderr; with BIM_BENCH_TRACE_ALLOCS, the stacks of its
     // allocations follow (measure() keeps them).
@@ -133,11 +140,14 @@ struct FrameAllocations {
     // One frame, its allocations counted (and traced when asked).
     long measure()
     {
+        kz::KZInsightsConnector* analytics = kz::KZInsightsConnector::getActiveConnector();
+        const bool wasSending = analytics->getIsBusy();
         if (trace) benchgame::traceAllocations(true);
         const long before = benchgame::allocations();
         frame();
         const long made = benchgame::allocations() - before;
         if (trace) benchgame::traceAllocations(false);
+        analyticsSent = !wasSending && analytics->getIsBusy();
         return made;
     }
     void add(long count, bool changed)
@@ -147,17 +157,21 @@ struct FrameAllocations {
             std::fprintf(stderr, "quiet frame %ld: %ld allocations\n", frameIndex, count);
         if (trace) benchgame::printAllocationTrace(!changed && count ? "quiet frame" : nullptr);
         (changed ? busy : quiet) += count;
+        if (!changed && analyticsSent) quietInAnalyticsSend += count;
         (changed ? busyFrames : quietFrames) += 1;
     }
     void report(benchmark::State& state) const
     {
         state.counters["quiet_frames"] = static_cast<double>(quietFrames);
         state.counters["allocs_quiet"] = static_cast<double>(quiet);
+        state.counters["allocs_quiet_analytics_send"] = static_cast<double>(quietInAnalyticsSend);
         state.counters["busy_frames"] = static_cast<double>(busyFrames);
         state.counters["allocs_per_busy_frame"] =
             busyFrames ? static_cast<double>(busy) / static_cast<double>(busyFrames) : 0.0;
-        state.SetLabel(quiet == 0 ? "target 0 allocations in quiet frames: met"
-                                  : "target 0 allocations in quiet frames: MISSED");
+        state.SetLabel(quiet == 0
+                           ? std::string("target 0 allocations in quiet frames: met")
+                           : "target 0 allocations in quiet frames: MISSED (" + std::to_string(quietInAnalyticsSend) +
+                                 " of " + std::to_string(quiet) + " in the analytics send)");
     }
 };
 
@@ -192,10 +206,9 @@ void BM_SuccessPopupSpinAllocations_TargetZeroInQuietFrames(benchmark::State& st
             const int shown = popup->getShownValue();
             const std::string text = popup->getDescriptionLabel() ? popup->getDescriptionLabel()->getString() : "";
             const long made = counts.measure();
-            const bool changed =
-                shown != popup->getShownValue() ||
-                (popup->getDescriptionLabel() && popup->getDescriptionLabel()->getString() != text) ||
-                !popup->getParent();
+            const bool changed = shown != popup->getShownValue() ||
+                                 (popup->getDescriptionLabel() && popup->getDescriptionLabel()->getString() != text) ||
+                                 !popup->getParent();
             counts.add(made, changed);
         }
         if (popup->getParent()) popup->removeFromParentAndCleanup(true);
@@ -242,7 +255,8 @@ void BM_CostumeCarouselMoveAllocations_TargetZeroInQuietFrames(benchmark::State&
         frame();
     }
     counts.report(state);
-    state.counters["allocs_per_standing_frame"] = static_cast<double>(standing) / (60.0 * static_cast<double>(state.iterations()));
+    state.counters["allocs_per_standing_frame"] =
+        static_cast<double>(standing) / (60.0 * static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_CostumeCarouselMoveAllocations_TargetZeroInQuietFrames)->Iterations(2)->Unit(benchmark::kMillisecond);
 
