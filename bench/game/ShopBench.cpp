@@ -3,7 +3,8 @@
 // platform's reader reading "ItemsShopLayer.ccbi" and one "ItemsCell.ccbi"
 // per visible row with plain loaders, and the frame cache loading
 // "items_shop.plist". Target: at most 1.5x the bare time. Also the table
-// reload after a purchase (the save excluded, target 0.5 ms) and the heap
+// reload after a purchase (the save excluded, target 0.5 ms; beside it the
+// bare platform table reloading as many plain rows) and the heap
 // allocations per frame of the success popup's spin and of a costume
 // carousel move: zero in frames that change no label text and bring no new
 // row into view.
@@ -27,7 +28,10 @@
 #include "pf/designer/LayoutReader.h"
 #include "pf/designer/NodeLoader.h"
 #include "pf/designer/NodeLoaderLibrary.h"
+#include "pf/events/NotificationCenter.h"
 #include "pf/lists/TableView.h"
+#include "pf/lists/TableViewCell.h"
+#include "pf/lists/TableViewDataSource.h"
 #include "pf/nodes/LabelTTF.h"
 #include "pf/platform/SpriteFrameCache.h"
 #include "pf/scene/Scene.h"
@@ -286,28 +290,69 @@ ItemData* coinItem()
     return ItemsManager::sharedItemsManager()->getByName("mushroom1");
 }
 
+// The bare platform table in the same run: as many rows of the shop's size
+// as plain cells, recycled, so the shop's figure shows its rows' own share.
+class PlainRows : public pf::TableViewDataSource {
+public:
+    PlainRows(unsigned int rows, const pf::Size& size) : m_rows(rows), m_size(size) {}
+    pf::Size cellSizeForTable(pf::TableView*) override { return m_size; }
+    unsigned int numberOfCellsInTableView(pf::TableView*) override { return m_rows; }
+    pf::TableViewCell* tableCellAtIndex(pf::TableView* table, unsigned int) override
+    {
+        pf::TableViewCell* cell = table->dequeueCell();
+        return cell ? cell : pf::TableViewCell::create();
+    }
+
+private:
+    unsigned int m_rows;
+    pf::Size m_size;
+};
+
 void BM_ItemsShopReloadAfterPurchase_TargetAtMost0_5ms(benchmark::State& state)
 {
     stage();
     ItemsShopLayer* shop = ItemsShopLayer::createItemsShopLayer();
     shop->appearInView(stage().scene());
     frame();
+    pf::TableView* rows = shop->getTableView();
+    PlainRows plain(shop->getRowCount(), shop->cellSizeForTable(rows));
+    pf::TableView* bare = pf::TableView::create(&plain, rows->getViewSize());
+    bare->setDirection(pf::kScrollViewDirectionVertical);
+    bare->setVerticalFillOrder(pf::kTableViewFillTopDown);
+    stage().scene()->addChild(bare);
+    bare->reloadData();
     ItemData* item = coinItem();
     BGameManager* rules = BGameManager::sharedBManager();
-    double reload = 0;
+    double reload = 0, bareReload = 0;
+    bool bareFirst = false;
     for (auto _ : state) {
         state.PauseTiming();
         rules->addCoins(100000);
         if (item) ItemsManager::sharedItemsManager()->buyItem(item, kCreditsShopTypeCoins, nullptr);
         state.ResumeTiming();
+        // Taking turns at coming first after the purchase's heap work.
         const auto t0 = Clock::now();
+        if (bareFirst) bare->reloadData();
+        const auto t1 = Clock::now();
         shop->reloaddatatable();
-        reload += seconds(t0, Clock::now());
+        const auto t2 = Clock::now();
+        if (!bareFirst) bare->reloadData();
+        const auto t3 = Clock::now();
+        reload += seconds(t1, t2);
+        bareReload += seconds(t0, t1) + seconds(t2, t3);
+        bareFirst = !bareFirst;
     }
+    // What could pile up over the purchases: rows kept in the table and
+    // observers of the purchase notification.
+    state.counters["rows_held"] = static_cast<double>(rows->getContainer()->getChildren().size());
+    state.counters["purchase_observers"] = static_cast<double>(
+        pf::NotificationCenter::shared()->observerCount(InAppManager::kProductPurchaseSucceededNotification));
+    bare->removeFromParentAndCleanup(true);
     shop->removeFromParentAndCleanup(true);
     frame();
     const double ms = reload * 1e3 / static_cast<double>(state.iterations());
     state.counters["reload_ms"] = ms;
+    state.counters["bare_table_reload_ms"] = bareReload * 1e3 / static_cast<double>(state.iterations());
     state.SetLabel(ms <= 0.5 ? "target <= 0.5 ms: met" : "target <= 0.5 ms: MISSED");
 }
 BENCHMARK(BM_ItemsShopReloadAfterPurchase_TargetAtMost0_5ms)->Iterations(1000)->Unit(benchmark::kMicrosecond);
