@@ -3,6 +3,7 @@
 #include "HostAutopilot.h"
 #include "HostContent.h"
 #include "HostHomeTour.h"
+#include "HostOfferPopups.h"
 #include "HostShopVisit.h"
 #include "HostSocialVisit.h"
 #include "HostJavaSide.h"
@@ -64,14 +65,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cxxabi.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iterator>
-#include <typeinfo>
 #include <map>
 #include <ostream>
 #include <system_error>
@@ -87,6 +86,11 @@ double secondsSince(WallClock::time_point start)
 {
     return std::chrono::duration<double>(WallClock::now() - start).count();
 }
+
+// Mixed into the seed for the store's script and the shop visit's choices,
+// so each draws apart from the session's other choices.
+constexpr unsigned int kStoreScriptSalt = 0x53544f52u;
+constexpr unsigned int kShopChoicesSalt = 0x53484f50u;
 
 // The device's GPU: the launch step picks the asset tier from it.
 constexpr int kMaxTextureSize = 2048;
@@ -207,6 +211,7 @@ int HostSession::run()
     // The phone's process just ends; here the library is taken down in its
     // own order, unless a load or a transfer is still running on its thread.
     m_autopilot.reset();
+    m_offerPopups.reset();
     if (m_pickups) {
         m_pickups->release();
         m_pickups = nullptr;
@@ -255,6 +260,10 @@ void HostSession::phase(const std::string& name)
     if (m_phase == name) return;
     m_phase = name;
     m_status->phase(name);
+    // Where a rise of the balance comes from, by where the session is.
+    if (name == "home") m_ledger.setSource(HostLedger::kGifts);
+    if (name == "results") m_ledger.setSource(HostLedger::kRuns);
+    if (name.rfind("event ", 0) == 0) m_ledger.setSource(HostLedger::kRewards);
     if (m_trace.is_open()) m_trace << "frame " << m_frames << ' ' << name << '\n';
 }
 
@@ -262,6 +271,11 @@ bool HostSession::prepare()
 {
     m_seed = m_options.seedGiven ? m_options.seed : static_cast<long>(std::time(nullptr));
     m_choices.seed(static_cast<std::mt19937::result_type>(m_seed));
+    m_offerPopups = std::make_unique<HostOfferPopups>(
+        m_seed, m_options.runs, m_options.seconds, [this](pf::Node* node) { return tapNode(node); },
+        [this] {
+            if (m_autopilot) m_autopilot->releaseAll();
+        });
     HostContent content(m_options);
     std::string error;
     if (!content.check(error)) {
@@ -326,6 +340,8 @@ bool HostSession::prepare()
         config["packs"] = shipped->getPacks();
         config["dailyChallenges"] = shipped->getDailyChallenges();
         m_network->setConfig(config);
+        // The store lists the same packs, and refuses as the seed's script says.
+        m_javaSide->setStore(config["packs"], static_cast<unsigned int>(m_seed) ^ kStoreScriptSalt);
         pf::NotificationCenter::shared()->setPostSpy(nullptr);
     });
     phase("boot");
@@ -430,6 +446,14 @@ bool HostSession::frame()
         m_out.flush();
         std::raise(SIGKILL);
     }
+    // The store's answers of the last frame reach the library in this one:
+    // a rise of the balance now is the store's credit.
+    const std::vector<std::string>& storeLines = m_javaSide->getStoreLines();
+    m_storeCreditFrame = false;
+    for (std::size_t i = m_ledgerStoreLines; i < storeLines.size(); ++i)
+        if (storeLines[i].rfind("purchase succeeded", 0) == 0 || storeLines[i].rfind("consume succeeded", 0) == 0)
+            m_storeCreditFrame = true;
+    m_ledgerStoreLines = storeLines.size();
     Java_org_bimhophop_engine_EngineRenderer_nativeRender(nullptr, nullptr);
     ++m_frames;
     m_simulated += m_interval;
@@ -437,6 +461,7 @@ bool HostSession::frame()
     m_javaSide->afterFrame(m_simulated);
     readAudio();
     watchTopPopup();
+    sampleLedger();
     return waitForLoads();
 }
 
@@ -456,26 +481,43 @@ void HostSession::traceReplies()
             m_trace << "frame " << m_frames << " invitations " << m_javaSide->getInvitationsSent() << '\n';
         m_tracedSocialReplies = m_javaSide->getSocialReplies();
         m_tracedInvitations = m_javaSide->getInvitationsSent();
+        traceShops();
     }
+}
+
+void HostSession::sampleLedger()
+{
+    BGameManager* game = BGameManager::sharedBManager();
+    if (!game) return;
+    const HostLedger::Source where = m_ledger.getSource();
+    if (m_storeCreditFrame) m_ledger.setSource(HostLedger::kStore);
+    m_ledger.sample(game->getCoinCount(), game->getBoneCount());
+    m_ledger.setSource(where);
+}
+
+void HostSession::traceShops()
+{
+    const std::vector<std::string>& store = m_javaSide->getStoreLines();
+    for (std::size_t i = m_tracedStoreLines; i < store.size(); ++i)
+        m_trace << "frame " << m_frames << " store " << store[i] << '\n';
+    m_tracedStoreLines = store.size();
+    if (!m_shops) return;
+    const auto& bought = m_shops->getPurchases();
+    for (std::size_t i = m_tracedPurchases; i < bought.size(); ++i)
+        m_trace << "frame " << m_frames << " purchase " << bought[i].what << " for " << bought[i].price << ' '
+                << bought[i].currency << '\n';
+    m_tracedPurchases = bought.size();
+    const auto& packs = m_shops->getStorePurchases();
+    for (std::size_t i = m_tracedStorePurchases; i < packs.size(); ++i)
+        m_trace << "frame " << m_frames << " purchase " << packs[i].pack << " for " << packs[i].price << ", credited "
+                << packs[i].credited << ' ' << packs[i].currency << '\n';
+    m_tracedStorePurchases = packs.size();
 }
 
 void HostSession::watchTopPopup()
 {
-    std::string name;
-    if (pf::Scene* scene = pf::Director::shared()->getRunningScene()) {
-        const auto& children = scene->getChildren();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            kz::KZPopup* popup = dynamic_cast<kz::KZPopup*>(*it);
-            if (!popup || !popup->isVisible()) continue;
-            int status = 0;
-            char* demangled = abi::__cxa_demangle(typeid(*popup).name(), nullptr, nullptr, &status);
-            name = status == 0 && demangled ? demangled : typeid(*popup).name();
-            std::free(demangled);
-            break;
-        }
-    }
-    if (name == m_topPopup) return;
-    m_topPopup = name;
+    if (!m_popups.poll(pf::Director::shared()->getRunningScene())) return;
+    const std::string& name = m_popups.getTop();
     const std::string line = name.empty() ? "popup closed" : "popup " + name;
     if (m_status) m_status->phase(line);
     if (m_trace.is_open()) m_trace << "frame " << m_frames << ' ' << line << '\n';
@@ -575,6 +617,12 @@ bool HostSession::home()
     if (m_exitStatus != kExitOk) return false;
     if (!found) return fail("the home overlay cannot be read: no play area on the game scene");
     phase("home");
+    if (m_run == 0) {
+        // From the balance the loaded save gives, before anything on home changes it.
+        m_before = readTotals();
+        BGameManager* game = BGameManager::sharedBManager();
+        m_ledger.start(game->getCoinCount(), game->getBoneCount());
+    }
     if (!homeTour()) return false;
     if (!stepUntil(
             [this, &play] {
@@ -587,7 +635,6 @@ bool HostSession::home()
         return fail("the home tour left no play area on screen");
     }
     m_runBefore = readTotals();
-    if (m_run == 0) m_before = m_runBefore;
     ++m_run;
     m_pickups->clear();
     m_monitor = std::make_unique<HostRunMonitor>();
@@ -613,6 +660,7 @@ bool HostSession::home()
     const pf::Size size = play->getContentSize();
     const pf::Point centre = play->convertToWorldSpace(pf::Point(size.width / 2, size.height / 2));
     tap(centre.x, centre.y);
+    m_ledger.setSource(HostLedger::kRuns);
     m_tapAt = m_simulated;
     // A pause somewhere in the run's first part, if it is long enough for one.
     m_resumeAt = -1.0;
@@ -623,6 +671,7 @@ bool HostSession::home()
     }
     m_autopilot = std::make_unique<HostAutopilot>(static_cast<float>(m_options.windowWidth),
                                                   static_cast<float>(m_options.windowHeight));
+    m_offerPopups->beginRun(m_run);
     return true;
 }
 
@@ -638,7 +687,8 @@ bool HostSession::homeTour()
     if (m_run != 1) return true;
     if (!m_social) m_social = std::make_unique<HostSocialVisit>();
     if (!m_social->visit(*m_tour)) return false;
-    if (!m_shops) m_shops = std::make_unique<HostShopVisit>();
+    if (!m_shops)
+        m_shops = std::make_unique<HostShopVisit>(*m_javaSide, static_cast<unsigned int>(m_seed) ^ kShopChoicesSalt);
     return m_shops->visit(*m_tour);
 }
 
@@ -811,7 +861,9 @@ bool HostSession::runFrame()
     // the plane's sky and while a milestone holds the truck back.
     const bool beforeLimit = m_simulated - m_tapAt < m_options.seconds;
     if (!beforeLimit) m_pastLimit = true;
-    if (beforeLimit) pauseOnce();
+    // An offer open over the run pauses it: no pause button, no fingers.
+    const bool offerOpen = m_offerPopups->step(m_simulated - m_tapAt, beforeLimit);
+    if (beforeLimit && !offerOpen) pauseOnce();
     answerReviveOffer(beforeLimit);
     const bool windingDown = !beforeLimit && safeToLetGo();
     if (windingDown != m_lettingGo) {
@@ -820,7 +872,10 @@ bool HostSession::runFrame()
     }
     m_autopilot->setWindingDown(windingDown);
     m_autopilot->setLesson(windingDown ? 0 : lessonOnScreen());
-    m_autopilot->step();
+    if (offerOpen)
+        m_autopilot->releaseAll();
+    else
+        m_autopilot->step();
     if (!frame()) return false;
     ++m_runFrames;
     m_monitor->poll();
@@ -858,6 +913,7 @@ bool HostSession::playRun()
         }
     }
     if (m_exitStatus != kExitOk) return false;
+    m_offerPopups->endRun();
     takeSnapshot();
     m_autopilot->releaseAll();
     // How it ended, as the track's last scripted transition tells.
@@ -934,6 +990,7 @@ bool HostSession::leaveResults()
     if (!stepUntil([] { return false; }, kResultsWait) && m_exitStatus != kExitOk) return false;
     auto* results = dynamic_cast<ResultsScene*>(pf::Director::shared()->getRunningScene());
     ResultsLayer* layer = results ? results->getResultsLayer() : nullptr;
+    if (m_tour && !m_offerPopups->atResults(*m_tour, layer, m_run)) return false;
     if (!layer || !tapNode(layer->item("btPlay")))
         return fail("the results screen shows no play button to go on to the next run");
     if (!stepUntil([this] { return screen() != Screen::kResults && screen() != Screen::kTransition; }, kHomeLimit)) {
@@ -1011,11 +1068,31 @@ void HostSession::runSummary(double realSeconds)
     summary.realSeconds = realSeconds;
     summary.seed = m_seed;
     m_status->summary(summary, *m_monitor);
+    m_runResults.push_back(std::to_string(m_snapshot.distance) + " m (" + summary.endReason + ")");
     tutorialSummary();
     const Totals after = readTotals();
     m_status->settlement(after.coins - m_runBefore.coins, after.bestDistance > m_runBefore.bestDistance,
                          after.plays - m_runBefore.plays, after.averageDistance);
     m_status->totals("save now", after.coins, after.bones, after.bestDistance, after.plays);
+}
+
+void HostSession::sessionTotals(const Totals& after)
+{
+    std::string runs;
+    for (const std::string& result : m_runResults)
+        runs += (runs.empty() ? "" : ", ") + result;
+    m_out << "  runs          " << (runs.empty() ? "none" : runs) << "; best " << after.bestDistance << " m\n";
+    m_ledger.summary(m_out);
+    m_out << "  missions      " << after.missionsDone - m_before.missionsDone << " done, level " << m_before.level
+          << (after.level != m_before.level ? " -> " + std::to_string(after.level) : std::string(" kept")) << '\n';
+    const long beaten = std::count(m_events.begin(), m_events.end(), std::string("friend beaten"));
+    m_out << "  friends       " << beaten << " beaten, " << m_javaSide->getInvitationsSent() << " invitation"
+          << (m_javaSide->getInvitationsSent() == 1 ? "" : "s") << " sent\n";
+    const double real = secondsSince(m_start);
+    char speed[160];
+    std::snprintf(speed, sizeof speed, "  ticks         %ld simulated (%.1f s) in %.2f s real time: %.1fx real time\n",
+                  m_frames, m_simulated, real, real > 0.0 ? m_simulated / real : 0.0);
+    m_out << speed;
 }
 
 HostSession::Totals HostSession::readTotals()
@@ -1027,6 +1104,12 @@ HostSession::Totals HostSession::readTotals()
     totals.bestDistance = intOf(userData, "maxDistance");
     totals.plays = intOf(userData, "nbPlay");
     totals.averageDistance = intOf(userData, "avgDistance");
+    totals.level = intOf(userData, "currentLevel");
+    const Json::Value& missions = userData["completedMissions"];
+    if (missions.isString() && !missions.asString().empty()) {
+        const std::string list = missions.asString();
+        totals.missionsDone = 1 + static_cast<int>(std::count(list.begin(), list.end(), ','));
+    }
     return totals;
 }
 
@@ -1047,9 +1130,12 @@ int HostSession::finish()
         session.reminderIds.push_back(reminder.id);
     }
     m_status->session(session);
+    sessionTotals(after);
     if (m_tour) m_tour->summary(m_out);
     if (m_social) m_social->summary(m_out);
     if (m_shops) m_shops->summary(m_out);
+    m_offerPopups->summary(m_out);
+    m_popups.summary(m_out);
     std::map<std::string, int> calls;
     for (const std::string& method : m_network->cloudMethods())
         if (method == "getFriends" || method == "getRanking" || method == "setMyScore") ++calls[method];

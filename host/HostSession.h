@@ -6,6 +6,8 @@
 // steps frames and touches the screen: boot, loading, the trailer on a first
 // launch, home, a tap on play, the run under the autopilot, results.
 
+#include "HostLedger.h"
+#include "HostPopupWatch.h"
 #include "HostRunMonitor.h"
 #include "HostStatusLine.h"
 
@@ -21,6 +23,7 @@
 
 class HostAutopilot;
 class HostHomeTour;
+class HostOfferPopups;
 class HostShopVisit;
 class HostSocialVisit;
 class HostJavaSide;
@@ -81,6 +84,8 @@ public:
         int bestDistance = 0;
         int plays = 0;
         int averageDistance = 0;
+        int missionsDone = 0;
+        int level = 0;
     };
 
 private:
@@ -102,6 +107,10 @@ private:
     bool leaveResults();
     void runSummary(double realSeconds);
     int finish();
+    // The whole session's lines: runs, currencies, missions, friends, ticks.
+    void sessionTotals(const Totals& after);
+    // The balance's move this frame, booked to where it came from.
+    void sampleLedger();
 
     // One frame as the phone drives it, then the Java side's answers and the
     // clock; a load in flight is waited for before the next frame.
@@ -143,6 +152,8 @@ private:
     // With a trace file: the cloud calls, social replies and invitations of
     // the frame, each with its frame number.
     void traceReplies();
+    // The store's answers and the shops' purchases since the last frame.
+    void traceShops();
     static Totals readTotals();
 
     const HostOptions& m_options;
@@ -158,6 +169,7 @@ private:
     std::unique_ptr<HostJavaSide> m_javaSide;
     std::unique_ptr<HostAutopilot> m_autopilot;
     std::unique_ptr<HostHomeTour> m_tour;
+    std::unique_ptr<HostOfferPopups> m_offerPopups;
     std::unique_ptr<HostSocialVisit> m_social;
     std::unique_ptr<HostShopVisit> m_shops;
     HostPickups* m_pickups = nullptr;
@@ -166,16 +178,24 @@ private:
 
     double m_interval = 1.0 / 60.0;
     long m_frames = 0;
-    std::string m_topPopup;
+    HostPopupWatch m_popups;
     std::size_t m_tracedCloudCalls = 0;
     int m_tracedSocialReplies = 0;
     int m_tracedInvitations = 0;
+    std::size_t m_tracedStoreLines = 0;
+    std::size_t m_tracedPurchases = 0;
+    std::size_t m_tracedStorePurchases = 0;
     double m_simulated = 0.0;
     bool m_sawTrailer = false;
     // A --new-player folder made for this session, removed at its end.
     std::string m_temporaryFolder;
     std::string m_phase;
     std::chrono::steady_clock::time_point m_start;
+    HostLedger m_ledger;
+    std::size_t m_ledgerStoreLines = 0;
+    bool m_storeCreditFrame = false;
+    // "405 m (truck catch)", one per run.
+    std::vector<std::string> m_runResults;
 
     // The run.
     int m_run = 0;

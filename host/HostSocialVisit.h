@@ -11,6 +11,7 @@
 #include <vector>
 
 class HostHomeTour;
+class RankingView;
 
 namespace bimtest {
 class CloudService;
@@ -32,6 +33,8 @@ public:
 
 private:
     bool inRanking(HostHomeTour& tour);
+    // The world tab, scrolled down to the player's own row.
+    bool findOwnWorldRow(HostHomeTour& tour, RankingView* ranking);
     std::vector<std::string> m_replies;
     int m_invitations = 0;
 };
