@@ -11,6 +11,7 @@
 #include "pf/test/Harness.h"
 
 #include <cstdio>
+#include <vector>
 
 #ifndef BIM_PICTURE_HOST
 // A placeholder; a build passes the social network's picture host.
@@ -86,22 +87,36 @@ void FriendPicture::Slot::setDownload(kz::KZImageDownloader* next)
 
 std::string FriendPicture::cachePath(const std::string& id)
 {
-    const std::string name = fileName(id);
-    if (name.empty()) return std::string();
-    return kz::createWithFormat("%s%s", pf::FileUtils::shared()->getWritablePath().c_str(), name.c_str());
+    std::string path;
+    composeCachePath(id, path);
+    return path;
+}
+
+bool FriendPicture::composeCachePath(const std::string& id, std::string& path)
+{
+    path.clear();
+    if (!isSafeSocialId(id)) return false;
+    path += pf::FileUtils::shared()->getWritablePath();
+    path += "fb-";
+    path += id;
+    path += ".jpg";
+    return true;
 }
 
 pf::Texture2D* FriendPicture::cachedTexture(const std::string& id)
 {
-    const std::string path = cachePath(id);
-    if (path.empty()) return nullptr;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return nullptr;
-    std::fclose(file);
+    // Rows fill one after another while a list scrolls: the path and the
+    // file's bytes go through buffers kept from the last fill, and the file
+    // is opened once (a missing file is the usual case before a download,
+    // and is not worth a line).
+    static std::string path;
+    static std::vector<unsigned char> bytes;
+    if (!composeCachePath(id, path)) return nullptr;
+    if (!pf::FileUtils::shared()->readFile(path, bytes)) return nullptr;
 
     auto* image = new pf::Image();
     pf::Texture2D* texture = nullptr;
-    if (image->initWithImageFile(path) && image->hasData()) {
+    if (image->initWithImageData(bytes.data(), bytes.size()) && image->hasData()) {
         texture = new pf::Texture2D();
         texture->initWithImage(image);
         texture->autorelease();

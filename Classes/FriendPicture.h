@@ -80,6 +80,8 @@ public:
 
     // The writable folder's path of the id's file; empty for an unsafe id.
     static std::string cachePath(const std::string& id);
+    // The same into path's own storage; false (path empty) for an unsafe id.
+    static bool composeCachePath(const std::string& id, std::string& path);
     // A texture of the id's cached file, or null when there is none or it
     // does not decode (logged). Autoreleased.
     static pf::Texture2D* cachedTexture(const std::string& id);

@@ -49,6 +49,7 @@
 
 #include "pf/audio/AudioEngine.h"
 #include "pf/base/AutoreleasePool.h"
+#include "pf/base/Log.h"
 #include "pf/jni/JniEntryPoints.h"
 #include "pf/platform/FileUtils.h"
 #include "pf/scene/Application.h"
@@ -62,6 +63,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -94,6 +96,8 @@ constexpr unsigned int kShopChoicesSalt = 0x53484f50u;
 constexpr int kMaxTextureSize = 2048;
 // The monotonic clock's reading at power-on; any fixed value repeats.
 constexpr std::int64_t kMonotonicStartMs = 1000000;
+// The tutorial's lessons are its steps up to this one; the one-shot tips follow.
+constexpr int kLastLesson = 6;
 
 PlayButton* findPlayButton(pf::Node* node)
 {
@@ -238,7 +242,9 @@ int HostSession::play()
 bool HostSession::start()
 {
     m_start = WallClock::now();
-    return prepare() && bootToGame() && home();
+    if (!prepare() || !bootToGame()) return false;
+    reportSaveLoad();
+    return home();
 }
 
 bool HostSession::fail(const std::string& line)
@@ -254,6 +260,10 @@ void HostSession::phase(const std::string& name)
     if (m_phase == name) return;
     m_phase = name;
     m_status->phase(name);
+    // Where a rise of the balance comes from, by where the session is.
+    if (name == "home") m_ledger.setSource(HostLedger::kGifts);
+    if (name == "results") m_ledger.setSource(HostLedger::kRuns);
+    if (name.rfind("event ", 0) == 0) m_ledger.setSource(HostLedger::kRewards);
     if (m_trace.is_open()) m_trace << "frame " << m_frames << ' ' << name << '\n';
 }
 
@@ -344,6 +354,15 @@ bool HostSession::prepare()
     return true;
 }
 
+void HostSession::reportSaveLoad()
+{
+    // A save the loader could not read (all of it or some): its own lines,
+    // so the session is seen playing on with what it recovered.
+    const std::string savePath = pf::FileUtils::shared()->getWritablePath() + BGameSaveDocument::kDataDocumentFilename;
+    for (const pf::AndroidLogLine& line : pf::LogCapture::androidLines())
+        if (line.text.find(savePath) != std::string::npos) m_err << "bimhost: the save: " << line.text << std::endl;
+}
+
 bool HostSession::prepareWritable(std::string& folder)
 {
     std::error_code failed;
@@ -427,6 +446,14 @@ bool HostSession::frame()
         m_out.flush();
         std::raise(SIGKILL);
     }
+    // The store's answers of the last frame reach the library in this one:
+    // a rise of the balance now is the store's credit.
+    const std::vector<std::string>& storeLines = m_javaSide->getStoreLines();
+    m_storeCreditFrame = false;
+    for (std::size_t i = m_ledgerStoreLines; i < storeLines.size(); ++i)
+        if (storeLines[i].rfind("purchase succeeded", 0) == 0 || storeLines[i].rfind("consume succeeded", 0) == 0)
+            m_storeCreditFrame = true;
+    m_ledgerStoreLines = storeLines.size();
     Java_org_bimhophop_engine_EngineRenderer_nativeRender(nullptr, nullptr);
     ++m_frames;
     m_simulated += m_interval;
@@ -434,6 +461,7 @@ bool HostSession::frame()
     m_javaSide->afterFrame(m_simulated);
     readAudio();
     watchTopPopup();
+    sampleLedger();
     return waitForLoads();
 }
 
@@ -455,6 +483,16 @@ void HostSession::traceReplies()
         m_tracedInvitations = m_javaSide->getInvitationsSent();
         traceShops();
     }
+}
+
+void HostSession::sampleLedger()
+{
+    BGameManager* game = BGameManager::sharedBManager();
+    if (!game) return;
+    const HostLedger::Source where = m_ledger.getSource();
+    if (m_storeCreditFrame) m_ledger.setSource(HostLedger::kStore);
+    m_ledger.sample(game->getCoinCount(), game->getBoneCount());
+    m_ledger.setSource(where);
 }
 
 void HostSession::traceShops()
@@ -579,6 +617,12 @@ bool HostSession::home()
     if (m_exitStatus != kExitOk) return false;
     if (!found) return fail("the home overlay cannot be read: no play area on the game scene");
     phase("home");
+    if (m_run == 0) {
+        // From the balance the loaded save gives, before anything on home changes it.
+        m_before = readTotals();
+        BGameManager* game = BGameManager::sharedBManager();
+        m_ledger.start(game->getCoinCount(), game->getBoneCount());
+    }
     if (!homeTour()) return false;
     if (!stepUntil(
             [this, &play] {
@@ -591,11 +635,15 @@ bool HostSession::home()
         return fail("the home tour left no play area on screen");
     }
     m_runBefore = readTotals();
-    if (m_run == 0) m_before = m_runBefore;
     ++m_run;
     m_pickups->clear();
     m_monitor = std::make_unique<HostRunMonitor>();
     m_runFrames = 0;
+    m_heldUntil = 0.0;
+    const GameManager* game = GameManager::sharedManager();
+    m_tutorialRun = game && !game->getFtuIsCompleted();
+    m_lessons.clear();
+    m_tutorialOverAt = -1.0;
     m_started = false;
     m_pastLimit = false;
     m_lettingGo = false;
@@ -612,6 +660,7 @@ bool HostSession::home()
     const pf::Size size = play->getContentSize();
     const pf::Point centre = play->convertToWorldSpace(pf::Point(size.width / 2, size.height / 2));
     tap(centre.x, centre.y);
+    m_ledger.setSource(HostLedger::kRuns);
     m_tapAt = m_simulated;
     // A pause somewhere in the run's first part, if it is long enough for one.
     m_resumeAt = -1.0;
@@ -723,15 +772,30 @@ bool HostSession::safeToLetGo()
     // celebration is over: stuck before the sign, nothing would end the run.
     auto* truck = dynamic_cast<BTruck*>(world->getTruck());
     if (game->isDistanceFreeze() || (truck && truck->getMaxPosition() != 0)) return false;
+    if (tutorialHolds()) return false;
     const std::string& name = environment->getName();
     return name != "clouds" && name != "plane" && game->getSpecialState() == GameManager::kSpecialStateOnFoot;
+}
+
+bool HostSession::tutorialHolds()
+{
+    GameManager* game = GameManager::sharedManager();
+    vantelo_mzk::World* world = game ? game->getWorld() : nullptr;
+    auto* truck = world ? dynamic_cast<BTruck*>(world->getTruck()) : nullptr;
+    // The tutorial's truck stands still from its end until 200 m on.
+    return game && (!game->getFtuIsCompleted() || (truck && !truck->getCanRunFTU()));
 }
 
 int HostSession::lessonOnScreen() const
 {
     GameLayer* layer = gameLayer();
     auto* overlay = layer ? dynamic_cast<HUDFtu*>(layer->getChildByTag(GameLayer::kTagFtu)) : nullptr;
-    return overlay && visibleOnScreen(overlay) ? overlay->getFtuState() : 0;
+    if (!overlay || !visibleOnScreen(overlay)) return 0;
+    // The end step's last panel shows nothing and stays up until the next
+    // run is built: once the tutorial is over no lesson is on screen.
+    const int step = overlay->getFtuState();
+    GameManager* game = GameManager::sharedManager();
+    return game && game->getFtuIsCompleted() && step <= kLastLesson ? 0 : step;
 }
 
 void HostSession::tap(float x, float y)
@@ -832,7 +896,18 @@ bool HostSession::playRun()
             const double behind = (m_simulated - m_tapAt) - secondsSince(realStart);
             if (behind > 0) std::this_thread::sleep_for(std::chrono::duration<double>(behind));
         }
-        if (m_pastLimit && m_simulated - m_tapAt >= m_options.seconds + kRunEndLimit) {
+        // The minute for the run's end counts from the later of its limit
+        // and the tutorial's hold, which no time limit shortens.
+        const double elapsed = m_simulated - m_tapAt;
+        if (m_tutorialRun) noteTutorial(elapsed);
+        if (tutorialHolds()) {
+            m_heldUntil = elapsed;
+            if (elapsed >= kTutorialLimit) {
+                m_status->interrupt();
+                return fail("the tutorial still held the run back after ten simulated minutes");
+            }
+        }
+        if (m_pastLimit && elapsed >= std::max(m_options.seconds, m_heldUntil) + kRunEndLimit) {
             m_status->interrupt();
             return fail("the run did not end within a simulated minute of its time limit");
         }
@@ -853,6 +928,51 @@ bool HostSession::playRun()
     if (!stepUntil([] { return false; }, kResultsSettle) && m_exitStatus != kExitOk) return false;
     runSummary(secondsSince(realStart));
     return true;
+}
+
+void HostSession::noteTutorial(double elapsed)
+{
+    const int lesson = lessonOnScreen();
+    if (lesson != 0 && lesson <= kLastLesson && (m_lessons.empty() || m_lessons.back() != lesson))
+        m_lessons.push_back(lesson);
+    GameManager* game = GameManager::sharedManager();
+    if (m_tutorialOverAt < 0.0 && game && game->getFtuIsCompleted()) m_tutorialOverAt = elapsed;
+}
+
+void HostSession::tutorialSummary()
+{
+    if (!m_tutorialRun) return;
+    std::string shown;
+    for (int lesson : m_lessons) {
+        if (!shown.empty()) shown += " > ";
+        switch (lesson) {
+        case 1:
+            shown += "jump";
+            break;
+        case 3:
+            shown += "slide";
+            break;
+        case 4:
+            shown += "double jump";
+            break;
+        case 5:
+            shown += "end";
+            break;
+        case 6:
+            shown += "super state";
+            break;
+        default:
+            shown += "step " + std::to_string(lesson);
+            break;
+        }
+    }
+    char when[96];
+    if (m_tutorialOverAt < 0.0)
+        std::snprintf(when, sizeof when, "not over when the run ended");
+    else
+        std::snprintf(when, sizeof when, "over after %.1f s, the truck chasing again after %.1f s", m_tutorialOverAt,
+                      m_heldUntil);
+    m_out << "  tutorial      " << (shown.empty() ? std::string("no lesson shown") : shown) << "; " << when << '\n';
 }
 
 bool HostSession::tapNode(pf::Node* node)
@@ -948,10 +1068,31 @@ void HostSession::runSummary(double realSeconds)
     summary.realSeconds = realSeconds;
     summary.seed = m_seed;
     m_status->summary(summary, *m_monitor);
+    m_runResults.push_back(std::to_string(m_snapshot.distance) + " m (" + summary.endReason + ")");
+    tutorialSummary();
     const Totals after = readTotals();
     m_status->settlement(after.coins - m_runBefore.coins, after.bestDistance > m_runBefore.bestDistance,
                          after.plays - m_runBefore.plays, after.averageDistance);
     m_status->totals("save now", after.coins, after.bones, after.bestDistance, after.plays);
+}
+
+void HostSession::sessionTotals(const Totals& after)
+{
+    std::string runs;
+    for (const std::string& result : m_runResults)
+        runs += (runs.empty() ? "" : ", ") + result;
+    m_out << "  runs          " << (runs.empty() ? "none" : runs) << "; best " << after.bestDistance << " m\n";
+    m_ledger.summary(m_out);
+    m_out << "  missions      " << after.missionsDone - m_before.missionsDone << " done, level " << m_before.level
+          << (after.level != m_before.level ? " -> " + std::to_string(after.level) : std::string(" kept")) << '\n';
+    const long beaten = std::count(m_events.begin(), m_events.end(), std::string("friend beaten"));
+    m_out << "  friends       " << beaten << " beaten, " << m_javaSide->getInvitationsSent() << " invitation"
+          << (m_javaSide->getInvitationsSent() == 1 ? "" : "s") << " sent\n";
+    const double real = secondsSince(m_start);
+    char speed[160];
+    std::snprintf(speed, sizeof speed, "  ticks         %ld simulated (%.1f s) in %.2f s real time: %.1fx real time\n",
+                  m_frames, m_simulated, real, real > 0.0 ? m_simulated / real : 0.0);
+    m_out << speed;
 }
 
 HostSession::Totals HostSession::readTotals()
@@ -963,6 +1104,12 @@ HostSession::Totals HostSession::readTotals()
     totals.bestDistance = intOf(userData, "maxDistance");
     totals.plays = intOf(userData, "nbPlay");
     totals.averageDistance = intOf(userData, "avgDistance");
+    totals.level = intOf(userData, "currentLevel");
+    const Json::Value& missions = userData["completedMissions"];
+    if (missions.isString() && !missions.asString().empty()) {
+        const std::string list = missions.asString();
+        totals.missionsDone = 1 + static_cast<int>(std::count(list.begin(), list.end(), ','));
+    }
     return totals;
 }
 
@@ -983,6 +1130,7 @@ int HostSession::finish()
         session.reminderIds.push_back(reminder.id);
     }
     m_status->session(session);
+    sessionTotals(after);
     if (m_tour) m_tour->summary(m_out);
     if (m_social) m_social->summary(m_out);
     if (m_shops) m_shops->summary(m_out);

@@ -6,7 +6,9 @@
 // Targets (release build): the HUD frame at most 1.2 times the bare frame
 // (median), and no heap allocation in a frame in which no label text
 // changes. BIM_BENCH_TRACE_ALLOCS=1 prints the stacks of the first
-// allocations made in such frames.
+// allocations made in such frames. Beside it, the same count over the quiet
+// frames in which no new brick entered the world (a new brick builds its
+// nodes).
 
 #include "AllocationCounter.h"
 #include "GameStage.h"
@@ -45,6 +47,7 @@ struct RunFrames {
     std::vector<double> seconds;
     std::vector<long> allocations;
     std::vector<bool> quiet; // no label text changed
+    std::vector<bool> newBrick; // a brick entered the world in the frame
     // The run after each frame: two runs are the same up to the first frame
     // where they differ.
     std::vector<benchgame::Moment> moments;
@@ -98,12 +101,17 @@ RunFrames playRun(bool hudLive)
         const long made = benchgame::allocations() - allocationsBefore;
         if (trace) benchgame::traceAllocations(false);
         const bool quiet = benchgame::labelTexts(scene) == before;
-        if (trace && quiet && made) benchgame::printAllocationTrace("quiet HUD frame");
+        const benchgame::Moment moment = benchgame::momentOf(layer->getWorld());
+        const bool newBrick = !run.moments.empty() && (moment.bricks != run.moments.back().bricks ||
+                                                       moment.lastModel != run.moments.back().lastModel ||
+                                                       moment.lastX != run.moments.back().lastX);
+        if (trace && quiet && made) benchgame::printAllocationTrace(newBrick ? "quiet HUD frame, new brick" : "quiet HUD frame");
         if (trace && !(quiet && made)) benchgame::printAllocationTrace(nullptr);
         run.seconds.push_back(t1 - t0);
         run.allocations.push_back(made);
         run.quiet.push_back(quiet);
-        run.moments.push_back(benchgame::momentOf(layer->getWorld()));
+        run.newBrick.push_back(newBrick);
+        run.moments.push_back(moment);
     }
     player.releaseAll();
     benchgame::backToStage();
@@ -120,6 +128,7 @@ void BM_OnFootHudFrameVsBareFrame_TargetAtMost1_2x(benchmark::State& state)
     std::vector<double> hud, bare;
     bool gauge = false;
     long measured = 0, hudAllocations = 0, bareAllocations = 0, quietFrames = 0, quietAllocations = 0;
+    long stillFrames = 0, stillAllocations = 0; // quiet, and no new brick
     for (auto _ : state) {
         const RunFrames live = playRun(true);
         const RunFrames stopped = playRun(false);
@@ -142,6 +151,10 @@ void BM_OnFootHudFrameVsBareFrame_TargetAtMost1_2x(benchmark::State& state)
             if (live.quiet[i]) {
                 ++quietFrames;
                 quietAllocations += live.allocations[i];
+                if (!live.newBrick[i]) {
+                    ++stillFrames;
+                    stillAllocations += live.allocations[i];
+                }
             }
         }
     }
@@ -159,6 +172,8 @@ void BM_OnFootHudFrameVsBareFrame_TargetAtMost1_2x(benchmark::State& state)
     state.counters["quiet_frames"] = static_cast<double>(quietFrames);
     state.counters["allocs_per_quiet_frame"] =
         quietFrames ? static_cast<double>(quietAllocations) / static_cast<double>(quietFrames) : 0.0;
+    state.counters["quiet_frames_no_new_brick"] = static_cast<double>(stillFrames);
+    state.counters["allocs_quiet_no_new_brick"] = static_cast<double>(stillAllocations);
     const bool met = frames > 0 && ratio <= 1.2 && quietAllocations == 0;
     state.SetLabel(met ? "targets <= 1.2x, 0 allocations in quiet frames: met"
                        : "targets <= 1.2x, 0 allocations in quiet frames: MISSED");

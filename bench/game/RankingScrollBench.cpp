@@ -2,7 +2,8 @@
 // cached on disk: the time per row filled, next to the bare decode of the
 // same JPEG files by pf::Image in the same run. Targets: at most 1.25x the
 // bare decode per row, and no heap allocation in scroll frames that fill no
-// row.
+// row. BIM_BENCH_TRACE_ALLOCS=1 prints the stacks of the allocations made in
+// such frames.
 
 #include "AllocationCounter.h"
 #include "GameStage.h"
@@ -26,6 +27,7 @@
 #pragma GCC diagnostic pop
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <string>
@@ -92,8 +94,9 @@ void BM_RankingScrollPerRowVsBareDecode_TargetAtMost1_25x(benchmark::State& stat
 {
     stage();
     prepareFriends();
-    double scrollTime = 0, bareTime = 0;
+    double scrollTime = 0, bareTime = 0, quietTime = 0;
     long rowsFilled = 0, quietFrames = 0, quietAllocations = 0;
+    const bool trace = std::getenv("BIM_BENCH_TRACE_ALLOCS") != nullptr;
     for (auto _ : state) {
         RankingView* popup = dynamic_cast<RankingView*>(RankingView::createRankingView());
         if (!popup) {
@@ -110,12 +113,15 @@ void BM_RankingScrollPerRowVsBareDecode_TargetAtMost1_25x(benchmark::State& stat
         while (y < table->maxContainerOffset().y - 0.5f) {
             y += 8.0f;
             const std::set<benchgame::Row> before = shownRows(table);
+            if (trace) benchgame::traceAllocations(true);
             const long allocationsBefore = benchgame::allocations();
             const auto t0 = Clock::now();
             table->setContentOffset(pf::Point(0, y));
             frame();
-            scrollTime += std::chrono::duration<double>(Clock::now() - t0).count();
+            const double spent = std::chrono::duration<double>(Clock::now() - t0).count();
+            scrollTime += spent;
             const long made = benchgame::allocations() - allocationsBefore;
+            if (trace) benchgame::traceAllocations(false);
             const std::set<benchgame::Row> after = shownRows(table);
             long filled = 0;
             for (const benchgame::Row& row : after)
@@ -124,7 +130,9 @@ void BM_RankingScrollPerRowVsBareDecode_TargetAtMost1_25x(benchmark::State& stat
             if (filled == 0) {
                 ++quietFrames;
                 quietAllocations += made;
+                quietTime += spent;
             }
+            if (trace) benchgame::printAllocationTrace(filled == 0 && made ? "quiet scroll frame" : nullptr);
         }
         benchmark::DoNotOptimize(bottom);
         popup->removeFromParentAndCleanup(true);
@@ -140,6 +148,8 @@ void BM_RankingScrollPerRowVsBareDecode_TargetAtMost1_25x(benchmark::State& stat
     state.counters["bare_decode_us"] = bare * 1e6;
     state.counters["ratio"] = ratio;
     state.counters["quiet_frames"] = static_cast<double>(quietFrames);
+    // Where the time per row goes: the frames that fill none share in it too.
+    state.counters["quiet_frame_us"] = quietFrames ? quietTime / static_cast<double>(quietFrames) * 1e6 : 0.0;
     state.counters["allocs_quiet"] = static_cast<double>(quietAllocations);
     const bool met = ratio <= 1.25 && quietAllocations == 0;
     state.SetLabel(met ? "targets <= 1.25x, 0 quiet allocations: met" : "targets <= 1.25x, 0 quiet allocations: MISSED");

@@ -2,6 +2,7 @@
 
 #include "pf/base/Integer.h"
 #include "pf/events/NotificationCenter.h"
+#include "pf/test/Harness.h"
 
 namespace vantelo_mzk {
 
@@ -10,9 +11,29 @@ void Notifier::post(const char* name, pf::Ref* object)
     pf::NotificationCenter::shared()->postNotification(name, object);
 }
 
+namespace {
+
+// Game events carry small numbers (a tutorial step, a special state), and
+// a box never changes: one box per small value, made once, serves every post.
+constexpr int kSharedBoxes = 16;
+pf::Integer* s_boxes[kSharedBoxes] = {};
+
+pf::Integer* sharedBox(int value)
+{
+    if (value < 0 || value >= kSharedBoxes) return pf::Integer::create(value);
+    if (!s_boxes[value]) {
+        s_boxes[value] = new pf::Integer(value);
+        pf::SingletonRegistry::add(&s_boxes[value], pf::SingletonRegistry::kCaches,
+                                   [value] { pf::safeRelease(s_boxes[value]); });
+    }
+    return s_boxes[value];
+}
+
+} // namespace
+
 void Notifier::postInt(const char* name, int value)
 {
-    post(name, pf::Integer::create(value));
+    post(name, sharedBox(value));
 }
 
 int Notifier::intValue(pf::Ref* object, int fallback)

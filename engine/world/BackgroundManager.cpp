@@ -46,14 +46,21 @@ int typeOf(const std::string& text)
     return Background::kTypeAbsolute;
 }
 
-// A decoration sprite, or none (without a draw) when the sheet lacks the frame.
-pf::Sprite* decoration(const BackgroundElement& element)
+} // namespace
+
+pf::Sprite* BackgroundManager::decoration(const BackgroundElement& element)
 {
     pf::SpriteFrame* frame = pf::SpriteFrameCache::shared()->spriteFrameByName(element.sprite);
-    return frame ? pf::Sprite::createWithSpriteFrame(frame) : nullptr;
+    if (!frame) return nullptr;
+    if (m_spareDecorations.empty()) return pf::Sprite::createWithSpriteFrame(frame);
+    // A decoration is only ever given its frame, anchor and position.
+    pf::Sprite* sprite = m_spareDecorations.back();
+    m_spareDecorations.pop_back();
+    sprite->setDisplayFrame(frame);
+    sprite->setAnchorPoint(pf::Point(0.5f, 0.5f));
+    sprite->autorelease();
+    return sprite;
 }
-
-} // namespace
 
 BackgroundManager* BackgroundManager::sharedManager()
 {
@@ -196,8 +203,14 @@ void BackgroundManager::update(float /*dt*/)
         const std::vector<pf::Node*>& children = layer->getChildren();
         for (std::size_t i = children.size(); i-- > 0;) {
             pf::Node* element = children[i];
-            if (layerX + (element->getPositionX() + element->getContentSize().width) * scale < -worldX)
+            if (layerX + (element->getPositionX() + element->getContentSize().width) * scale < -worldX) {
+                auto* sprite = dynamic_cast<pf::Sprite*>(element);
+                if (sprite && m_spareDecorations.size() < kMaxSpareDecorations) {
+                    sprite->retain();
+                    m_spareDecorations.push_back(sprite);
+                }
                 layer->removeChild(element, true);
+            }
         }
         if (worldX + layerX + instance->total * scale < width) addSegment(instance);
     }
@@ -217,6 +230,9 @@ void BackgroundManager::clear()
         if (!key.empty()) pf::TextureCache::shared()->removeTextureForKey(key);
     }
     m_instances.clear();
+    for (pf::Sprite* sprite : m_spareDecorations)
+        sprite->release();
+    m_spareDecorations.clear();
     m_current.clear();
     showBackgrounds(true);
     m_clearing = false;

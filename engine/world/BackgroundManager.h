@@ -17,6 +17,7 @@
 namespace pf {
 class ParallaxNode;
 class Node;
+class Sprite;
 } // namespace pf
 
 namespace vantelo_mzk {
@@ -60,7 +61,13 @@ public:
 private:
     static constexpr int kParallaxTag = 0;
 
+    // Decorations that scrolled off are kept for the next segments, up to this many.
+    static constexpr std::size_t kMaxSpareDecorations = 64;
+
     pf::ParallaxNode* findNode() const;
+    // A decoration sprite showing the element's frame (a kept one when there
+    // is one, autoreleased), or none when the sheet lacks the frame.
+    pf::Sprite* decoration(const BackgroundElement& element);
     void addSegment(BackgroundInstance* instance);
     // Builds the layer's node on first use; false when its sheet can't be loaded.
     bool buildNode(BackgroundInstance* instance);
@@ -69,6 +76,7 @@ private:
     std::map<std::string, std::list<Background>> m_table;
     std::vector<std::unique_ptr<BackgroundInstance>> m_instances;
     std::string m_current;
+    std::vector<pf::Sprite*> m_spareDecorations; // retained
     bool m_clearing = false;
     bool m_visible = true;
 };

@@ -30,6 +30,8 @@ namespace vantelo_mzk {
 
 namespace {
 
+const std::string kNoModelName;
+
 // Milliseconds since start on the wrapping 32-bit clock.
 float elapsedSince(std::int32_t start)
 {
@@ -74,8 +76,8 @@ pf::SpriteBatchNode* Brick::makeBatch(pf::Texture2D* texture, unsigned int capac
 Brick::Brick(pf::Texture2D* texture, BrickModel* model) : brickModel(model)
 {
     pf::Node::init();
-    const std::string modelName = model ? model->getName() : std::string();
-    Breadcrumbs::leave(kz::createWithFormat("brick_%s", modelName.c_str()).c_str());
+    const std::string& modelName = model ? model->getName() : kNoModelName;
+    Breadcrumbs::leaveFormat("brick_%s", modelName.c_str());
 
     if (!texture && model && model->getTileModels()->count() > 0)
         pf::log("brick %s: no texture for its tiles (%s)", modelName.c_str(), model->getPlistFileName().c_str());

@@ -203,7 +203,8 @@ void Environment::purge()
 BrickModel* Environment::getRandomBrickModel(BrickModel::BrickState state, Brick* last, bool vehicleOnly)
 {
     BrickModel* lastModel = last ? last->getBrickModel() : nullptr;
-    std::vector<BrickModel*> candidates;
+    std::vector<BrickModel*>& candidates = candidateModels;
+    candidates.clear();
     pf::Array* forced = lastModel ? lastModel->getForceBricks() : nullptr;
     if (forced && forced->count() > 0) {
         addModelsOfState(forced, state, candidates);
@@ -227,7 +228,8 @@ BrickModel* Environment::getRandomBrickModel(BrickModel::BrickState state, Brick
         EnvironmentManager::sharedManager()->getNbBricks() + 1);
     level = std::min(std::max(level, 0), kMaxLevel);
 
-    std::vector<BrickModel*> kept;
+    std::vector<BrickModel*>& kept = keptModels;
+    kept.clear();
     for (BrickModel* model : candidates) {
         const int difficulty = model->getDifficulty();
         if (difficulty >= level - 1 && difficulty <= level + 1) kept.push_back(model);

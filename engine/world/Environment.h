@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pf {
 class Array;
@@ -118,6 +119,9 @@ private:
     float playerDistanceOnEnter = 0.0f;
     float nextEnvironmentDistance = 0.0f;
     bool isNextEnvironmentRequested = false;
+    // The brick choice's working lists, kept so laying a brick reuses them.
+    std::vector<BrickModel*> candidateModels;
+    std::vector<BrickModel*> keptModels;
 };
 
 } // namespace vantelo_mzk

@@ -1,7 +1,5 @@
 #include "KZCrashlytics.h"
 
-#include "pf/base/Dictionary.h"
-#include "pf/base/String.h"
 #include "pf/bridge/JavaBridge.h"
 #include "pf/test/Harness.h"
 
@@ -10,18 +8,6 @@ namespace kz {
 namespace {
 
 KZCrashlytics* s_sharedCrashlytics = nullptr;
-
-pf::Dictionary* message(const char* method)
-{
-    pf::Dictionary* params = pf::Dictionary::create();
-    params->setObject(pf::String::create(method), "method");
-    return params;
-}
-
-void setIfPresent(pf::Dictionary* params, const char* key, const char* value)
-{
-    if (value) params->setObject(pf::String::create(value), key);
-}
 
 } // namespace
 
@@ -38,19 +24,16 @@ KZCrashlytics* KZCrashlytics::sharedManager()
     return s_sharedCrashlytics;
 }
 
+// Breadcrumbs go out as runs play (one per brick laid): written straight
+// into the bridge's buffer rather than through a dictionary of their own.
 void KZCrashlytics::log(const char* text)
 {
-    pf::Dictionary* params = message("log");
-    setIfPresent(params, "log", text);
-    pf::JavaBridge::shared()->send(kChannel, params);
+    pf::JavaBridge::shared()->sendTexts(kChannel, {{"method", "log"}, {"log", text}});
 }
 
 void KZCrashlytics::key(const char* key, const char* value)
 {
-    pf::Dictionary* params = message("key");
-    setIfPresent(params, "key", key);
-    setIfPresent(params, "value", value);
-    pf::JavaBridge::shared()->send(kChannel, params);
+    pf::JavaBridge::shared()->sendTexts(kChannel, {{"method", "key"}, {"key", key}, {"value", value}});
 }
 
 } // namespace kz

@@ -70,9 +70,8 @@ void KZInstallTracker::update(float dt)
 void KZInstallTracker::getReferrer()
 {
     if (s_isLogEnabled) log("Install Tracker : Get referrer value...");
-    pf::Dictionary* params = pf::Dictionary::create();
-    params->setObject(pf::String::create("getReferrer"), "method");
-    pf::JavaBridge::shared()->send(kChannel, params);
+    // Every 10 s for as long as no referrer comes: no dictionary of its own.
+    pf::JavaBridge::shared()->sendTexts(kChannel, {{"method", "getReferrer"}});
 }
 
 void KZInstallTracker::getReferrerCallback(pf::Node*, void* data)

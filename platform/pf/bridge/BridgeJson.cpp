@@ -13,6 +13,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace pf {
@@ -338,6 +339,98 @@ bool isBlankOrNull(const std::string& text)
 }
 
 } // namespace
+
+namespace {
+
+// The length of the valid UTF-8 sequence at p (at most `left` bytes), or 0:
+// no overlong forms, no surrogates, nothing past U+10FFFF.
+std::size_t utf8Sequence(const unsigned char* p, std::size_t left)
+{
+    const unsigned char c = p[0];
+    if (c < 0x80) return 1;
+    std::size_t size;
+    unsigned long code;
+    if (c >= 0xC2 && c <= 0xDF) {
+        size = 2;
+        code = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        size = 3;
+        code = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        size = 4;
+        code = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (left < size) return 0;
+    for (std::size_t i = 1; i < size; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (p[i] & 0x3F);
+    }
+    if ((size == 3 && code < 0x800) || (size == 4 && code < 0x10000)) return 0;
+    if ((code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
+    return size;
+}
+
+// A JSON string as the encoder writes it: quote, backslash and control
+// characters escaped, everything else as it is.
+bool appendQuoted(std::string& out, const char* text)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    out += '"';
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    std::size_t left = std::strlen(text);
+    while (left > 0) {
+        const unsigned char c = *p;
+        if (c >= 0x80) {
+            const std::size_t size = utf8Sequence(p, left);
+            if (size == 0) return false;
+            out.append(reinterpret_cast<const char*>(p), size);
+            p += size;
+            left -= size;
+            continue;
+        }
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+                out.append(escape, sizeof escape);
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+        ++p;
+        --left;
+    }
+    out += '"';
+    return true;
+}
+
+} // namespace
+
+bool BridgeJson::writeTextObject(std::string& out, const TextField* fields, std::size_t count)
+{
+    out.clear();
+    out += '{';
+    bool first = true;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!fields[i].key || !fields[i].value) continue;
+        if (!first) out += ',';
+        first = false;
+        if (!appendQuoted(out, fields[i].key)) return false;
+        out += ':';
+        if (!appendQuoted(out, fields[i].value)) return false;
+    }
+    out += '}';
+    return true;
+}
 
 std::string BridgeJson::toJson(const Dictionary* params)
 {

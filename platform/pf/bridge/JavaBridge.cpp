@@ -4,6 +4,7 @@
 #include "pf/base/Log.h"
 #include "pf/base/Ref.h"
 #include "pf/base/RefRegistry.h"
+#include "pf/base/String.h"
 #include "pf/base/Thread.h"
 #include "pf/bridge/BridgeJson.h"
 #include "pf/scene/Node.h"
@@ -49,6 +50,8 @@ JavaBridge* JavaBridge::existing()
 
 JavaBridge::JavaBridge()
 {
+    // Room for the usual breadcrumb or poll, so even the first needs no heap.
+    m_textBuffer.reserve(256);
     m_purgerId = RefRegistry::addRegistry([this](Ref* object) { return purge(object); });
 }
 
@@ -62,8 +65,31 @@ JavaBridge::~JavaBridge()
 void JavaBridge::send(const std::string& channel, Dictionary* params)
 {
     PF_ASSERT_MAIN_THREAD();
-    std::string json = BridgeJson::toJson(params);
-    Transport transport;
+    transmit(channel, BridgeJson::toJson(params));
+}
+
+void JavaBridge::sendTexts(const std::string& channel, std::initializer_list<BridgeJson::TextField> fields)
+{
+    PF_ASSERT_MAIN_THREAD();
+    std::string nested;
+    std::string& json = m_textBufferBusy ? nested : m_textBuffer;
+    if (!BridgeJson::writeTextObject(json, fields.begin(), fields.size())) {
+        // Text that is not UTF-8: the dictionary path decides what travels.
+        Dictionary* params = Dictionary::create();
+        for (const BridgeJson::TextField& field : fields)
+            if (field.key && field.value) params->setObject(String::create(field.value), field.key);
+        send(channel, params);
+        return;
+    }
+    const bool owner = &json == &m_textBuffer;
+    if (owner) m_textBufferBusy = true;
+    transmit(channel, json);
+    if (owner) m_textBufferBusy = false;
+}
+
+void JavaBridge::transmit(const std::string& channel, const std::string& json)
+{
+    std::shared_ptr<const Transport> transport;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_transport) {
@@ -73,7 +99,7 @@ void JavaBridge::send(const std::string& channel, Dictionary* params)
         }
         transport = m_transport;
     }
-    transport(channel, json);
+    (*transport)(channel, json);
 }
 
 void JavaBridge::setTransport(Transport transport)
@@ -81,7 +107,7 @@ void JavaBridge::setTransport(Transport transport)
     std::deque<std::pair<std::string, std::string>> unsent;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_transport = transport;
+        m_transport = transport ? std::make_shared<const Transport>(transport) : nullptr;
         if (transport) unsent.swap(m_unsent);
     }
     for (auto& message : unsent)

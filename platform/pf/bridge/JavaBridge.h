@@ -6,10 +6,13 @@
 // (one reference, to release) or gets null when the reply had no parameters.
 
 #include "pf/base/Selectors.h"
+#include "pf/bridge/BridgeJson.h"
 
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <map>
 #include <mutex>
 #include <string>
@@ -39,6 +42,10 @@ public:
 
     // Main thread. Null params travel as an empty object.
     void send(const std::string& channel, Dictionary* params);
+    // Main thread. The same message as a dictionary of these texts (a null
+    // value left out), written into the bridge's own buffer: a sender on the
+    // per-frame path needs no heap.
+    void sendTexts(const std::string& channel, std::initializer_list<BridgeJson::TextField> fields);
 
     // Main thread. The target is not retained: remove the group before it
     // goes away (a forgotten one is purged and reported as dangling). The
@@ -82,6 +89,8 @@ private:
     JavaBridge(const JavaBridge&) = delete;
     JavaBridge& operator=(const JavaBridge&) = delete;
 
+    // Hands the text to the transport, or keeps it while there is none.
+    void transmit(const std::string& channel, const std::string& json);
     void enqueue(Pending pending);
     void deliver(unsigned long id);
     std::string purge(Ref* object);
@@ -91,7 +100,11 @@ private:
     std::deque<Pending> m_pending;
     std::map<const Ref*, std::string> m_outstanding;
     std::deque<std::pair<std::string, std::string>> m_unsent;
-    Transport m_transport;
+    // Shared so a send takes it without copying the callable.
+    std::shared_ptr<const Transport> m_transport;
+    // sendTexts' text, reused; a send from inside the transport writes its own.
+    std::string m_textBuffer;
+    bool m_textBufferBusy = false;
     unsigned long m_nextId = 1;
     int m_purgerId = 0;
 };

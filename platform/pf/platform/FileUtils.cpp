@@ -3,6 +3,7 @@
 #include "pf/base/Log.h"
 #include "pf/test/Harness.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -45,6 +46,9 @@ std::string defaultFolder(const char* stem)
 
 std::string ensureFolder(const std::string& path)
 {
+    // Asked for on every picture lookup: an existing folder costs one stat.
+    struct stat info;
+    if (!path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return path;
     std::error_code ec;
     fs::create_directories(path, ec);
     if (ec) pf::log("FileUtils: cannot create folder %s: %s", path.c_str(), ec.message().c_str());

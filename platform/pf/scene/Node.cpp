@@ -24,41 +24,46 @@ class RetainedSnapshot {
 public:
     explicit RetainedSnapshot(const std::vector<Node*>& nodes) : m_count(nodes.size())
     {
-        // Most nodes have a handful of children: those stay on the stack, so
-        // entering and leaving the stage (a table row going out of view, say)
-        // allocates nothing.
+        // Most nodes have a handful of children: those stay on the stack.
+        // Longer lists (a brick's tiles) go on one shared stack of snapshots
+        // that keeps its storage, so entering and leaving the stage allocates
+        // nothing once it has grown. Walks nest strictly, so it stays a stack.
         if (m_count > kInline) {
-            m_heap.assign(nodes.begin(), nodes.end());
-            m_data = m_heap.data();
+            std::vector<Node*>& shared = sharedStack();
+            m_begin = shared.size();
+            shared.insert(shared.end(), nodes.begin(), nodes.end());
+            m_onShared = true;
         } else {
             std::copy(nodes.begin(), nodes.end(), m_inline);
-            m_data = m_inline;
         }
         for (std::size_t i = 0; i < m_count; ++i)
-            m_data[i]->retain();
+            (*this)[i]->retain();
     }
     ~RetainedSnapshot()
     {
         for (std::size_t i = 0; i < m_count; ++i)
-            m_data[i]->release();
+            (*this)[i]->release();
+        if (m_onShared) sharedStack().resize(m_begin);
     }
     RetainedSnapshot(const RetainedSnapshot&) = delete;
     RetainedSnapshot& operator=(const RetainedSnapshot&) = delete;
 
-    struct Range {
-        Node* const* first;
-        Node* const* last;
-        Node* const* begin() const { return first; }
-        Node* const* end() const { return last; }
-    };
-    Range nodes() const { return Range{m_data, m_data + m_count}; }
+    std::size_t size() const { return m_count; }
+    // By index: a nested walk may move the shared stack's storage.
+    Node* operator[](std::size_t i) const { return m_onShared ? sharedStack()[m_begin + i] : m_inline[i]; }
 
 private:
+    static std::vector<Node*>& sharedStack()
+    {
+        thread_local std::vector<Node*> stack;
+        return stack;
+    }
+
     static constexpr std::size_t kInline = 16;
     std::size_t m_count;
+    std::size_t m_begin = 0;
+    bool m_onShared = false;
     Node* m_inline[kInline];
-    std::vector<Node*> m_heap;
-    Node** m_data = nullptr;
 };
 
 // The director's services, or null while none exists (or it is tearing down),
@@ -323,8 +328,10 @@ void Node::removeAllChildrenWithCleanup(bool cleanup)
 {
     PF_ASSERT_MAIN_THREAD();
     RetainedSnapshot snapshot(m_children);
-    for (Node* child : snapshot.nodes())
+    for (std::size_t i = 0; i < snapshot.size(); ++i) {
+        Node* child = snapshot[i];
         if (child->m_parent == this) detachChild(child, cleanup);
+    }
 }
 
 void Node::onChildAdded(Node*) {}
@@ -432,22 +439,28 @@ void Node::onEnter()
     m_running = true;
     resumeSchedulerAndActions();
     RetainedSnapshot snapshot(m_children);
-    for (Node* child : snapshot.nodes())
+    for (std::size_t i = 0; i < snapshot.size(); ++i) {
+        Node* child = snapshot[i];
         if (child->m_parent == this && !child->m_running) child->onEnter();
+    }
 }
 
 void Node::onEnterTransitionDidFinish()
 {
     RetainedSnapshot snapshot(m_children);
-    for (Node* child : snapshot.nodes())
+    for (std::size_t i = 0; i < snapshot.size(); ++i) {
+        Node* child = snapshot[i];
         if (child->m_parent == this) child->onEnterTransitionDidFinish();
+    }
 }
 
 void Node::onExitTransitionDidStart()
 {
     RetainedSnapshot snapshot(m_children);
-    for (Node* child : snapshot.nodes())
+    for (std::size_t i = 0; i < snapshot.size(); ++i) {
+        Node* child = snapshot[i];
         if (child->m_parent == this) child->onExitTransitionDidStart();
+    }
 }
 
 void Node::onExit()
@@ -459,8 +472,10 @@ void Node::onExit()
     if (ActionManager* actions = liveActionManager()) actions->pauseTarget(this);
     m_running = false;
     RetainedSnapshot snapshot(m_children);
-    for (Node* child : snapshot.nodes())
+    for (std::size_t i = 0; i < snapshot.size(); ++i) {
+        Node* child = snapshot[i];
         if (child->m_parent == this && child->m_running) child->onExit();
+    }
 }
 
 void Node::cleanup()
@@ -470,8 +485,10 @@ void Node::cleanup()
     unscheduleAllSelectors();
     {
         RetainedSnapshot snapshot(m_children);
-        for (Node* child : snapshot.nodes())
+        for (std::size_t i = 0; i < snapshot.size(); ++i) {
+            Node* child = snapshot[i];
             if (child->m_parent == this) child->cleanup();
+        }
     }
     release();
 }

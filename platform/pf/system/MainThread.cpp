@@ -10,6 +10,10 @@ namespace {
 struct Queue {
     std::mutex mutex;
     std::deque<std::function<void()>> tasks;
+    // The batch being run, swapped with the queue: both keep their storage,
+    // so a frame that runs tasks needs the heap only for what they hold.
+    std::deque<std::function<void()>> running;
+    bool draining = false;
 };
 
 Queue& queue()
@@ -41,12 +45,25 @@ void drainMainThreadTasks()
         std::lock_guard<std::mutex> lock(queue().mutex);
         if (queue().tasks.empty()) return;
     }
-    std::deque<std::function<void()>> tasks;
-    {
-        std::lock_guard<std::mutex> lock(queue().mutex);
-        tasks.swap(queue().tasks);
+    Queue& q = queue();
+    if (q.draining) {
+        // A task that drains again runs the newer tasks from a batch of its own.
+        std::deque<std::function<void()>> tasks;
+        {
+            std::lock_guard<std::mutex> lock(q.mutex);
+            tasks.swap(q.tasks);
+        }
+        for (auto& task : tasks) task();
+        return;
     }
-    for (auto& task : tasks) task();
+    q.draining = true;
+    {
+        std::lock_guard<std::mutex> lock(q.mutex);
+        q.running.swap(q.tasks);
+    }
+    for (auto& task : q.running) task();
+    q.running.clear();
+    q.draining = false;
 }
 
 std::size_t pendingMainThreadTasks()

@@ -14,6 +14,10 @@ namespace {
 
 BridgePeer* s_shared = nullptr;
 
+// Room kept from the first message on: a long run sends a few hundred.
+constexpr std::size_t kInitialTexts = 64 * 1024;
+constexpr std::size_t kInitialRecords = 2048;
+
 } // namespace
 
 BridgePeer* BridgePeer::shared()
@@ -35,23 +39,26 @@ BridgePeer::~BridgePeer()
 
 void BridgePeer::receive(const std::string& channel, const std::string& json)
 {
-    SentMessage message;
-    message.channel = channel;
-    message.raw = json;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    if (!reader->parse(json.data(), json.data() + json.size(), &message.params, &errors))
-        pf::log("BridgePeer: unreadable message on %s: %s", channel.c_str(), errors.c_str());
-    if (message.params.isObject() && message.params["method"].isString())
-        message.method = message.params["method"].asString();
-    m_sent.push_back(message);
+    if (m_texts.capacity() < kInitialTexts) m_texts.reserve(kInitialTexts);
+    if (m_records.capacity() < kInitialRecords) m_records.reserve(kInitialRecords);
+    m_records.push_back(Record{m_texts.size(), channel.size(), m_texts.size() + channel.size(), json.size()});
+    m_texts += channel;
+    m_texts += json;
 
+    const SentMessage* message = nullptr;
+    SentMessage parsed;
     for (const Responder& r : m_responders) {
-        if (r.channel != channel || (!r.method.empty() && r.method != message.method)) continue;
+        if (r.channel != channel) continue;
+        if (!message) {
+            parsed = parse(channel, json);
+            message = &parsed;
+        }
+        if (!r.method.empty() && r.method != message->method) continue;
         std::string name = r.fixedName;
-        if (name.empty() && message.params.isObject() && message.params[r.nameKey].isString())
-            name = message.params[r.nameKey].asString();
+        const Json::Value* named = message->params.isObject()
+                                       ? message->params.find(r.nameKey.data(), r.nameKey.data() + r.nameKey.size())
+                                       : nullptr;
+        if (name.empty() && named && named->isString()) name = named->asString();
         if (name.empty()) {
             pf::log("BridgePeer: no \"%s\" in a %s message to answer", r.nameKey.c_str(), channel.c_str());
             continue;
@@ -60,8 +67,41 @@ void BridgePeer::receive(const std::string& channel, const std::string& json)
     }
 }
 
+SentMessage BridgePeer::parse(const std::string& channel, const std::string& json) const
+{
+    if (!m_reader) m_reader.reset(Json::CharReaderBuilder().newCharReader());
+    SentMessage message;
+    message.channel = channel;
+    message.raw = json;
+    std::string errors;
+    if (!m_reader->parse(json.data(), json.data() + json.size(), &message.params, &errors))
+        pf::log("BridgePeer: unreadable message on %s: %s", channel.c_str(), errors.c_str());
+    if (message.params.isObject()) {
+        const Json::Value* method = message.params.find("method", "method" + 6);
+        if (method && method->isString()) message.method = method->asString();
+    }
+    return message;
+}
+
+void BridgePeer::readRecords() const
+{
+    while (m_sent.size() < m_records.size()) {
+        const Record& record = m_records[m_sent.size()];
+        m_sent.push_back(parse(m_texts.substr(record.channelAt, record.channelSize),
+                               m_texts.substr(record.rawAt, record.rawSize)));
+    }
+}
+
+void BridgePeer::clear()
+{
+    m_texts.clear();
+    m_records.clear();
+    m_sent.clear();
+}
+
 std::vector<SentMessage> BridgePeer::sent(const std::string& channel, const std::string& method) const
 {
+    readRecords();
     std::vector<SentMessage> result;
     for (const SentMessage& m : m_sent)
         if (m.channel == channel && (method.empty() || m.method == method)) result.push_back(m);

@@ -6,6 +6,7 @@
 #include <json/json.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,12 +27,20 @@ public:
     // Attaches itself to the bridge; messages sent before that are handed over.
     static BridgePeer* shared();
 
-    std::vector<SentMessage> sent() const { return m_sent; }
+    std::vector<SentMessage> sent() const
+    {
+        readRecords();
+        return m_sent;
+    }
     // With an empty method, every message of the channel.
     std::vector<SentMessage> sent(const std::string& channel, const std::string& method = std::string()) const;
     // Null when nothing was sent.
-    const SentMessage* last() const { return m_sent.empty() ? nullptr : &m_sent.back(); }
-    void clear() { m_sent.clear(); }
+    const SentMessage* last() const
+    {
+        readRecords();
+        return m_sent.empty() ? nullptr : &m_sent.back();
+    }
+    void clear();
 
     // Null json means a reply without parameters.
     void reply(const std::string& name, const char* json);
@@ -64,11 +73,28 @@ private:
         std::string json;
     };
 
+    // Where one message's channel and text sit in m_texts.
+    struct Record {
+        std::size_t channelAt;
+        std::size_t channelSize;
+        std::size_t rawAt;
+        std::size_t rawSize;
+    };
+
     BridgePeer() = default;
     void receive(const std::string& channel, const std::string& json);
+    SentMessage parse(const std::string& channel, const std::string& json) const;
+    // Parses the records not read yet into m_sent.
+    void readRecords() const;
 
-    std::vector<SentMessage> m_sent;
+    // The Java side's own work lands in the frames of whoever sends, so a
+    // message is only copied into storage that grows by doubling, and parsed
+    // when a test looks (or a scripted answer needs it).
+    std::string m_texts;
+    std::vector<Record> m_records;
+    mutable std::vector<SentMessage> m_sent;
     std::vector<Responder> m_responders;
+    mutable std::unique_ptr<Json::CharReader> m_reader;
 };
 
 } // namespace test

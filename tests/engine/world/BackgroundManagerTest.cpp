@@ -2,9 +2,11 @@
 
 #include "core/World.h"
 #include "engine/world/StageFixture.h"
+#include "support/AllocationCount.h"
 #include "support/TempDir.h"
 #include "world/BackgroundInstance.h"
 
+#include "pf/base/AutoreleasePool.h"
 #include "pf/base/Log.h"
 #include "pf/nodes/ParallaxNode.h"
 #include "pf/nodes/Sprite.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 using namespace vantelo_mzk;
@@ -331,4 +334,68 @@ TEST_F(BackgroundManagerTest, MissingSheetsAndFramesAreLoggedAndLeftOut)
     ASSERT_EQ(childXs(1).size(), 1u);
     EXPECT_EQ(pf::test::Rng::pending(), 0u);
     backgrounds()->update(kStep);
+}
+
+TEST_F(BackgroundManagerTest, DecorationsThatScrolledOffComeBackAsNewOnes)
+{
+    build("test", R"([
+        {"type": "absolute", "parallax": 1, "size": 100, "texture": "bg_beach.plist",
+         "elements": [{"sprite": "rock.png", "frequence": 1, "x": 0, "y": 48}]},
+        {"type": "relative", "parallax": 1, "size": 0.25, "texture": "bg_beach.plist",
+         "elements": [{"sprite": "hill-2.png", "frequence": 1, "x": 0.5, "y": 0.25}]}])");
+    for (int i = 0; i < 10; ++i)
+        backgrounds()->update(kStep);
+    std::set<pf::Node*> first;
+    for (std::size_t layer = 0; layer < 2; ++layer)
+        for (pf::Node* child : layerNode(layer)->getChildren())
+            first.insert(child);
+
+    float x = 0.0f;
+    for (int i = 0; i < 120; ++i) {
+        x -= 8.0f;
+        world->setPosition(pf::Point(x, world->getPositionY()));
+        backgrounds()->update(kStep);
+    }
+    // Old sprites came back, each showing the frame, anchor and place of
+    // the element it now stands for.
+    pf::SpriteFrame* rock = pf::SpriteFrameCache::shared()->spriteFrameByName("rock.png");
+    pf::SpriteFrame* hill = pf::SpriteFrameCache::shared()->spriteFrameByName("hill-2.png");
+    ASSERT_NE(rock, nullptr);
+    ASSERT_NE(hill, nullptr);
+    int reused = 0;
+    const struct {
+        std::size_t layer;
+        pf::SpriteFrame* frame;
+        pf::Point anchor;
+    } layers[] = {{0, rock, pf::Point(0, 0)}, {1, hill, pf::Point(0.5f, 0.5f)}};
+    for (const auto& c : layers) {
+        ASSERT_FALSE(layerNode(c.layer)->getChildren().empty());
+        for (pf::Node* child : layerNode(c.layer)->getChildren()) {
+            auto* sprite = dynamic_cast<pf::Sprite*>(child);
+            ASSERT_NE(sprite, nullptr);
+            EXPECT_TRUE(sprite->isFrameDisplayed(c.frame)) << c.layer;
+            EXPECT_EQ(sprite->getAnchorPoint(), c.anchor) << c.layer;
+            EXPECT_EQ(sprite->getContentSize(), pf::Sprite::createWithSpriteFrame(c.frame)->getContentSize()) << c.layer;
+            reused += first.count(child) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(reused, 0);
+    // Still every segment's rock, on from where the scrolled-off ones were.
+    const std::vector<float> rocks = childXs(0);
+    for (std::size_t i = 1; i < rocks.size(); ++i)
+        EXPECT_EQ(rocks[i] - rocks[i - 1], 100.0f);
+
+    if (!testsupport::canCountAllocations()) GTEST_SKIP() << "no allocation hooks in this build";
+    // Frames end with a drain: a few of them first, as a run has had.
+    auto steadyScroll = [&](int ticks) {
+        for (int i = 0; i < ticks; ++i) {
+            x -= 8.0f;
+            world->setPosition(pf::Point(x, world->getPositionY()));
+            backgrounds()->update(kStep);
+            pf::AutoreleasePool::shared().drain();
+        }
+    };
+    steadyScroll(60);
+    const long made = testsupport::allocationsDuring([&] { steadyScroll(600); });
+    EXPECT_EQ(made, 0);
 }

@@ -110,3 +110,48 @@ TEST(BridgeJson, EmptyAndBadRepliesGiveNull)
     EXPECT_EQ(pf::BridgeJson::parseReply("{\"a\":" + deep, &ok), nullptr);
     EXPECT_FALSE(ok);
 }
+
+TEST(BridgeJson, TextObjectsReadAsTheDictionaryPathWritesThem)
+{
+    // Keys and values the encoder escapes or passes through untouched.
+    const char* const texts[] = {"plain",
+                                 "",
+                                 "quote \" and backslash \\",
+                                 "slash / stays",
+                                 "controls \b\f\n\r\t and \x01\x1f",
+                                 "delete \x7f",
+                                 "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x90\xb6",
+                                 "brick_forest_03"};
+    for (const char* key : texts) {
+        for (const char* value : texts) {
+            pf::Dictionary* params = pf::Dictionary::create();
+            params->setObject(pf::String::create("log"), "method");
+            params->setObject(pf::String::create(value), key);
+            const pf::BridgeJson::TextField fields[] = {{"method", "log"}, {key, value}};
+            std::string written = "left from the last message";
+            ASSERT_TRUE(pf::BridgeJson::writeTextObject(written, fields, 2)) << key << " / " << value;
+            EXPECT_EQ(written, pf::BridgeJson::toJson(params)) << key << " / " << value;
+        }
+    }
+
+    // A null value is left out; no fields give an empty object.
+    std::string written;
+    const pf::BridgeJson::TextField withNull[] = {{"method", "key"}, {"key", "suit"}, {"value", nullptr}};
+    ASSERT_TRUE(pf::BridgeJson::writeTextObject(written, withNull, 3));
+    EXPECT_EQ(written, R"({"method":"key","key":"suit"})");
+    ASSERT_TRUE(pf::BridgeJson::writeTextObject(written, nullptr, 0));
+    EXPECT_EQ(written, "{}");
+}
+
+TEST(BridgeJson, TextThatIsNotUtf8IsLeftToTheDictionaryPath)
+{
+    const char* const broken[] = {"\xff", "cut \xc3", "overlong \xc0\xaf", "surrogate \xed\xa0\x80",
+                                  "past the end \xf4\x90\x80\x80"};
+    for (const char* text : broken) {
+        std::string written;
+        const pf::BridgeJson::TextField asValue[] = {{"log", text}};
+        const pf::BridgeJson::TextField asKey[] = {{text, "x"}};
+        EXPECT_FALSE(pf::BridgeJson::writeTextObject(written, asValue, 1)) << text;
+        EXPECT_FALSE(pf::BridgeJson::writeTextObject(written, asKey, 1)) << text;
+    }
+}

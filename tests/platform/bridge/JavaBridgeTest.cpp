@@ -1,5 +1,7 @@
 #include "pf/bridge/JavaBridge.h"
 
+#include "support/AllocationCount.h"
+
 #include "pf/base/Dictionary.h"
 #include "pf/base/Integer.h"
 #include "pf/base/Log.h"
@@ -243,4 +245,58 @@ TEST_F(JavaBridgeTest, FrameStepDeliversAtItsSystemDrain)
     pf::test::step(1.0f / 64);
     ASSERT_EQ(connector->got.size(), 1u);
     EXPECT_EQ(connector->got[0].token, "f");
+}
+
+TEST_F(JavaBridgeTest, TextMessagesTravelAsTheirDictionaryWould)
+{
+    const char* const texts[] = {"brick_forest_03", "a \"quoted\" line\n", "not utf-8 \xff"};
+    for (const char* text : texts) {
+        peer->clear();
+        pf::Dictionary* params = pf::Dictionary::create();
+        params->setObject(pf::String::create("log"), "method");
+        params->setObject(pf::String::create(text), "log");
+        bridge->send("crashlytics", params);
+        bridge->sendTexts("crashlytics", {{"method", "log"}, {"log", text}, {"absent", nullptr}});
+        const std::vector<pf::test::SentMessage> sent = peer->sent("crashlytics", "log");
+        ASSERT_EQ(sent.size(), 2u) << text;
+        EXPECT_EQ(sent[1].raw, sent[0].raw) << text;
+    }
+}
+
+TEST_F(JavaBridgeTest, SteadyTextMessagesNeedNoHeap)
+{
+    if (!testsupport::canCountAllocations()) GTEST_SKIP() << "no allocation hooks in this build";
+    // The peer records into room it keeps, so the bridge's side is what counts.
+    bridge->sendTexts("install", {{"method", "getReferrer"}});
+    const long made = testsupport::allocationsDuring([&] {
+        for (int i = 0; i < 200; ++i) {
+            bridge->sendTexts("install", {{"method", "getReferrer"}});
+            bridge->sendTexts("crashlytics", {{"method", "log"}, {"log", "brick_forest_03_with_a_long_name"}});
+        }
+    });
+    EXPECT_EQ(made, 0);
+    const std::vector<pf::test::SentMessage> logs = peer->sent("crashlytics", "log");
+    ASSERT_EQ(logs.size(), 200u);
+    EXPECT_EQ(logs.back().params["log"].asString(), "brick_forest_03_with_a_long_name");
+    EXPECT_EQ(peer->sent("install", "getReferrer").size(), 201u);
+}
+
+TEST_F(JavaBridgeTest, ATextMessageSentFromTheTransportLeavesTheOuterOneWhole)
+{
+    // A Java side that answers a message by having the library send another.
+    std::vector<std::string> seen;
+    bridge->setTransport([&](const std::string& channel, const std::string& json) {
+        seen.push_back(channel + " " + json);
+        if (channel == "outer") bridge->sendTexts("inner", {{"method", "nested"}});
+        seen.push_back(channel + " after " + json);
+    });
+    bridge->sendTexts("outer", {{"method", "first"}});
+    const std::vector<std::string> expected = {"outer {\"method\":\"first\"}", "inner {\"method\":\"nested\"}",
+                                               "inner after {\"method\":\"nested\"}",
+                                               "outer after {\"method\":\"first\"}"};
+    EXPECT_EQ(seen, expected);
+    // The peer back for the other tests.
+    pf::test::resetAll();
+    bridge = pf::JavaBridge::shared();
+    peer = Peer::shared();
 }

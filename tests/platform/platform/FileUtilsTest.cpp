@@ -119,6 +119,10 @@ TEST_F(FileUtilsTest, WritableFoldersEndWithSlashAndExist)
     files->setWritablePath(fresh);
     EXPECT_EQ(files->getWritablePath(), fresh + "/");
     EXPECT_TRUE(std::filesystem::is_directory(fresh));
+    // Removed behind its back, the folder is made again on the next ask.
+    std::filesystem::remove_all(fresh);
+    EXPECT_EQ(files->getWritablePath(), fresh + "/");
+    EXPECT_TRUE(std::filesystem::is_directory(fresh));
     files->setOldWritablePath(dir.slashPath());
     EXPECT_EQ(files->getOldWritablePath(), dir.slashPath());
 }

@@ -1,5 +1,7 @@
 #include "pf/scene/Node.h"
 
+#include "support/AllocationCount.h"
+
 #include "pf/actions/MoveBy.h"
 #include "pf/scene/Director.h"
 #include "pf/scene/NodeRGBA.h"
@@ -418,4 +420,46 @@ TEST_F(NodeTest, AVisitDrawsTheChildrenItBeganWithWhateverTheirDrawsChange)
         EXPECT_EQ(drawn.size(), parent->getChildrenCount() + 1) << c.name;
         parent->removeFromParent();
     }
+}
+
+TEST_F(NodeTest, WideSubtreesEnterAndLeaveWholeAndWithoutTheHeap)
+{
+    // A brick's batch holds hundreds of tiles; its rows hold more children
+    // than a walk keeps on the stack, so nested walks share one stack.
+    Node* brick = Node::create();
+    brick->retain();
+    const int kRows = 24, kTiles = 40;
+    for (int r = 0; r < kRows; ++r) {
+        Node* row = Node::create();
+        for (int t = 0; t < kTiles; ++t)
+            row->addChild(Node::create());
+        brick->addChild(row);
+    }
+    Recorder* last = Recorder::make("last");
+    brick->getChildren().back()->addChild(last);
+    auto everyoneRunning = [&](bool running) {
+        for (Node* row : brick->getChildren())
+            for (Node* tile : row->getChildren())
+                if (tile->isRunning() != running) return false;
+        return true;
+    };
+
+    scene->addChild(brick);
+    ASSERT_TRUE(everyoneRunning(true));
+    scene->removeChild(brick, true);
+    ASSERT_TRUE(everyoneRunning(false));
+    EXPECT_EQ(log, (std::vector<std::string>{"enter last", "finish last", "exitStart last", "exit last", "cleanup last"}));
+
+    if (!testsupport::canCountAllocations()) GTEST_SKIP() << "no allocation hooks in this build";
+    // The parent's own list has room already: what counts is the walks.
+    scene->addChild(brick);
+    scene->removeChild(brick, true);
+    g_log = nullptr;
+    const long made = testsupport::allocationsDuring([&] {
+        scene->addChild(brick);
+        scene->removeChild(brick, true);
+    });
+    EXPECT_EQ(made, 0);
+    EXPECT_TRUE(everyoneRunning(false));
+    brick->release();
 }

@@ -38,10 +38,12 @@ void Animation::setAnimationDataList(const std::vector<AnimationData*>* list)
 
 void Animation::fadeOutLayer(unsigned int layer, const std::string* group, double fadeTime, bool pause)
 {
-    // A copy: fading out never removes, but stay independent of the live list.
-    std::vector<AnimationState*> states = _layers[layer];
-    for (auto it = states.rbegin(); it != states.rend(); ++it) {
-        if (!group || (*it)->getGroup() == *group) (*it)->fadeOut(fadeTime, pause);
+    // By index and checked each time: fading out never changes the list,
+    // and a copy would cost the heap on every clip switch.
+    for (std::size_t i = layer < _layers.size() ? _layers[layer].size() : 0; i-- > 0;) {
+        if (layer >= _layers.size() || i >= _layers[layer].size()) continue;
+        AnimationState* state = _layers[layer][i];
+        if (!group || state->getGroup() == *group) state->fadeOut(fadeTime, pause);
     }
 }
 

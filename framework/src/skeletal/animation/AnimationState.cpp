@@ -35,6 +35,9 @@ void registerPoolTeardown()
     });
 }
 
+// A new timeline node's name storage: bone names rarely run longer.
+constexpr std::size_t kSpareNameCapacity = 32;
+
 // Truncation toward zero that stays defined for any double.
 int wholeNumber(double value)
 {
@@ -371,7 +374,22 @@ void AnimationState::addTimelineState(const std::string& boneName)
     TransformTimeline* timeline = _clip->getTimeline(boneName);
     if (!bone || !timeline) return;
     TimelineState* state = TimelineState::borrowObject();
-    _timelineStates[boneName] = state;
+    auto found = _timelineStates.find(boneName);
+    if (found != _timelineStates.end()) {
+        found->second = state;
+    } else if (!_spareTimelineNodes.empty()) {
+        TimelineMap::node_type node = std::move(_spareTimelineNodes.back());
+        _spareTimelineNodes.pop_back();
+        node.key() = boneName;
+        node.mapped() = state;
+        _timelineStates.insert(std::move(node));
+    } else {
+        // Room for the longer names a later clip may bring to this node.
+        std::string key;
+        key.reserve(std::max<std::size_t>(boneName.size(), kSpareNameCapacity));
+        key = boneName;
+        _timelineStates.emplace(std::move(key), state);
+    }
     _timelineByBoneValid = false;
     _timelineListValid = false;
     state->fadeIn(bone, this, timeline);
@@ -382,7 +400,7 @@ void AnimationState::removeTimelineState(const std::string& boneName)
     auto it = _timelineStates.find(boneName);
     if (it == _timelineStates.end()) return;
     TimelineState::returnObject(it->second);
-    _timelineStates.erase(it);
+    _spareTimelineNodes.push_back(_timelineStates.extract(it));
     _timelineByBoneValid = false;
     _timelineListValid = false;
 }
@@ -397,9 +415,15 @@ void AnimationState::clearInstance()
     _enabled = false;
     _timelineByBoneValid = false;
     _timelineListValid = false;
-    std::map<std::string, TimelineState*> states;
+    // Emptied before the timelines go back, as a swap would leave it.
+    TimelineMap states;
     states.swap(_timelineStates);
-    for (auto& entry : states) TimelineState::returnObject(entry.second);
+    while (!states.empty()) {
+        TimelineMap::node_type node = states.extract(states.begin());
+        TimelineState::returnObject(node.mapped());
+        node.mapped() = nullptr;
+        _spareTimelineNodes.push_back(std::move(node));
+    }
 }
 
 } // namespace skeletal

@@ -116,7 +116,12 @@ private:
     bool _blend = false;
     std::string _group;
     float _weight = 0.0f;
-    std::map<std::string, TimelineState*> _timelineStates;
+    using TimelineMap = std::map<std::string, TimelineState*>;
+    TimelineMap _timelineStates;
+    // Map nodes of timelines this state (or its earlier plays) let go, kept
+    // with their names' storage: a pooled state plays clip after clip, and a
+    // clip switch then builds its map without the heap.
+    std::vector<TimelineMap::node_type> _spareTimelineNodes;
     double _fadeWeight = 0.0;
     Armature* _armature = nullptr;
     Frame* _currentFrame = nullptr;
