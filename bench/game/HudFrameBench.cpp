@@ -48,7 +48,7 @@ constexpr int kMeasuredFrames = 1200;
 struct RunFrames {
     std::vector<double> seconds;
     std::vector<long> allocations;
-    std::vector<bool> quiet; // no label text changed
+    std::vector<bool> quiet;    // no label text changed
     std::vector<bool> newBrick; // a brick entered the world in the frame
     // The run after each frame: two runs are the same up to the first frame
     // where they differ.
@@ -119,7 +119,9 @@ RunFrames playRun(bool hudLive)
         run.quiet.push_back(quiet);
         run.newBrick.push_back(newBrick);
         run.moments.push_back(moment);
-        if (dump) std::fprintf(stderr, "moment %s %d %.3f %.3f %u %.1f\n", hudLive ? "live" : "bare", i, moment.hero.x, moment.hero.y, moment.bricks, moment.lastX);
+        if (dump)
+            std::fprintf(stderr, "moment %s %d %.3f %.3f %u %.1f\n", hudLive ? "live" : "bare", i, moment.hero.x,
+                         moment.hero.y, moment.bricks, moment.lastX);
     }
     player.releaseAll();
     benchgame::backToStage();

@@ -75,7 +75,9 @@ void HedgehogMoveComponent::moveRight()
     Object* object = getObject();
     if (!object) return;
     if (pf::Sprite* sprite = object->getSprite()) sprite->setFlipX(true);
-    if (!m_rightLeg) pf::assignRetained<pf::Action>(m_rightLeg, pf::Sequence::createWithTwoActions(m_moveRightAction, m_callMoveLeft));
+    if (!m_rightLeg)
+        pf::assignRetained<pf::Action>(m_rightLeg,
+                                       pf::Sequence::createWithTwoActions(m_moveRightAction, m_callMoveLeft));
     pf::assignRetained<pf::Action>(m_currentAction, m_rightLeg);
     object->runAction(m_currentAction);
 }
@@ -85,7 +87,9 @@ void HedgehogMoveComponent::moveLeft()
     Object* object = getObject();
     if (!object) return;
     if (pf::Sprite* sprite = object->getSprite()) sprite->setFlipX(false);
-    if (!m_leftLeg) pf::assignRetained<pf::Action>(m_leftLeg, pf::Sequence::createWithTwoActions(m_moveLeftAction, m_callMoveRight));
+    if (!m_leftLeg)
+        pf::assignRetained<pf::Action>(m_leftLeg,
+                                       pf::Sequence::createWithTwoActions(m_moveLeftAction, m_callMoveRight));
     pf::assignRetained<pf::Action>(m_currentAction, m_leftLeg);
     object->runAction(m_currentAction);
 }
