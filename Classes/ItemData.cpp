@@ -174,7 +174,7 @@ bool ItemData::promotesUberGauge() const
 std::string ItemData::getTitle() const
 {
     if (promotesUberGauge()) return TranslatedFormat::withInt(translate("PUSHEND_IMPROVEGAUGE_TITLE"), kSeuilSausage);
-    return translate(kz::createWithFormat("ITEM_%s_TITLE", upperName().c_str()));
+    return translate("ITEM_" + upperName() + "_TITLE");
 }
 
 std::string ItemData::getDescription() const
@@ -185,9 +185,9 @@ std::string ItemData::getDescription() const
             return TranslatedFormat::withInt(translate("PUSHEND_IMPROVEGAUGE_DESCRIPTION"),
                                              BGameManager::sharedBManager()->getNbSausageLose());
         }
-        return translate(kz::createWithFormat("ITEM_%s_DESCRIPTION", upperName().c_str()));
+        return translate("ITEM_" + upperName() + "_DESCRIPTION");
     }
-    const std::string text = translate(kz::createWithFormat("ITEM_%s%d_DESCRIPTION", upperName().c_str(), level));
+    const std::string text = translate("ITEM_" + upperName() + std::to_string(level) + "_DESCRIPTION");
     if (level > 3 || (m_section != 2 && m_section != 3)) return text;
     float seconds = 0.0f;
     if (m_section == 2) {
@@ -218,5 +218,5 @@ std::string ItemData::getPushDescription() const
     }
     const int d = lastMilestoneDistance();
     const int distance = d > 2499 ? d * share / 100 : fallback;
-    return TranslatedFormat::withInt(translate(kz::createWithFormat("PUSHITEM_%s", upperName().c_str())), distance);
+    return TranslatedFormat::withInt(translate("PUSHITEM_" + upperName()), distance);
 }

@@ -3,7 +3,8 @@
 // platform's reader reading "ItemsShopLayer.ccbi" and one "ItemsCell.ccbi"
 // per visible row with plain loaders, and the frame cache loading
 // "items_shop.plist". Target: at most 1.5x the bare time. Also the table
-// reload after a purchase (the save excluded, target 0.5 ms) and the heap
+// reload after a purchase (the save excluded, target 0.5 ms; beside it the
+// bare platform table reloading as many plain rows) and the heap
 // allocations per frame of the success popup's spin and of a costume
 // carousel move: zero in frames that change no label text and bring no new
 // row into view.
@@ -20,13 +21,17 @@
 #include "Scenes/ShopScene/ItemsShopLayer.h"
 #include "Scenes/SuitShopScene/SuitShopLayer.h"
 #include "TableViewWithOffset.h"
+#include "insights/KZInsightsConnector.h"
 
 #include "pf/base/Array.h"
 #include "pf/designer/LayerLoader.h"
 #include "pf/designer/LayoutReader.h"
 #include "pf/designer/NodeLoader.h"
 #include "pf/designer/NodeLoaderLibrary.h"
+#include "pf/events/NotificationCenter.h"
 #include "pf/lists/TableView.h"
+#include "pf/lists/TableViewCell.h"
+#include "pf/lists/TableViewDataSource.h"
 #include "pf/nodes/LabelTTF.h"
 #include "pf/platform/SpriteFrameCache.h"
 #include "pf/scene/Scene.h"
@@ -87,7 +92,8 @@ void bareRead(unsigned int rows)
     benchmark::DoNotOptimize(root);
     for (unsigned int i = 0; i < rows; ++i) {
         auto* rowReader = new pf::LayoutReader(library);
-        benchmark::DoNotOptimize(rowReader->readNodeGraphFromFile(ItemsCell::kDesignerFile, nullptr, pf::Size(334, 60)));
+        benchmark::DoNotOptimize(
+            rowReader->readNodeGraphFromFile(ItemsCell::kDesignerFile, nullptr, pf::Size(334, 60)));
         rowReader->release();
     }
     pf::SpriteFrameCache::shared()->removeSpriteFramesFromFile(ItemsShopLayer::kSheet);
@@ -125,26 +131,51 @@ struct FrameAllocations {
     long quietFrames = 0; // how many such frames
     long busy = 0;
     long busyFrames = 0;
+    // Of the quiet ones: allocations in frames in which the analytics
+    // connector sent its queued events (a batch every 20 s, allocating with
+    // the queue's length), told apart so the screens' own share shows.
+    long quietInAnalyticsSend = 0;
+    bool analyticsSent = false;
     // With BIM_BENCH_SHOW_QUIET_ALLOCS set, each quiet frame that allocates
-    // is named on stderr.
+    // is named on stderr; with BIM_BENCH_TRACE_ALLOCS, the stacks of its
+    // allocations follow (measure() keeps them).
     long frameIndex = 0;
+    const bool trace = std::getenv("BIM_BENCH_TRACE_ALLOCS") != nullptr;
+    // One frame, its allocations counted (and traced when asked).
+    long measure()
+    {
+        kz::KZInsightsConnector* analytics = kz::KZInsightsConnector::getActiveConnector();
+        const bool wasSending = analytics->getIsBusy();
+        if (trace) benchgame::traceAllocations(true);
+        const long before = benchgame::allocations();
+        frame();
+        const long made = benchgame::allocations() - before;
+        if (trace) benchgame::traceAllocations(false);
+        analyticsSent = !wasSending && analytics->getIsBusy();
+        return made;
+    }
     void add(long count, bool changed)
     {
         ++frameIndex;
-        if (!changed && count && std::getenv("BIM_BENCH_SHOW_QUIET_ALLOCS"))
+        if (!changed && count && (trace || std::getenv("BIM_BENCH_SHOW_QUIET_ALLOCS")))
             std::fprintf(stderr, "quiet frame %ld: %ld allocations\n", frameIndex, count);
+        if (trace) benchgame::printAllocationTrace(!changed && count ? "quiet frame" : nullptr);
         (changed ? busy : quiet) += count;
+        if (!changed && analyticsSent) quietInAnalyticsSend += count;
         (changed ? busyFrames : quietFrames) += 1;
     }
     void report(benchmark::State& state) const
     {
         state.counters["quiet_frames"] = static_cast<double>(quietFrames);
         state.counters["allocs_quiet"] = static_cast<double>(quiet);
+        state.counters["allocs_quiet_analytics_send"] = static_cast<double>(quietInAnalyticsSend);
         state.counters["busy_frames"] = static_cast<double>(busyFrames);
         state.counters["allocs_per_busy_frame"] =
             busyFrames ? static_cast<double>(busy) / static_cast<double>(busyFrames) : 0.0;
-        state.SetLabel(quiet == 0 ? "target 0 allocations in quiet frames: met"
-                                  : "target 0 allocations in quiet frames: MISSED");
+        state.SetLabel(quiet == 0
+                           ? std::string("target 0 allocations in quiet frames: met")
+                           : "target 0 allocations in quiet frames: MISSED (" + std::to_string(quietInAnalyticsSend) +
+                                 " of " + std::to_string(quiet) + " in the analytics send)");
     }
 };
 
@@ -178,13 +209,10 @@ void BM_SuccessPopupSpinAllocations_TargetZeroInQuietFrames(benchmark::State& st
         for (int i = 0; i < 280 && popup->getParent(); ++i) {
             const int shown = popup->getShownValue();
             const std::string text = popup->getDescriptionLabel() ? popup->getDescriptionLabel()->getString() : "";
-            const long before = benchgame::allocations();
-            frame();
-            const long made = benchgame::allocations() - before;
-            const bool changed =
-                shown != popup->getShownValue() ||
-                (popup->getDescriptionLabel() && popup->getDescriptionLabel()->getString() != text) ||
-                !popup->getParent();
+            const long made = counts.measure();
+            const bool changed = shown != popup->getShownValue() ||
+                                 (popup->getDescriptionLabel() && popup->getDescriptionLabel()->getString() != text) ||
+                                 !popup->getParent();
             counts.add(made, changed);
         }
         if (popup->getParent()) popup->removeFromParentAndCleanup(true);
@@ -223,9 +251,7 @@ void BM_CostumeCarouselMoveAllocations_TargetZeroInQuietFrames(benchmark::State&
                 shop->onScrollLeft(nullptr, pf::kControlEventTouchUpInside);
             while (shop->getIsMoving()) {
                 const std::set<benchgame::Row> rows = shownRows(shop->getTableView());
-                const long before = benchgame::allocations();
-                frame();
-                const long made = benchgame::allocations() - before;
+                const long made = counts.measure();
                 counts.add(made, shownRows(shop->getTableView()) != rows);
             }
         }
@@ -233,7 +259,8 @@ void BM_CostumeCarouselMoveAllocations_TargetZeroInQuietFrames(benchmark::State&
         frame();
     }
     counts.report(state);
-    state.counters["allocs_per_standing_frame"] = static_cast<double>(standing) / (60.0 * static_cast<double>(state.iterations()));
+    state.counters["allocs_per_standing_frame"] =
+        static_cast<double>(standing) / (60.0 * static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_CostumeCarouselMoveAllocations_TargetZeroInQuietFrames)->Iterations(2)->Unit(benchmark::kMillisecond);
 
@@ -263,29 +290,70 @@ ItemData* coinItem()
     return ItemsManager::sharedItemsManager()->getByName("mushroom1");
 }
 
+// The bare platform table in the same run: as many rows of the shop's size
+// as plain cells, recycled, so the shop's figure shows its rows' own share.
+class PlainRows : public pf::TableViewDataSource {
+public:
+    PlainRows(unsigned int rows, const pf::Size& size) : m_rows(rows), m_size(size) {}
+    pf::Size cellSizeForTable(pf::TableView*) override { return m_size; }
+    unsigned int numberOfCellsInTableView(pf::TableView*) override { return m_rows; }
+    pf::TableViewCell* tableCellAtIndex(pf::TableView* table, unsigned int) override
+    {
+        pf::TableViewCell* cell = table->dequeueCell();
+        return cell ? cell : pf::TableViewCell::create();
+    }
+
+private:
+    unsigned int m_rows;
+    pf::Size m_size;
+};
+
 void BM_ItemsShopReloadAfterPurchase_TargetAtMost0_5ms(benchmark::State& state)
 {
     stage();
     ItemsShopLayer* shop = ItemsShopLayer::createItemsShopLayer();
     shop->appearInView(stage().scene());
     frame();
+    pf::TableView* rows = shop->getTableView();
+    PlainRows plain(shop->getRowCount(), shop->cellSizeForTable(rows));
+    pf::TableView* bare = pf::TableView::create(&plain, rows->getViewSize());
+    bare->setDirection(pf::kScrollViewDirectionVertical);
+    bare->setVerticalFillOrder(pf::kTableViewFillTopDown);
+    stage().scene()->addChild(bare);
+    bare->reloadData();
     ItemData* item = coinItem();
     BGameManager* rules = BGameManager::sharedBManager();
-    double reload = 0;
+    double reload = 0, bareReload = 0;
+    bool bareFirst = false;
     for (auto _ : state) {
         state.PauseTiming();
         rules->addCoins(100000);
         if (item) ItemsManager::sharedItemsManager()->buyItem(item, kCreditsShopTypeCoins, nullptr);
         state.ResumeTiming();
+        // Taking turns at coming first after the purchase's heap work.
         const auto t0 = Clock::now();
+        if (bareFirst) bare->reloadData();
+        const auto t1 = Clock::now();
         shop->reloaddatatable();
-        reload += seconds(t0, Clock::now());
+        const auto t2 = Clock::now();
+        if (!bareFirst) bare->reloadData();
+        const auto t3 = Clock::now();
+        reload += seconds(t1, t2);
+        bareReload += seconds(t0, t1) + seconds(t2, t3);
+        bareFirst = !bareFirst;
     }
+    // What could pile up over the purchases: rows kept in the table and
+    // observers of the purchase notification.
+    state.counters["rows_held"] = static_cast<double>(rows->getContainer()->getChildren().size());
+    state.counters["purchase_observers"] = static_cast<double>(
+        pf::NotificationCenter::shared()->observerCount(InAppManager::kProductPurchaseSucceededNotification));
+    bare->removeFromParentAndCleanup(true);
     shop->removeFromParentAndCleanup(true);
     frame();
     const double ms = reload * 1e3 / static_cast<double>(state.iterations());
     state.counters["reload_ms"] = ms;
+    state.counters["bare_table_reload_ms"] = bareReload * 1e3 / static_cast<double>(state.iterations());
     state.SetLabel(ms <= 0.5 ? "target <= 0.5 ms: met" : "target <= 0.5 ms: MISSED");
 }
-BENCHMARK(BM_ItemsShopReloadAfterPurchase_TargetAtMost0_5ms)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ItemsShopReloadAfterPurchase_TargetAtMost0_5ms)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -21,6 +21,8 @@
 #include "pf/nodes/LabelTTF.h"
 #include "pf/nodes/Sprite.h"
 #include "pf/platform/SpriteFrameCache.h"
+#include "pf/platform/Texture2D.h"
+#include "pf/platform/TextureCache.h"
 #include "pf/scene/LayerColor.h"
 
 #include <algorithm>
@@ -38,12 +40,7 @@ BGameManager* rules()
 
 std::string price(int amount)
 {
-    return kz::addSeparatorToNumber(kz::createWithFormat(" %d", amount), ' ', 3);
-}
-
-void setButtonTitle(pf::ControlButton* button, const std::string& text)
-{
-    if (button) button->setTitleForState(text, pf::kControlStateNormal);
+    return kz::addSeparatorToNumber(shopui::format(" %d", amount), ' ', 3);
 }
 
 void show(pf::Node* node, bool visible)
@@ -57,6 +54,8 @@ ItemsCell::ItemsCell() = default;
 ItemsCell::~ItemsCell()
 {
     pf::safeRelease(m_item);
+    pf::safeRelease(m_pipOk);
+    pf::safeRelease(m_pipEmpty);
     pf::safeRelease(x2TicketNode);
     pf::safeRelease(titleNode);
     pf::safeRelease(title);
@@ -134,6 +133,17 @@ void ItemsCell::loadCell()
     if (btKey) btKey->setTitleTTFForState(shopui::kFont, pf::kControlStateNormal);
     for (pf::LabelTTF* label : {nameLbl, requiredLevelLbl, title})
         if (label) label->setFontName(shopui::kFont);
+    if (x2TicketNode) {
+        for (int tag : {0, 1})
+            if (auto* label = dynamic_cast<pf::LabelTTF*>(x2TicketNode->getChildByTag(tag)))
+                label->setFontName(shopui::kFont);
+        if (auto* ticket = dynamic_cast<pf::ControlButton*>(x2TicketNode->getChildByTag(2)))
+            ticket->setTitleTTFForState(shopui::kFont, pf::kControlStateNormal);
+    }
+    // The pips' two pictures, looked up once per row rather than per refresh.
+    pf::TextureCache* textures = pf::TextureCache::shared();
+    pf::assignRetained(m_pipOk, textures->addImage("img-level-ok.png"));
+    pf::assignRetained(m_pipEmpty, textures->addImage("img-level-empty.png"));
 }
 
 void ItemsCell::setBackgroundColor(int odd)
@@ -146,7 +156,7 @@ void ItemsCell::displayCellWithTitle(const std::string& text)
     show(x2TicketNode, false);
     show(shopCellNode, false);
     show(titleNode, true);
-    if (title) title->setString(text);
+    shopui::setText(title, text);
 }
 
 void ItemsCell::setMissionData(BimMission* mission, int index)
@@ -166,12 +176,12 @@ void ItemsCell::refreshCell()
     if (!m_item) return;
     if (nameLbl) {
         if (m_item->getName() != kSkipMission)
-            nameLbl->setString(kz::createWithFormat("%s", m_item->getTitle().c_str()));
+            shopui::setText(nameLbl, m_item->getTitle());
         else if (m_mission)
-            nameLbl->setString(
-                shopui::translate(kz::createWithFormat("SHOP_SKIPMISSION%d", m_missionIndex + 1).c_str()));
+            shopui::setText(nameLbl,
+                            shopui::translate(shopui::format("SHOP_SKIPMISSION%d", m_missionIndex + 1).c_str()));
         else
-            nameLbl->setString(shopui::translate("SHOP_NOMISSION"));
+            shopui::setText(nameLbl, shopui::translate("SHOP_NOMISSION"));
     }
     show(x2TicketNode, false);
     show(shopCellNode, false);
@@ -186,22 +196,14 @@ void ItemsCell::refreshCoinDoublerIAPCell()
 {
     if (!x2TicketNode) return;
     x2TicketNode->setVisible(true);
-    if (auto* label = dynamic_cast<pf::LabelTTF*>(x2TicketNode->getChildByTag(0))) {
-        label->setFontName(shopui::kFont);
-        label->setString(shopui::translate("COINDOUBLER_TITLE"));
-    }
-    if (auto* label = dynamic_cast<pf::LabelTTF*>(x2TicketNode->getChildByTag(1))) {
-        label->setFontName(shopui::kFont);
-        label->setString(shopui::translate("SHOP_COINDOUBLER_DESCRIPTION"));
-    }
+    shopui::setText(dynamic_cast<pf::LabelTTF*>(x2TicketNode->getChildByTag(0)),
+                    shopui::translate("COINDOUBLER_TITLE"));
+    shopui::setText(dynamic_cast<pf::LabelTTF*>(x2TicketNode->getChildByTag(1)),
+                    shopui::translate("SHOP_COINDOUBLER_DESCRIPTION"));
     auto* pack = dynamic_cast<InAppData*>(
         InAppManager::sharedManager()->getInAppDict()->objectForKey(InAppManager::kCoinDoublerProductId));
     auto* button = dynamic_cast<pf::ControlButton*>(x2TicketNode->getChildByTag(2));
-    if (button) {
-        button->setTitleTTFForState(shopui::kFont, pf::kControlStateNormal);
-        button->setTitleForState(pack ? kz::createWithFormat(" %s", pack->getDisplayedPrice().c_str()) : "...",
-                                 pf::kControlStateNormal);
-    }
+    shopui::setTitle(button, pack ? " " + pack->getDisplayedPrice() : std::string("..."));
     const bool owned = rules() && rules()->getHasPermanentCoinsDoubler();
     if (button) {
         button->setTouchEnabled(!owned);
@@ -219,8 +221,8 @@ void ItemsCell::showPip(int tag, bool ok)
 {
     auto* sprite = dynamic_cast<pf::Sprite*>(pip(tag));
     if (!sprite) return;
-    if (pf::Sprite* source = pf::Sprite::create(ok ? "img-level-ok.png" : "img-level-empty.png"))
-        sprite->setTexture(source->getTexture());
+    // A missing image keeps the pip's designer picture.
+    if (pf::Texture2D* texture = ok ? m_pipOk : m_pipEmpty) sprite->setTexture(texture);
     sprite->setVisible(true);
 }
 
@@ -249,16 +251,16 @@ void ItemsCell::refreshShopItemCell()
                                                          objective->getIntObjective())
                              : std::string();
         }
-        descriptionLbl->setString(text);
+        shopui::setText(descriptionLbl, text);
     }
 
     if (imgItem) {
         pf::SpriteFrameCache* frames = pf::SpriteFrameCache::shared();
         pf::SpriteFrame* frame =
-            frames->spriteFrameByName(kz::createWithFormat("%s-%d.png", name.c_str(), std::min(m_level, 4)));
-        if (!frame) frame = frames->spriteFrameByName(kz::createWithFormat("%s.png", name.c_str()));
+            frames->spriteFrameByName(shopui::format("%s-%d.png", name.c_str(), std::min(m_level, 4)));
+        if (!frame) frame = frames->spriteFrameByName(name + ".png");
         // A missing frame keeps the picture a reused row had.
-        if (frame) imgItem->setDisplayFrame(frame);
+        if (frame && !imgItem->isFrameDisplayed(frame)) imgItem->setDisplayFrame(frame);
     }
 
     setContentSize(pf::Size(getContentSize().width, m_designerHeight));
@@ -324,8 +326,8 @@ void ItemsCell::refreshShopItemCell()
         const bool counted = m_item->isConsumable() && name != kSkipMission;
         nbItemConso->setVisible(counted);
         if (counted)
-            nbItemConso->setString(TranslatedFormat::withInt(" " + shopui::translate("SHOP_MUSHROOM_NUMBER"),
-                                                             items->getItemQuantity(m_item)));
+            shopui::setText(nbItemConso, TranslatedFormat::withInt(" " + shopui::translate("SHOP_MUSHROOM_NUMBER"),
+                                                                   items->getItemQuantity(m_item)));
     }
 }
 
@@ -334,9 +336,9 @@ void ItemsCell::setIsLock(bool locked)
     m_locked = locked;
     if (locked) {
         ItemState* next = m_item ? m_item->getNextState() : nullptr;
-        if (requiredLevelLbl && next)
-            requiredLevelLbl->setString(
-                TranslatedFormat::withInt(shopui::translate("LEVEL_REQUIRED"), next->getLevelRequired()));
+        if (next)
+            shopui::setText(requiredLevelLbl,
+                            TranslatedFormat::withInt(shopui::translate("LEVEL_REQUIRED"), next->getLevelRequired()));
         show(viewLock, true);
         show(btBuy, false);
         show(btKey, false);
@@ -356,10 +358,10 @@ void ItemsCell::setIsCredit(bool coins)
             show(btBuy, false);
             return;
         }
-        setButtonTitle(btBuy, price(coinPrice()));
+        shopui::setTitle(btBuy, price(coinPrice()));
     } else {
         show(btBuy, false);
-        setButtonTitle(btKey, price(next ? next->getBonesRequired() : 0));
+        shopui::setTitle(btKey, price(next ? next->getBonesRequired() : 0));
     }
 }
 

@@ -17,6 +17,9 @@
 
 #include <string>
 
+namespace pf {
+class Texture2D;
+}
 class BimMission;
 class ItemData;
 
@@ -116,6 +119,8 @@ private:
     bool m_locked = false;
     int m_level = 0;
     float m_designerHeight = 0.0f;
+    pf::Texture2D* m_pipOk = nullptr;
+    pf::Texture2D* m_pipEmpty = nullptr;
 
     pf::Node* x2TicketNode = nullptr;
     pf::Node* titleNode = nullptr;

@@ -127,7 +127,7 @@ pf::TableViewCell* ItemsShopLayer::tableCellAtIndex(pf::TableView* table, unsign
             }
             ++r;
         }
-        const std::vector<ItemData*> items = section.getItems();
+        const std::vector<ItemData*>& items = section.getItems();
         for (std::size_t k = 0; k < items.size(); ++k, ++r) {
             if (idx != r) continue;
             if (section.getSection() == 5) {

@@ -11,7 +11,7 @@ class ShopSection {
 public:
     explicit ShopSection(int section);
 
-    std::vector<ItemData*> getItems() const { return m_items; }
+    const std::vector<ItemData*>& getItems() const { return m_items; }
     int getSection() const { return m_section; }
     const std::string& getTitle() const { return m_title; }
 

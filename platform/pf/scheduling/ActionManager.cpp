@@ -23,7 +23,21 @@ struct ActionManager::Element {
     bool dead = false;
 };
 
-ActionManager::ActionManager() = default;
+ActionManager::ActionManager()
+{
+    // Room made up front, so the first frames that start and end actions
+    // allocate nothing either, and keeping a let-go entry never does.
+    m_elements.reserve(kSpareElements);
+    m_passElements.reserve(kSpareElements);
+    m_releasedActions.reserve(kSpareElements);
+    m_releasedTargets.reserve(kSpareElements);
+    m_spareElements.reserve(kSpareElements);
+    for (std::size_t i = 0; i < kReadyElements; ++i) {
+        auto entry = std::make_shared<Element>(Element{nullptr, false, {}});
+        entry->slots.reserve(4);
+        m_spareElements.push_back(std::move(entry));
+    }
+}
 
 ActionManager::~ActionManager()
 {
@@ -50,10 +64,22 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
     }
     Element* element = find(target);
     if (!element) {
-        auto created = std::make_shared<Element>(Element{target, paused, {}});
+        // A target's entry comes from those let go before, with the room its
+        // actions had, so starting actions on a node that had none allocates
+        // nothing once the game has run for a while.
+        std::shared_ptr<Element> entry;
+        if (!m_spareElements.empty()) {
+            entry = std::move(m_spareElements.back());
+            m_spareElements.pop_back();
+            entry->target = target;
+            entry->paused = paused;
+            entry->dead = false;
+        } else {
+            entry = std::make_shared<Element>(Element{target, paused, {}});
+        }
         target->retain();
-        m_elements.push_back(created);
-        element = created.get();
+        m_elements.push_back(entry);
+        element = entry.get();
     }
     action->retain();
     ++m_started;
@@ -109,6 +135,12 @@ void ActionManager::dropEmptyElements()
     for (auto it = m_elements.begin(); it != m_elements.end();) {
         if ((*it)->dead) {
             released.push_back((*it)->target);
+            // Kept for the next target when nothing else holds it any more.
+            if (it->use_count() == 1 && m_spareElements.size() < kSpareElements) {
+                (*it)->target = nullptr;
+                (*it)->slots.clear();
+                m_spareElements.push_back(std::move(*it));
+            }
             it = m_elements.erase(it);
         } else {
             ++it;

@@ -51,6 +51,10 @@ private:
     void dropEmptyElements();
 
     std::vector<std::shared_ptr<Element>> m_elements;
+    // Entries of targets whose actions all ended, reused for new targets.
+    static constexpr std::size_t kSpareElements = 64;
+    static constexpr std::size_t kReadyElements = 16;
+    std::vector<std::shared_ptr<Element>> m_spareElements;
     // The elements walked by the running pass.
     std::vector<std::shared_ptr<Element>> m_passElements;
     // What compacting lets go of, kept so an ending action allocates nothing.

@@ -1,5 +1,6 @@
 #include "pf/scheduling/ActionManager.h"
 
+#include "support/AllocationCount.h"
 #include "pf/actions/Actions.h"
 #include "pf/scene/Director.h"
 #include "pf/scene/Scene.h"
@@ -203,4 +204,43 @@ TEST_F(ActionManagerTest, PausedNodeStaysPausedAfterItsLastActionEnded)
     node->resumeSchedulerAndActions();
     pf::test::step(0.25f);
     EXPECT_EQ(node->getPositionX(), 35.0f);
+}
+
+// A node starting actions after another's have all ended or been stopped
+// takes over that node's entry: in steady play, starting and ending actions
+// allocates nothing, and the entry carries nothing of its old node over.
+TEST_F(ActionManagerTest, ANewTargetReusesTheEntryOfOneWhoseActionsEnded)
+{
+    if (!testsupport::canCountAllocations()) GTEST_SKIP() << "no allocation hooks in this build";
+    pf::Node* other = pf::Node::create();
+    scene->addChild(other);
+    pf::MoveBy* ending = pf::MoveBy::create(0.25f, Point(10, 0));
+    pf::MoveBy* moving = pf::MoveBy::create(0.25f, Point(0, 10));
+    ending->retain();
+    moving->retain();
+    // More rounds than the entries the manager makes up front.
+    constexpr int kRounds = 40;
+    for (int round = 0; round < kRounds; ++round) {
+        const long made = testsupport::allocationsDuring([&] { node->runAction(ending); });
+        pf::test::step(0.25f); // ends: the node's entry is let go
+        ASSERT_EQ(node->numberOfRunningActions(), 0u);
+        const long taken = testsupport::allocationsDuring([&] { other->runAction(moving); });
+        EXPECT_EQ(made + taken, 0) << "round " << round;
+        pf::test::step(0.25f); // ends too
+        EXPECT_EQ(other->getPositionY(), 10.0f * static_cast<float>(round + 1));
+    }
+
+    // A paused node's entry, let go by stopping its actions, starts the next
+    // node unpaused, and the paused node stays paused.
+    node->runAction(ending);
+    node->pauseSchedulerAndActions();
+    node->stopAllActions();
+    other->runAction(moving);
+    node->runAction(pf::MoveBy::create(0.25f, Point(10, 0)));
+    pf::test::step(0.25f);
+    EXPECT_EQ(other->getPositionY(), 10.0f * (kRounds + 1));
+    EXPECT_EQ(node->getPositionX(), 10.0f * kRounds) << "paused: not moved";
+    EXPECT_EQ(pf::Director::shared()->getActionManager()->numberOfRunningActionsInTarget(other), 0u);
+    ending->release();
+    moving->release();
 }

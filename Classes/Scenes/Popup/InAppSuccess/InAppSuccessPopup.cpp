@@ -64,6 +64,7 @@ InAppSuccessPopup::~InAppSuccessPopup()
     unschedule(schedule_selector(InAppSuccessPopup::updateValue));
     unschedule(schedule_selector(InAppSuccessPopup::stopPlopOnButton));
     pf::safeRelease(m_inAppData);
+    pf::safeRelease(m_bounce);
     pf::safeRelease(containerInfos);
     pf::safeRelease(inAppButton);
     pf::safeRelease(descriptionLbl);
@@ -104,6 +105,10 @@ void InAppSuccessPopup::onEnter()
             m_picture->setPosition(pf::Point(size.width / 2, size.height / 2));
             m_picture->setAnchorPoint(pf::Point(0.5f, 0.5f));
             containerInfos->addChild(m_picture);
+            // Built now, run at the end of the spin: that frame allocates nothing.
+            pf::assignRetained<pf::Action>(m_bounce, pf::Sequence::create(pf::ScaleTo::create(0.5f, 1.2f),
+                                                                          pf::DelayTime::create(0.1f),
+                                                                          pf::ScaleTo::create(0.2f, 1.0f), nullptr));
         } else {
             m_picture = nullptr;
         }
@@ -117,7 +122,7 @@ void InAppSuccessPopup::onEnter()
         m_remaining = m_inAppData->getValue();
         const bool bones = isBonePack();
         m_shown = game ? (bones ? game->getBoneCount() : game->getCoinCount()) : 0;
-        if (inAppButton) bones ? inAppButton->updateNbBones(m_shown) : inAppButton->updateNbCredits(m_shown);
+        showOnButton();
         if (descriptionLbl)
             descriptionLbl->setString(TranslatedFormat::withArgs(
                 shopui::translate("CREDITS_POPUP_SUCCES_DESCRIPTION"),
@@ -156,11 +161,24 @@ void InAppSuccessPopup::updateValue(float)
     // Never past the real total: the pack may be credited after this step.
     if (m_inAppData->getType() == kCreditsShopTypeBones) {
         if (game->getBoneCount() < m_shown) m_shown = game->getBoneCount();
-        if (inAppButton) inAppButton->updateNbBones(m_shown);
     } else if (m_inAppData->getType() == kCreditsShopTypeCoins) {
         if (game->getCoinCount() < m_shown) m_shown = game->getCoinCount();
-        if (inAppButton) inAppButton->updateNbCredits(m_shown);
+    } else {
+        return;
     }
+    // A step that moved nothing (held at the real total, or past the end)
+    // leaves the button alone: writing the same text re-measures its label.
+    if (m_shown != m_buttonShown) showOnButton();
+}
+
+void InAppSuccessPopup::showOnButton()
+{
+    if (!inAppButton) return;
+    if (isBonePack())
+        inAppButton->updateNbBones(m_shown);
+    else
+        inAppButton->updateNbCredits(m_shown);
+    m_buttonShown = m_shown;
 }
 
 void InAppSuccessPopup::stopPlopOnButton(float)
@@ -191,8 +209,7 @@ void InAppSuccessPopup::update(float dt)
     if (!m_picture) return;
     m_picture->setRotation(0.0f);
     m_picture->setScale(1.0f);
-    m_picture->runAction(pf::Sequence::create(pf::ScaleTo::create(0.5f, 1.2f), pf::DelayTime::create(0.1f),
-                                              pf::ScaleTo::create(0.2f, 1.0f), nullptr));
+    if (m_bounce) m_picture->runAction(m_bounce);
 }
 
 void InAppSuccessPopup::closePopup()

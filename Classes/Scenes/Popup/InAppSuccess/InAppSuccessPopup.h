@@ -7,6 +7,7 @@
 #include "KZPopup.h"
 
 namespace pf {
+class Action;
 class LabelTTF;
 class ParticleSystem;
 class Sprite;
@@ -57,15 +58,20 @@ private:
     void addStars();
     void addGains();
     bool isBonePack() const;
+    // The shown value on the currency button, remembered as written.
+    void showOnButton();
 
     InAppData* m_inAppData = nullptr;
     pf::Sprite* m_picture = nullptr;
+    // The bounce after the spin, built with the picture.
+    pf::Action* m_bounce = nullptr;
     pf::ParticleSystem* m_stars = nullptr;
     pf::ParticleSystem* m_gains = nullptr;
     float m_elapsed = 0.0f;
     bool m_started = false;
     int m_remaining = 0;
     int m_shown = 0;
+    int m_buttonShown = 0;
     pf::Node* containerInfos = nullptr;
     InAppButton* inAppButton = nullptr;
     pf::LabelTTF* descriptionLbl = nullptr;

@@ -2,13 +2,16 @@
 // detail panel by costume and state, the opening position, the snap, row
 // touches and arrows at two scales, buying with coins and bones (and a
 // shortfall answered by the nearest-pack popup), wearing and taking off, the
-// shark pieces' animation and the social buttons.
+// shark pieces' animation and the social buttons; the carousel's move frames
+// that bring no row in allocate nothing.
 
 #include "Scenes/SuitShopScene/SuitShopLayer.h"
 
 #include "BGameManager.h"
 #include "BGameSaveDocument.h"
 #include "BPlayerAnimation.h"
+#include "support/AllocationCount.h"
+#include "Classes/Scenes/ShopScene/FrameAllocations.h"
 #include "Classes/Scenes/ShopScene/ShopFixture.h"
 #include "ItemsManager.h"
 #include "KZFormat.h"
@@ -411,6 +414,36 @@ TEST_F(SuitShopLayerTest, ArrowsStepOneCostumeAndStopAtBothEnds)
     shop->onScrollRight(nullptr, pf::kControlEventTouchUpInside); // past the end: nothing
     EXPECT_EQ(shop->getCurrentIndex(), last);
     EXPECT_FLOAT_EQ(containerX(), 130.0f - 80.0f * static_cast<float>(last));
+}
+
+// Every frame of an arrow move that brings no new row into view, the last
+// one of each move included, allocates nothing; standing frames (the preview
+// running) neither.
+TEST_F(SuitShopLayerTest, MoveFramesThatBringNoRowInAllocateNothing)
+{
+    if (!testsupport::canCountAllocations()) GTEST_SKIP() << "no allocation hooks in this build";
+    const shoptest::ServicesHeld services;
+    setStates({}, {});
+    ASSERT_NE(open(), nullptr);
+    settle();
+    frames(30);
+    EXPECT_EQ(testsupport::allocationsDuring([this] { frames(30); }), 0) << "standing";
+    const int last = static_cast<int>(shop->getSuits().size()) - 1;
+    ASSERT_GT(last, 2);
+    int quiet = 0;
+    for (int step = 0; step < 2 * last; ++step) {
+        tapOn(step < last ? shop->getBtScrollRight() : shop->getBtScrollLeft());
+        ASSERT_TRUE(shop->getIsMoving()) << "step " << step;
+        for (int frame = 0; frame < 240 && shop->getIsMoving(); ++frame) {
+            const auto rows = shoptest::shownRows(shop->getTableView());
+            const long made = testsupport::allocationsDuring([this] { frames(1); });
+            if (shoptest::shownRows(shop->getTableView()) != rows) continue;
+            ++quiet;
+            EXPECT_EQ(made, 0) << "step " << step << ", frame " << frame << (shop->getIsMoving() ? "" : " (the last)");
+        }
+        EXPECT_EQ(shop->getCurrentIndex(), step < last ? step + 1 : 2 * last - step - 1);
+    }
+    EXPECT_GT(quiet, 2 * last) << "most move frames bring no row in";
 }
 
 TEST_F(SuitShopLayerTest, TouchingARowShowsItsCostume)

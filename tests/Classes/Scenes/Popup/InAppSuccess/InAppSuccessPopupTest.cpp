@@ -1,12 +1,15 @@
 // The purchase-success popup stepped frame by frame: the count-up held at
 // the real total, the spin and bounce, the pulse stopped, the close at 5 s
 // with each notification posted once and the shown-once flag set; the coin
-// doubler's face; a popup closed early stops its timers.
+// doubler's face; a popup closed early stops its timers; frames that change
+// no text allocate nothing.
 
 #include "Scenes/Popup/InAppSuccess/InAppSuccessPopup.h"
 
 #include "BGameManager.h"
 #include "InAppData.h"
+#include "support/AllocationCount.h"
+#include "Classes/Scenes/ShopScene/FrameAllocations.h"
 #include "Classes/Scenes/ShopScene/ShopFixture.h"
 #include "Views/InAppButton/InAppButton.h"
 #include "pf/scene/Director.h"
@@ -169,4 +172,38 @@ TEST_F(InAppSuccessPopupTest, ClosedEarlyItStopsItsTimers)
     EXPECT_EQ(popup->getShownValue(), shown) << "no count-up after closing";
     EXPECT_EQ(posted(BGameManager::kCloseInAppSuccessPopupNotification).size(), 1u);
     popup->release();
+}
+
+// Frames that change no text allocate nothing: the spin, the frame the spin
+// ends and the bounce starts, the count-up frames between its steps and
+// those held at the real total, and the frame the pulse stops. The bounce
+// still runs, and a second popup (the bounce built anew) too.
+TEST_F(InAppSuccessPopupTest, FramesThatChangeNoTextAllocateNothing)
+{
+    if (!testsupport::canCountAllocations()) GTEST_SKIP() << "no allocation hooks in this build";
+    const shoptest::ServicesHeld services;
+    for (int round = 0; round < 2; ++round) {
+        setCoins(300);
+        InAppSuccessPopup* popup = open("p.coins");
+        ASSERT_NE(popup, nullptr);
+        setCoins(1300);
+        frames(1);
+        int quiet = 0;
+        bool bounced = false;
+        for (int i = 0; i < 320 && popup->getParent(); ++i) {
+            const std::string before = gold(popup) + "|" + popup->getDescriptionLabel()->getString();
+            const long made = testsupport::allocationsDuring([] { pf::test::step(1.0f / 60.0f); });
+            bounced = bounced || popup->getPicture()->getScale() > 1.0f;
+            if (!popup->getParent() || gold(popup) + "|" + popup->getDescriptionLabel()->getString() != before)
+                continue;
+            ++quiet;
+            EXPECT_EQ(made, 0) << "round " << round << ", frame " << i + 2 << " (" << (i + 2) / 60.0f << " s)";
+        }
+        EXPECT_GT(quiet, 150) << "most frames change no text";
+        EXPECT_TRUE(bounced) << "the bounce ran";
+        EXPECT_EQ(gold(popup), " 1300");
+        EXPECT_EQ(popup->getParent(), nullptr) << "closed at 5 s";
+        popup->release();
+        frames(1);
+    }
 }
