@@ -94,6 +94,9 @@ void BCloudSyncStateIndicator::onEnterTransitionDidFinish()
 
 void BCloudSyncStateIndicator::checkState(pf::Ref*)
 {
+    // Off the stage a sequence would hold the badge on its own, and the next
+    // announcement would free it inside this handler; entering checks again.
+    if (!isRunning()) return;
     // Before the boot step has made the connector nothing can be in sync.
     BCloudConnector* connector = BCloudConnector::sharedConnector();
     if (!connector) {

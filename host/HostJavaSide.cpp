@@ -8,11 +8,19 @@
 
 #include <json/json.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <random>
 
 namespace {
 
 const char* const kVideoFinished = "KZVideoPlayer::videoFinished";
+const char* const kBillingChannel = "billing";
+const std::string kBilling = "KZBillingManager::";
+// The store's response codes for a refused purchase.
+constexpr int kCodeCancelled = 1;
+constexpr int kCodeError = 6;
 
 std::string deviceFacts()
 {
@@ -29,6 +37,18 @@ std::string compact(const Json::Value& value)
     return Json::writeString(writer, value);
 }
 
+std::string textOf(const Json::Value& params, const char* key)
+{
+    const Json::Value& value = params.isObject() ? params[key] : Json::Value::nullSingleton();
+    return value.isString() ? value.asString() : std::string();
+}
+
+int intOf(const Json::Value& row, const char* key)
+{
+    const Json::Value& value = row[key];
+    return value.isInt() ? value.asInt() : 0;
+}
+
 } // namespace
 
 HostJavaSide::HostJavaSide()
@@ -40,6 +60,95 @@ std::string HostJavaSide::networkStatus() const
 {
     return m_connected ? R"({"isConnectedToNetwork":true,"isConnectedToNetworkViaWIFI":true})"
                        : R"({"isConnectedToNetwork":false,"isConnectedToNetworkViaWIFI":false})";
+}
+
+void HostJavaSide::setStore(const Json::Value& packs, unsigned int seed)
+{
+    m_products = Json::Value(Json::arrayValue);
+    m_prices.clear();
+    for (const Json::Value& row : packs.isArray() ? packs : Json::Value(Json::arrayValue)) {
+        if (!row.isObject() || !row["productId"].isString() || row["productId"].asString().empty()) continue;
+        const std::string id = row["productId"].asString();
+        const double price = row["androidPrice"].isNumeric() ? row["androidPrice"].asDouble() : 0.99;
+        const long long micros = std::llround(price * 1000000.0);
+        char priceText[32];
+        std::snprintf(priceText, sizeof priceText, "%lld,%02lld \u20ac", micros / 1000000, micros / 10000 % 100);
+        const int credits = intOf(row, "credits");
+        Json::Value product(Json::objectValue);
+        product["productId"] = id;
+        product["title"] = row["pack"].isString() ? row["pack"].asString() : id;
+        product["description"] = credits == 0              ? std::string("Coins x2 for ever")
+                                 : intOf(row, "type") == 2 ? std::to_string(credits) + " bones"
+                                                           : std::to_string(credits) + " coins";
+        product["price"] = priceText;
+        product["price_currency_code"] = "EUR";
+        product["price_amount_micros"] = std::to_string(micros);
+        product["type"] = "inapp";
+        m_products.append(product);
+        m_prices.push_back({id, priceText});
+    }
+    // The script: how the session's first purchase is refused.
+    std::mt19937 script(seed);
+    m_refusalCancels = std::uniform_int_distribution<int>(0, 1)(script) == 1;
+}
+
+std::string HostJavaSide::priceOf(const std::string& productId) const
+{
+    for (const Product& product : m_prices)
+        if (product.id == productId) return product.price;
+    return std::string();
+}
+
+void HostJavaSide::answerBilling(const std::string& method, const Json::Value& params, double now)
+{
+    const std::string productId = textOf(params, "productId");
+    // Every answer on the next frame, as the store hands back.
+    auto later = [this, now](const std::string& callback, const Json::Value& reply) {
+        m_pending.push_back({now, kBilling + callback, compact(reply)});
+    };
+    if (method == "initialize") {
+        m_storeLines.push_back("initialized");
+        later("initializeCallback", Json::Value(Json::objectValue));
+    } else if (method == "getProductsInformations") {
+        m_storeLines.push_back("products " + std::to_string(m_products.size()));
+        Json::Value reply(Json::objectValue);
+        reply["products"] = m_products;
+        later("getProductsInformationsCallback", reply);
+    } else if (method == "purchase") {
+        ++m_store.asked;
+        m_storeLines.push_back("purchase asked " + productId);
+        Json::Value reply(Json::objectValue);
+        reply["productId"] = productId;
+        if (m_store.asked == 1) {
+            // The one refusal of the session, before any success.
+            (m_refusalCancels ? m_store.cancelled : m_store.failed) += 1;
+            reply["responseCode"] = m_refusalCancels ? kCodeCancelled : kCodeError;
+            reply["message"] = m_refusalCancels ? "User canceled" : "Item unavailable";
+            m_storeLines.push_back(std::string(m_refusalCancels ? "purchase cancelled " : "purchase failed ") +
+                                   productId);
+            later("purchaseFailedCallback", reply);
+            return;
+        }
+        ++m_store.succeeded;
+        const std::string token = "bimhost-token-" + std::to_string(m_store.asked);
+        reply["token"] = token;
+        reply["signature"] = "bimhost-signature";
+        reply["platform"] = "android";
+        reply["receipt"] = "bimhost-receipt-" + token;
+        m_storeLines.push_back("purchase succeeded " + productId);
+        later("purchaseSucceededCallback", reply);
+    } else if (method == "consume") {
+        ++m_store.consumed;
+        m_storeLines.push_back("consume succeeded " + productId);
+        later("consumeSucceededCallback", Json::Value(Json::objectValue));
+    } else if (method == "finish") {
+        ++m_store.finished;
+        m_storeLines.push_back("finish " + productId);
+    } else if (method == "restore") {
+        m_storeLines.push_back("restore");
+    } else {
+        m_unanswered.push_back(std::string(kBillingChannel) + (method.empty() ? "" : "." + method));
+    }
 }
 
 void HostJavaSide::afterFrame(double simulatedSeconds)
@@ -108,6 +217,8 @@ void HostJavaSide::answer(const std::string& channel, const std::string& method,
         reply["result"] = compact(me);
         ++m_socialReplies;
         m_pending.push_back({now, callback, compact(reply)});
+    } else if (channel == kBillingChannel) {
+        answerBilling(method, params, now);
     } else if (channel == "notification" && method == "sendLocalNotification") {
         // Scheduled on the phone, nothing to answer.
         Reminder reminder;

@@ -3,6 +3,7 @@
 #include "HostAutopilot.h"
 #include "HostContent.h"
 #include "HostHomeTour.h"
+#include "HostOfferPopups.h"
 #include "HostShopVisit.h"
 #include "HostSocialVisit.h"
 #include "HostJavaSide.h"
@@ -48,6 +49,7 @@
 
 #include "pf/audio/AudioEngine.h"
 #include "pf/base/AutoreleasePool.h"
+#include "pf/base/Log.h"
 #include "pf/jni/JniEntryPoints.h"
 #include "pf/platform/FileUtils.h"
 #include "pf/scene/Application.h"
@@ -61,15 +63,14 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cxxabi.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iterator>
-#include <typeinfo>
 #include <map>
 #include <ostream>
 #include <system_error>
@@ -86,10 +87,17 @@ double secondsSince(WallClock::time_point start)
     return std::chrono::duration<double>(WallClock::now() - start).count();
 }
 
+// Mixed into the seed for the store's script and the shop visit's choices,
+// so each draws apart from the session's other choices.
+constexpr unsigned int kStoreScriptSalt = 0x53544f52u;
+constexpr unsigned int kShopChoicesSalt = 0x53484f50u;
+
 // The device's GPU: the launch step picks the asset tier from it.
 constexpr int kMaxTextureSize = 2048;
 // The monotonic clock's reading at power-on; any fixed value repeats.
 constexpr std::int64_t kMonotonicStartMs = 1000000;
+// The tutorial's lessons are its steps up to this one; the one-shot tips follow.
+constexpr int kLastLesson = 6;
 
 PlayButton* findPlayButton(pf::Node* node)
 {
@@ -203,6 +211,7 @@ int HostSession::run()
     // The phone's process just ends; here the library is taken down in its
     // own order, unless a load or a transfer is still running on its thread.
     m_autopilot.reset();
+    m_offerPopups.reset();
     if (m_pickups) {
         m_pickups->release();
         m_pickups = nullptr;
@@ -233,7 +242,9 @@ int HostSession::play()
 bool HostSession::start()
 {
     m_start = WallClock::now();
-    return prepare() && bootToGame() && home();
+    if (!prepare() || !bootToGame()) return false;
+    reportSaveLoad();
+    return home();
 }
 
 bool HostSession::fail(const std::string& line)
@@ -249,6 +260,10 @@ void HostSession::phase(const std::string& name)
     if (m_phase == name) return;
     m_phase = name;
     m_status->phase(name);
+    // Where a rise of the balance comes from, by where the session is.
+    if (name == "home") m_ledger.setSource(HostLedger::kGifts);
+    if (name == "results") m_ledger.setSource(HostLedger::kRuns);
+    if (name.rfind("event ", 0) == 0) m_ledger.setSource(HostLedger::kRewards);
     if (m_trace.is_open()) m_trace << "frame " << m_frames << ' ' << name << '\n';
 }
 
@@ -256,6 +271,11 @@ bool HostSession::prepare()
 {
     m_seed = m_options.seedGiven ? m_options.seed : static_cast<long>(std::time(nullptr));
     m_choices.seed(static_cast<std::mt19937::result_type>(m_seed));
+    m_offerPopups = std::make_unique<HostOfferPopups>(
+        m_seed, m_options.runs, m_options.seconds, [this](pf::Node* node) { return tapNode(node); },
+        [this] {
+            if (m_autopilot) m_autopilot->releaseAll();
+        });
     HostContent content(m_options);
     std::string error;
     if (!content.check(error)) {
@@ -320,6 +340,8 @@ bool HostSession::prepare()
         config["packs"] = shipped->getPacks();
         config["dailyChallenges"] = shipped->getDailyChallenges();
         m_network->setConfig(config);
+        // The store lists the same packs, and refuses as the seed's script says.
+        m_javaSide->setStore(config["packs"], static_cast<unsigned int>(m_seed) ^ kStoreScriptSalt);
         pf::NotificationCenter::shared()->setPostSpy(nullptr);
     });
     phase("boot");
@@ -330,6 +352,15 @@ bool HostSession::prepare()
         return fail("the library made no application on the first surface (no application factory)");
     m_interval = pf::Director::shared()->getAnimationInterval();
     return true;
+}
+
+void HostSession::reportSaveLoad()
+{
+    // A save the loader could not read (all of it or some): its own lines,
+    // so the session is seen playing on with what it recovered.
+    const std::string savePath = pf::FileUtils::shared()->getWritablePath() + BGameSaveDocument::kDataDocumentFilename;
+    for (const pf::AndroidLogLine& line : pf::LogCapture::androidLines())
+        if (line.text.find(savePath) != std::string::npos) m_err << "bimhost: the save: " << line.text << std::endl;
 }
 
 bool HostSession::prepareWritable(std::string& folder)
@@ -415,6 +446,14 @@ bool HostSession::frame()
         m_out.flush();
         std::raise(SIGKILL);
     }
+    // The store's answers of the last frame reach the library in this one:
+    // a rise of the balance now is the store's credit.
+    const std::vector<std::string>& storeLines = m_javaSide->getStoreLines();
+    m_storeCreditFrame = false;
+    for (std::size_t i = m_ledgerStoreLines; i < storeLines.size(); ++i)
+        if (storeLines[i].rfind("purchase succeeded", 0) == 0 || storeLines[i].rfind("consume succeeded", 0) == 0)
+            m_storeCreditFrame = true;
+    m_ledgerStoreLines = storeLines.size();
     Java_org_bimhophop_engine_EngineRenderer_nativeRender(nullptr, nullptr);
     ++m_frames;
     m_simulated += m_interval;
@@ -422,6 +461,7 @@ bool HostSession::frame()
     m_javaSide->afterFrame(m_simulated);
     readAudio();
     watchTopPopup();
+    sampleLedger();
     return waitForLoads();
 }
 
@@ -441,26 +481,43 @@ void HostSession::traceReplies()
             m_trace << "frame " << m_frames << " invitations " << m_javaSide->getInvitationsSent() << '\n';
         m_tracedSocialReplies = m_javaSide->getSocialReplies();
         m_tracedInvitations = m_javaSide->getInvitationsSent();
+        traceShops();
     }
+}
+
+void HostSession::sampleLedger()
+{
+    BGameManager* game = BGameManager::sharedBManager();
+    if (!game) return;
+    const HostLedger::Source where = m_ledger.getSource();
+    if (m_storeCreditFrame) m_ledger.setSource(HostLedger::kStore);
+    m_ledger.sample(game->getCoinCount(), game->getBoneCount());
+    m_ledger.setSource(where);
+}
+
+void HostSession::traceShops()
+{
+    const std::vector<std::string>& store = m_javaSide->getStoreLines();
+    for (std::size_t i = m_tracedStoreLines; i < store.size(); ++i)
+        m_trace << "frame " << m_frames << " store " << store[i] << '\n';
+    m_tracedStoreLines = store.size();
+    if (!m_shops) return;
+    const auto& bought = m_shops->getPurchases();
+    for (std::size_t i = m_tracedPurchases; i < bought.size(); ++i)
+        m_trace << "frame " << m_frames << " purchase " << bought[i].what << " for " << bought[i].price << ' '
+                << bought[i].currency << '\n';
+    m_tracedPurchases = bought.size();
+    const auto& packs = m_shops->getStorePurchases();
+    for (std::size_t i = m_tracedStorePurchases; i < packs.size(); ++i)
+        m_trace << "frame " << m_frames << " purchase " << packs[i].pack << " for " << packs[i].price << ", credited "
+                << packs[i].credited << ' ' << packs[i].currency << '\n';
+    m_tracedStorePurchases = packs.size();
 }
 
 void HostSession::watchTopPopup()
 {
-    std::string name;
-    if (pf::Scene* scene = pf::Director::shared()->getRunningScene()) {
-        const auto& children = scene->getChildren();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            kz::KZPopup* popup = dynamic_cast<kz::KZPopup*>(*it);
-            if (!popup || !popup->isVisible()) continue;
-            int status = 0;
-            char* demangled = abi::__cxa_demangle(typeid(*popup).name(), nullptr, nullptr, &status);
-            name = status == 0 && demangled ? demangled : typeid(*popup).name();
-            std::free(demangled);
-            break;
-        }
-    }
-    if (name == m_topPopup) return;
-    m_topPopup = name;
+    if (!m_popups.poll(pf::Director::shared()->getRunningScene())) return;
+    const std::string& name = m_popups.getTop();
     const std::string line = name.empty() ? "popup closed" : "popup " + name;
     if (m_status) m_status->phase(line);
     if (m_trace.is_open()) m_trace << "frame " << m_frames << ' ' << line << '\n';
@@ -560,6 +617,12 @@ bool HostSession::home()
     if (m_exitStatus != kExitOk) return false;
     if (!found) return fail("the home overlay cannot be read: no play area on the game scene");
     phase("home");
+    if (m_run == 0) {
+        // From the balance the loaded save gives, before anything on home changes it.
+        m_before = readTotals();
+        BGameManager* game = BGameManager::sharedBManager();
+        m_ledger.start(game->getCoinCount(), game->getBoneCount());
+    }
     if (!homeTour()) return false;
     if (!stepUntil(
             [this, &play] {
@@ -572,11 +635,15 @@ bool HostSession::home()
         return fail("the home tour left no play area on screen");
     }
     m_runBefore = readTotals();
-    if (m_run == 0) m_before = m_runBefore;
     ++m_run;
     m_pickups->clear();
     m_monitor = std::make_unique<HostRunMonitor>();
     m_runFrames = 0;
+    m_heldUntil = 0.0;
+    const GameManager* game = GameManager::sharedManager();
+    m_tutorialRun = game && !game->getFtuIsCompleted();
+    m_lessons.clear();
+    m_tutorialOverAt = -1.0;
     m_started = false;
     m_pastLimit = false;
     m_lettingGo = false;
@@ -593,6 +660,7 @@ bool HostSession::home()
     const pf::Size size = play->getContentSize();
     const pf::Point centre = play->convertToWorldSpace(pf::Point(size.width / 2, size.height / 2));
     tap(centre.x, centre.y);
+    m_ledger.setSource(HostLedger::kRuns);
     m_tapAt = m_simulated;
     // A pause somewhere in the run's first part, if it is long enough for one.
     m_resumeAt = -1.0;
@@ -603,6 +671,7 @@ bool HostSession::home()
     }
     m_autopilot = std::make_unique<HostAutopilot>(static_cast<float>(m_options.windowWidth),
                                                   static_cast<float>(m_options.windowHeight));
+    m_offerPopups->beginRun(m_run);
     return true;
 }
 
@@ -618,7 +687,8 @@ bool HostSession::homeTour()
     if (m_run != 1) return true;
     if (!m_social) m_social = std::make_unique<HostSocialVisit>();
     if (!m_social->visit(*m_tour)) return false;
-    if (!m_shops) m_shops = std::make_unique<HostShopVisit>();
+    if (!m_shops)
+        m_shops = std::make_unique<HostShopVisit>(*m_javaSide, static_cast<unsigned int>(m_seed) ^ kShopChoicesSalt);
     return m_shops->visit(*m_tour);
 }
 
@@ -702,15 +772,30 @@ bool HostSession::safeToLetGo()
     // celebration is over: stuck before the sign, nothing would end the run.
     auto* truck = dynamic_cast<BTruck*>(world->getTruck());
     if (game->isDistanceFreeze() || (truck && truck->getMaxPosition() != 0)) return false;
+    if (tutorialHolds()) return false;
     const std::string& name = environment->getName();
     return name != "clouds" && name != "plane" && game->getSpecialState() == GameManager::kSpecialStateOnFoot;
+}
+
+bool HostSession::tutorialHolds()
+{
+    GameManager* game = GameManager::sharedManager();
+    vantelo_mzk::World* world = game ? game->getWorld() : nullptr;
+    auto* truck = world ? dynamic_cast<BTruck*>(world->getTruck()) : nullptr;
+    // The tutorial's truck stands still from its end until 200 m on.
+    return game && (!game->getFtuIsCompleted() || (truck && !truck->getCanRunFTU()));
 }
 
 int HostSession::lessonOnScreen() const
 {
     GameLayer* layer = gameLayer();
     auto* overlay = layer ? dynamic_cast<HUDFtu*>(layer->getChildByTag(GameLayer::kTagFtu)) : nullptr;
-    return overlay && visibleOnScreen(overlay) ? overlay->getFtuState() : 0;
+    if (!overlay || !visibleOnScreen(overlay)) return 0;
+    // The end step's last panel shows nothing and stays up until the next
+    // run is built: once the tutorial is over no lesson is on screen.
+    const int step = overlay->getFtuState();
+    GameManager* game = GameManager::sharedManager();
+    return game && game->getFtuIsCompleted() && step <= kLastLesson ? 0 : step;
 }
 
 void HostSession::tap(float x, float y)
@@ -776,7 +861,9 @@ bool HostSession::runFrame()
     // the plane's sky and while a milestone holds the truck back.
     const bool beforeLimit = m_simulated - m_tapAt < m_options.seconds;
     if (!beforeLimit) m_pastLimit = true;
-    if (beforeLimit) pauseOnce();
+    // An offer open over the run pauses it: no pause button, no fingers.
+    const bool offerOpen = m_offerPopups->step(m_simulated - m_tapAt, beforeLimit);
+    if (beforeLimit && !offerOpen) pauseOnce();
     answerReviveOffer(beforeLimit);
     const bool windingDown = !beforeLimit && safeToLetGo();
     if (windingDown != m_lettingGo) {
@@ -785,7 +872,10 @@ bool HostSession::runFrame()
     }
     m_autopilot->setWindingDown(windingDown);
     m_autopilot->setLesson(windingDown ? 0 : lessonOnScreen());
-    m_autopilot->step();
+    if (offerOpen)
+        m_autopilot->releaseAll();
+    else
+        m_autopilot->step();
     if (!frame()) return false;
     ++m_runFrames;
     m_monitor->poll();
@@ -806,12 +896,24 @@ bool HostSession::playRun()
             const double behind = (m_simulated - m_tapAt) - secondsSince(realStart);
             if (behind > 0) std::this_thread::sleep_for(std::chrono::duration<double>(behind));
         }
-        if (m_pastLimit && m_simulated - m_tapAt >= m_options.seconds + kRunEndLimit) {
+        // The minute for the run's end counts from the later of its limit
+        // and the tutorial's hold, which no time limit shortens.
+        const double elapsed = m_simulated - m_tapAt;
+        if (m_tutorialRun) noteTutorial(elapsed);
+        if (tutorialHolds()) {
+            m_heldUntil = elapsed;
+            if (elapsed >= kTutorialLimit) {
+                m_status->interrupt();
+                return fail("the tutorial still held the run back after ten simulated minutes");
+            }
+        }
+        if (m_pastLimit && elapsed >= std::max(m_options.seconds, m_heldUntil) + kRunEndLimit) {
             m_status->interrupt();
             return fail("the run did not end within a simulated minute of its time limit");
         }
     }
     if (m_exitStatus != kExitOk) return false;
+    m_offerPopups->endRun();
     takeSnapshot();
     m_autopilot->releaseAll();
     // How it ended, as the track's last scripted transition tells.
@@ -826,6 +928,51 @@ bool HostSession::playRun()
     if (!stepUntil([] { return false; }, kResultsSettle) && m_exitStatus != kExitOk) return false;
     runSummary(secondsSince(realStart));
     return true;
+}
+
+void HostSession::noteTutorial(double elapsed)
+{
+    const int lesson = lessonOnScreen();
+    if (lesson != 0 && lesson <= kLastLesson && (m_lessons.empty() || m_lessons.back() != lesson))
+        m_lessons.push_back(lesson);
+    GameManager* game = GameManager::sharedManager();
+    if (m_tutorialOverAt < 0.0 && game && game->getFtuIsCompleted()) m_tutorialOverAt = elapsed;
+}
+
+void HostSession::tutorialSummary()
+{
+    if (!m_tutorialRun) return;
+    std::string shown;
+    for (int lesson : m_lessons) {
+        if (!shown.empty()) shown += " > ";
+        switch (lesson) {
+        case 1:
+            shown += "jump";
+            break;
+        case 3:
+            shown += "slide";
+            break;
+        case 4:
+            shown += "double jump";
+            break;
+        case 5:
+            shown += "end";
+            break;
+        case 6:
+            shown += "super state";
+            break;
+        default:
+            shown += "step " + std::to_string(lesson);
+            break;
+        }
+    }
+    char when[96];
+    if (m_tutorialOverAt < 0.0)
+        std::snprintf(when, sizeof when, "not over when the run ended");
+    else
+        std::snprintf(when, sizeof when, "over after %.1f s, the truck chasing again after %.1f s", m_tutorialOverAt,
+                      m_heldUntil);
+    m_out << "  tutorial      " << (shown.empty() ? std::string("no lesson shown") : shown) << "; " << when << '\n';
 }
 
 bool HostSession::tapNode(pf::Node* node)
@@ -843,6 +990,7 @@ bool HostSession::leaveResults()
     if (!stepUntil([] { return false; }, kResultsWait) && m_exitStatus != kExitOk) return false;
     auto* results = dynamic_cast<ResultsScene*>(pf::Director::shared()->getRunningScene());
     ResultsLayer* layer = results ? results->getResultsLayer() : nullptr;
+    if (m_tour && !m_offerPopups->atResults(*m_tour, layer, m_run)) return false;
     if (!layer || !tapNode(layer->item("btPlay")))
         return fail("the results screen shows no play button to go on to the next run");
     if (!stepUntil([this] { return screen() != Screen::kResults && screen() != Screen::kTransition; }, kHomeLimit)) {
@@ -920,10 +1068,31 @@ void HostSession::runSummary(double realSeconds)
     summary.realSeconds = realSeconds;
     summary.seed = m_seed;
     m_status->summary(summary, *m_monitor);
+    m_runResults.push_back(std::to_string(m_snapshot.distance) + " m (" + summary.endReason + ")");
+    tutorialSummary();
     const Totals after = readTotals();
     m_status->settlement(after.coins - m_runBefore.coins, after.bestDistance > m_runBefore.bestDistance,
                          after.plays - m_runBefore.plays, after.averageDistance);
     m_status->totals("save now", after.coins, after.bones, after.bestDistance, after.plays);
+}
+
+void HostSession::sessionTotals(const Totals& after)
+{
+    std::string runs;
+    for (const std::string& result : m_runResults)
+        runs += (runs.empty() ? "" : ", ") + result;
+    m_out << "  runs          " << (runs.empty() ? "none" : runs) << "; best " << after.bestDistance << " m\n";
+    m_ledger.summary(m_out);
+    m_out << "  missions      " << after.missionsDone - m_before.missionsDone << " done, level " << m_before.level
+          << (after.level != m_before.level ? " -> " + std::to_string(after.level) : std::string(" kept")) << '\n';
+    const long beaten = std::count(m_events.begin(), m_events.end(), std::string("friend beaten"));
+    m_out << "  friends       " << beaten << " beaten, " << m_javaSide->getInvitationsSent() << " invitation"
+          << (m_javaSide->getInvitationsSent() == 1 ? "" : "s") << " sent\n";
+    const double real = secondsSince(m_start);
+    char speed[160];
+    std::snprintf(speed, sizeof speed, "  ticks         %ld simulated (%.1f s) in %.2f s real time: %.1fx real time\n",
+                  m_frames, m_simulated, real, real > 0.0 ? m_simulated / real : 0.0);
+    m_out << speed;
 }
 
 HostSession::Totals HostSession::readTotals()
@@ -935,6 +1104,12 @@ HostSession::Totals HostSession::readTotals()
     totals.bestDistance = intOf(userData, "maxDistance");
     totals.plays = intOf(userData, "nbPlay");
     totals.averageDistance = intOf(userData, "avgDistance");
+    totals.level = intOf(userData, "currentLevel");
+    const Json::Value& missions = userData["completedMissions"];
+    if (missions.isString() && !missions.asString().empty()) {
+        const std::string list = missions.asString();
+        totals.missionsDone = 1 + static_cast<int>(std::count(list.begin(), list.end(), ','));
+    }
     return totals;
 }
 
@@ -955,9 +1130,12 @@ int HostSession::finish()
         session.reminderIds.push_back(reminder.id);
     }
     m_status->session(session);
+    sessionTotals(after);
     if (m_tour) m_tour->summary(m_out);
     if (m_social) m_social->summary(m_out);
     if (m_shops) m_shops->summary(m_out);
+    m_offerPopups->summary(m_out);
+    m_popups.summary(m_out);
     std::map<std::string, int> calls;
     for (const std::string& method : m_network->cloudMethods())
         if (method == "getFriends" || method == "getRanking" || method == "setMyScore") ++calls[method];

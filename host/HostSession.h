@@ -6,6 +6,8 @@
 // steps frames and touches the screen: boot, loading, the trailer on a first
 // launch, home, a tap on play, the run under the autopilot, results.
 
+#include "HostLedger.h"
+#include "HostPopupWatch.h"
 #include "HostRunMonitor.h"
 #include "HostStatusLine.h"
 
@@ -21,6 +23,7 @@
 
 class HostAutopilot;
 class HostHomeTour;
+class HostOfferPopups;
 class HostShopVisit;
 class HostSocialVisit;
 class HostJavaSide;
@@ -44,6 +47,8 @@ public:
     static constexpr double kHomeLimit = 10.0;
     static constexpr double kPlayLimit = 15.0;
     static constexpr double kRunEndLimit = 60.0;
+    // A first run's tutorial and the 200 m after it, before its truck chases.
+    static constexpr double kTutorialLimit = 600.0;
     static constexpr double kResultsSettle = 1.0;
     // Before play on the results screen, and before Share or Continue on an event.
     static constexpr double kResultsWait = 3.0;
@@ -79,6 +84,8 @@ public:
         int bestDistance = 0;
         int plays = 0;
         int averageDistance = 0;
+        int missionsDone = 0;
+        int level = 0;
     };
 
 private:
@@ -90,6 +97,8 @@ private:
     // holds none; false with the line given.
     bool prepareWritable(std::string& folder);
     bool bootToGame();
+    // The save loader's lines about the save, on the error stream.
+    void reportSaveLoad();
     bool home();
     // On home before the tap on play: the arrival popup, the first tour.
     bool homeTour();
@@ -98,6 +107,10 @@ private:
     bool leaveResults();
     void runSummary(double realSeconds);
     int finish();
+    // The whole session's lines: runs, currencies, missions, friends, ticks.
+    void sessionTotals(const Totals& after);
+    // The balance's move this frame, booked to where it came from.
+    void sampleLedger();
 
     // One frame as the phone drives it, then the Java side's answers and the
     // clock; a load in flight is waited for before the next frame.
@@ -123,6 +136,12 @@ private:
     static bool safeToLetGo();
     // The tutorial step the overlay shows, 0 when none does.
     int lessonOnScreen() const;
+    // The tutorial holds the run's end back: while it runs, and after it until
+    // the game lets its truck chase again.
+    static bool tutorialHolds();
+    // A tutorial run's lessons as they show, and when it is over.
+    void noteTutorial(double elapsed);
+    void tutorialSummary();
 
     Screen screen() const;
     void takeSnapshot();
@@ -133,6 +152,8 @@ private:
     // With a trace file: the cloud calls, social replies and invitations of
     // the frame, each with its frame number.
     void traceReplies();
+    // The store's answers and the shops' purchases since the last frame.
+    void traceShops();
     static Totals readTotals();
 
     const HostOptions& m_options;
@@ -148,6 +169,7 @@ private:
     std::unique_ptr<HostJavaSide> m_javaSide;
     std::unique_ptr<HostAutopilot> m_autopilot;
     std::unique_ptr<HostHomeTour> m_tour;
+    std::unique_ptr<HostOfferPopups> m_offerPopups;
     std::unique_ptr<HostSocialVisit> m_social;
     std::unique_ptr<HostShopVisit> m_shops;
     HostPickups* m_pickups = nullptr;
@@ -156,16 +178,24 @@ private:
 
     double m_interval = 1.0 / 60.0;
     long m_frames = 0;
-    std::string m_topPopup;
+    HostPopupWatch m_popups;
     std::size_t m_tracedCloudCalls = 0;
     int m_tracedSocialReplies = 0;
     int m_tracedInvitations = 0;
+    std::size_t m_tracedStoreLines = 0;
+    std::size_t m_tracedPurchases = 0;
+    std::size_t m_tracedStorePurchases = 0;
     double m_simulated = 0.0;
     bool m_sawTrailer = false;
     // A --new-player folder made for this session, removed at its end.
     std::string m_temporaryFolder;
     std::string m_phase;
     std::chrono::steady_clock::time_point m_start;
+    HostLedger m_ledger;
+    std::size_t m_ledgerStoreLines = 0;
+    bool m_storeCreditFrame = false;
+    // "405 m (truck catch)", one per run.
+    std::vector<std::string> m_runResults;
 
     // The run.
     int m_run = 0;
@@ -174,6 +204,13 @@ private:
     bool m_lettingGo = false;
     bool m_runOver = false;
     double m_tapAt = 0.0;
+    // Run seconds of the last frame the tutorial held the run's end back.
+    double m_heldUntil = 0.0;
+    // The run began with the tutorial not done; its lessons in order, and
+    // the run seconds at which it was over (-1 while not).
+    bool m_tutorialRun = false;
+    std::vector<int> m_lessons;
+    double m_tutorialOverAt = -1.0;
     long m_runFrames = 0;
     std::string m_endReason;
     HostStatusLine::Snapshot m_snapshot;

@@ -1,19 +1,27 @@
 #include "HostShopVisit.h"
 
 #include "HostHomeTour.h"
+#include "HostJavaSide.h"
 #include "HostScreens.h"
 
 #include "BGameManager.h"
+#include "CreditsShopType.h"
+#include "InAppData.h"
 #include "ItemData.h"
 #include "ItemState.h"
 #include "ItemsManager.h"
 #include "KZPopup.h"
+#include "Scenes/Cells/CreditsCell.h"
 #include "Scenes/Cells/ItemsCell.h"
+#include "Scenes/CreditsShopScene/CreditsShopLayer.h"
 #include "Scenes/HomeScene/HomeLayer.h"
 #include "Scenes/Menu/MenuNode.h"
+#include "Scenes/Popup/CreditsPush/CreditsPushPopup.h"
+#include "Scenes/Popup/InAppSuccess/InAppSuccessPopup.h"
 #include "Scenes/ShopScene/ItemsShopLayer.h"
 #include "Scenes/SuitShopScene/SuitShopLayer.h"
 #include "Suit.h"
+#include "Views/InAppButton/InAppButton.h"
 
 #include "pf/lists/TableView.h"
 #include "pf/nodes/Control.h"
@@ -24,9 +32,16 @@
 namespace {
 
 const char* const kSkipMission = "skipmission";
-// Enough scrolls to see every row of the sample catalogue.
+// A drag moves a list by about a row: enough drags to see every row of the
+// sample catalogue's packs and items.
 constexpr int kMaxScrolls = 8;
+constexpr int kListScrolls = 24;
 constexpr double kArrowSettle = 0.5;
+// The store's answer and the consume after it take a few frames.
+constexpr double kStoreLimit = 3.0;
+// The success popup closes itself after 5 s.
+constexpr double kSuccessLimit = 7.0;
+constexpr int kStoreAttempts = 3;
 
 int coins()
 {
@@ -40,12 +55,36 @@ int bones()
     return rules ? rules->getBoneCount() : 0;
 }
 
-void collectCells(pf::Node* node, std::vector<ItemsCell*>& out)
+int balance(int currency)
+{
+    return currency == kCreditsShopTypeBones ? bones() : coins();
+}
+
+const char* currencyName(int currency)
+{
+    return currency == kCreditsShopTypeBones ? "bones" : "coins";
+}
+
+template <class Cell> void collectCells(pf::Node* node, std::vector<Cell*>& out)
 {
     if (!node || !node->isVisible()) return;
-    if (auto* cell = dynamic_cast<ItemsCell*>(node)) out.push_back(cell);
+    if (auto* cell = dynamic_cast<Cell*>(node)) out.push_back(cell);
     for (pf::Node* child : node->getChildren())
         collectCells(child, out);
+}
+
+InAppSuccessPopup* successPopup()
+{
+    for (kz::KZPopup* popup : HostScreens::popups())
+        if (auto* success = dynamic_cast<InAppSuccessPopup*>(popup)) return success->isRunning() ? success : nullptr;
+    return nullptr;
+}
+
+std::string wornName()
+{
+    BGameManager* rules = BGameManager::sharedBManager();
+    const std::string name = rules ? Suit::getNameByIdentifier(rules->getCurrentSuit()) : std::string();
+    return name.empty() ? "none" : name;
 }
 
 // Inside the list's window: outside it the finger would land on something else.
@@ -68,17 +107,155 @@ bool settle(HostHomeTour& tour, double seconds)
 
 } // namespace
 
+HostShopVisit::HostShopVisit(const HostJavaSide& javaSide, unsigned int seed) : m_javaSide(javaSide), m_choices(seed) {}
+
 bool HostShopVisit::visit(HostHomeTour& tour)
 {
     if (!m_visited) {
         m_coinsBefore = coins();
         m_bonesBefore = bones();
+        m_wornAtStart = wornName();
         m_visited = true;
     }
-    const bool ok = itemsShop(tour) && costumeShop(tour);
+    // The store first: a bones pack leaves the coin prices the items shop
+    // tries next as far out of reach as they were.
+    const bool ok = creditsShop(tour) && itemsShop(tour) && costumeShop(tour);
     m_coinsAfter = coins();
     m_bonesAfter = bones();
+    m_wornNow = wornName();
     return ok;
+}
+
+bool HostShopVisit::scrollDown(HostHomeTour& tour, pf::TableView* table)
+{
+    // The finger pushes the list up.
+    const pf::Size view = table->getViewSize();
+    HostScreens::drag(table->convertToWorldSpace(pf::Point(view.width / 2, view.height * 0.25f)),
+                      table->convertToWorldSpace(pf::Point(view.width / 2, view.height * 0.75f)));
+    return settle(tour, HostHomeTour::kSettle);
+}
+
+bool HostShopVisit::creditsShop(HostHomeTour& tour)
+{
+    HomeLayer* home = HostScreens::findNode<HomeLayer>(HostScreens::runningScene());
+    auto* button = home ? HostScreens::findNode<InAppButton>(home) : nullptr;
+    pf::Node* opener = button ? HostScreens::findMenuItem(button, button, "displayCreditsShop") : nullptr;
+    if (!opener) {
+        tour.noteVisit("credits shop (no button)");
+        return !tour.failed();
+    }
+    bool inside = false;
+    const bool closed = tour.visit(opener, [this, &tour, &inside](kz::KZPopup* popup) {
+        inside = true;
+        if (auto* shop = dynamic_cast<CreditsShopLayer*>(popup)) inCreditsShop(tour, shop);
+    });
+    if (tour.failed()) return false;
+    if (!inside)
+        tour.noteVisit("credits shop (did not open)");
+    else if (!closed)
+        m_notes.push_back("the credits shop did not close");
+    return true;
+}
+
+bool HostShopVisit::buyPack(HostHomeTour& tour, pf::Node* button, InAppData* pack, bool& credited)
+{
+    credited = false;
+    const int currency = pack->getType();
+    const int before = balance(currency);
+    const HostJavaSide::Store asked = m_javaSide.getStore();
+    const int refusedBefore = asked.failed + asked.cancelled;
+    if (!tour.tap(button)) {
+        m_notes.push_back("the " + pack->getProductId() + " buy button cannot be touched");
+        return true;
+    }
+    tour.stepUntil(
+        [this, currency, before, refusedBefore] {
+            const HostJavaSide::Store& now = m_javaSide.getStore();
+            return balance(currency) != before || now.failed + now.cancelled != refusedBefore;
+        },
+        kStoreLimit);
+    if (tour.failed()) return false;
+    // A moment more: a second credit would show now.
+    if (!settle(tour, HostHomeTour::kSettle)) return false;
+    const int gained = balance(currency) - before;
+    const HostJavaSide::Store& now = m_javaSide.getStore();
+    if (now.failed + now.cancelled != refusedBefore) {
+        if (gained != 0)
+            m_notes.push_back("a refused purchase of " + pack->getProductId() + " credited " + std::to_string(gained) +
+                              ' ' + currencyName(currency));
+        return true;
+    }
+    if (gained != pack->getValue()) {
+        m_notes.push_back(pack->getProductId() + " credited " + std::to_string(gained) + " of " +
+                          std::to_string(pack->getValue()) + ' ' + currencyName(currency));
+        return true;
+    }
+    credited = true;
+    m_storePurchases.push_back(
+        {pack->getProductId(), m_javaSide.priceOf(pack->getProductId()), gained, currencyName(currency)});
+    return true;
+}
+
+bool HostShopVisit::inCreditsShop(HostHomeTour& tour, CreditsShopLayer* shop)
+{
+    pf::TableView* table = shop->getTableView();
+    std::vector<CreditsCell*> offered;
+    for (int scrolls = 0; scrolls <= kMaxScrolls && offered.empty(); ++scrolls) {
+        std::vector<CreditsCell*> cells;
+        collectCells(shop, cells);
+        for (CreditsCell* cell : cells) {
+            InAppData* pack = cell->getCredit();
+            pf::Control* buy = HostScreens::findControl(cell, cell, "buy");
+            if (pack && pack->getType() == kCreditsShopTypeBones && buy && inView(table, buy)) offered.push_back(cell);
+        }
+        if (offered.empty() && (!table || !scrollDown(tour, table))) break;
+    }
+    if (offered.empty()) {
+        m_notes.push_back("no bones pack in the credits shop");
+        return !tour.failed();
+    }
+    CreditsCell* cell = offered[std::uniform_int_distribution<std::size_t>(0, offered.size() - 1)(m_choices)];
+    InAppData* pack = cell->getCredit();
+    const bool firstCredit = !BGameManager::sharedBManager()->getPopupCoinsDoublerHasDisplayed();
+    bool credited = false;
+    for (int attempt = 0; attempt < kStoreAttempts && !credited; ++attempt) {
+        pf::Control* buy = HostScreens::findControl(cell, cell, "buy");
+        const HostJavaSide::Store before = m_javaSide.getStore();
+        if (!buy || !buyPack(tour, buy, pack, credited)) return !tour.failed();
+        if (credited) break;
+        const HostJavaSide::Store& after = m_javaSide.getStore();
+        if (after.failed + after.cancelled == before.failed + before.cancelled) return true;
+        // Refused: nothing credited, no success popup, the shop as it was.
+        if (successPopup()) m_notes.push_back("a success popup after a refused purchase");
+        if (!shop->isRunning() || !shop->isVisible()) {
+            m_notes.push_back("the credits shop left after a refused purchase");
+            return true;
+        }
+    }
+    if (!credited) return true;
+    const int currency = pack->getType();
+    const int credit = balance(currency);
+    if (firstCredit) {
+        InAppSuccessPopup* success = successPopup();
+        if (!success) {
+            m_notes.push_back("no success popup on the first credited store purchase");
+        } else {
+            m_popupsSeen.push_back("purchase success");
+            tour.noteVisit("purchase success");
+            success->retain();
+            tour.stepUntil([success] { return !success->isRunning(); }, kSuccessLimit);
+            const bool stayed = success->isRunning();
+            success->release();
+            if (tour.failed()) return false;
+            if (stayed) m_notes.push_back("the success popup did not close itself");
+            if (!shop->isVisible()) m_notes.push_back("the credits shop did not show again after the success popup");
+        }
+    }
+    // Credited once, whoever else heard of the purchase.
+    if (balance(currency) != credit)
+        m_notes.push_back("the balance moved again after the credit: " + std::to_string(credit) + " -> " +
+                          std::to_string(balance(currency)));
+    return !tour.failed();
 }
 
 bool HostShopVisit::itemsShop(HostHomeTour& tour)
@@ -106,7 +283,7 @@ bool HostShopVisit::itemsShop(HostHomeTour& tour)
 bool HostShopVisit::inItemsShop(HostHomeTour& tour, ItemsShopLayer* shop)
 {
     pf::TableView* table = shop->getTableView();
-    for (int scrolls = 0; scrolls <= kMaxScrolls; ++scrolls) {
+    for (int scrolls = 0; scrolls <= kListScrolls; ++scrolls) {
         std::vector<ItemsCell*> cells;
         collectCells(shop, cells);
         for (ItemsCell* cell : cells) {
@@ -140,16 +317,86 @@ bool HostShopVisit::inItemsShop(HostHomeTour& tour, ItemsShopLayer* shop)
                 return true;
             }
             m_purchases.push_back(purchase);
-            return true;
+            return offerNearestPack(tour, shop);
         }
         if (!table) break;
-        // The next rows: the finger pushes the list up.
-        const pf::Size view = table->getViewSize();
-        HostScreens::drag(table->convertToWorldSpace(pf::Point(view.width / 2, view.height * 0.25f)),
-                          table->convertToWorldSpace(pf::Point(view.width / 2, view.height * 0.75f)));
-        if (!settle(tour, HostHomeTour::kSettle)) return false;
+        if (!scrollDown(tour, table)) return false;
     }
     m_notes.push_back("no item the player can pay for");
+    return offerNearestPack(tour, shop);
+}
+
+bool HostShopVisit::offerNearestPack(HostHomeTour& tour, ItemsShopLayer* shop)
+{
+    pf::TableView* table = shop->getTableView();
+    for (int scrolls = 0; scrolls <= kListScrolls; ++scrolls) {
+        std::vector<ItemsCell*> cells;
+        collectCells(shop, cells);
+        for (ItemsCell* cell : cells) {
+            ItemData* item = cell->getItem();
+            // A consumable has no next level: its price is its first one's.
+            ItemState* next = item ? item->getNextState() : nullptr;
+            if (!next && item) next = item->getState(0);
+            if (!next || item->getName() == kSkipMission) continue;
+            pf::Control* coinButton = HostScreens::findControl(cell, cell, "buyItemAction");
+            pf::Control* boneButton = HostScreens::findControl(cell, cell, "buyWithKeyAction");
+            pf::Control* button = nullptr;
+            if (coinButton && inView(table, coinButton) && next->getCreditsRequired() > coins())
+                button = coinButton;
+            else if (boneButton && inView(table, boneButton) && next->getBonesRequired() > bones())
+                button = boneButton;
+            if (!button) continue;
+            const std::vector<kz::KZPopup*> before = HostScreens::popups();
+            if (!tour.tap(button)) continue;
+            kz::KZPopup* opened = tour.waitForPopup(before);
+            if (tour.failed()) return false;
+            if (!dynamic_cast<CreditsPushPopup*>(opened)) {
+                m_notes.push_back("the " + item->getName() + " row the player cannot pay opened no nearest-pack popup");
+                return true;
+            }
+            return nearestPackPopup(tour, shop);
+        }
+        if (!table || !scrollDown(tour, table)) break;
+    }
+    m_notes.push_back("no item the player cannot pay for");
+    return !tour.failed();
+}
+
+bool HostShopVisit::nearestPackPopup(HostHomeTour& tour, ItemsShopLayer* shop)
+{
+    CreditsPushPopup* popup = nullptr;
+    for (kz::KZPopup* each : HostScreens::popups())
+        if (auto* offer = dynamic_cast<CreditsPushPopup*>(each)) popup = offer;
+    if (!popup) return !tour.failed();
+    tour.noteVisit("credits offer");
+    if (shop->isVisible()) m_notes.push_back("the items shop stayed in view under the nearest-pack popup");
+    popup->retain();
+    // As drawn: buy the pack offered, or say no.
+    const bool buy = std::uniform_int_distribution<int>(0, 1)(m_choices) == 1;
+    pf::Control* buyButton = HostScreens::findControl(popup, popup, "buyPackAction");
+    InAppData* pack = popup->getPack();
+    bool credited = false;
+    if (buy && buyButton && pack && !buyPack(tour, buyButton, pack, credited)) {
+        popup->release();
+        return false;
+    }
+    // Bought, the shop closes the popup itself; else its close button.
+    if (credited) tour.stepUntil([popup] { return !popup->isRunning(); }, HostHomeTour::kOpenLimit);
+    m_popupsSeen.push_back(std::string("credits offer (") + (credited ? "bought " + pack->getProductId() : "closed") +
+                           ")");
+    if (popup->isRunning() && !tour.close(popup)) m_notes.push_back("the nearest-pack popup did not close");
+    popup->release();
+    if (tour.failed()) return false;
+    if (InAppSuccessPopup* success = successPopup()) {
+        m_popupsSeen.push_back("purchase success");
+        tour.noteVisit("purchase success");
+        success->retain();
+        tour.stepUntil([success] { return !success->isRunning(); }, kSuccessLimit);
+        success->release();
+        if (tour.failed()) return false;
+    }
+    if (!settle(tour, HostHomeTour::kSettle)) return false;
+    if (!shop->isVisible() || !shop->isRunning()) m_notes.push_back("the items shop did not show again");
     return true;
 }
 
@@ -237,6 +484,18 @@ void HostShopVisit::summary(std::ostream& out) const
     for (const std::string& note : m_notes)
         out << "; " << note;
     out << '\n';
+    const HostJavaSide::Store& store = m_javaSide.getStore();
+    out << "store purchases: asked " << store.asked << ", credited " << m_storePurchases.size() << ", failed "
+        << store.failed + store.cancelled << " (" << store.cancelled << " cancelled)";
+    for (const StorePurchase& purchase : m_storePurchases)
+        out << "; " << purchase.pack << " for " << purchase.price << " credited " << purchase.credited << ' '
+            << purchase.currency;
+    out << '\n';
+    std::string seen;
+    for (const std::string& popup : m_popupsSeen)
+        seen += (seen.empty() ? "" : ", ") + popup;
+    out << "shop popups: " << (seen.empty() ? "none" : seen) << '\n';
+    if (m_visited) out << "costume worn: " << m_wornNow << " (" << m_wornAtStart << " at the start)\n";
     if (m_visited)
         out << "shop balances: coins " << m_coinsBefore << " -> " << m_coinsAfter << ", bones " << m_bonesBefore
             << " -> " << m_bonesAfter << '\n';

@@ -21,13 +21,19 @@
 #include "support/server/ServerRequest.h"
 
 #include "pf/lists/TableView.h"
+#include "pf/nodes/LabelTTF.h"
 #include "pf/nodes/MenuItem.h"
 
 #include <json/json.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <map>
 
 namespace {
+
+constexpr int kFirstRankPastTopTen = 4518;
 
 struct SampleFriend {
     const char* id;
@@ -64,25 +70,20 @@ Json::Value friendsReply()
     return list;
 }
 
-// The top ten, then a window around the player's place far down the list.
-Json::Value rankingReply()
+// A decimal number, 0 when the text is not one.
+int decimal(const std::string& text)
 {
-    Json::Value list(Json::arrayValue);
-    auto add = [&list](int position, int auid, const std::string& name, int best) {
-        Json::Value entry(Json::objectValue);
-        entry["position"] = position;
-        entry["data"]["auid"] = auid;
-        entry["data"]["leaderboardName"] = name;
-        entry["data"]["maxDistance"] = best;
-        entry["data"]["currentLevel"] = 9;
-        list.append(entry);
-    };
-    for (int position = 1; position <= 10; ++position)
-        add(position, 9000 + position, "champion-" + std::to_string(position), 20000 - 900 * position);
-    add(4518, 7518, "runner-4518", 652);
-    add(4519, 7519, "runner-4519", 645);
-    add(4521, 7521, "runner-4521", 631);
-    return list;
+    char* end = nullptr;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    return text.empty() || *end != '\0' || parsed < INT_MIN || parsed > INT_MAX ? 0 : static_cast<int>(parsed);
+}
+
+// A call's integer, sent as text in a form or as a number in a batch.
+int integerParam(const Json::Value& params, const char* name)
+{
+    const Json::Value& value = params.isObject() ? params[name] : Json::Value::nullSingleton();
+    if (value.isInt()) return value.asInt();
+    return value.isString() ? decimal(value.asString()) : 0;
 }
 
 bool sessionOpen()
@@ -113,8 +114,8 @@ pf::Node* loginRow(pf::Node* popup)
     return nullptr;
 }
 
-// The friends tab, when the popup shows the world.
-pf::Node* friendsTab(RankingView* ranking)
+// A tab of the popup, by its tag.
+pf::Node* tab(RankingView* ranking, int tag)
 {
     const pf::SEL_MenuHandler onSwitch = ranking->onResolveMenuSelector(ranking, "onSwitch");
     std::vector<pf::Node*> stack{ranking};
@@ -122,13 +123,47 @@ pf::Node* friendsTab(RankingView* ranking)
         pf::Node* node = stack.back();
         stack.pop_back();
         auto* item = dynamic_cast<pf::MenuItem*>(node);
-        if (item && item->getSelector() == onSwitch && item->getTag() == RankingView::kFriendsTabTag &&
-            item->isEnabled() && HostScreens::touchable(item))
+        if (item && item->getSelector() == onSwitch && item->getTag() == tag && item->isEnabled() &&
+            HostScreens::touchable(item))
             return item;
         for (pf::Node* child : node->getChildren())
             stack.push_back(child);
     }
     return nullptr;
+}
+
+// The player's own row, when the list's window shows it.
+RankingCell* ownRow(RankingView* ranking)
+{
+    pf::TableView* table = ranking->getTableView();
+    const UserDataPtr player = UsersManager::sharedManager()->getPlayer();
+    if (!table || !player) return nullptr;
+    const pf::Size view = table->getViewSize();
+    const pf::Point low = table->convertToWorldSpace(pf::Point(0, 0));
+    const pf::Point high = table->convertToWorldSpace(pf::Point(view.width, view.height));
+    std::vector<pf::Node*> stack{table};
+    while (!stack.empty()) {
+        pf::Node* node = stack.back();
+        stack.pop_back();
+        auto* cell = dynamic_cast<RankingCell*>(node);
+        if (cell && cell->getUser() == player && HostScreens::touchable(cell)) {
+            const pf::Size size = cell->getContentSize();
+            const pf::Point centre = cell->convertToWorldSpace(pf::Point(size.width / 2, size.height / 2));
+            if (centre.y >= std::min(low.y, high.y) && centre.y <= std::max(low.y, high.y)) return cell;
+        }
+        for (pf::Node* child : node->getChildren())
+            stack.push_back(child);
+    }
+    return nullptr;
+}
+
+// The finger pushes the list up by a part of its window.
+void scrollOn(pf::TableView* table, float part = 0.5f)
+{
+    const pf::Size view = table->getViewSize();
+    const pf::Point from = table->convertToWorldSpace(pf::Point(view.width / 2, view.height * (0.5f - part / 2)));
+    const pf::Point to = table->convertToWorldSpace(pf::Point(view.width / 2, view.height * (0.5f + part / 2)));
+    HostScreens::drag(from, to);
 }
 
 pf::Node* inviteRow(pf::Node* popup)
@@ -147,10 +182,43 @@ pf::Node* inviteRow(pf::Node* popup)
 
 } // namespace
 
+Json::Value HostSocialVisit::sampleWorldRanking(int auid, int best)
+{
+    struct Entry {
+        int auid;
+        std::string name;
+        int best;
+    };
+    std::vector<Entry> entries;
+    for (int place = 1; place <= 10; ++place)
+        entries.push_back({9000 + place, "champion-" + std::to_string(place), 20000 - 900 * place});
+    for (const Entry& runner :
+         {Entry{7518, "runner-4518", 652}, Entry{7519, "runner-4519", 645}, Entry{7521, "runner-4521", 631}})
+        entries.push_back(runner);
+    if (auid != 0) entries.push_back({auid, "", best});
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.best > b.best; });
+    Json::Value list(Json::arrayValue);
+    int position = 0;
+    for (const Entry& e : entries) {
+        // Past the top ten the known ranks go on far down.
+        position = position == 10 ? kFirstRankPastTopTen : position + 1;
+        Json::Value entry(Json::objectValue);
+        entry["position"] = position;
+        entry["data"]["auid"] = e.auid;
+        if (!e.name.empty()) entry["data"]["leaderboardName"] = e.name;
+        entry["data"]["maxDistance"] = e.best;
+        entry["data"]["currentLevel"] = 9;
+        list.append(entry);
+    }
+    return list;
+}
+
 void HostSocialVisit::addSamplePlayers(bimtest::ScriptedServer& server, bimtest::CloudService& cloud)
 {
     cloud.setResults("getFriends", friendsReply());
-    cloud.setResults("getRanking", rankingReply());
+    cloud.setResponder("getRanking", [](const std::string& auid, const Json::Value& params) {
+        return sampleWorldRanking(decimal(auid), integerParam(params, "bestscore"));
+    });
     // One small real picture per friend, where the picture host's address puts it.
     unsigned char shade = 40;
     for (const SampleFriend& f : kFriends) {
@@ -214,19 +282,17 @@ bool HostSocialVisit::inRanking(HostHomeTour& tour)
     // The pictures and the world list: a moment as a player looks.
     if (!tour.stepUntil([] { return false; }, HostHomeTour::kSettle) && tour.failed()) return false;
     m_replies.push_back(std::to_string(users->getWorldRank().size()) + " in the world list");
+    if (!findOwnWorldRow(tour, ranking)) return false;
 
-    if (pf::Node* tab = friendsTab(ranking)) {
-        tour.tap(tab);
+    if (pf::Node* friends = tab(ranking, RankingView::kFriendsTabTag)) {
+        tour.tap(friends);
         if (!tour.stepUntil([] { return false; }, HostHomeTour::kSettle) && tour.failed()) return false;
     }
     pf::Node* invite = inviteRow(ranking);
     // The invite row sits further down: the finger scrolls the list up.
     auto* table = HostScreens::findNode<pf::TableView>(ranking);
     for (int scrolls = 0; !invite && table && scrolls < 3; ++scrolls) {
-        const pf::Size view = table->getViewSize();
-        const pf::Point from = table->convertToWorldSpace(pf::Point(view.width / 2, view.height * 0.25f));
-        const pf::Point to = table->convertToWorldSpace(pf::Point(view.width / 2, view.height * 0.75f));
-        HostScreens::drag(from, to);
+        scrollOn(table);
         if (!tour.stepUntil([] { return false; }, HostHomeTour::kSettle) && tour.failed()) return false;
         invite = inviteRow(ranking);
     }
@@ -253,6 +319,34 @@ bool HostSocialVisit::inRanking(HostHomeTour& tour)
         ++m_invitations;
         if (!tour.stepUntil([] { return false; }, HostHomeTour::kSettle) && tour.failed()) return false;
     }
+    return true;
+}
+
+bool HostSocialVisit::findOwnWorldRow(HostHomeTour& tour, RankingView* ranking)
+{
+    pf::Node* world = tab(ranking, RankingView::kWorldTabTag);
+    if (!world || !tour.tap(world)) {
+        m_replies.push_back("no world tab");
+        return !tour.failed();
+    }
+    if (!tour.stepUntil([] { return false; }, HostHomeTour::kSettle) && tour.failed()) return false;
+    RankingCell* own = ownRow(ranking);
+    pf::TableView* table = ranking->getTableView();
+    // Past the top ten, the separator and the runners ahead of him.
+    for (int scrolls = 0; !own && table && scrolls < 8; ++scrolls) {
+        scrollOn(table, 0.9f);
+        if (!tour.stepUntil([] { return false; }, HostHomeTour::kSettle) && tour.failed()) return false;
+        own = ownRow(ranking);
+    }
+    if (!own) {
+        m_replies.push_back("no own row in the world list");
+        return true;
+    }
+    // What the row reads.
+    const pf::LabelTTF* rank = own->getRankLbl();
+    const pf::LabelTTF* distance = own->getDistanceLbl();
+    m_replies.push_back("own world row: rank " + (rank ? rank->getString() : std::string("?")) + ", " +
+                        (distance ? distance->getString() : std::string("?")));
     return true;
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes Bim's body and his vehicles, in both asset tiers:
 
-- data/<tier>/skeletons/player.json (skeleton format 2.3, armature "bim") with
-  its atlas player.plist / player.png;
+- data/<tier>/player.json (skeleton format 2.3, armature "bim") with its
+  atlas player.plist / player.png, in the tier's own folder: the launch's
+  search paths reach the tier folders, not a folder below them;
 - data/<tier>/player_car, player_plane and player_submarine sheets;
 - data/<tier>/coins and explosion sheets (the lost-coin burst, the hit flash);
 - tests/Classes/fixtures/skeletons/: a smaller body that lacks one mushroom
@@ -220,7 +221,7 @@ def main():
     parts = BODY + suit_parts() + ITEMS + MUSHROOMS
     for tier, factor in TIERS:
         folder = os.path.join(ASSETS, tier)
-        write_skeleton(os.path.join(folder, "skeletons"), parts, CLIPS, factor)
+        write_skeleton(folder, parts, CLIPS, factor)
         write_tier_sheet(folder, "player_car", car_frames(), factor)
         write_tier_sheet(folder, "player_plane", plane_frames(), factor)
         write_tier_sheet(folder, "player_submarine", submarine_frames(), factor)

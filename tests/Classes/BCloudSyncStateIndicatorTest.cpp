@@ -205,3 +205,22 @@ TEST_F(BCloudSyncStateIndicatorTest, ARemovedBadgeHearsNoMore)
     pf::NotificationCenter::shared()->postNotification(kz::KZCloudConnector::kSynchronizationStateChangedNotification);
     run(0.1f);
 }
+
+TEST_F(BCloudSyncStateIndicatorTest, ABadgeOffTheStageStartsNoSequenceThatWouldOutliveItsScreen)
+{
+    startConnector(true);
+    connector->synchronize(false);
+    ASSERT_TRUE(runUntilState(kz::KZCloudConnector::kSyncStateIdle));
+    BCloudSyncStateIndicator* badge = showBadge();
+    // Its screen goes while something still holds it, as a leaving scene is
+    // held through its transition.
+    badge->retain();
+    badge->removeFromParent();
+    pf::test::step(gametest::kFrame);
+    pf::NotificationCenter::shared()->postNotification(kz::KZCloudConnector::kSynchronizationStateChangedNotification);
+    EXPECT_EQ(badge->numberOfRunningActions(), 0u) << "a sequence would keep the badge alive on its own";
+    badge->release();
+    // Held by a sequence only, the badge would be freed inside this handler.
+    pf::NotificationCenter::shared()->postNotification(kz::KZCloudConnector::kSynchronizationStateChangedNotification);
+    run(0.1f);
+}

@@ -33,7 +33,7 @@ std::string fixtureDir()
 
 std::string tierDir(const std::string& tier)
 {
-    return bimtest::sourceDir() + "/content/assets/data/" + tier + "/skeletons";
+    return bimtest::sourceDir() + "/content/assets/data/" + tier;
 }
 
 // A folder of its own holding the hero's files, to break them one at a time.

@@ -119,6 +119,22 @@ TEST_F(GameApplicationTest, LaunchStepFitsTheDesignAndPicksTheTierAndItsSearchPa
     }
 }
 
+// The game opens the hero's files by bare name: the installed files must sit
+// where the tier's search paths reach them, each in its own tier's folder.
+TEST_F(GameApplicationTest, TheHerosFilesResolveThroughEachTiersSearchPaths)
+{
+    pf::FileUtils* files = pf::FileUtils::shared();
+    for (const auto& [tier, folder] : {std::pair<int, std::string>{1, "data/ld/"}, {2, "data/hd/"}}) {
+        files->setSearchPaths(GameApplication::searchPathsForTier(tier));
+        for (const char* name : {"player.plist", "player.json", "player_car.plist", "player_plane.plist"}) {
+            SCOPED_TRACE(folder + name);
+            const std::string path = files->fullPathForFilename(name);
+            EXPECT_TRUE(files->isFileExist(path)) << path;
+            EXPECT_NE(path.find(folder), std::string::npos) << path;
+        }
+    }
+}
+
 TEST_F(GameApplicationTest, FirstSurfaceMakesOneApplicationThatFadesIntoTheBootScene)
 {
     GameApplication::registerWithPlatform();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -79,6 +80,23 @@ TEST(HostHomeTour, TwoRunsTourHomeVisitTheSocialScreensAndSaveTheMusicOff)
     for (const std::string& each : lines(session.out))
         homeLine = homeLine || (each.rfind("home: level ", 0) == 0 && each.find("/5, best ") != std::string::npos);
     EXPECT_TRUE(homeLine) << session.out;
+
+    // What the session books as earned and spent is what the save gained.
+    int before[2] = {-1, -1}, after[2] = {-1, -1};
+    std::sscanf(line(session.out, "  save before   ").c_str(), "coins %d, bones %d", &before[0], &before[1]);
+    std::sscanf(line(session.out, "  save after    ").c_str(), "coins %d, bones %d", &after[0], &after[1]);
+    const char* const currencies[2] = {"  coins         ", "  bones         "};
+    for (int currency = 0; currency < 2; ++currency) {
+        const std::string booked = line(session.out, currencies[currency]);
+        int earned = -1, runs = -1, rewards = -1, store = -1, gifts = -1, spent = -1;
+        ASSERT_EQ(std::sscanf(booked.c_str(), "earned %d (runs %d, rewards %d, store %d, gifts %d), spent %d", &earned,
+                              &runs, &rewards, &store, &gifts, &spent),
+                  6)
+            << booked;
+        EXPECT_EQ(earned, runs + rewards + store + gifts) << booked;
+        EXPECT_EQ(earned - spent, after[currency] - before[currency]) << booked << "\n" << session.out;
+    }
+    EXPECT_NE(line(session.out, "  runs          ").find(" m ("), std::string::npos) << session.out;
 }
 
 TEST(HostHomeTour, TheSameSeedOnFreshFoldersGivesTheSameSummary)

@@ -402,6 +402,10 @@ void GameLayer::ftuHandler(pf::Ref* value)
 void GameLayer::ftuVehicles(pf::Ref*)
 {
     BGameManager* game = rules();
+    // The tips come once the tutorial is over: during it the step is the
+    // lesson's, and taking it over would leave the tutorial unfinished for
+    // good (the distance frozen, the truck held).
+    if (!game->getFtuIsCompleted()) return;
     game->setFtuCurrentStep(0);
     vantelo_mzk::Player* player = game->getWorld() ? game->getWorld()->getPlayer() : nullptr;
     if (!player) return;
@@ -428,8 +432,9 @@ void GameLayer::ftuVehicles(pf::Ref*)
 void GameLayer::endFtuVehicles(pf::Ref*)
 {
     pf::Node* overlay = getChildByTag(kTagFtu);
-    if (!dynamic_cast<HUDFtu*>(overlay)) return;
     BGameManager* game = rules();
+    // During the tutorial the overlay is a lesson's, never a vehicle's tip.
+    if (!dynamic_cast<HUDFtu*>(overlay) || !game->getFtuIsCompleted()) return;
     game->setFtuCurrentStep(0);
     overlay->removeFromParentAndCleanup(true);
     vantelo_mzk::Player* player = game->getWorld() ? game->getWorld()->getPlayer() : nullptr;
@@ -451,6 +456,8 @@ void GameLayer::endFtuVehicles(pf::Ref*)
 void GameLayer::ftuBonus(pf::Ref*)
 {
     BGameManager* game = rules();
+    // As for the vehicles; the item's tip stays due for a later run.
+    if (!game->getFtuIsCompleted()) return;
     vantelo_mzk::Player* player = game->getWorld() ? game->getWorld()->getPlayer() : nullptr;
     if (!player) return;
     GameManager::FtuState tip = 0;

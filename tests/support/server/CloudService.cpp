@@ -192,6 +192,8 @@ Json::Value CloudService::answer(const std::string& nid, const std::string& meth
         p.score = intParam(params, "score", p.score);
         return results(true);
     }
+    auto responder = m_responders.find(method);
+    if (responder != m_responders.end()) return results(responder->second(p.auid, params));
     auto configured = m_results.find(method);
     if (configured != m_results.end()) return results(configured->second);
     static const char* const kKnown[] = {"getConfig",     "getFriends",       "setNotificationToken",
@@ -223,6 +225,12 @@ void CloudService::setResults(const std::string& method, const Json::Value& valu
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_results[method] = value;
+}
+
+void CloudService::setResponder(const std::string& method, Responder responder)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_responders[method] = std::move(responder);
 }
 
 void CloudService::expireSessions()

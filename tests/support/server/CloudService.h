@@ -13,6 +13,7 @@
 
 #include <json/json.h>
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -44,6 +45,11 @@ public:
     void scriptStatus(const std::string& status, int times = 1);
     // "results" of a method the service has no rule for (getConfig, rates...).
     void setResults(const std::string& method, const Json::Value& results);
+    // "results" made per call from the caller's account id and the call's
+    // parameters (form values arrive as text, batch values as sent); it
+    // runs under the service's lock, so it must not call the service.
+    using Responder = std::function<Json::Value(const std::string& auid, const Json::Value& params)>;
+    void setResponder(const std::string& method, Responder responder);
     // Drops every session token, as an expired session would.
     void expireSessions();
     // The auth reply leaves out the token.
@@ -83,6 +89,7 @@ private:
     std::map<std::string, std::vector<int>> m_scriptedErrors;
     std::vector<std::string> m_scriptedStatuses;
     std::map<std::string, Json::Value> m_results;
+    std::map<std::string, Responder> m_responders;
     std::vector<std::string> m_methods;
     bool m_authWithoutToken = false;
     int m_refused = 0;

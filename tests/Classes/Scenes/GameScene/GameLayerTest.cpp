@@ -307,6 +307,8 @@ TEST_F(GameLayerTest, VehicleTipsShowOnceAndAreCompletedWhenTheyEnd)
         {GameManager::kSpecialStateSubmarine, 8, &BGameManager::getFtuSMIsCompleted,
          &BGameManager::setFtuSMIsCompleted},
     };
+    // The tips come once the tutorial is over.
+    game->setFtuIsCompleted(true);
     for (const Tip& tip : tips) {
         SCOPED_TRACE(tip.state);
         (game->*tip.setDone)(false);
@@ -357,6 +359,7 @@ TEST_F(GameLayerTest, ItemTipsAreCompletedWhenTheyStart)
         {vantelo_mzk::Player::kPlayerItemCoinDoubler, GameManager::kGetX2Notification, 12,
          &BGameManager::getFtuX2IsCompleted},
     };
+    game->setFtuIsCompleted(true);
     game->setFtuMagnetIsCompleted(false);
     game->setFtuSoapIsCompleted(false);
     game->setFtuX2IsCompleted(false);
@@ -379,6 +382,40 @@ TEST_F(GameLayerTest, ItemTipsAreCompletedWhenTheyStart)
         EXPECT_EQ(0, game->getFtuCurrentStep());
         FtuManager::getActiveManager()->clear();
     }
+}
+
+TEST_F(GameLayerTest, DuringTheTutorialNoVehicleOrItemTipTakesTheLessonOver)
+{
+    // The first bricks of a tutorial run are the track's usual ones and may
+    // hold a magnet or a vehicle; a tip taking the step over would leave the
+    // tutorial unfinished for good, the distance frozen and the truck held.
+    game->setFtuIsCompleted(false);
+    game->setFtuMagnetIsCompleted(false);
+    game->setFtuCarIsCompleted(false);
+    playUntilGo();
+    FtuManager* ftu = FtuManager::getActiveManager();
+    ASSERT_EQ(1, game->getFtuCurrentStep());
+    // The jump lesson's first panel comes after its lead-in.
+    ASSERT_TRUE(pf::test::runUntil([ftu] { return ftu->getNextPhase() == 2; }, 600, kFrame));
+    auto* lesson = dynamic_cast<HUDFtu*>(tagged(GameLayer::kTagFtu));
+    ASSERT_NE(nullptr, lesson);
+
+    player()->setItem(vantelo_mzk::Player::kPlayerItemMagnet);
+    post(GameManager::kGetMagnetNotification);
+    player()->setSpecialState(GameManager::kSpecialStateCar);
+    post(GameManager::kSpecialStateStartNotification);
+    post(GameManager::kFtuVehiclesActionNotification);
+    player()->setSpecialState(GameManager::kSpecialStateOnFoot);
+    EXPECT_EQ(1, game->getFtuCurrentStep());
+    EXPECT_EQ(2, ftu->getNextPhase());
+    EXPECT_EQ(lesson, tagged(GameLayer::kTagFtu)) << "the lesson's overlay stays up";
+    EXPECT_FALSE(game->getFtuMagnetIsCompleted()) << "the magnet's tip stays due for a later run";
+    EXPECT_FALSE(game->getFtuCarIsCompleted());
+    EXPECT_TRUE(game->isDistanceFreeze());
+
+    // The lesson goes on: the jump it asks for is taken.
+    post(GameManager::kFtuActionNotification, 1);
+    EXPECT_EQ(5, ftu->getNextPhase());
 }
 
 TEST_F(GameLayerTest, TheRunBuildClearsTheTutorialAndItsOverlay)
