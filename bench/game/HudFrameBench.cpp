@@ -149,6 +149,7 @@ void BM_OnFootHudFrameVsBareFrame_TargetAtMost1_2x(benchmark::State& state)
         gauge = live.gauge;
         // The same frames of both: the stretch where both runs are one.
         const std::size_t n = benchgame::sameStretch(live.moments, stopped.moments);
+        if (std::getenv("BIM_BENCH_TRACE_ALLOCS")) std::fprintf(stderr, "== same stretch: %zu frames\n", n);
         if (n == 0) continue;
         hud.push_back(
             benchgame::median(std::vector<double>(live.seconds.begin(), live.seconds.begin() + static_cast<long>(n))));
