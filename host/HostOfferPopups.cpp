@@ -134,7 +134,6 @@ bool HostOfferPopups::holdOpen(Moment& moment, double seconds)
     kz::KZPopup* popup = moment.popup;
     if (!popup->isRunning()) {
         const bool tapped = moment.closedBy >= 0.0;
-        if (tapped) ++moment.closed;
         moment.note = std::string(what) + " in run " + std::to_string(m_run) +
                       (tapped ? ", closed" : ", gone before its close button was touched");
         moment.done = true;
@@ -248,10 +247,8 @@ bool HostOfferPopups::atResults(HostHomeTour& tour, ResultsLayer* layer, int run
         m_doublerNote = where + ": the x2 button opened no offer";
     else if (!closed)
         m_doublerNote = where + ": its close button did not close it";
-    else {
-        ++m_doublerClosed;
+    else
         m_doublerNote = where + ", closed";
-    }
     return true;
 }
 

@@ -3,11 +3,12 @@
 // closed through their own close buttons: the item offer that a mushroom
 // button with none of that mushroom left opens before GO, the super-state
 // info popup from the "+" at the end of the sausage row, and the coins
-// doubler offer from the results screen's x2 button. Each is reached once a
-// session: in the run (or on the results screen) the host's own generator
-// draws, or the first one after it where the button shows. The home offer
-// needs nothing of the host: the arrival chain opens it and the tour closes
-// it.
+// doubler offer from the results screen's x2 button. The first two are
+// reached once a session, in the run the host's own generator draws or the
+// first one after it where the button shows; the third in half the sessions
+// of more than one run, on a results screen drawn the same way. The home
+// offer needs nothing of the host: the arrival chain opens it and the tour
+// closes it.
 
 #include <functional>
 #include <ostream>
@@ -33,7 +34,7 @@ public:
     // countdown and the row sliding in), and kept free before the limit.
     static constexpr double kInfoEarliest = 6.0;
     static constexpr double kInfoLatest = 5.0;
-    // Seconds an offer stays open before the close button, at most.
+    // Seconds an offer stays open before its close button is touched.
     static constexpr double kReadMin = 1.0;
     static constexpr double kReadMax = 2.5;
     // Seconds a tapped close button may take to close its popup.
@@ -61,10 +62,6 @@ public:
     // "offers: item offer (mushroom2) in run 1, closed; ..."
     void summary(std::ostream& out) const;
 
-    int getItemOffers() const { return m_item.closed; }
-    int getInfoPopups() const { return m_info.closed; }
-    int getDoublerOffers() const { return m_doublerClosed; }
-
 private:
     // One popup opened by a tap in the run and closed after a while.
     struct Moment {
@@ -74,7 +71,6 @@ private:
         double closeAt = -1.0;
         double closedBy = -1.0;
         kz::KZPopup* popup = nullptr; // retained while open
-        int closed = 0;
         std::string what;
         std::string note;
     };
@@ -99,6 +95,5 @@ private:
 
     bool m_doublerWanted = false;
     int m_doublerRun = 0;
-    int m_doublerClosed = 0;
     std::string m_doublerNote;
 };

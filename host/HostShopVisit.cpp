@@ -32,8 +32,10 @@
 namespace {
 
 const char* const kSkipMission = "skipmission";
-// Enough scrolls to see every row of the sample catalogue.
+// A drag moves a list by about a row: enough drags to see every row of the
+// sample catalogue's packs and items.
 constexpr int kMaxScrolls = 8;
+constexpr int kListScrolls = 24;
 constexpr double kArrowSettle = 0.5;
 // The store's answer and the consume after it take a few frames.
 constexpr double kStoreLimit = 3.0;
@@ -281,7 +283,7 @@ bool HostShopVisit::itemsShop(HostHomeTour& tour)
 bool HostShopVisit::inItemsShop(HostHomeTour& tour, ItemsShopLayer* shop)
 {
     pf::TableView* table = shop->getTableView();
-    for (int scrolls = 0; scrolls <= kMaxScrolls; ++scrolls) {
+    for (int scrolls = 0; scrolls <= kListScrolls; ++scrolls) {
         std::vector<ItemsCell*> cells;
         collectCells(shop, cells);
         for (ItemsCell* cell : cells) {
@@ -327,12 +329,14 @@ bool HostShopVisit::inItemsShop(HostHomeTour& tour, ItemsShopLayer* shop)
 bool HostShopVisit::offerNearestPack(HostHomeTour& tour, ItemsShopLayer* shop)
 {
     pf::TableView* table = shop->getTableView();
-    for (int scrolls = 0; scrolls <= kMaxScrolls; ++scrolls) {
+    for (int scrolls = 0; scrolls <= kListScrolls; ++scrolls) {
         std::vector<ItemsCell*> cells;
         collectCells(shop, cells);
         for (ItemsCell* cell : cells) {
             ItemData* item = cell->getItem();
+            // A consumable has no next level: its price is its first one's.
             ItemState* next = item ? item->getNextState() : nullptr;
+            if (!next && item) next = item->getState(0);
             if (!next || item->getName() == kSkipMission) continue;
             pf::Control* coinButton = HostScreens::findControl(cell, cell, "buyItemAction");
             pf::Control* boneButton = HostScreens::findControl(cell, cell, "buyWithKeyAction");

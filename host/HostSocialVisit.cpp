@@ -70,40 +70,6 @@ Json::Value friendsReply()
     return list;
 }
 
-// The top ten, then a window around the player's place far down the list,
-// with the player himself where his best distance puts him (the game sends
-// it with the call).
-Json::Value rankingReply(int auid, int best)
-{
-    struct Entry {
-        int auid;
-        std::string name;
-        int best;
-    };
-    std::vector<Entry> entries;
-    for (int place = 1; place <= 10; ++place)
-        entries.push_back({9000 + place, "champion-" + std::to_string(place), 20000 - 900 * place});
-    for (const Entry& runner :
-         {Entry{7518, "runner-4518", 652}, Entry{7519, "runner-4519", 645}, Entry{7521, "runner-4521", 631}})
-        entries.push_back(runner);
-    if (auid != 0) entries.push_back({auid, "", best});
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.best > b.best; });
-    Json::Value list(Json::arrayValue);
-    int position = 0;
-    for (const Entry& e : entries) {
-        // Past the top ten the known ranks go on far down.
-        position = position == 10 ? kFirstRankPastTopTen : position + 1;
-        Json::Value entry(Json::objectValue);
-        entry["position"] = position;
-        entry["data"]["auid"] = e.auid;
-        if (!e.name.empty()) entry["data"]["leaderboardName"] = e.name;
-        entry["data"]["maxDistance"] = e.best;
-        entry["data"]["currentLevel"] = 9;
-        list.append(entry);
-    }
-    return list;
-}
-
 // A decimal number, 0 when the text is not one.
 int decimal(const std::string& text)
 {
@@ -216,11 +182,42 @@ pf::Node* inviteRow(pf::Node* popup)
 
 } // namespace
 
+Json::Value HostSocialVisit::sampleWorldRanking(int auid, int best)
+{
+    struct Entry {
+        int auid;
+        std::string name;
+        int best;
+    };
+    std::vector<Entry> entries;
+    for (int place = 1; place <= 10; ++place)
+        entries.push_back({9000 + place, "champion-" + std::to_string(place), 20000 - 900 * place});
+    for (const Entry& runner :
+         {Entry{7518, "runner-4518", 652}, Entry{7519, "runner-4519", 645}, Entry{7521, "runner-4521", 631}})
+        entries.push_back(runner);
+    if (auid != 0) entries.push_back({auid, "", best});
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.best > b.best; });
+    Json::Value list(Json::arrayValue);
+    int position = 0;
+    for (const Entry& e : entries) {
+        // Past the top ten the known ranks go on far down.
+        position = position == 10 ? kFirstRankPastTopTen : position + 1;
+        Json::Value entry(Json::objectValue);
+        entry["position"] = position;
+        entry["data"]["auid"] = e.auid;
+        if (!e.name.empty()) entry["data"]["leaderboardName"] = e.name;
+        entry["data"]["maxDistance"] = e.best;
+        entry["data"]["currentLevel"] = 9;
+        list.append(entry);
+    }
+    return list;
+}
+
 void HostSocialVisit::addSamplePlayers(bimtest::ScriptedServer& server, bimtest::CloudService& cloud)
 {
     cloud.setResults("getFriends", friendsReply());
     cloud.setResponder("getRanking", [](const std::string& auid, const Json::Value& params) {
-        return rankingReply(decimal(auid), integerParam(params, "bestscore"));
+        return sampleWorldRanking(decimal(auid), integerParam(params, "bestscore"));
     });
     // One small real picture per friend, where the picture host's address puts it.
     unsigned char shade = 40;

@@ -6,6 +6,8 @@
 // sample players the session's cloud service answers with, and a picture of
 // each friend on the picture routes.
 
+#include <json/json.h>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,6 +27,10 @@ public:
     // The friends (some ahead of the sample player's best, some behind, some
     // who do not play) and a world window past the top ten.
     static void addSamplePlayers(bimtest::ScriptedServer& server, bimtest::CloudService& cloud);
+    // The world list's reply: the top ten, then a window far down the list
+    // with the player (auid 0: none) where his best distance puts him; the
+    // game sends that best with the call.
+    static Json::Value sampleWorldRanking(int auid, int best);
 
     // From home back to home; false only when the session failed.
     bool visit(HostHomeTour& tour);

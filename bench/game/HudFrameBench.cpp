@@ -8,7 +8,8 @@
 // changes. BIM_BENCH_TRACE_ALLOCS=1 prints the stacks of the first
 // allocations made in such frames. Beside it, the same count over the quiet
 // frames in which no new brick entered the world (a new brick builds its
-// nodes).
+// nodes). BIM_BENCH_DUMP_MOMENTS=1 prints the run frame by frame, to check
+// that two builds play the same run.
 
 #include "AllocationCounter.h"
 #include "GameStage.h"
@@ -29,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -46,7 +48,7 @@ constexpr int kMeasuredFrames = 1200;
 struct RunFrames {
     std::vector<double> seconds;
     std::vector<long> allocations;
-    std::vector<bool> quiet; // no label text changed
+    std::vector<bool> quiet;    // no label text changed
     std::vector<bool> newBrick; // a brick entered the world in the frame
     // The run after each frame: two runs are the same up to the first frame
     // where they differ.
@@ -90,6 +92,7 @@ RunFrames playRun(bool hudLive)
     if (!hudLive) detachHuds(layer);
     pf::Scene* scene = pf::Director::shared()->getRunningScene();
     const bool trace = hudLive && std::getenv("BIM_BENCH_TRACE_ALLOCS");
+    const bool dump = std::getenv("BIM_BENCH_DUMP_MOMENTS") != nullptr;
     for (int i = 0; i < kMeasuredFrames && benchgame::runningOnFoot(layer); ++i) {
         player.step();
         const std::vector<std::string> before = benchgame::labelTexts(scene);
@@ -105,13 +108,20 @@ RunFrames playRun(bool hudLive)
         const bool newBrick = !run.moments.empty() && (moment.bricks != run.moments.back().bricks ||
                                                        moment.lastModel != run.moments.back().lastModel ||
                                                        moment.lastX != run.moments.back().lastX);
-        if (trace && quiet && made) benchgame::printAllocationTrace(newBrick ? "quiet HUD frame, new brick" : "quiet HUD frame");
+        if (trace && quiet && made) {
+            char title[64];
+            std::snprintf(title, sizeof title, "quiet HUD frame %d%s", i, newBrick ? ", new brick" : "");
+            benchgame::printAllocationTrace(title);
+        }
         if (trace && !(quiet && made)) benchgame::printAllocationTrace(nullptr);
         run.seconds.push_back(t1 - t0);
         run.allocations.push_back(made);
         run.quiet.push_back(quiet);
         run.newBrick.push_back(newBrick);
         run.moments.push_back(moment);
+        if (dump)
+            std::fprintf(stderr, "moment %s %d %.3f %.3f %u %.1f\n", hudLive ? "live" : "bare", i, moment.hero.x,
+                         moment.hero.y, moment.bricks, moment.lastX);
     }
     player.releaseAll();
     benchgame::backToStage();
@@ -139,6 +149,7 @@ void BM_OnFootHudFrameVsBareFrame_TargetAtMost1_2x(benchmark::State& state)
         gauge = live.gauge;
         // The same frames of both: the stretch where both runs are one.
         const std::size_t n = benchgame::sameStretch(live.moments, stopped.moments);
+        if (std::getenv("BIM_BENCH_TRACE_ALLOCS")) std::fprintf(stderr, "== same stretch: %zu frames\n", n);
         if (n == 0) continue;
         hud.push_back(
             benchgame::median(std::vector<double>(live.seconds.begin(), live.seconds.begin() + static_cast<long>(n))));

@@ -56,6 +56,8 @@ HedgehogMoveComponent::~HedgehogMoveComponent()
     pf::safeRelease(m_moveLeftAction);
     pf::safeRelease(m_callMoveLeft);
     pf::safeRelease(m_callMoveRight);
+    pf::safeRelease(m_leftLeg);
+    pf::safeRelease(m_rightLeg);
 }
 
 void HedgehogMoveComponent::start()
@@ -73,8 +75,10 @@ void HedgehogMoveComponent::moveRight()
     Object* object = getObject();
     if (!object) return;
     if (pf::Sprite* sprite = object->getSprite()) sprite->setFlipX(true);
-    pf::assignRetained<pf::Action>(m_currentAction,
-                                   pf::Sequence::createWithTwoActions(m_moveRightAction, m_callMoveLeft));
+    if (!m_rightLeg)
+        pf::assignRetained<pf::Action>(m_rightLeg,
+                                       pf::Sequence::createWithTwoActions(m_moveRightAction, m_callMoveLeft));
+    pf::assignRetained<pf::Action>(m_currentAction, m_rightLeg);
     object->runAction(m_currentAction);
 }
 
@@ -83,8 +87,10 @@ void HedgehogMoveComponent::moveLeft()
     Object* object = getObject();
     if (!object) return;
     if (pf::Sprite* sprite = object->getSprite()) sprite->setFlipX(false);
-    pf::assignRetained<pf::Action>(m_currentAction,
-                                   pf::Sequence::createWithTwoActions(m_moveLeftAction, m_callMoveRight));
+    if (!m_leftLeg)
+        pf::assignRetained<pf::Action>(m_leftLeg,
+                                       pf::Sequence::createWithTwoActions(m_moveLeftAction, m_callMoveRight));
+    pf::assignRetained<pf::Action>(m_currentAction, m_leftLeg);
     object->runAction(m_currentAction);
 }
 

@@ -37,6 +37,9 @@ private:
     pf::MoveBy* m_moveLeftAction = nullptr;
     pf::CallFunc* m_callMoveLeft = nullptr;
     pf::CallFunc* m_callMoveRight = nullptr;
+    // Each leg with its turn, made once: a hedgehog walks for the whole run.
+    pf::Action* m_leftLeg = nullptr;
+    pf::Action* m_rightLeg = nullptr;
     // Cleared by the destructor; the callbacks check it instead of retaining
     // the component, which would keep it alive through its own actions.
     std::shared_ptr<bool> m_alive;

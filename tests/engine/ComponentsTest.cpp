@@ -25,6 +25,8 @@
 #include "pf/nodes/Sprite.h"
 #include "pf/test/Frame.h"
 
+#include "support/AllocationCount.h"
+
 #include <gtest/gtest.h>
 
 using namespace vantelo_mzk;
@@ -471,6 +473,18 @@ TEST_F(ComponentsTest, HedgehogWalksItsLegsAndRollsUpWhenNear)
     EXPECT_FALSE(hedgehog->getSprite()->isFlipX());
     pf::test::run(2.0f, 1.0f / 64.0f);
     EXPECT_TRUE(hedgehog->getSprite()->isFlipX());
+    // Leg after leg, to and fro between the same two places.
+    for (int leg = 0; leg < 4; ++leg) {
+        pf::test::run(2.0f, 1.0f / 64.0f);
+        // Half-way through a leg, heading left on even ones (a frame's lag a leg).
+        EXPECT_EQ(hedgehog->getSprite()->isFlipX(), leg % 2 == 1) << leg;
+        EXPECT_NEAR(hedgehog->getPositionX(), 1000.0f - 48.0f, 6.0f) << leg;
+    }
+    if (testsupport::canCountAllocations()) {
+        pf::test::run(4.0f, 1.0f / 64.0f);
+        EXPECT_EQ(testsupport::allocationsDuring([] { pf::test::run(8.0f, 1.0f / 64.0f); }), 0)
+            << "a turn reuses its legs";
+    }
 
     // Ten tiles at the scale of construction (2): 320 points.
     auto* monitor = static_cast<HedgehogMonitorComponent*>(hedgehog->getComponent(kComponentKindMonitor));

@@ -87,8 +87,8 @@ void BridgePeer::readRecords() const
 {
     while (m_sent.size() < m_records.size()) {
         const Record& record = m_records[m_sent.size()];
-        m_sent.push_back(parse(m_texts.substr(record.channelAt, record.channelSize),
-                               m_texts.substr(record.rawAt, record.rawSize)));
+        m_sent.push_back(
+            parse(m_texts.substr(record.channelAt, record.channelSize), m_texts.substr(record.rawAt, record.rawSize)));
     }
 }
 

@@ -375,7 +375,8 @@ TEST_F(BackgroundManagerTest, DecorationsThatScrolledOffComeBackAsNewOnes)
             ASSERT_NE(sprite, nullptr);
             EXPECT_TRUE(sprite->isFrameDisplayed(c.frame)) << c.layer;
             EXPECT_EQ(sprite->getAnchorPoint(), c.anchor) << c.layer;
-            EXPECT_EQ(sprite->getContentSize(), pf::Sprite::createWithSpriteFrame(c.frame)->getContentSize()) << c.layer;
+            EXPECT_EQ(sprite->getContentSize(), pf::Sprite::createWithSpriteFrame(c.frame)->getContentSize())
+                << c.layer;
             reused += first.count(child) ? 1 : 0;
         }
     }

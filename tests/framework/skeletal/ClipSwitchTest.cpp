@@ -49,7 +49,7 @@ protected:
     void play(const char* name)
     {
         armature->getAnimation()->gotoAndPlay(name, 0.05f, -1.0f, std::nullopt, 0, "", Animation::SAME_LAYER_AND_GROUP,
-                                             true, true, true);
+                                              true, true, true);
     }
 
     // One switch and the frames until the fade is over.

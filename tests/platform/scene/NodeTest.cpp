@@ -448,7 +448,8 @@ TEST_F(NodeTest, WideSubtreesEnterAndLeaveWholeAndWithoutTheHeap)
     ASSERT_TRUE(everyoneRunning(true));
     scene->removeChild(brick, true);
     ASSERT_TRUE(everyoneRunning(false));
-    EXPECT_EQ(log, (std::vector<std::string>{"enter last", "finish last", "exitStart last", "exit last", "cleanup last"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"enter last", "finish last", "exitStart last", "exit last", "cleanup last"}));
 
     if (!testsupport::canCountAllocations()) GTEST_SKIP() << "no allocation hooks in this build";
     // The parent's own list has room already: what counts is the walks.
