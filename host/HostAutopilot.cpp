@@ -294,7 +294,9 @@ void HostAutopilot::inCar(Player* player, GameManager* game)
     const bool hole = player->getBottomHit() && !groundAhead(player, player->getPositionX() + 6.0f * speed);
     const bool inTheWay =
         hazard.found && hazard.distance < 8.0f * speed && hazard.bottom < feet + 20.0f * game->getScale();
-    if (!m_jumpDown && (hole || inTheWay)) {
+    // Pinned against a wall (down a hole narrower than the car): only a jump gets it out.
+    const bool wall = player->getRightHit();
+    if (!m_jumpDown && (hole || inTheWay || wall)) {
         m_jumpHold = 10;
         pressJump();
         return;

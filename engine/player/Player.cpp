@@ -227,11 +227,15 @@ void Player::update(float dt)
 
     GameManager* g = game();
     const float s = gameScale();
+    m_onFloor = false;
     if (g) {
         const float floorY = 2.0f * static_cast<float>(g->getBlockSize()) * s;
         if (getPositionY() < floorY) {
             Environment* current = EnvironmentManager::sharedManager()->getCurrentEnvironment();
-            if (current && current->getName() != "clouds" && current->getName() != "plane") setPositionY(floorY);
+            if (current && current->getName() != "clouds" && current->getName() != "plane") {
+                setPositionY(floorY);
+                m_onFloor = true;
+            }
         }
     }
 
@@ -524,6 +528,9 @@ void Player::placeParticles(float yOffset)
 void Player::carRules(float dt, float /*k*/)
 {
     const float s = gameScale();
+    // The floor holds the car like the ground: the fall stops there. Gravity
+    // would otherwise pile up with no vertical limit and no jump could lift it.
+    if (m_onFloor && m_velocity.y < 0.0f) m_velocity.y = 0.0f;
     m_velocity += m_acceleration;
     m_currentMaxSpeed = 0.8f * m_currentMaxSpeed + 0.2f * (8.0f * s);
     m_velocity.x = std::min(m_velocity.x, m_currentMaxSpeed);
@@ -553,7 +560,9 @@ void Player::carRules(float dt, float /*k*/)
     }
     setRotation(0.4f * getRotation() + 0.6f * tilt);
 
-    if (m_bottomHit && !m_carJumpHeld) {
+    // Down a hole narrower than the car, the floor is all it stands on: it must
+    // be able to jump out, or the run can neither go on nor end.
+    if ((m_bottomHit || m_onFloor) && !m_carJumpHeld) {
         m_carCanJump = true;
         m_carJumpHeld = false;
     }

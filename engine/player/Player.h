@@ -293,6 +293,8 @@ private:
     bool m_carImpulseDone = false;
     float m_vehicleMaxVerticalSpeed = 0.0f;
     bool m_blocked = false;
+    // Held up by the two-block floor this tick rather than by a tile (down a hole).
+    bool m_onFloor = false;
     float m_invincibleTime = 0.0f;
     pf::Action* m_blinkAction = nullptr;
     std::vector<PlayerJaugeDelegate*> m_jaugeDelegates;

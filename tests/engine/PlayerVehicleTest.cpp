@@ -35,7 +35,7 @@ protected:
         EngineFixture::SetUp();
         addType("ground", {{"collide", "GroundCollideComponent", {}}, {"replace", "BoxReplaceComponent", {}}});
         brick = addBrick(0.0f, 100000.0f);
-        addObject(brick, "ground", pf::Point(50000, 16), pf::Size(100000, 32));
+        ground = addObject(brick, "ground", pf::Point(50000, 16), pf::Size(100000, 32));
         player()->setPosition(pf::Point(100, 32));
         tick(3);
     }
@@ -48,6 +48,7 @@ protected:
     }
 
     Brick* brick = nullptr;
+    Object* ground = nullptr;
 };
 
 } // namespace
@@ -92,6 +93,47 @@ TEST_F(PlayerVehicleTest, CarJumpImpulseThenBoostUntilLandedAndReleased)
     }
     EXPECT_LT(ticks, 600);
     EXPECT_TRUE(player()->getBottomHit());
+}
+
+TEST_F(PlayerVehicleTest, CarDownAHoleNarrowerThanItselfJumpsOut)
+{
+    // A run's car fell into a hole of the road it drove on while its entry still
+    // waited for the car road: pinned between the two walls on the floor, it
+    // never landed, so it could not jump, and its fall speed grew without end.
+    enterEnvironment("forest");
+    ground->setIsAvailable(false);
+    const float half = player()->getHalfBounds().x;
+    const float wallX = 300.0f;
+    const float gap = 1.5f * half; // narrower than the car
+    // The road stands one block above the two-block floor, as in the game.
+    addObject(brick, "ground", pf::Point(wallX / 2, 24), pf::Size(wallX, 48));
+    addObject(brick, "ground", pf::Point(wallX + gap + 1000.0f, 24), pf::Size(2000.0f, 48));
+    // As the car entry leaves it: car rules, no jump until it lands, no timer.
+    game->setSpecialState(GameManager::kSpecialStateCar);
+    player()->setSpecialState(1);
+    player()->setCarCanJump(false);
+    player()->setPosition(pf::Point(wallX + gap / 2, 60));
+    player()->setVelocity(pf::Point(0, -20));
+    tick(60);
+
+    const float pinnedX = player()->getPositionX();
+    tick(60);
+    ASSERT_FLOAT_EQ(player()->getPositionX(), pinnedX) << "the fixture no longer pins the car";
+    EXPECT_FALSE(player()->getBottomHit());
+    EXPECT_FLOAT_EQ(player()->getPositionY(), 32.0f);
+    EXPECT_GT(player()->getVelocity().y, -1.0f) << "the fall speed piles up on the floor";
+    ASSERT_TRUE(player()->getCarCanJump());
+
+    player()->car_startJump();
+    tick(10);
+    player()->car_stopJump();
+    int ticks = 0;
+    while (!(player()->getBottomHit() && player()->getPositionX() - half > wallX + gap) && ticks < 300) {
+        tick();
+        ++ticks;
+    }
+    EXPECT_LT(ticks, 300) << "the car stayed in the hole";
+    EXPECT_GT(player()->getVelocity().x, 1.0f);
 }
 
 TEST_F(PlayerVehicleTest, TenSecondRideGivesItsAlarmsThenEnds)
