@@ -144,16 +144,24 @@ bool HostShopVisit::creditsShop(HostHomeTour& tour)
         tour.noteVisit("credits shop (no button)");
         return !tour.failed();
     }
-    bool inside = false;
-    const bool closed = tour.visit(opener, [this, &tour, &inside](kz::KZPopup* popup) {
-        inside = true;
+    return openShop(tour, opener, "credits shop", [this, &tour](kz::KZPopup* popup) {
         if (auto* shop = dynamic_cast<CreditsShopLayer*>(popup)) inCreditsShop(tour, shop);
     });
+}
+
+bool HostShopVisit::openShop(HostHomeTour& tour, pf::Node* opener, const std::string& name,
+                             const std::function<void(kz::KZPopup*)>& inside)
+{
+    bool opened = false;
+    const bool closed = tour.visit(opener, [&opened, &inside](kz::KZPopup* popup) {
+        opened = true;
+        inside(popup);
+    });
     if (tour.failed()) return false;
-    if (!inside)
-        tour.noteVisit("credits shop (did not open)");
+    if (!opened)
+        tour.noteVisit(name + " (did not open)");
     else if (!closed)
-        m_notes.push_back("the credits shop did not close");
+        m_notes.push_back("the " + name + " did not close");
     return true;
 }
 
@@ -267,17 +275,9 @@ bool HostShopVisit::itemsShop(HostHomeTour& tour)
         tour.noteVisit("items shop (no button)");
         return !tour.failed();
     }
-    bool inside = false;
-    const bool closed = tour.visit(opener, [this, &tour, &inside](kz::KZPopup* popup) {
-        inside = true;
+    return openShop(tour, opener, "items shop", [this, &tour](kz::KZPopup* popup) {
         if (auto* shop = dynamic_cast<ItemsShopLayer*>(popup)) inItemsShop(tour, shop);
     });
-    if (tour.failed()) return false;
-    if (!inside)
-        tour.noteVisit("items shop (did not open)");
-    else if (!closed)
-        m_notes.push_back("the items shop did not close");
-    return true;
 }
 
 bool HostShopVisit::inItemsShop(HostHomeTour& tour, ItemsShopLayer* shop)
@@ -408,17 +408,9 @@ bool HostShopVisit::costumeShop(HostHomeTour& tour)
         m_notes.push_back("no dog house on home");
         return !tour.failed();
     }
-    bool inside = false;
-    const bool closed = tour.visit(dogHouse, [this, &tour, &inside](kz::KZPopup* popup) {
-        inside = true;
+    return openShop(tour, dogHouse, "costume shop", [this, &tour](kz::KZPopup* popup) {
         if (auto* shop = dynamic_cast<SuitShopLayer*>(popup)) inCostumeShop(tour, shop);
     });
-    if (tour.failed()) return false;
-    if (!inside)
-        tour.noteVisit("costume shop (did not open)");
-    else if (!closed)
-        m_notes.push_back("the costume shop did not close");
-    return true;
 }
 
 bool HostShopVisit::inCostumeShop(HostHomeTour& tour, SuitShopLayer* shop)

@@ -8,6 +8,7 @@
 // the player can pay for is bought and worn. All through touches at the
 // buttons found in the running scene.
 
+#include <functional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -23,6 +24,9 @@ namespace pf {
 class Node;
 class TableView;
 } // namespace pf
+namespace kz {
+class KZPopup;
+}
 
 class HostShopVisit {
 public:
@@ -52,6 +56,10 @@ public:
 
 private:
     bool creditsShop(HostHomeTour& tour);
+    // Taps the opener and runs `inside` on the shop that opens; notes a shop
+    // that did not open or close. False only when the session failed.
+    bool openShop(HostHomeTour& tour, pf::Node* opener, const std::string& name,
+                  const std::function<void(kz::KZPopup*)>& inside);
     bool inCreditsShop(HostHomeTour& tour, CreditsShopLayer* shop);
     // One tap on a pack's buy button, then the store's answer: false only
     // when the session failed; `credited` says whether the pack came in.

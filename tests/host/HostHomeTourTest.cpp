@@ -20,18 +20,7 @@ using hosttest::lines;
 using hosttest::readAll;
 using hosttest::runSession;
 using hosttest::Session;
-
-// The session's summary, without what measures real time.
-std::string sessionSummary(const std::string& out)
-{
-    std::string kept;
-    bool inSummary = false;
-    for (const std::string& each : lines(out)) {
-        if (each.rfind("session over", 0) == 0) inSummary = true;
-        if (inSummary && each.rfind("  ticks", 0) != 0) kept += each + "\n";
-    }
-    return kept;
-}
+using hosttest::sessionSummary;
 
 std::vector<std::string> twoRuns(const bimtest::TempDir& folder, long seed)
 {

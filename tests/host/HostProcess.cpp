@@ -70,4 +70,15 @@ std::string line(const std::string& out, const std::string& label)
     return std::string();
 }
 
+std::string sessionSummary(const std::string& out)
+{
+    std::string kept;
+    bool inSummary = false;
+    for (const std::string& each : lines(out)) {
+        if (each.rfind("session over", 0) == 0) inSummary = true;
+        if (inSummary && each.rfind("  ticks", 0) != 0) kept += each + "\n";
+    }
+    return kept;
+}
+
 } // namespace hosttest

@@ -19,5 +19,8 @@ Session runSession(const std::vector<std::string>& args);
 std::vector<std::string> lines(const std::string& text);
 // The summary line that starts with the label, without it; empty when none.
 std::string line(const std::string& out, const std::string& label);
+// The session's summary from "session over" on, without the lines that
+// measure real time.
+std::string sessionSummary(const std::string& out);
 
 } // namespace hosttest

@@ -20,6 +20,7 @@ using hosttest::lines;
 using hosttest::readAll;
 using hosttest::runSession;
 using hosttest::Session;
+using hosttest::sessionSummary;
 
 std::vector<std::string> twoRuns(const bimtest::TempDir& folder, long seed)
 {
@@ -48,18 +49,6 @@ Amounts storeCredits(const std::string& storeLine)
         (currency == "coins" ? credited.coins : credited.bones) += amount;
     }
     return credited;
-}
-
-// The summary from the session's end on, without the real-time lines.
-std::string sessionSummary(const std::string& out)
-{
-    std::string kept;
-    bool inSummary = false;
-    for (const std::string& each : lines(out)) {
-        if (each.rfind("session over", 0) == 0) inSummary = true;
-        if (inSummary && each.rfind("  ticks", 0) != 0) kept += each + "\n";
-    }
-    return kept;
 }
 
 // The trace's lines that start with "frame N " and hold the word.
