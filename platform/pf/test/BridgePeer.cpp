@@ -77,7 +77,8 @@ SentMessage BridgePeer::parse(const std::string& channel, const std::string& jso
     if (!m_reader->parse(json.data(), json.data() + json.size(), &message.params, &errors))
         pf::log("BridgePeer: unreadable message on %s: %s", channel.c_str(), errors.c_str());
     if (message.params.isObject()) {
-        const Json::Value* method = message.params.find("method", "method" + 6);
+        static const char kMethod[] = "method";
+        const Json::Value* method = message.params.find(kMethod, kMethod + sizeof kMethod - 1);
         if (method && method->isString()) message.method = method->asString();
     }
     return message;

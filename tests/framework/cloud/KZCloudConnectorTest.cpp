@@ -443,7 +443,7 @@ TEST_F(KZCloudConnectorTest, SameIdentityAgainDoesNothing)
 TEST_F(KZCloudConnectorTest, IdentityChangeWhileAuthIsInFlightIgnoresItsReply)
 {
     queueConfig();
-    ASSERT_TRUE(runUntil([this] { return kz::KZHTTPClient::getInstance().getPendingCount() > 0; }));
+    ASSERT_TRUE(runUntil([] { return kz::KZHTTPClient::getInstance().getPendingCount() > 0; }));
     ASSERT_TRUE(kz::KZHTTPClient::getInstance().waitUntilNoTransferInFlight(5.0));
     postIdentity("fb-2", nullptr, "facebook");
     ASSERT_TRUE(runUntilIdle());

@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
 struct Post {
     std::string name;
     int value;
