@@ -880,7 +880,8 @@ bool HostSession::runFrame()
     ++m_runFrames;
     m_monitor->poll();
     traceFrame();
-    if (beforeLimit && m_status->due(m_simulated - m_tapAt)) {
+    // The line goes on past the limit: the wind-down is still the run.
+    if (m_status->due(m_simulated - m_tapAt)) {
         takeSnapshot();
         m_status->update(m_snapshot);
     }

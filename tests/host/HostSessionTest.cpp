@@ -41,6 +41,14 @@ std::string deterministicPart(const std::string& out)
     std::string kept;
     for (const std::string& line : lines(out)) {
         if (line.rfind("  ticks", 0) == 0 || line.rfind("loaded data_01", 0) == 0) continue;
+        // A status line ends with the simulation speed, which is the machine's.
+        const std::string speed = " ticks/s";
+        const std::size_t bar = line.rfind(" | ");
+        if (bar != std::string::npos && line.size() > speed.size() &&
+            line.compare(line.size() - speed.size(), speed.size(), speed) == 0) {
+            kept += line.substr(0, bar) + "\n";
+            continue;
+        }
         kept += line + "\n";
     }
     return kept;
@@ -219,6 +227,8 @@ TEST(HostSession, SameSeedOnFreshFoldersPlaysTheSameSessionTickForTick)
     ASSERT_EQ(one.exit, 0) << one.err;
     ASSERT_EQ(two.exit, 0) << two.err;
     EXPECT_EQ(deterministicPart(one.out), deterministicPart(two.out));
+    // This run winds down for longer than 10 s past its 3-s limit.
+    EXPECT_NE(one.out.find("\n   20 s "), std::string::npos) << "the status line goes on past the limit";
     const std::string trace = readAll(a.file("trace"));
     EXPECT_GT(lines(trace).size(), 180u) << "a line per frame of the run";
     EXPECT_EQ(trace, readAll(b.file("trace")));
