@@ -81,4 +81,10 @@ std::string sessionSummary(const std::string& out)
     return kept;
 }
 
+std::vector<std::string> seededRuns(const std::string& folder, long seed, int seconds, int runs)
+{
+    return {"--seed", std::to_string(seed), "--seconds", std::to_string(seconds), "--runs", std::to_string(runs),
+            "--writable", folder};
+}
+
 } // namespace hosttest

@@ -22,5 +22,8 @@ std::string line(const std::string& out, const std::string& label);
 // The session's summary from "session over" on, without the lines that
 // measure real time.
 std::string sessionSummary(const std::string& out);
+// The arguments of a seeded session of the given runs, each limited to the
+// given simulated seconds, on the given writable folder.
+std::vector<std::string> seededRuns(const std::string& folder, long seed, int seconds, int runs);
 
 } // namespace hosttest

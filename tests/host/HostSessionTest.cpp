@@ -56,7 +56,7 @@ std::string deterministicPart(const std::string& out)
 
 std::vector<std::string> seeded(const bimtest::TempDir& folder, long seed)
 {
-    return {"--seed", std::to_string(seed), "--seconds", "3", "--runs", "1", "--writable", folder.path().string()};
+    return hosttest::seededRuns(folder.path().string(), seed, 3, 1);
 }
 
 } // namespace

@@ -24,7 +24,7 @@ using hosttest::sessionSummary;
 
 std::vector<std::string> twoRuns(const bimtest::TempDir& folder, long seed)
 {
-    return {"--seed", std::to_string(seed), "--seconds", "4", "--runs", "2", "--writable", folder.path().string()};
+    return hosttest::seededRuns(folder.path().string(), seed, 4, 2);
 }
 
 struct Amounts {
