@@ -3,7 +3,6 @@
 #include "KZFormat.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -38,12 +37,6 @@ std::string TranslatedFormat::withInt(const std::string& format, int value)
         kz::log("TranslatedFormat: \"%s\" is not a format for one integer, shown as it is", format.c_str());
         return format;
     }
-    // Most texts fit a small buffer; the framework's formatting takes a 100 KB
-    // block per call, so it only formats what does not fit.
-    char buffer[256];
-    const int written = std::snprintf(buffer, sizeof buffer, format.c_str(), value);
-    if (written >= 0 && static_cast<std::size_t>(written) < sizeof buffer)
-        return std::string(buffer, static_cast<std::size_t>(written));
     return kz::createWithFormat(format.c_str(), value);
 }
 

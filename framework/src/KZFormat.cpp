@@ -11,6 +11,7 @@ namespace kz {
 namespace {
 
 constexpr std::size_t kFormatBufferSize = 102400;
+constexpr std::size_t kSmallBufferSize = 256;
 constexpr std::size_t kLogBufferSize = 16384;
 constexpr const char* kLogTag = "Framework debug info";
 
@@ -19,16 +20,27 @@ constexpr const char* kLogTag = "Framework debug info";
 std::string createWithFormat(const char* format, ...)
 {
     if (!format) return std::string();
-    // Heap, not stack: the buffer is too large for the smaller thread stacks.
-    char* buffer = static_cast<char*>(std::malloc(kFormatBufferSize));
-    if (!buffer) return std::string();
     va_list args;
     va_start(args, format);
-    int written = std::vsnprintf(buffer, kFormatBufferSize, format, args);
+    va_list again;
+    va_copy(again, args);
+    // Most texts are short: a stack buffer spares them the large block, which
+    // only a text that does not fit needs (and which cuts it where it always has).
+    char small[kSmallBufferSize];
+    const int written = std::vsnprintf(small, sizeof small, format, args);
     va_end(args);
     std::string result;
-    if (written > 0) result = buffer;
-    std::free(buffer);
+    if (written > 0 && static_cast<std::size_t>(written) < sizeof small) {
+        result = small;
+    } else if (written > 0) {
+        // Heap, not stack: the buffer is too large for the smaller thread stacks.
+        if (char* buffer = static_cast<char*>(std::malloc(kFormatBufferSize))) {
+            std::vsnprintf(buffer, kFormatBufferSize, format, again);
+            result = buffer;
+            std::free(buffer);
+        }
+    }
+    va_end(again);
     return result;
 }
 

@@ -18,6 +18,27 @@ TEST(KZFormat, CreateWithFormatCutsAt102399Characters)
     EXPECT_EQ(kz::createWithFormat("%s", ""), "");
 }
 
+TEST(KZFormat, CreateWithFormatGivesTheWholeTextOnBothSidesOfItsStackBuffer)
+{
+    struct Case {
+        const char* name;
+        std::size_t prefix; // characters before the number
+        int value;
+    };
+    const Case cases[] = {
+        {"short", 3, 1234567},
+        {"fills the stack buffer but one", 252, 7}, // 253 characters
+        {"one past the stack buffer", 254, 42},     // 256
+        {"long", 5000, -3},
+    };
+    for (const Case& c : cases) {
+        const std::string prefix(c.prefix, 'a');
+        EXPECT_EQ(kz::createWithFormat((prefix + "%d").c_str(), c.value), prefix + std::to_string(c.value)) << c.name;
+    }
+    EXPECT_EQ(kz::createWithFormat("%s-%d.png", "uber", 2), "uber-2.png");
+    EXPECT_EQ(kz::createWithFormat(std::string(102398, 'e').append("%d").c_str(), 99), std::string(102398, 'e') + "9");
+}
+
 TEST(KZFormat, LogWritesDebugLinesUnderTheFrameworkTagWithoutReformatting)
 {
     pf::LogCapture::clear();

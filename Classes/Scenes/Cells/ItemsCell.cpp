@@ -40,7 +40,7 @@ BGameManager* rules()
 
 std::string price(int amount)
 {
-    return kz::addSeparatorToNumber(shopui::format(" %d", amount), ' ', 3);
+    return kz::addSeparatorToNumber(kz::createWithFormat(" %d", amount), ' ', 3);
 }
 
 void show(pf::Node* node, bool visible)
@@ -179,7 +179,7 @@ void ItemsCell::refreshCell()
             shopui::setText(nameLbl, m_item->getTitle());
         else if (m_mission)
             shopui::setText(nameLbl,
-                            shopui::translate(shopui::format("SHOP_SKIPMISSION%d", m_missionIndex + 1).c_str()));
+                            shopui::translate(kz::createWithFormat("SHOP_SKIPMISSION%d", m_missionIndex + 1).c_str()));
         else
             shopui::setText(nameLbl, shopui::translate("SHOP_NOMISSION"));
     }
@@ -257,7 +257,7 @@ void ItemsCell::refreshShopItemCell()
     if (imgItem) {
         pf::SpriteFrameCache* frames = pf::SpriteFrameCache::shared();
         pf::SpriteFrame* frame =
-            frames->spriteFrameByName(shopui::format("%s-%d.png", name.c_str(), std::min(m_level, 4)));
+            frames->spriteFrameByName(kz::createWithFormat("%s-%d.png", name.c_str(), std::min(m_level, 4)));
         if (!frame) frame = frames->spriteFrameByName(name + ".png");
         // A missing frame keeps the picture a reused row had.
         if (frame && !imgItem->isFrameDisplayed(frame)) imgItem->setDisplayFrame(frame);

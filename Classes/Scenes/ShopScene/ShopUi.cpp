@@ -13,10 +13,6 @@
 #include "pf/nodes/LabelTTF.h"
 #include "pf/scene/Layer.h"
 
-#include <algorithm>
-#include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
 
 namespace shopui {
 
@@ -82,29 +78,6 @@ std::string translate(const char* key)
 std::string buttonTitle(const char* key)
 {
     return " " + translate(key);
-}
-
-std::string format(const char* format, ...)
-{
-    if (!format) return std::string();
-    char buffer[256];
-    va_list args;
-    va_start(args, format);
-    const int written = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    if (written <= 0) return std::string();
-    if (static_cast<std::size_t>(written) < sizeof buffer)
-        return std::string(buffer, static_cast<std::size_t>(written));
-    // Longer than the buffer: formatted again at its length, cut where the
-    // framework's formatting cuts.
-    va_start(args, format);
-    char* longer = nullptr;
-    const int again = vasprintf(&longer, format, args);
-    va_end(args);
-    if (again < 0 || !longer) return std::string();
-    std::string result(longer, static_cast<std::size_t>(std::min(again, 102399)));
-    std::free(longer);
-    return result;
 }
 
 void setText(pf::LabelTTF* label, const std::string& text)

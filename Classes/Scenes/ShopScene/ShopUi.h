@@ -50,13 +50,6 @@ std::string translate(const char* key);
 // " %s" of the translation, as designer-button titles show them.
 std::string buttonTitle(const char* key);
 
-// printf-style formatting of the short texts a row refreshes (prices, frame
-// names, keys) in a small stack buffer; a longer result gets a heap buffer of
-// its own length, cut where the framework's formatting cuts. The framework's
-// formatting takes a 100 KB block on every call, which costs a row refresh
-// far more than the text itself.
-std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
 // The label's text and the button's normal title, set only when they differ:
 // setting re-measures the label, which allocates.
 void setText(pf::LabelTTF* label, const std::string& text);
