@@ -65,7 +65,7 @@ std::string HostHomeTour::statusLine(int bestDistance)
 bool HostHomeTour::arrive(bool first)
 {
     // The entering transition, then the popup's own entrance.
-    if (!stepUntil([] { return false; }, kSettle) && failed()) return false;
+    if (!settle()) return false;
     if (!dismissArrival()) return false;
     return !first || tour();
 }
@@ -83,7 +83,7 @@ kz::KZPopup* HostHomeTour::waitForPopup(const std::vector<kz::KZPopup*>& before)
     if (!opened) return nullptr;
     // Its entrance, as a player waits for it.
     opened->retain();
-    if (!stepUntil([] { return false; }, kSettle) && failed()) {
+    if (!settle()) {
         opened->release();
         return nullptr;
     }
@@ -165,7 +165,7 @@ bool HostHomeTour::switchMusicOff(kz::KZPopup* settings)
             if (!cell->getState()) return true;
             if (!tap(cell->getBtActivation())) return false;
             ++m_musicSwitched;
-            return stepUntil([] { return false; }, kSettle) || !failed();
+            return settle();
         }
         for (pf::Node* child : node->getChildren())
             stack.push_back(child);

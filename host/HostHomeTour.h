@@ -53,6 +53,9 @@ public:
 
     bool failed() const { return m_failed(); }
     bool stepUntil(const std::function<bool()>& done, double limit) { return m_stepUntil(done, limit); }
+    // Lets `seconds` of frames go by, as a player waits for a screen to
+    // settle; false only when the session failed.
+    bool settle(double seconds = kSettle) { return stepUntil([] { return false; }, seconds) || !failed(); }
     bool tap(pf::Node* node) { return m_tap(node); }
 
 private:

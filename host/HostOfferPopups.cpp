@@ -29,17 +29,9 @@ namespace {
 // Apart from the session's other draws, so adding these left them as they were.
 constexpr unsigned kStreamSalt = 0x0FFE125u;
 
-GameLayer* gameLayer()
-{
-    pf::Node* scene = HostScreens::runningScene();
-    for (pf::Node* child : scene ? scene->getChildren() : std::vector<pf::Node*>())
-        if (auto* layer = dynamic_cast<GameLayer*>(child)) return layer;
-    return nullptr;
-}
-
 HUDDefault* defaultHud()
 {
-    GameLayer* layer = gameLayer();
+    GameLayer* layer = HostScreens::gameLayer();
     return layer ? layer->getDefaultHud() : nullptr;
 }
 
@@ -51,7 +43,7 @@ bool runIsFree()
     vantelo_mzk::Engine* engine = rules ? rules->getEngine() : nullptr;
     if (!rules || !engine || engine->getPause() || !rules->getTouchSensitive()) return false;
     if (rules->getSpecialState() != vantelo_mzk::GameManager::kSpecialStateOnFoot) return false;
-    GameLayer* layer = gameLayer();
+    GameLayer* layer = HostScreens::gameLayer();
     if (!layer || layer->getChildByTag(GameLayer::kTagSecondChance)) return false;
     pf::Node* scene = HostScreens::runningScene();
     for (pf::Node* child : scene->getChildren())

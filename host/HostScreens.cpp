@@ -4,6 +4,7 @@
 #include "Scenes/CreditsShopScene/CreditsShopLayer.h"
 #include "Scenes/FriendsScene/FriendsHelpLayer.h"
 #include "Scenes/FriendsScene/FriendsLayer.h"
+#include "Scenes/GameScene/GameLayer.h"
 #include "Scenes/MissionsScene/MissionsLayer.h"
 #include "Scenes/Popup/AppRatingPopup/AppRatingPopup.h"
 #include "Scenes/Popup/ChristmasRewardPush/ChristmasRewardPushPopup.h"
@@ -21,11 +22,14 @@
 #include "Scenes/SuitShopScene/SuitShopLayer.h"
 
 #include "pf/designer/SelectorResolver.h"
+#include "pf/lists/TableView.h"
 #include "pf/nodes/MenuItem.h"
 #include "pf/jni/JniEntryPoints.h"
 #include "pf/scene/Director.h"
 #include "pf/scene/GLView.h"
 #include "pf/scene/Scene.h"
+
+#include <algorithm>
 
 namespace HostScreens {
 
@@ -44,6 +48,15 @@ void collectPopups(pf::Node* node, std::vector<kz::KZPopup*>& out)
 pf::Node* runningScene()
 {
     return pf::Director::shared()->getRunningScene();
+}
+
+GameLayer* gameLayer()
+{
+    pf::Node* scene = runningScene();
+    if (!scene) return nullptr;
+    for (pf::Node* child : scene->getChildren())
+        if (auto* layer = dynamic_cast<GameLayer*>(child)) return layer;
+    return nullptr;
 }
 
 bool visibleOnScreen(pf::Node* node)
@@ -113,6 +126,25 @@ void drag(const pf::Point& from, const pf::Point& to)
             nullptr, nullptr, kDragFinger, px(from.x + (to.x - from.x) * t), py(from.y + (to.y - from.y) * t));
     }
     Java_org_bimhophop_engine_EngineRenderer_nativeTouchesEnd(nullptr, nullptr, kDragFinger, px(to.x), py(to.y));
+}
+
+void scrollList(pf::TableView* table, float part)
+{
+    const pf::Size view = table->getViewSize();
+    drag(table->convertToWorldSpace(pf::Point(view.width / 2, view.height * (0.5f - part / 2))),
+         table->convertToWorldSpace(pf::Point(view.width / 2, view.height * (0.5f + part / 2))));
+}
+
+bool inListWindow(pf::TableView* table, pf::Node* node)
+{
+    if (!table) return true;
+    const pf::Size view = table->getViewSize();
+    const pf::Point low = table->convertToWorldSpace(pf::Point(0, 0));
+    const pf::Point high = table->convertToWorldSpace(pf::Point(view.width, view.height));
+    const pf::Size size = node->getContentSize();
+    const pf::Point centre = node->convertToWorldSpace(pf::Point(size.width / 2, size.height / 2));
+    return centre.x >= std::min(low.x, high.x) && centre.x <= std::max(low.x, high.x) &&
+           centre.y >= std::min(low.y, high.y) && centre.y <= std::max(low.y, high.y);
 }
 
 std::vector<kz::KZPopup*> popups()

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class GameLayer;
 namespace kz {
 class KZPopup;
 }
@@ -19,6 +20,7 @@ class SelectorResolver;
 class Control;
 class MenuItem;
 class Node;
+class TableView;
 } // namespace pf
 
 namespace HostScreens {
@@ -41,10 +43,17 @@ std::vector<kz::KZPopup*> popups();
 std::string popupName(kz::KZPopup* popup);
 
 pf::Node* runningScene();
+// The game scene's layer when the running scene holds one.
+GameLayer* gameLayer();
 
 // A finger down at one point of the scene (points, y up), moved in steps to
 // another, and lifted.
 void drag(const pf::Point& from, const pf::Point& to);
+// A drag that pushes the list up by `part` of its window, across its middle.
+void scrollList(pf::TableView* table, float part = 0.5f);
+// The node's centre inside the list's window (always, without a list):
+// outside it a finger would land on something else.
+bool inListWindow(pf::TableView* table, pf::Node* node);
 
 } // namespace HostScreens
 

@@ -10,6 +10,7 @@
 #include "HostNetwork.h"
 #include "HostOptions.h"
 #include "HostPickups.h"
+#include "HostScreens.h"
 
 #include "BGameManager.h"
 #include "BTruck.h"
@@ -99,37 +100,12 @@ constexpr std::int64_t kMonotonicStartMs = 1000000;
 // The tutorial's lessons are its steps up to this one; the one-shot tips follow.
 constexpr int kLastLesson = 6;
 
-PlayButton* findPlayButton(pf::Node* node)
-{
-    if (!node) return nullptr;
-    if (auto* button = dynamic_cast<PlayButton*>(node)) return button;
-    for (pf::Node* child : node->getChildren())
-        if (PlayButton* found = findPlayButton(child)) return found;
-    return nullptr;
-}
-
-bool visibleOnScreen(pf::Node* node)
-{
-    for (; node; node = node->getParent())
-        if (!node->isVisible()) return false;
-    return true;
-}
-
-GameLayer* gameLayer()
-{
-    pf::Scene* scene = pf::Director::shared()->getRunningScene();
-    if (!scene) return nullptr;
-    for (pf::Node* child : scene->getChildren())
-        if (auto* layer = dynamic_cast<GameLayer*>(child)) return layer;
-    return nullptr;
-}
-
 // What a player reads off the screen: a popup over the run, the countdown,
 // else the hero's state.
 std::string stateText(GameManager* game, vantelo_mzk::Player* player)
 {
     if (!game) return "-";
-    GameLayer* layer = gameLayer();
+    GameLayer* layer = HostScreens::gameLayer();
     if (layer && dynamic_cast<SecondChancePopup*>(layer->getChildByTag(GameLayer::kTagSecondChance)))
         return "revive offer";
     if (pf::Scene* scene = pf::Director::shared()->getRunningScene()) {
@@ -610,8 +586,8 @@ bool HostSession::home()
     const bool found = stepUntil(
         [this, &play] {
             if (screen() != Screen::kGame) return false;
-            play = findPlayButton(pf::Director::shared()->getRunningScene());
-            return play && visibleOnScreen(play) && play->isRunning();
+            play = HostScreens::findNode<PlayButton>(HostScreens::runningScene());
+            return HostScreens::touchable(play);
         },
         kHomeLimit);
     if (m_exitStatus != kExitOk) return false;
@@ -627,8 +603,8 @@ bool HostSession::home()
     if (!stepUntil(
             [this, &play] {
                 if (screen() != Screen::kGame) return false;
-                play = findPlayButton(pf::Director::shared()->getRunningScene());
-                return play && visibleOnScreen(play) && play->isRunning();
+                play = HostScreens::findNode<PlayButton>(HostScreens::runningScene());
+                return HostScreens::touchable(play);
             },
             kHomeLimit)) {
         if (m_exitStatus != kExitOk) return false;
@@ -694,7 +670,7 @@ bool HostSession::homeTour()
 
 void HostSession::answerReviveOffer(bool beforeLimit)
 {
-    GameLayer* layer = gameLayer();
+    GameLayer* layer = HostScreens::gameLayer();
     auto* offer = layer ? dynamic_cast<SecondChancePopup*>(layer->getChildByTag(GameLayer::kTagSecondChance)) : nullptr;
     if (!offer) {
         m_offerSeen = nullptr;
@@ -749,7 +725,7 @@ void HostSession::pauseOnce()
     }
     if (m_pauseAt < 0.0 || m_simulated < m_pauseAt || !m_started) return;
     GameManager* game = GameManager::sharedManager();
-    GameLayer* layer = gameLayer();
+    GameLayer* layer = HostScreens::gameLayer();
     HUDPermanent* hud = layer ? layer->getPermanentHud() : nullptr;
     // On foot and in play only: no pause while a script holds the run.
     if (!game || !game->getTouchSensitive() || !hud) return;
@@ -788,9 +764,9 @@ bool HostSession::tutorialHolds()
 
 int HostSession::lessonOnScreen() const
 {
-    GameLayer* layer = gameLayer();
+    GameLayer* layer = HostScreens::gameLayer();
     auto* overlay = layer ? dynamic_cast<HUDFtu*>(layer->getChildByTag(GameLayer::kTagFtu)) : nullptr;
-    if (!overlay || !visibleOnScreen(overlay)) return 0;
+    if (!overlay || !HostScreens::visibleOnScreen(overlay)) return 0;
     // The end step's last panel shows nothing and stays up until the next
     // run is built: once the tutorial is over no lesson is on screen.
     const int step = overlay->getFtuState();
@@ -978,7 +954,7 @@ void HostSession::tutorialSummary()
 
 bool HostSession::tapNode(pf::Node* node)
 {
-    if (!node || !visibleOnScreen(node) || !node->isRunning()) return false;
+    if (!HostScreens::touchable(node)) return false;
     const pf::Size size = node->getContentSize();
     const pf::Point centre = node->convertToWorldSpace(pf::Point(size.width / 2, size.height / 2));
     tap(centre.x, centre.y);

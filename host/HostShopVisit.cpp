@@ -27,7 +27,6 @@
 #include "pf/nodes/Control.h"
 #include "pf/nodes/MenuItem.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -65,6 +64,20 @@ const char* currencyName(int currency)
     return currency == kCreditsShopTypeBones ? "bones" : "coins";
 }
 
+// The balance of a purchase's currency, "coins" or "bones".
+int held(const std::string& currency)
+{
+    return currency == "coins" ? coins() : bones();
+}
+
+// The menu item bound to `selector` inside the first Holder on home.
+template <class Holder> pf::Node* homeMenuItem(const char* selector)
+{
+    HomeLayer* home = HostScreens::findNode<HomeLayer>(HostScreens::runningScene());
+    auto* holder = home ? HostScreens::findNode<Holder>(home) : nullptr;
+    return holder ? HostScreens::findMenuItem(holder, holder, selector) : nullptr;
+}
+
 template <class Cell> void collectCells(pf::Node* node, std::vector<Cell*>& out)
 {
     if (!node || !node->isVisible()) return;
@@ -85,24 +98,6 @@ std::string wornName()
     BGameManager* rules = BGameManager::sharedBManager();
     const std::string name = rules ? Suit::getNameByIdentifier(rules->getCurrentSuit()) : std::string();
     return name.empty() ? "none" : name;
-}
-
-// Inside the list's window: outside it the finger would land on something else.
-bool inView(pf::TableView* table, pf::Node* node)
-{
-    if (!table) return true;
-    const pf::Size view = table->getViewSize();
-    const pf::Point low = table->convertToWorldSpace(pf::Point(0, 0));
-    const pf::Point high = table->convertToWorldSpace(pf::Point(view.width, view.height));
-    const pf::Size size = node->getContentSize();
-    const pf::Point centre = node->convertToWorldSpace(pf::Point(size.width / 2, size.height / 2));
-    return centre.x >= std::min(low.x, high.x) && centre.x <= std::max(low.x, high.x) &&
-           centre.y >= std::min(low.y, high.y) && centre.y <= std::max(low.y, high.y);
-}
-
-bool settle(HostHomeTour& tour, double seconds)
-{
-    return tour.stepUntil([] { return false; }, seconds) || !tour.failed();
 }
 
 } // namespace
@@ -128,22 +123,13 @@ bool HostShopVisit::visit(HostHomeTour& tour)
 
 bool HostShopVisit::scrollDown(HostHomeTour& tour, pf::TableView* table)
 {
-    // The finger pushes the list up.
-    const pf::Size view = table->getViewSize();
-    HostScreens::drag(table->convertToWorldSpace(pf::Point(view.width / 2, view.height * 0.25f)),
-                      table->convertToWorldSpace(pf::Point(view.width / 2, view.height * 0.75f)));
-    return settle(tour, HostHomeTour::kSettle);
+    HostScreens::scrollList(table);
+    return tour.settle();
 }
 
 bool HostShopVisit::creditsShop(HostHomeTour& tour)
 {
-    HomeLayer* home = HostScreens::findNode<HomeLayer>(HostScreens::runningScene());
-    auto* button = home ? HostScreens::findNode<InAppButton>(home) : nullptr;
-    pf::Node* opener = button ? HostScreens::findMenuItem(button, button, "displayCreditsShop") : nullptr;
-    if (!opener) {
-        tour.noteVisit("credits shop (no button)");
-        return !tour.failed();
-    }
+    pf::Node* opener = homeMenuItem<InAppButton>("displayCreditsShop");
     return openShop(tour, opener, "credits shop", [this, &tour](kz::KZPopup* popup) {
         if (auto* shop = dynamic_cast<CreditsShopLayer*>(popup)) inCreditsShop(tour, shop);
     });
@@ -152,6 +138,10 @@ bool HostShopVisit::creditsShop(HostHomeTour& tour)
 bool HostShopVisit::openShop(HostHomeTour& tour, pf::Node* opener, const std::string& name,
                              const std::function<void(kz::KZPopup*)>& inside)
 {
+    if (!opener) {
+        tour.noteVisit(name + " (no button)");
+        return !tour.failed();
+    }
     bool opened = false;
     const bool closed = tour.visit(opener, [&opened, &inside](kz::KZPopup* popup) {
         opened = true;
@@ -184,7 +174,7 @@ bool HostShopVisit::buyPack(HostHomeTour& tour, pf::Node* button, InAppData* pac
         kStoreLimit);
     if (tour.failed()) return false;
     // A moment more: a second credit would show now.
-    if (!settle(tour, HostHomeTour::kSettle)) return false;
+    if (!tour.settle()) return false;
     const int gained = balance(currency) - before;
     const HostJavaSide::Store& now = m_javaSide.getStore();
     if (now.failed + now.cancelled != refusedBefore) {
@@ -214,7 +204,7 @@ bool HostShopVisit::inCreditsShop(HostHomeTour& tour, CreditsShopLayer* shop)
         for (CreditsCell* cell : cells) {
             InAppData* pack = cell->getCredit();
             pf::Control* buy = HostScreens::findControl(cell, cell, "buy");
-            if (pack && pack->getType() == kCreditsShopTypeBones && buy && inView(table, buy)) offered.push_back(cell);
+            if (pack && pack->getType() == kCreditsShopTypeBones && buy && HostScreens::inListWindow(table, buy)) offered.push_back(cell);
         }
         if (offered.empty() && (!table || !scrollDown(tour, table))) break;
     }
@@ -248,13 +238,8 @@ bool HostShopVisit::inCreditsShop(HostHomeTour& tour, CreditsShopLayer* shop)
         if (!success) {
             m_notes.push_back("no success popup on the first credited store purchase");
         } else {
-            m_popupsSeen.push_back("purchase success");
-            tour.noteVisit("purchase success");
-            success->retain();
-            tour.stepUntil([success] { return !success->isRunning(); }, kSuccessLimit);
-            const bool stayed = success->isRunning();
-            success->release();
-            if (tour.failed()) return false;
+            bool stayed = false;
+            if (!waitOutSuccess(tour, success, stayed)) return false;
             if (stayed) m_notes.push_back("the success popup did not close itself");
             if (!shop->isVisible()) m_notes.push_back("the credits shop did not show again after the success popup");
         }
@@ -266,15 +251,20 @@ bool HostShopVisit::inCreditsShop(HostHomeTour& tour, CreditsShopLayer* shop)
     return !tour.failed();
 }
 
+bool HostShopVisit::waitOutSuccess(HostHomeTour& tour, InAppSuccessPopup* success, bool& stayed)
+{
+    m_popupsSeen.push_back("purchase success");
+    tour.noteVisit("purchase success");
+    success->retain();
+    tour.stepUntil([success] { return !success->isRunning(); }, kSuccessLimit);
+    stayed = success->isRunning();
+    success->release();
+    return !tour.failed();
+}
+
 bool HostShopVisit::itemsShop(HostHomeTour& tour)
 {
-    HomeLayer* home = HostScreens::findNode<HomeLayer>(HostScreens::runningScene());
-    auto* bar = home ? HostScreens::findNode<MenuNode>(home) : nullptr;
-    pf::Node* opener = bar ? HostScreens::findMenuItem(bar, bar, "displayItemShop") : nullptr;
-    if (!opener) {
-        tour.noteVisit("items shop (no button)");
-        return !tour.failed();
-    }
+    pf::Node* opener = homeMenuItem<MenuNode>("displayItemShop");
     return openShop(tour, opener, "items shop", [this, &tour](kz::KZPopup* popup) {
         if (auto* shop = dynamic_cast<ItemsShopLayer*>(popup)) inItemsShop(tour, shop);
     });
@@ -295,25 +285,25 @@ bool HostShopVisit::inItemsShop(HostHomeTour& tour, ItemsShopLayer* shop)
             Purchase purchase;
             purchase.what = item->getName();
             pf::Control* button = nullptr;
-            if (coinButton && inView(table, coinButton)) {
+            if (coinButton && HostScreens::inListWindow(table, coinButton)) {
                 purchase.currency = "coins";
                 purchase.price = item->getName() == kSkipMission
                                      ? ItemsManager::sharedItemsManager()->getSkipMissionPrice()
                                      : next->getCreditsRequired();
                 if (purchase.price <= coins()) button = coinButton;
-            } else if (boneButton && inView(table, boneButton)) {
+            } else if (boneButton && HostScreens::inListWindow(table, boneButton)) {
                 purchase.currency = "bones";
                 purchase.price = next->getBonesRequired();
                 if (purchase.price <= bones()) button = boneButton;
             }
             if (!button) continue;
-            const int balance = purchase.currency == "coins" ? coins() : bones();
+            const int before = held(purchase.currency);
             if (!tour.tap(button)) continue;
-            if (!settle(tour, HostHomeTour::kSettle)) return false;
-            const int now = purchase.currency == "coins" ? coins() : bones();
-            if (balance - now != purchase.price) {
-                m_notes.push_back("the " + purchase.what + " row's buy button charged " +
-                                  std::to_string(balance - now) + " of " + std::to_string(purchase.price));
+            if (!tour.settle()) return false;
+            const int charged = before - held(purchase.currency);
+            if (charged != purchase.price) {
+                m_notes.push_back("the " + purchase.what + " row's buy button charged " + std::to_string(charged) +
+                                  " of " + std::to_string(purchase.price));
                 return true;
             }
             m_purchases.push_back(purchase);
@@ -341,9 +331,9 @@ bool HostShopVisit::offerNearestPack(HostHomeTour& tour, ItemsShopLayer* shop)
             pf::Control* coinButton = HostScreens::findControl(cell, cell, "buyItemAction");
             pf::Control* boneButton = HostScreens::findControl(cell, cell, "buyWithKeyAction");
             pf::Control* button = nullptr;
-            if (coinButton && inView(table, coinButton) && next->getCreditsRequired() > coins())
+            if (coinButton && HostScreens::inListWindow(table, coinButton) && next->getCreditsRequired() > coins())
                 button = coinButton;
-            else if (boneButton && inView(table, boneButton) && next->getBonesRequired() > bones())
+            else if (boneButton && HostScreens::inListWindow(table, boneButton) && next->getBonesRequired() > bones())
                 button = boneButton;
             if (!button) continue;
             const std::vector<kz::KZPopup*> before = HostScreens::popups();
@@ -387,15 +377,9 @@ bool HostShopVisit::nearestPackPopup(HostHomeTour& tour, ItemsShopLayer* shop)
     if (popup->isRunning() && !tour.close(popup)) m_notes.push_back("the nearest-pack popup did not close");
     popup->release();
     if (tour.failed()) return false;
-    if (InAppSuccessPopup* success = successPopup()) {
-        m_popupsSeen.push_back("purchase success");
-        tour.noteVisit("purchase success");
-        success->retain();
-        tour.stepUntil([success] { return !success->isRunning(); }, kSuccessLimit);
-        success->release();
-        if (tour.failed()) return false;
-    }
-    if (!settle(tour, HostHomeTour::kSettle)) return false;
+    bool stayed = false;
+    if (InAppSuccessPopup* success = successPopup(); success && !waitOutSuccess(tour, success, stayed)) return false;
+    if (!tour.settle()) return false;
     if (!shop->isVisible() || !shop->isRunning()) m_notes.push_back("the items shop did not show again");
     return true;
 }
@@ -420,7 +404,7 @@ bool HostShopVisit::inCostumeShop(HostHomeTour& tour, SuitShopLayer* shop)
     for (int moves = 0; moves < count; ++moves) {
         pf::Control* left = HostScreens::findControl(shop, shop, "onScrollLeft");
         if (!left || !tour.tap(left)) break;
-        if (!settle(tour, kArrowSettle)) return false;
+        if (!tour.settle(kArrowSettle)) return false;
     }
     for (int moves = 0; moves <= count; ++moves) {
         Suit* suit = shop->getCurrentSuit();
@@ -433,10 +417,10 @@ bool HostShopVisit::inCostumeShop(HostHomeTour& tour, SuitShopLayer* shop)
             const bool withCoins = suit->isBuyingWithCredits();
             purchase.currency = withCoins ? "coins" : "bones";
             purchase.price = withCoins ? state->getCreditsRequired() : state->getBonesRequired();
-            const int balance = withCoins ? coins() : bones();
-            if (purchase.price > 0 && purchase.price <= balance && tour.tap(buy)) {
-                if (!settle(tour, HostHomeTour::kSettle)) return false;
-                const int charged = balance - (withCoins ? coins() : bones());
+            const int before = held(purchase.currency);
+            if (purchase.price > 0 && purchase.price <= before && tour.tap(buy)) {
+                if (!tour.settle()) return false;
+                const int charged = before - held(purchase.currency);
                 if (!suit->getIsBought() || charged != purchase.price) {
                     m_notes.push_back("the " + purchase.what + " price button charged " + std::to_string(charged) +
                                       " of " + std::to_string(purchase.price));
@@ -448,7 +432,7 @@ bool HostShopVisit::inCostumeShop(HostHomeTour& tour, SuitShopLayer* shop)
                     m_notes.push_back("no equip button for " + purchase.what);
                     return true;
                 }
-                if (!settle(tour, HostHomeTour::kSettle)) return false;
+                if (!tour.settle()) return false;
                 BGameManager* rules = BGameManager::sharedBManager();
                 if (rules && rules->getCurrentSuit() == suit->getSuitIdentifier())
                     ++m_worn;
@@ -459,7 +443,7 @@ bool HostShopVisit::inCostumeShop(HostHomeTour& tour, SuitShopLayer* shop)
         }
         pf::Control* right = HostScreens::findControl(shop, shop, "onScrollRight");
         if (!right || !tour.tap(right)) break;
-        if (!settle(tour, kArrowSettle)) return false;
+        if (!tour.settle(kArrowSettle)) return false;
     }
     m_notes.push_back("no costume the player can pay for");
     return true;
@@ -487,8 +471,8 @@ void HostShopVisit::summary(std::ostream& out) const
     for (const std::string& popup : m_popupsSeen)
         seen += (seen.empty() ? "" : ", ") + popup;
     out << "shop popups: " << (seen.empty() ? "none" : seen) << '\n';
-    if (m_visited) out << "costume worn: " << m_wornNow << " (" << m_wornAtStart << " at the start)\n";
-    if (m_visited)
-        out << "shop balances: coins " << m_coinsBefore << " -> " << m_coinsAfter << ", bones " << m_bonesBefore
-            << " -> " << m_bonesAfter << '\n';
+    if (!m_visited) return;
+    out << "costume worn: " << m_wornNow << " (" << m_wornAtStart << " at the start)\n";
+    out << "shop balances: coins " << m_coinsBefore << " -> " << m_coinsAfter << ", bones " << m_bonesBefore << " -> "
+        << m_bonesAfter << '\n';
 }

@@ -18,6 +18,7 @@ class CreditsShopLayer;
 class HostHomeTour;
 class HostJavaSide;
 class InAppData;
+class InAppSuccessPopup;
 class ItemsShopLayer;
 class SuitShopLayer;
 namespace pf {
@@ -56,14 +57,17 @@ public:
 
 private:
     bool creditsShop(HostHomeTour& tour);
-    // Taps the opener and runs `inside` on the shop that opens; notes a shop
-    // that did not open or close. False only when the session failed.
+    // Taps the opener and runs `inside` on the shop that opens; notes a
+    // missing opener and a shop that did not open or close. False only when the session failed.
     bool openShop(HostHomeTour& tour, pf::Node* opener, const std::string& name,
                   const std::function<void(kz::KZPopup*)>& inside);
     bool inCreditsShop(HostHomeTour& tour, CreditsShopLayer* shop);
     // One tap on a pack's buy button, then the store's answer: false only
     // when the session failed; `credited` says whether the pack came in.
     bool buyPack(HostHomeTour& tour, pf::Node* button, InAppData* pack, bool& credited);
+    // Counts the success popup and waits until it closes itself (`stayed`
+    // when it did not); false only when the session failed.
+    bool waitOutSuccess(HostHomeTour& tour, InAppSuccessPopup* success, bool& stayed);
     bool itemsShop(HostHomeTour& tour);
     bool inItemsShop(HostHomeTour& tour, ItemsShopLayer* shop);
     // A row the player cannot pay: the nearest-pack popup, bought from or

@@ -138,32 +138,17 @@ RankingCell* ownRow(RankingView* ranking)
     pf::TableView* table = ranking->getTableView();
     const UserDataPtr player = UsersManager::sharedManager()->getPlayer();
     if (!table || !player) return nullptr;
-    const pf::Size view = table->getViewSize();
-    const pf::Point low = table->convertToWorldSpace(pf::Point(0, 0));
-    const pf::Point high = table->convertToWorldSpace(pf::Point(view.width, view.height));
     std::vector<pf::Node*> stack{table};
     while (!stack.empty()) {
         pf::Node* node = stack.back();
         stack.pop_back();
         auto* cell = dynamic_cast<RankingCell*>(node);
-        if (cell && cell->getUser() == player && HostScreens::touchable(cell)) {
-            const pf::Size size = cell->getContentSize();
-            const pf::Point centre = cell->convertToWorldSpace(pf::Point(size.width / 2, size.height / 2));
-            if (centre.y >= std::min(low.y, high.y) && centre.y <= std::max(low.y, high.y)) return cell;
-        }
+        if (cell && cell->getUser() == player && HostScreens::touchable(cell) && HostScreens::inListWindow(table, cell))
+            return cell;
         for (pf::Node* child : node->getChildren())
             stack.push_back(child);
     }
     return nullptr;
-}
-
-// The finger pushes the list up by a part of its window.
-void scrollOn(pf::TableView* table, float part = 0.5f)
-{
-    const pf::Size view = table->getViewSize();
-    const pf::Point from = table->convertToWorldSpace(pf::Point(view.width / 2, view.height * (0.5f - part / 2)));
-    const pf::Point to = table->convertToWorldSpace(pf::Point(view.width / 2, view.height * (0.5f + part / 2)));
-    HostScreens::drag(from, to);
 }
 
 pf::Node* inviteRow(pf::Node* popup)
@@ -280,20 +265,20 @@ bool HostSocialVisit::inRanking(HostHomeTour& tour)
     else
         m_replies.push_back("no friends");
     // The pictures and the world list: a moment as a player looks.
-    if (!tour.stepUntil([] { return false; }, HostHomeTour::kSettle) && tour.failed()) return false;
+    if (!tour.settle()) return false;
     m_replies.push_back(std::to_string(users->getWorldRank().size()) + " in the world list");
     if (!findOwnWorldRow(tour, ranking)) return false;
 
     if (pf::Node* friends = tab(ranking, RankingView::kFriendsTabTag)) {
         tour.tap(friends);
-        if (!tour.stepUntil([] { return false; }, HostHomeTour::kSettle) && tour.failed()) return false;
+        if (!tour.settle()) return false;
     }
     pf::Node* invite = inviteRow(ranking);
     // The invite row sits further down: the finger scrolls the list up.
     auto* table = HostScreens::findNode<pf::TableView>(ranking);
     for (int scrolls = 0; !invite && table && scrolls < 3; ++scrolls) {
-        scrollOn(table);
-        if (!tour.stepUntil([] { return false; }, HostHomeTour::kSettle) && tour.failed()) return false;
+        HostScreens::scrollList(table);
+        if (!tour.settle()) return false;
         invite = inviteRow(ranking);
     }
     if (!invite || !tour.tap(invite)) {
@@ -312,12 +297,12 @@ bool HostSocialVisit::inRanking(HostHomeTour& tour)
         tour.noteVisit("invitation list (did not open)");
         return true;
     }
-    if (!tour.stepUntil([] { return false; }, HostHomeTour::kSettle) && tour.failed()) return false;
+    if (!tour.settle()) return false;
     tour.noteVisit(HostScreens::popupName(list));
     if (pf::Node* send = HostScreens::findControl(list, list, "sendInviteAction")) {
         tour.tap(send);
         ++m_invitations;
-        if (!tour.stepUntil([] { return false; }, HostHomeTour::kSettle) && tour.failed()) return false;
+        if (!tour.settle()) return false;
     }
     return true;
 }
@@ -329,13 +314,13 @@ bool HostSocialVisit::findOwnWorldRow(HostHomeTour& tour, RankingView* ranking)
         m_replies.push_back("no world tab");
         return !tour.failed();
     }
-    if (!tour.stepUntil([] { return false; }, HostHomeTour::kSettle) && tour.failed()) return false;
+    if (!tour.settle()) return false;
     RankingCell* own = ownRow(ranking);
     pf::TableView* table = ranking->getTableView();
     // Past the top ten, the separator and the runners ahead of him.
     for (int scrolls = 0; !own && table && scrolls < 8; ++scrolls) {
-        scrollOn(table, 0.9f);
-        if (!tour.stepUntil([] { return false; }, HostHomeTour::kSettle) && tour.failed()) return false;
+        HostScreens::scrollList(table, 0.9f);
+        if (!tour.settle()) return false;
         own = ownRow(ranking);
     }
     if (!own) {
