@@ -55,7 +55,10 @@ public:
     bool stepUntil(const std::function<bool()>& done, double limit) { return m_stepUntil(done, limit); }
     // Lets `seconds` of frames go by, as a player waits for a screen to
     // settle; false only when the session failed.
-    bool settle(double seconds = kSettle) { return stepUntil([] { return false; }, seconds) || !failed(); }
+    bool settle(double seconds = kSettle)
+    {
+        return stepUntil([] { return false; }, seconds) || !failed();
+    }
     bool tap(pf::Node* node) { return m_tap(node); }
 
 private:

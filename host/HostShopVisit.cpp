@@ -27,7 +27,6 @@
 #include "pf/nodes/Control.h"
 #include "pf/nodes/MenuItem.h"
 
-
 namespace {
 
 const char* const kSkipMission = "skipmission";
@@ -204,7 +203,8 @@ bool HostShopVisit::inCreditsShop(HostHomeTour& tour, CreditsShopLayer* shop)
         for (CreditsCell* cell : cells) {
             InAppData* pack = cell->getCredit();
             pf::Control* buy = HostScreens::findControl(cell, cell, "buy");
-            if (pack && pack->getType() == kCreditsShopTypeBones && buy && HostScreens::inListWindow(table, buy)) offered.push_back(cell);
+            if (pack && pack->getType() == kCreditsShopTypeBones && buy && HostScreens::inListWindow(table, buy))
+                offered.push_back(cell);
         }
         if (offered.empty() && (!table || !scrollDown(tour, table))) break;
     }

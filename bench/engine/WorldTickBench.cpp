@@ -2,6 +2,8 @@
 // Target (release build): a steady tick — no pickup, no post — of at most
 // 20 us median, with no heap allocation; "allocs_per_tick" reports the count.
 
+#include "BenchTrackWorld.h"
+
 #include "core/Camera.h"
 #include "core/GameManager.h"
 #include "core/Layer.h"
@@ -66,47 +68,9 @@ public:
     }
 };
 
-class BenchWorld : public World {
-public:
-    void placePlayer() override
-    {
-        Player* player = Player::create();
-        player->setRunSize(pf::Size(20, 40));
-        player->setContentSize(pf::Size(20, 40));
-        player->initialize();
-        getLayer(4)->addChild(player);
-        setPlayer(player);
-        auto* truck = new Truck();
-        truck->init();
-        setTruck(truck);
-    }
-};
-
-const char* const kTypes = R"(<objecttypes>
-  <objecttype name="ground">
-    <component type="collide" ref="GroundCollideComponent"/>
-    <component type="replace" ref="BoxReplaceComponent"/>
-  </objecttype>
-  <objecttype name="coin"><component type="collide" ref="CoinCollideComponent"/></objecttype>
-  <objecttype name="block">
-    <component type="collide" ref="BlockCollideComponent"/>
-    <component type="replace" ref="BoxReplaceComponent"/>
-  </objecttype>
-  <objecttype name="hedgehog">
-    <component type="collide" ref="BlockCollideComponent"/>
-    <component type="behaviour" ref="EnnemyCollideBehaviourComponent"/>
-    <component type="monitor" ref="HedgehogMonitorComponent"/>
-  </objecttype>
-  <objecttype name="bird">
-    <component type="collide" ref="BlockCollideComponent"/>
-    <component type="behaviour" ref="EnnemyCollideBehaviourComponent"/>
-    <component type="monitor" ref="BirdMonitorComponent"/>
-  </objecttype>
-</objecttypes>)";
-
 struct Scene {
     BenchGameManager* game = nullptr;
-    BenchWorld* world = nullptr;
+    benchtrack::BenchTrackWorld* world = nullptr;
     Environment* environment = nullptr;
     int objects = 0;
 
@@ -116,36 +80,18 @@ struct Scene {
         pf::Scene* scene = pf::Scene::create();
         pf::Director::shared()->runWithScene(scene);
         game = BenchGameManager::install();
-        world = new BenchWorld();
+        world = new benchtrack::BenchTrackWorld();
         world->init();
         game->setWorld(world);
         world->initialize();
         scene->addChild(world);
         world->release();
 
-        ObjectTypesManager::sharedManager()->setObjectTypes(ObjectTypesManager::parseObjectTypes(kTypes));
+        ObjectTypesManager::sharedManager()->setObjectTypes(
+            ObjectTypesManager::parseObjectTypes(benchtrack::BenchTrackWorld::kObjectTypes));
         ObjectTypesManager::sharedManager()->getObjectTypes()->release();
         environment = new Environment("bench", 0);
-        const char* kinds[] = {"coin", "block", "hedgehog", "bird"};
-        for (int b = 0; b < bricks; ++b) {
-            auto* model = new BrickModel("bench", environment, "tiles_bench.plist");
-            model->setWidth(480);
-            model->setHeight(320);
-            Brick* brick = model->buildNewBrick();
-            brick->setUserObject(model);
-            model->release();
-            environment->addBrick(brick, pf::Point(480.0f * static_cast<float>(b), 0.0f));
-            ObjectType* ground = ObjectTypesManager::sharedManager()->getObjectType("ground");
-            brick->addObject(Object::create(ground, brick, pf::Size(480, 32), pf::Point(240, 16)));
-            ++objects;
-            for (int i = 1; i < perBrick; ++i) {
-                // Out of reach above the runner: tested and sorted every tick, never touched.
-                ObjectType* type = ObjectTypesManager::sharedManager()->getObjectType(kinds[i % 4]);
-                const pf::Point at(static_cast<float>(i * 9 % 480), 200.0f + static_cast<float>(i % 7) * 12.0f);
-                brick->addObject(Object::create(type, brick, pf::Size(16, 16), at));
-                ++objects;
-            }
-        }
+        objects = benchtrack::BenchTrackWorld::layBricks(environment, bricks, perBrick);
         game->freezeDistance();
         reset();
         // Warm up: one-time work (birds taking off, first sorts, vector growth).

@@ -66,10 +66,7 @@ Frames standWaiting(bool overlay)
         benchgame::backToStage();
         return run;
     }
-    for (int i = 0; i < kSettleFrames; ++i) {
-        if (i == kSettleFrames - 10) benchgame::waitForTransfers();
-        frame();
-    }
+    benchgame::settle(kSettleFrames);
     run.built = true;
     if (HomeLayer* home = overlay ? benchgame::homeOverlay() : nullptr)
         if (pf::Node* dogHouse = home->getChildByTag(HomeLayer::kDogHouseBatchTag))
@@ -115,8 +112,8 @@ void BM_HomeOverlayFrameVsBareScene_TargetAtMost20usMore(benchmark::State& state
         overlayFrames += static_cast<long>(on.seconds.size());
         bareFrames += static_cast<long>(off.seconds.size());
     }
-    const double overlayUs = *std::min_element(withOverlay.begin(), withOverlay.end()) * 1e6;
-    const double bareUs = *std::min_element(bare.begin(), bare.end()) * 1e6;
+    const double overlayUs = benchgame::fastest(withOverlay) * 1e6;
+    const double bareUs = benchgame::fastest(bare) * 1e6;
     const double perOverlayFrame = static_cast<double>(overlayAllocations) / static_cast<double>(overlayFrames);
     const double perBareFrame = static_cast<double>(bareAllocations) / static_cast<double>(bareFrames);
     state.counters["frames"] = static_cast<double>(overlayFrames);

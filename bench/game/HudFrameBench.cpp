@@ -82,11 +82,7 @@ RunFrames playRun(bool hudLive)
     layer->retain();
     // Someone plays, or the first trap ends the run within seconds.
     HostAutopilot player(480.0f, 320.0f);
-    for (int i = 0; i < kSettleFrames; ++i) {
-        if (i == kSettleFrames - 10) benchgame::waitForTransfers();
-        player.step();
-        frame();
-    }
+    benchgame::settle(kSettleFrames, &player);
     run.built = true;
     run.gauge = layer->getPermanentHud() && layer->getPermanentHud()->getMilestoneGauge();
     if (!hudLive) detachHuds(layer);
@@ -170,8 +166,8 @@ void BM_OnFootHudFrameVsBareFrame_TargetAtMost1_2x(benchmark::State& state)
         }
     }
     const double frames = static_cast<double>(measured);
-    const double hudMedian = hud.empty() ? 0 : *std::min_element(hud.begin(), hud.end());
-    const double bareMedian = bare.empty() ? 0 : *std::min_element(bare.begin(), bare.end());
+    const double hudMedian = benchgame::fastest(hud);
+    const double bareMedian = benchgame::fastest(bare);
     const double ratio = bareMedian > 0 ? hudMedian / bareMedian : 0;
     state.counters["frames"] = frames;
     state.counters["milestone_gauge"] = gauge ? 1 : 0;

@@ -130,11 +130,7 @@ RunTicks playRun(bool tutorial, bool live)
     // for the checks.
     layer->retain();
     HostAutopilot player(480.0f, 320.0f);
-    for (int i = 0; i < kSettleFrames; ++i) {
-        if (i == kSettleFrames - 10) benchgame::waitForTransfers();
-        player.step();
-        frame();
-    }
+    benchgame::settle(kSettleFrames, &player);
     BWorld* world = layer->getWorld();
     vantelo_mzk::Engine* engine = layer->getEngine();
     if (!world || !engine) {
@@ -253,16 +249,11 @@ struct Ticks {
         steadyAllocations += on.steadyAllocations;
     }
 
-    static double fastest(const std::vector<double>& medians)
-    {
-        return medians.empty() ? 0 : *std::min_element(medians.begin(), medians.end());
-    }
-
     double ratio() const
     {
-        const double b = fastest(bare);
+        const double b = benchgame::fastest(bare);
         if (runs == 0) return 0;
-        return b > 0 ? fastest(live) / b : 0;
+        return b > 0 ? benchgame::fastest(live) / b : 0;
     }
 
     bool met() const { return ticks > 0 && ratio() <= 1.1 && checkAllocations == 0 && steadyAllocations == 0; }
@@ -270,8 +261,8 @@ struct Ticks {
     void report(benchmark::State& state, const std::string& run) const
     {
         state.counters[run + "_ticks"] = static_cast<double>(ticks);
-        state.counters[run + "_live_tick_us"] = fastest(live) * 1e6;
-        state.counters[run + "_bare_tick_us"] = fastest(bare) * 1e6;
+        state.counters[run + "_live_tick_us"] = benchgame::fastest(live) * 1e6;
+        state.counters[run + "_bare_tick_us"] = benchgame::fastest(bare) * 1e6;
         state.counters[run + "_ratio"] = ratio();
         state.counters[run + "_allocs_per_live_tick"] =
             ticks ? static_cast<double>(liveAllocations) / static_cast<double>(ticks) : 0.0;

@@ -6,29 +6,20 @@
 // such frames.
 
 #include "AllocationCounter.h"
+#include "FriendsStage.h"
 #include "GameStage.h"
 
 #include "FriendPicture.h"
 #include "Scenes/RankingView/RankingView.h"
-#include "UsersManager.h"
-#include "facebook/KZFacebookConnector.h"
-#include "support/server/ImageRoutes.h"
 
 #include "pf/lists/TableView.h"
 #include "pf/platform/Image.h"
 #include "pf/scene/Scene.h"
-#include "pf/test/BridgePeer.h"
 
 #include <benchmark/benchmark.h>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#include <json/reader.h>
-#pragma GCC diagnostic pop
-
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,9 +33,11 @@ using benchgame::stage;
 
 constexpr int kFriends = 100;
 
+constexpr int kFirstFriendId = 5000;
+
 std::string friendId(int i)
 {
-    return std::to_string(5000 + i);
+    return std::to_string(kFirstFriendId + i);
 }
 
 // The session open, 100 friends who play, each picture already in the cache.
@@ -53,27 +46,7 @@ void prepareFriends()
     static bool done = false;
     if (done) return;
     done = true;
-    kz::KZFacebookConnector::sharedConnector();
-    pf::test::BridgePeer::shared()->reply(kz::KZFacebookConnector::kLoginCallback,
-                                          R"({"isSessionOpen":true,"accessToken":"bench-token"})");
-    frame();
-    const std::string picture = bimtest::ImageRoutes::jpeg(FriendPicture::pictureSize() * 2,
-                                                           FriendPicture::pictureSize() * 2);
-    std::string json = "[";
-    for (int i = 0; i < kFriends; ++i) {
-        const std::string id = friendId(i);
-        std::ofstream(stage().folder() + FriendPicture::fileName(id), std::ios::binary) << picture;
-        json += (i ? "," : "") + std::string(R"({"facebook":{"nid":")") + id + R"(","firstname":"Friend )" +
-                std::to_string(i) + R"("},"data":{"auid":)" + id + R"(,"maxDistance":)" +
-                std::to_string(100 * (kFriends - i)) + "}}";
-    }
-    json += "]";
-    Json::Value value;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    Json::Reader().parse(json, value, false);
-#pragma GCC diagnostic pop
-    UsersManager::sharedManager()->setFriends(value);
+    benchgame::openSessionWithFriends(kFriends, kFirstFriendId);
 }
 
 double bareDecodePerFile()
@@ -152,7 +125,8 @@ void BM_RankingScrollPerRowVsBareDecode_TargetAtMost1_25x(benchmark::State& stat
     state.counters["quiet_frame_us"] = quietFrames ? quietTime / static_cast<double>(quietFrames) * 1e6 : 0.0;
     state.counters["allocs_quiet"] = static_cast<double>(quietAllocations);
     const bool met = ratio <= 1.25 && quietAllocations == 0;
-    state.SetLabel(met ? "targets <= 1.25x, 0 quiet allocations: met" : "targets <= 1.25x, 0 quiet allocations: MISSED");
+    state.SetLabel(met ? "targets <= 1.25x, 0 quiet allocations: met"
+                       : "targets <= 1.25x, 0 quiet allocations: MISSED");
 }
 BENCHMARK(BM_RankingScrollPerRowVsBareDecode_TargetAtMost1_25x)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -9,10 +9,10 @@
 // settled frames' allocations.
 
 #include "AllocationCounter.h"
+#include "FriendsStage.h"
 #include "GameStage.h"
 #include "RunStage.h"
 
-#include "FriendPicture.h"
 #include "Views/InAppButton/InAppButton.h"
 #include "Scenes/Cells/FacebookConnectionCellMini.h"
 #include "Scenes/Cells/MiniRankingCell.h"
@@ -20,8 +20,6 @@
 #include "Scenes/ResultsScene/ResultsLayer.h"
 #include "Scenes/ResultsScene/ResultsScene.h"
 #include "UsersManager.h"
-#include "facebook/KZFacebookConnector.h"
-#include "support/server/ImageRoutes.h"
 
 #include "pf/designer/LayerLoader.h"
 #include "pf/designer/LayoutReader.h"
@@ -30,7 +28,6 @@
 #include "pf/lists/TableView.h"
 #include "pf/scene/Director.h"
 #include "pf/scene/Scene.h"
-#include "pf/test/BridgePeer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,7 +38,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -68,22 +64,7 @@ Json::Value parse(const std::string& text)
 // world ranking of 20 entries.
 void prepareRankings()
 {
-    kz::KZFacebookConnector::sharedConnector();
-    pf::test::BridgePeer::shared()->reply(kz::KZFacebookConnector::kLoginCallback,
-                                          R"({"isSessionOpen":true,"accessToken":"bench-token"})");
-    frame();
-    const std::string picture =
-        bimtest::ImageRoutes::jpeg(FriendPicture::pictureSize() * 2, FriendPicture::pictureSize() * 2);
-    std::string friends = "[";
-    for (int i = 0; i < kFriends; ++i) {
-        const std::string id = std::to_string(7000 + i);
-        std::ofstream(stage().folder() + FriendPicture::fileName(id), std::ios::binary) << picture;
-        friends += (i ? "," : "") + std::string(R"({"facebook":{"nid":")") + id + R"(","firstname":"Friend )" +
-                   std::to_string(i) + R"("},"data":{"auid":)" + id + R"(,"maxDistance":)" +
-                   std::to_string(100 * (kFriends - i)) + "}}";
-    }
-    friends += "]";
-    UsersManager::sharedManager()->setFriends(parse(friends));
+    benchgame::openSessionWithFriends(kFriends, 7000);
     std::string world = "[";
     for (int i = 0; i < kWorld; ++i)
         world += (i ? "," : "") + std::string(R"({"position":)") + std::to_string(i + 1) + R"(,"data":{"auid":)" +

@@ -2,6 +2,8 @@
 
 #include "GameStage.h"
 
+#include "HostAutopilot.h"
+
 #include "BEnvironmentManager.h"
 #include "BGameManager.h"
 #include "BWorld.h"
@@ -194,6 +196,20 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const std::size_t mid = values.size() / 2;
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2.0;
+}
+
+double fastest(const std::vector<double>& medians)
+{
+    return medians.empty() ? 0 : *std::min_element(medians.begin(), medians.end());
+}
+
+void settle(int frames, HostAutopilot* player)
+{
+    for (int i = 0; i < frames; ++i) {
+        if (i == frames - 10) waitForTransfers();
+        if (player) player->step();
+        frame();
+    }
 }
 
 } // namespace benchgame

@@ -1,7 +1,8 @@
 #pragma once
 // What the run benchmarks add to the stage: the runner data loaded once, the
 // game scene built for a seed in place of the stage's own scene, play tapped
-// until the countdown's GO, and the median of a row of frame times.
+// until the countdown's GO, the settling frames before a measure, and the
+// median of a row of frame times.
 
 #include "pf/base/Geometry.h"
 
@@ -11,6 +12,7 @@
 
 class BWorld;
 class GameLayer;
+class HostAutopilot;
 class HomeLayer;
 namespace pf {
 class Node;
@@ -66,5 +68,13 @@ Moment momentOf(BWorld* world);
 std::size_t sameStretch(const std::vector<Moment>& a, const std::vector<Moment>& b);
 
 double median(std::vector<double> values);
+// The smallest of the medians, 0 for none: a stretch of load from other
+// processes, which slows a whole run, then counts for neither side.
+double fastest(const std::vector<double>& medians);
+
+// Frames for the scene to settle, played by the autopilot when one is given;
+// the game's transfers are waited for ten frames before the end, so their
+// answers come before the measured frames.
+void settle(int frames, HostAutopilot* player = nullptr);
 
 } // namespace benchgame

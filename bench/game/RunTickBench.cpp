@@ -8,6 +8,7 @@
 #include "GameStage.h"
 
 #include "BWorld.h"
+#include "engine/BenchTrackWorld.h"
 
 #include "core/GameManager.h"
 #include "core/Layer.h"
@@ -39,45 +40,6 @@ namespace {
 using namespace vantelo_mzk;
 using Clock = std::chrono::steady_clock;
 
-// The engine's own runner and truck, as the engine's benchmark builds them.
-class EngineWorld : public World {
-public:
-    void placePlayer() override
-    {
-        Player* player = Player::create();
-        player->setRunSize(pf::Size(20, 40));
-        player->setContentSize(pf::Size(20, 40));
-        player->initialize();
-        getLayer(4)->addChild(player);
-        setPlayer(player);
-        auto* truck = new Truck();
-        truck->init();
-        setTruck(truck);
-    }
-};
-
-const char* const kTypes = R"(<objecttypes>
-  <objecttype name="ground">
-    <component type="collide" ref="GroundCollideComponent"/>
-    <component type="replace" ref="BoxReplaceComponent"/>
-  </objecttype>
-  <objecttype name="coin"><component type="collide" ref="CoinCollideComponent"/></objecttype>
-  <objecttype name="block">
-    <component type="collide" ref="BlockCollideComponent"/>
-    <component type="replace" ref="BoxReplaceComponent"/>
-  </objecttype>
-  <objecttype name="hedgehog">
-    <component type="collide" ref="BlockCollideComponent"/>
-    <component type="behaviour" ref="EnnemyCollideBehaviourComponent"/>
-    <component type="monitor" ref="HedgehogMonitorComponent"/>
-  </objecttype>
-  <objecttype name="bird">
-    <component type="collide" ref="BlockCollideComponent"/>
-    <component type="behaviour" ref="EnnemyCollideBehaviourComponent"/>
-    <component type="monitor" ref="BirdMonitorComponent"/>
-  </objecttype>
-</objecttypes>)";
-
 struct Track {
     World* world = nullptr;
     Environment* environment = nullptr;
@@ -91,23 +53,7 @@ struct Track {
         world->initialize();
         benchgame::stage().scene()->addChild(world);
         environment = new Environment("bench", 0);
-        const char* kinds[] = {"coin", "block", "hedgehog", "bird"};
-        for (int b = 0; b < 6; ++b) {
-            auto* model = new BrickModel("bench", environment, "tiles_bench.plist");
-            model->setWidth(480);
-            model->setHeight(320);
-            Brick* brick = model->buildNewBrick();
-            brick->setUserObject(model);
-            model->release();
-            environment->addBrick(brick, pf::Point(480.0f * static_cast<float>(b), 0.0f));
-            ObjectType* ground = ObjectTypesManager::sharedManager()->getObjectType("ground");
-            brick->addObject(Object::create(ground, brick, pf::Size(480, 32), pf::Point(240, 16)));
-            for (int i = 1; i < 50; ++i) {
-                ObjectType* type = ObjectTypesManager::sharedManager()->getObjectType(kinds[i % 4]);
-                const pf::Point at(static_cast<float>(i * 9 % 480), 200.0f + static_cast<float>(i % 7) * 12.0f);
-                brick->addObject(Object::create(type, brick, pf::Size(16, 16), at));
-            }
-        }
+        benchtrack::BenchTrackWorld::layBricks(environment, 6, 50);
         game->freezeDistance();
         // Warm up past the one-time work (first sorts, pools and buffers growing).
         for (int i = 0; i < 720; ++i) {
@@ -140,7 +86,8 @@ struct Track {
                 // The ticks right after a jump back are not steady: the hero lands again.
                 if (i % 60 > 2) {
                     if (benchgame::allocations() != before && std::getenv("BIM_BENCH_SHOW_QUIET_ALLOCS"))
-                        std::fprintf(stderr, "tick %d of round %d: %ld allocations\n", i, r, benchgame::allocations() - before);
+                        std::fprintf(stderr, "tick %d of round %d: %ld allocations\n", i, r,
+                                     benchgame::allocations() - before);
                     allocations += benchgame::allocations() - before;
                     ++ticks;
                 }
@@ -169,13 +116,13 @@ void BM_GameRunTickVsEngineTick(benchmark::State& state)
     ObjectTypesManager* types = ObjectTypesManager::sharedManager();
     pf::Dictionary* before = types->getObjectTypes();
     if (before) before->retain();
-    types->setObjectTypes(ObjectTypesManager::parseObjectTypes(kTypes));
+    types->setObjectTypes(ObjectTypesManager::parseObjectTypes(benchtrack::BenchTrackWorld::kObjectTypes));
     types->getObjectTypes()->release();
 
     double engineUs = 0, engineAllocs = 0, gameUs = 0, gameAllocs = 0;
     for (auto _ : state) {
         Track engine;
-        auto* engineWorld = new EngineWorld();
+        auto* engineWorld = new benchtrack::BenchTrackWorld();
         engineWorld->init();
         engine.build(engineWorld);
         engineWorld->release();

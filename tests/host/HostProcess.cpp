@@ -83,8 +83,8 @@ std::string sessionSummary(const std::string& out)
 
 std::vector<std::string> seededRuns(const std::string& folder, long seed, int seconds, int runs)
 {
-    return {"--seed", std::to_string(seed), "--seconds", std::to_string(seconds), "--runs", std::to_string(runs),
-            "--writable", folder};
+    return {"--seed", std::to_string(seed), "--seconds",  std::to_string(seconds),
+            "--runs", std::to_string(runs), "--writable", folder};
 }
 
 } // namespace hosttest

@@ -178,8 +178,8 @@ TEST(HostSession, EveryRunOfTheDefaultLengthIsPlayedAndEndsTheGamesWay)
     for (long seed : {1L, 9L}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         bimtest::TempDir folder;
-        const Session session = runSession({"--seed", std::to_string(seed), "--quiet", "--writable",
-                                            folder.path().string()});
+        const Session session =
+            runSession({"--seed", std::to_string(seed), "--quiet", "--writable", folder.path().string()});
         ASSERT_EQ(session.exit, 0) << session.out << session.err;
         int runs = 0;
         for (const std::string& line : lines(session.out)) {

@@ -13,7 +13,6 @@
 #include "pf/nodes/LabelTTF.h"
 #include "pf/scene/Layer.h"
 
-
 namespace shopui {
 
 void raiseTouchPriority(pf::Layer* control)
