@@ -14,9 +14,12 @@
 #include "pf/test/Frame.h"
 #include "pf/test/Harness.h"
 
+#include <json/json.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -78,6 +81,15 @@ bool writeFile(const std::string& path, const std::uint8_t* data, std::size_t si
     return std::fclose(file) == 0 && ok;
 }
 
+Json::Value treeOf(const std::string& text)
+{
+    Json::Value tree;
+    std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+    std::string errors;
+    if (!reader->parse(text.data(), text.data() + text.size(), &tree, &errors)) return Json::Value("unreadable");
+    return tree;
+}
+
 std::string rootText()
 {
     std::string text;
@@ -98,11 +110,14 @@ SaveRead loadSaveFile(const std::uint8_t* data, std::size_t size)
     BimRate::getInstance()->load();
     BimRate::getInstance()->save();
     read.saved = BGameSaveDocument::sharedDocument()->save();
-    const std::string written = rootText();
+    // The root as the file holds it, compared as a tree: the writer puts a
+    // key that is not UTF-8 down with replacement characters, which can sort
+    // it elsewhere among its neighbours when it is read again.
+    const Json::Value written = treeOf(rootText());
 
     startGame();
     BGameSaveDocument::sharedDocument()->load();
-    read.roundTrips = rootText() == written;
+    read.roundTrips = treeOf(rootText()) == written;
 
     std::remove(path.c_str());
     pf::test::resetAll();
