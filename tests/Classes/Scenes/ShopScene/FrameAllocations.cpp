@@ -4,17 +4,31 @@
 #include "cloud/KZCloudConnector.h"
 #include "insights/KZInsightsConnector.h"
 #include "install/KZInstallTracker.h"
+#include "network/KZHTTPClient.h"
 #include "pf/lists/TableView.h"
 #include "pf/lists/TableViewCell.h"
 #include "pf/scene/Director.h"
 #include "pf/scheduling/Scheduler.h"
+#include "pf/test/Frame.h"
 
 #include <algorithm>
 
 namespace shoptest {
 
+namespace {
+constexpr int kChainLimit = 20;
+constexpr double kTransferWait = 5.0; // real seconds
+} // namespace
+
 ServicesHeld::ServicesHeld()
 {
+    // Answers to transfers already out land on their own schedule, and each
+    // may send the next queued call: that chain runs out before the hold.
+    kz::KZHTTPClient& client = kz::KZHTTPClient::getInstance();
+    for (int i = 0; i < kChainLimit && client.getPendingCount() > 0; ++i) {
+        client.waitUntilNoTransferInFlight(kTransferWait);
+        pf::test::step(1.0f / 60.0f);
+    }
     pf::Scheduler* scheduler = pf::Director::shared()->getScheduler();
     pf::Ref* services[] = {BCloudConnector::sharedConnector(), kz::KZCloudConnector::getActiveConnector(),
                            kz::KZInsightsConnector::getActiveConnector(), kz::KZInstallTracker::sharedInstallTracker()};

@@ -17,6 +17,7 @@ namespace shoptest {
 // While alive, the framework's background services (cloud calls, analytics
 // dispatch, install-referrer polling) get no frame updates, so a frame
 // counts the screen's own work; their sends allocate on their own schedule.
+// The answers to calls already out are handled first, a frame or more.
 class ServicesHeld {
 public:
     ServicesHeld();
