@@ -2,9 +2,9 @@
 
 #include "HostScreens.h"
 
-#include "BGameManager.h"
-#include "BGameSaveDocument.h"
-#include "DailyChallengeManager.h"
+#include "App/BGameManager.h"
+#include "App/BGameSaveDocument.h"
+#include "Progression/DailyChallengeManager.h"
 #include "KZPopup.h"
 #include "KZSecureJSONDocument.h"
 #include "Scenes/Cells/SettingsCell.h"

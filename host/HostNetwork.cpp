@@ -2,9 +2,9 @@
 
 #include "HostSocialVisit.h"
 
-#include "BCloudConnector.h"
-#include "FacebookManager.h"
-#include "FriendPicture.h"
+#include "Services/BCloudConnector.h"
+#include "Social/FacebookManager.h"
+#include "Social/FriendPicture.h"
 
 #include "adserver/KZAdServerSlot.h"
 #include "cloud/KZCloudConnector.h"

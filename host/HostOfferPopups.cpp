@@ -3,11 +3,11 @@
 #include "HostHomeTour.h"
 #include "HostScreens.h"
 
-#include "BGameManager.h"
+#include "App/BGameManager.h"
 #include "HUD/HUDDefault.h"
 #include "HUD/MushroomButton.h"
 #include "HUD/UbberInfoButton.h"
-#include "ItemsManager.h"
+#include "Economy/ItemsManager.h"
 #include "KZPopup.h"
 #include "Scenes/GameScene/GameLayer.h"
 #include "Scenes/PauseMenu/PauseMenu.h"

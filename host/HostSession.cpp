@@ -12,9 +12,9 @@
 #include "HostPickups.h"
 #include "HostScreens.h"
 
-#include "BGameManager.h"
-#include "BTruck.h"
-#include "BGameSaveDocument.h"
+#include "App/BGameManager.h"
+#include "Run/BTruck.h"
+#include "App/BGameSaveDocument.h"
 #include "HUD/HUDDefault.h"
 #include "HUD/HUDFtu.h"
 #include "HUD/HUDPermanent.h"

@@ -11,7 +11,7 @@
 #include "Scenes/HomeScene/HomeLayer.h"
 #include "Scenes/Menu/MenuNode.h"
 #include "Scenes/RankingView/RankingView.h"
-#include "UsersManager.h"
+#include "Social/UsersManager.h"
 #include "facebook/KZFacebookConnector.h"
 
 #include "support/server/CloudService.h"

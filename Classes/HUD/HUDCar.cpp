@@ -1,7 +1,7 @@
 #include "HUD/HUDCar.h"
 
-#include "BSoundManager.h"
-#include "ItemsManager.h"
+#include "App/BSoundManager.h"
+#include "Economy/ItemsManager.h"
 #include "core/GameManager.h"
 #include "core/World.h"
 #include "player/Player.h"

@@ -5,7 +5,7 @@
 // warning with its alerts, and a hint hand over the super-state picture
 // when the truck is very near and a sausage could save Bim.
 
-#include "FtuManagerDelegate.h"
+#include "Progression/FtuManagerDelegate.h"
 #include "HUD/HUD.h"
 
 class ItemPushPopup;

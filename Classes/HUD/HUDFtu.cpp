@@ -1,8 +1,8 @@
 #include "HUD/HUDFtu.h"
 
-#include "FtuManager.h"
+#include "Progression/FtuManager.h"
 #include "KZFormat.h"
-#include "TranslatedFormat.h"
+#include "App/TranslatedFormat.h"
 #include "pf/actions/Actions.h"
 #include "pf/nodes/LabelTTF.h"
 #include "pf/nodes/Sprite.h"

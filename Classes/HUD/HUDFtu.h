@@ -4,7 +4,7 @@
 // for the one-shot tips, one text. What it shows is decided once, at build,
 // from its step and the machine's phase at that moment.
 
-#include "FtuManagerDelegate.h"
+#include "Progression/FtuManagerDelegate.h"
 #include "HUD/HUD.h"
 
 #include <vector>

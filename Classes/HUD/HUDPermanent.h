@@ -4,7 +4,7 @@
 // gauge counting down a timed vehicle or item period; the milestone gauge;
 // and the best-distance badge while Bim is caught or dead.
 
-#include "BGameManager.h"
+#include "App/BGameManager.h"
 #include "HUD/HUD.h"
 #include "HUD/MilestoneJauge.h"
 #include "player/PlayerJaugeDelegate.h"

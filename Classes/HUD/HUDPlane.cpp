@@ -1,6 +1,6 @@
 #include "HUD/HUDPlane.h"
 
-#include "BSoundManager.h"
+#include "App/BSoundManager.h"
 #include "pf/events/NotificationCenter.h"
 #include "world/EnvironmentTransitionToPlane.h"
 

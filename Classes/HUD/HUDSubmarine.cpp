@@ -1,6 +1,6 @@
 #include "HUD/HUDSubmarine.h"
 
-#include "BSoundManager.h"
+#include "App/BSoundManager.h"
 #include "KZFormat.h"
 #include "KZFrameAnimation.h"
 #include "core/GameManager.h"

@@ -1,8 +1,8 @@
 #include "HUD/MilestoneJauge.h"
 
 #include "KZFormat.h"
-#include "Milestone.h"
-#include "MilestonesManager.h"
+#include "Progression/Milestone.h"
+#include "Progression/MilestonesManager.h"
 #include "core/GameManager.h"
 #include "pf/actions/Actions.h"
 #include "pf/nodes/LabelTTF.h"

@@ -2,7 +2,7 @@
 // The small bar of the permanent HUD that fills towards the next distance
 // milestone, with that milestone's sign at its right end.
 
-#include "MilestonesManagerListener.h"
+#include "Progression/MilestonesManagerListener.h"
 #include "pf/scene/Node.h"
 
 namespace pf {

@@ -1,6 +1,6 @@
 #include "HUD/PauseButton.h"
 
-#include "BGameManager.h"
+#include "App/BGameManager.h"
 #include "KZFormat.h"
 #include "insights/KZInsightsConnector.h"
 #include "insights/KZInsightsEventFactory.h"

@@ -1,7 +1,7 @@
 #include "UbberButton.h"
 
-#include "BGameManager.h"
-#include "ItemsManager.h"
+#include "App/BGameManager.h"
+#include "Economy/ItemsManager.h"
 #include "KZFormat.h"
 #include "components/SausageCollideComponentNotificationObject.h"
 #include "core/GameManager.h"

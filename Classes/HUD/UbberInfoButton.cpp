@@ -1,6 +1,6 @@
 #include "HUD/UbberInfoButton.h"
 
-#include "BGameManager.h"
+#include "App/BGameManager.h"
 #include "HUD/HUDDefault.h"
 #include "KZFormat.h"
 #include "Scenes/Popup/UberInfoPopup/UberInfoPopup.h"

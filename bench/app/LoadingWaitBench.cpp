@@ -4,7 +4,7 @@
 // container measured in the same iteration. Target: the wait is at most
 // 1.2 times the bare load (the ratio counter and label).
 
-#include "GameApplication.h"
+#include "App/GameApplication.h"
 #include "Scenes/LoadingScene/LaunchLoadScene.h"
 #include "TivGettext.h"
 

@@ -2,8 +2,8 @@
 
 #include "GameStage.h"
 
-#include "FriendPicture.h"
-#include "UsersManager.h"
+#include "Social/FriendPicture.h"
+#include "Social/UsersManager.h"
 #include "facebook/KZFacebookConnector.h"
 #include "support/server/ImageRoutes.h"
 

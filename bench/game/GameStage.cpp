@@ -1,9 +1,9 @@
 #include "GameStage.h"
 
-#include "BGameManager.h"
-#include "BGameSaveDocument.h"
+#include "App/BGameManager.h"
+#include "App/BGameSaveDocument.h"
 #include "FileDecrypt.h"
-#include "ItemsManager.h"
+#include "Economy/ItemsManager.h"
 #include "TivGettext.h"
 #include "device/KZDevice.h"
 #include "initializer/KZInitializer.h"

@@ -12,7 +12,7 @@
 #include "GameStage.h"
 #include "RunStage.h"
 
-#include "BGameManager.h"
+#include "App/BGameManager.h"
 #include "Scenes/GameScene/GameLayer.h"
 #include "Scenes/HomeScene/HomeLayer.h"
 

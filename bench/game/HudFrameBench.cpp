@@ -15,12 +15,12 @@
 #include "GameStage.h"
 #include "RunStage.h"
 
-#include "BWorld.h"
+#include "Run/BWorld.h"
 #include "HUD/HUDDefault.h"
 #include "HUD/HUDPermanent.h"
 #include "HUD/MilestoneJauge.h"
 #include "HostAutopilot.h"
-#include "MilestonesManager.h"
+#include "Progression/MilestonesManager.h"
 #include "Scenes/GameScene/GameLayer.h"
 #include "player/Player.h"
 

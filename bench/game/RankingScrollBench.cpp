@@ -9,7 +9,7 @@
 #include "FriendsStage.h"
 #include "GameStage.h"
 
-#include "FriendPicture.h"
+#include "Social/FriendPicture.h"
 #include "Scenes/RankingView/RankingView.h"
 
 #include "pf/lists/TableView.h"

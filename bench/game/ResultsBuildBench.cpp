@@ -19,7 +19,7 @@
 #include "Scenes/ResultsScene/BNodeRGBA.h"
 #include "Scenes/ResultsScene/ResultsLayer.h"
 #include "Scenes/ResultsScene/ResultsScene.h"
-#include "UsersManager.h"
+#include "Social/UsersManager.h"
 
 #include "pf/designer/LayerLoader.h"
 #include "pf/designer/LayoutReader.h"

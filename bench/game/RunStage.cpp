@@ -4,9 +4,9 @@
 
 #include "HostAutopilot.h"
 
-#include "BEnvironmentManager.h"
-#include "BGameManager.h"
-#include "BWorld.h"
+#include "Run/BEnvironmentManager.h"
+#include "App/BGameManager.h"
+#include "Run/BWorld.h"
 #include "HUD/HUDDefault.h"
 #include "KZPopup.h"
 #include "Scenes/GameScene/GameLayer.h"

@@ -7,7 +7,7 @@
 #include "AllocationCounter.h"
 #include "GameStage.h"
 
-#include "BWorld.h"
+#include "Run/BWorld.h"
 #include "engine/BenchTrackWorld.h"
 
 #include "core/GameManager.h"

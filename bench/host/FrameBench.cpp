@@ -14,7 +14,7 @@
 #include "HostSession.h"
 #include "StringCompareCount.h"
 
-#include "GameApplication.h"
+#include "App/GameApplication.h"
 #include "core/GameManager.h"
 #include "core/World.h"
 

@@ -1,11 +1,11 @@
-#include "BPlayerFixture.h"
+#include "Classes/BPlayerFixture.h"
 
-#include "BGameManager.h"
-#include "BGameSaveDocument.h"
-#include "BPlayer.h"
-#include "BWorld.h"
-#include "GameTestSupport.h"
-#include "ItemsManager.h"
+#include "App/BGameManager.h"
+#include "App/BGameSaveDocument.h"
+#include "Run/BPlayer.h"
+#include "Run/BWorld.h"
+#include "Classes/GameTestSupport.h"
+#include "Economy/ItemsManager.h"
 
 #include "core/Camera.h"
 #include "core/Layer.h"

@@ -4,9 +4,9 @@
 // the game's world with its hero and truck, a long ground to run on, and
 // the notifications posted meanwhile.
 
-#include "HeroContentFixture.h"
+#include "Classes/HeroContentFixture.h"
 
-#include "Suit.h"
+#include "Economy/Suit.h"
 
 #include "pf/base/Geometry.h"
 

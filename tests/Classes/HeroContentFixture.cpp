@@ -1,9 +1,9 @@
-#include "HeroContentFixture.h"
+#include "Classes/HeroContentFixture.h"
 
-#include "BGameManager.h"
-#include "BGameSaveDocument.h"
-#include "GameTestSupport.h"
-#include "ItemsManager.h"
+#include "App/BGameManager.h"
+#include "App/BGameSaveDocument.h"
+#include "Classes/GameTestSupport.h"
+#include "Economy/ItemsManager.h"
 
 #include "core/Layer.h"
 #include "core/World.h"

@@ -1,6 +1,6 @@
 #include "FacebookConnectionUi.h"
 
-#include "BGameManager.h"
+#include "App/BGameManager.h"
 #include "KZFormat.h"
 #include "Scenes/Cells/FacebookConnectionCell.h"
 #include "Scenes/Cells/FacebookConnectionCellMini.h"

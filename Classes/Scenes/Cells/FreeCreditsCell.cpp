@@ -1,10 +1,10 @@
 #include "Scenes/Cells/FreeCreditsCell.h"
 
-#include "BGameManager.h"
-#include "BSoundManager.h"
+#include "App/BGameManager.h"
+#include "App/BSoundManager.h"
 #include "KZFormat.h"
 #include "KZPopup.h"
-#include "ListenerManager.h"
+#include "Economy/ListenerManager.h"
 #include "Scenes/ShopScene/ShopUi.h"
 #include "networkstatus/KZNetworkManager.h"
 #include "pf/events/NotificationCenter.h"

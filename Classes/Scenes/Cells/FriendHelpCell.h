@@ -2,9 +2,9 @@
 // One row of the friends help list: two friends who do not play yet, each
 // with a name, a picture and a check box. Built from "FriendsHelpCell.ccbi".
 
-#include "FriendPicture.h"
+#include "Social/FriendPicture.h"
 #include "Scenes/Cells/FriendRowUi.h"
-#include "UserData.h"
+#include "Social/UserData.h"
 
 #include "KZCheckBoxDelegate.h"
 #include "imagedownloader/KZImageDownloaderDelegate.h"

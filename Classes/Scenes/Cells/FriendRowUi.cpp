@@ -1,7 +1,7 @@
 #include "FriendRowUi.h"
 
-#include "BSoundManager.h"
-#include "FriendPicture.h"
+#include "App/BSoundManager.h"
+#include "Social/FriendPicture.h"
 #include "KZCheckBox.h"
 #include "Scenes/Cells/FriendCell.h"
 #include "Scenes/Cells/FriendHelpCell.h"

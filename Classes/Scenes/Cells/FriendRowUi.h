@@ -4,7 +4,7 @@
 // touch areas. Only the report of a changed box differs, so the rows keep
 // that and call this for the rest.
 
-#include "UserData.h"
+#include "Social/UserData.h"
 
 #include <string>
 

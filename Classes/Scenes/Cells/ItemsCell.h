@@ -4,7 +4,7 @@
 // lock, or a mission skip. Buys the next level with coins or bones, or asks
 // the shop for the nearest pack when the player cannot pay.
 
-#include "CreditsShopType.h"
+#include "Economy/CreditsShopType.h"
 
 #include "pf/designer/MemberAssigner.h"
 #include "pf/designer/SelectorResolver.h"

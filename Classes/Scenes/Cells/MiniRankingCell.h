@@ -3,8 +3,8 @@
 // invite-friends row or a separator. Built from "MiniRankingCell.ccbi"; the
 // results screen decides which row shows what.
 
-#include "FriendPicture.h"
-#include "UserData.h"
+#include "Social/FriendPicture.h"
+#include "Social/UserData.h"
 
 #include "imagedownloader/KZImageDownloaderDelegate.h"
 #include "pf/designer/MemberAssigner.h"

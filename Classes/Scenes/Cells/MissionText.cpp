@@ -1,10 +1,10 @@
 #include "MissionText.h"
 
-#include "BimMission.h"
-#include "BimMissionObjective.h"
+#include "Progression/BimMission.h"
+#include "Progression/BimMissionObjective.h"
 #include "KZFormat.h"
 #include "KZTranslation.h"
-#include "TranslatedFormat.h"
+#include "App/TranslatedFormat.h"
 
 #include <algorithm>
 

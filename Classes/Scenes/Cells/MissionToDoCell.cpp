@@ -1,6 +1,6 @@
 #include "MissionToDoCell.h"
 
-#include "DailyChallengeManager.h"
+#include "Progression/DailyChallengeManager.h"
 #include "Scenes/Cells/MissionText.h"
 #include "Scenes/HomeScene/HomeUi.h"
 #include "core/GameManager.h"

@@ -3,8 +3,8 @@
 // distance, level), an invite-friends row or the separator between the top
 // ten and the entries around the player. Built from "RankingCell.ccbi".
 
-#include "FriendPicture.h"
-#include "UserData.h"
+#include "Social/FriendPicture.h"
+#include "Social/UserData.h"
 
 #include "imagedownloader/KZImageDownloaderDelegate.h"
 #include "pf/designer/MemberAssigner.h"

@@ -3,7 +3,7 @@
 // which view a row kind shows, the style colours and the rank's font size.
 // Their member names differ, so the rows hand their members in.
 
-#include "FriendPicture.h"
+#include "Social/FriendPicture.h"
 
 #include <initializer_list>
 

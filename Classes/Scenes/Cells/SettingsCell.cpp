@@ -1,7 +1,7 @@
 #include "Scenes/Cells/SettingsCell.h"
 
-#include "BCloudConnector.h"
-#include "BSoundManager.h"
+#include "Services/BCloudConnector.h"
+#include "App/BSoundManager.h"
 #include "KZFormat.h"
 #include "Scenes/Cells/SocialUi.h"
 #include "Scenes/HomeScene/HomeUi.h"

@@ -1,8 +1,8 @@
 #include "Scenes/Cells/SuitCell.h"
 
-#include "BGameManager.h"
+#include "App/BGameManager.h"
 #include "KZFormat.h"
-#include "Suit.h"
+#include "Economy/Suit.h"
 
 #include "pf/events/NotificationCenter.h"
 #include "pf/nodes/LabelTTF.h"

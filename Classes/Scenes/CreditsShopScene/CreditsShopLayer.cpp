@@ -1,8 +1,8 @@
 #include "Scenes/CreditsShopScene/CreditsShopLayer.h"
 
-#include "BGameManager.h"
-#include "InAppData.h"
-#include "InAppManager.h"
+#include "App/BGameManager.h"
+#include "Economy/InAppData.h"
+#include "Economy/InAppManager.h"
 #include "KZFormat.h"
 #include "Scenes/Cells/CreditsCellLoader.h"
 #include "Scenes/Cells/FreeCreditsCellLoader.h"

@@ -4,10 +4,10 @@
 // missions of the run, the daily challenge won and the milestone rewards.
 // Continue leads on through the chain; Share posts the event first.
 
-#include "Milestone.h"
-#include "Mushroom.h"
+#include "Progression/Milestone.h"
+#include "Run/Mushroom.h"
 #include "Scenes/NamedMembers.h"
-#include "Suit.h"
+#include "Economy/Suit.h"
 
 #include "pf/designer/MemberAssigner.h"
 #include "pf/designer/SelectorResolver.h"

@@ -1,10 +1,10 @@
 #include "FriendSign.h"
 
-#include "BGameManager.h"
-#include "ItemsManager.h"
+#include "App/BGameManager.h"
+#include "Economy/ItemsManager.h"
 #include "KZFormat.h"
 #include "KZFrameAnimation.h"
-#include "Suit.h"
+#include "Economy/Suit.h"
 #include "core/GameManager.h"
 #include "core/World.h"
 #include "objects/Object.h"

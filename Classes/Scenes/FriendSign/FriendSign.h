@@ -3,8 +3,8 @@
 // name and distance, standing where he stopped. Passing it beats him: the
 // board bursts into rockets and a reward flies to the next free bonus slot.
 
-#include "FriendPicture.h"
-#include "UserData.h"
+#include "Social/FriendPicture.h"
+#include "Social/UserData.h"
 
 #include "imagedownloader/KZImageDownloaderDelegate.h"
 #include "pf/scene/Node.h"

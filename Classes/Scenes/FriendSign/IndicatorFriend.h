@@ -4,8 +4,8 @@
 // "IndicatorFriend.ccbi" (picture "imgFriend", a colour layer tagged 10, a
 // sprite tagged 20); the distance label is added in code.
 
-#include "FriendPicture.h"
-#include "UserData.h"
+#include "Social/FriendPicture.h"
+#include "Social/UserData.h"
 
 #include "imagedownloader/KZImageDownloaderDelegate.h"
 #include "pf/designer/MemberAssigner.h"

@@ -1,7 +1,7 @@
 #include "FriendListUi.h"
 
-#include "BGameManager.h"
-#include "BSoundManager.h"
+#include "App/BGameManager.h"
+#include "App/BSoundManager.h"
 #include "KZCheckBox.h"
 #include "KZCheckBoxLoader.h"
 #include "KZFormat.h"
@@ -12,7 +12,7 @@
 #include "Scenes/Cells/SocialUi.h"
 #include "Scenes/FriendsScene/FriendsHelpLayer.h"
 #include "Scenes/FriendsScene/FriendsLayer.h"
-#include "UsersManager.h"
+#include "Social/UsersManager.h"
 
 #include "pf/bridge/JavaBridge.h"
 #include "pf/designer/LayoutReader.h"

@@ -4,7 +4,7 @@
 // pick of at most 50 and the send button's title. The lists keep their own
 // sizes, texts, rows and the request they send.
 
-#include "UserData.h"
+#include "Social/UserData.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "FriendsHelpLayer.h"
 
-#include "FacebookManager.h"
+#include "Social/FacebookManager.h"
 #include "KZCheckBox.h"
 #include "Scenes/Cells/FriendsHelpCellLoader.h"
 #include "Scenes/Cells/SocialUi.h"

@@ -1,6 +1,6 @@
 #include "FriendsLayer.h"
 
-#include "FacebookManager.h"
+#include "Social/FacebookManager.h"
 #include "KZCheckBox.h"
 #include "Scenes/Cells/FriendsCellLoader.h"
 #include "Scenes/FriendsScene/FriendListUi.h"

@@ -7,8 +7,8 @@
 #include "KZPopup.h"
 #include "Scenes/Cells/FriendCell.h"
 #include "Scenes/FriendsScene/FriendListUi.h"
-#include "UserData.h"
-#include "UsersManager.h"
+#include "Social/UserData.h"
+#include "Social/UsersManager.h"
 
 #include "pf/lists/TableViewDataSource.h"
 #include "pf/lists/TableViewDelegate.h"

@@ -5,7 +5,7 @@
 // shows the item banner and the tutorial tips, and hands a caught or dead
 // player to the revive offer or to the run's end.
 
-#include "FtuManagerDelegate.h"
+#include "Progression/FtuManagerDelegate.h"
 #include "pf/scene/Layer.h"
 
 class BWorld;

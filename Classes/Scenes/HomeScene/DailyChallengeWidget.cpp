@@ -1,7 +1,7 @@
 #include "Scenes/HomeScene/DailyChallengeWidget.h"
 
-#include "BSoundManager.h"
-#include "DailyChallengeManager.h"
+#include "App/BSoundManager.h"
+#include "Progression/DailyChallengeManager.h"
 #include "KZFormat.h"
 #include "Scenes/Cells/SocialUi.h"
 #include "Scenes/EventScene/EventScene.h"

@@ -1,8 +1,8 @@
 #include "Scenes/HomeScene/HomeInfo.h"
 
-#include "BGameManager.h"
+#include "App/BGameManager.h"
 #include "KZTranslation.h"
-#include "TranslatedFormat.h"
+#include "App/TranslatedFormat.h"
 
 #include "pf/nodes/LabelTTF.h"
 #include "pf/nodes/Sprite.h"

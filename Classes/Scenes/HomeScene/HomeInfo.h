@@ -3,8 +3,8 @@
 // friend now ahead of the player, or the player's world rank moving, with
 // the user's picture beside the line.
 
-#include "FriendPicture.h"
-#include "UsersManager.h"
+#include "Social/FriendPicture.h"
+#include "Social/UsersManager.h"
 #include "imagedownloader/KZImageDownloaderDelegate.h"
 
 #include "pf/scene/Node.h"

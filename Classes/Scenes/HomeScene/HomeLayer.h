@@ -4,7 +4,7 @@
 // dog house, the cloud badge and the info banners. Each arrival pushes at
 // most one popup; touching the play area starts the run.
 
-#include "UsersManager.h"
+#include "Social/UsersManager.h"
 #include "mopub/KZMoPubListener.h"
 
 #include "pf/designer/MemberAssigner.h"

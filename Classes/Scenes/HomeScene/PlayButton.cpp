@@ -1,7 +1,7 @@
 #include "Scenes/HomeScene/PlayButton.h"
 
-#include "BCloudConnector.h"
-#include "BSoundManager.h"
+#include "Services/BCloudConnector.h"
+#include "App/BSoundManager.h"
 #include "core/GameManager.h"
 #include "pf/events/NotificationCenter.h"
 #include "pf/input/Touch.h"

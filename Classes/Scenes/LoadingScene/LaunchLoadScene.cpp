@@ -1,6 +1,6 @@
 #include "Scenes/LoadingScene/LaunchLoadScene.h"
 
-#include "GameApplication.h"
+#include "App/GameApplication.h"
 #include "KZFormat.h"
 #include "KZTranslation.h"
 #include "Scenes/LoadingScene/ProgressBar.h"

@@ -1,8 +1,8 @@
 #include "Scenes/Menu/MenuNode.h"
 
-#include "BCloudConnector.h"
-#include "BGameManager.h"
-#include "BSoundManager.h"
+#include "Services/BCloudConnector.h"
+#include "App/BGameManager.h"
+#include "App/BSoundManager.h"
 #include "KZFormat.h"
 #include "KZPopup.h"
 #include "Scenes/Cells/SocialUi.h"

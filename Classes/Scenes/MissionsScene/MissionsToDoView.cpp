@@ -1,7 +1,7 @@
 #include "MissionsToDoView.h"
 
-#include "BimMission.h"
-#include "BimMissionManager.h"
+#include "Progression/BimMission.h"
+#include "Progression/BimMissionManager.h"
 #include "KZFormat.h"
 #include "Scenes/Cells/MissionToDoCell.h"
 #include "Scenes/Cells/MissionToDoCellLoader.h"

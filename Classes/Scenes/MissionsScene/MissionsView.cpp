@@ -1,8 +1,8 @@
 #include "MissionsView.h"
 
-#include "BGameManager.h"
-#include "BimMission.h"
-#include "BimMissionManager.h"
+#include "App/BGameManager.h"
+#include "Progression/BimMission.h"
+#include "Progression/BimMissionManager.h"
 #include "KZScrollBar.h"
 #include "KZTableView.h"
 #include "KZTransitionAnimation.h"

@@ -1,8 +1,8 @@
 #include "Scenes/PauseMenu/PauseMenu.h"
 
-#include "BGameManager.h"
-#include "BSoundManager.h"
-#include "BWorld.h"
+#include "App/BGameManager.h"
+#include "App/BSoundManager.h"
+#include "Run/BWorld.h"
 #include "KZFormat.h"
 #include "KZTableViewLoader.h"
 #include "Scenes/MissionsScene/MissionsView.h"

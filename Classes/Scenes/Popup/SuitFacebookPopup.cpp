@@ -1,7 +1,7 @@
 #include "Scenes/Popup/SuitFacebookPopup.h"
 
-#include "BSoundManager.h"
-#include "FacebookManager.h"
+#include "App/BSoundManager.h"
+#include "Social/FacebookManager.h"
 #include "KZFormat.h"
 #include "KZUtils.h"
 #include "Scenes/Cells/SocialUi.h"

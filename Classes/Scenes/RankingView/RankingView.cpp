@@ -1,8 +1,8 @@
 #include "RankingView.h"
 
-#include "BCloudConnector.h"
-#include "BGameManager.h"
-#include "BSoundManager.h"
+#include "Services/BCloudConnector.h"
+#include "App/BGameManager.h"
+#include "App/BSoundManager.h"
 #include "KZFormat.h"
 #include "KZUtils.h"
 #include "LoadIndicator.h"

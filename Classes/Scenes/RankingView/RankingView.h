@@ -5,12 +5,12 @@
 // striped panel while the social session is closed. Opened over the running
 // scene by the home menu bar.
 
-#include "FacebookManager.h"
+#include "Social/FacebookManager.h"
 #include "KZPopup.h"
 #include "Scenes/Cells/FacebookConnectionCell.h"
 #include "Scenes/Cells/RankingCell.h"
-#include "UserData.h"
-#include "UsersManager.h"
+#include "Social/UserData.h"
+#include "Social/UsersManager.h"
 
 #include "pf/lists/TableViewDataSource.h"
 #include "pf/lists/TableViewDelegate.h"

@@ -4,13 +4,13 @@
 // the coin-doubler offer, the cloud badge and the compact friends / world
 // ranking strip. Its play button opens the first pending end-of-run event.
 
-#include "FacebookManager.h"
+#include "Social/FacebookManager.h"
 #include "KZPopupProtocol.h"
 #include "Scenes/Cells/FacebookConnectionCellMini.h"
 #include "Scenes/Cells/MiniRankingCell.h"
 #include "Scenes/NamedMembers.h"
-#include "UserData.h"
-#include "UsersManager.h"
+#include "Social/UserData.h"
+#include "Social/UsersManager.h"
 
 #include "pf/designer/MemberAssigner.h"
 #include "pf/designer/SelectorResolver.h"

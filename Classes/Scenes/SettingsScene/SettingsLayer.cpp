@@ -1,8 +1,8 @@
 #include "Scenes/SettingsScene/SettingsLayer.h"
 
-#include "BGameManager.h"
-#include "BGameSaveDocument.h"
-#include "BSoundManager.h"
+#include "App/BGameManager.h"
+#include "App/BGameSaveDocument.h"
+#include "App/BSoundManager.h"
 #include "KZFormat.h"
 #include "KZScrollBar.h"
 #include "KZTableView.h"

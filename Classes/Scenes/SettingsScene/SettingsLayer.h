@@ -3,7 +3,7 @@
 // cloud account). Follows the social login to refresh the cloud row; a
 // logout also forgets the stored ranking.
 
-#include "FacebookManager.h"
+#include "Social/FacebookManager.h"
 #include "KZPopup.h"
 #include "KZTableViewDataSource.h"
 #include "KZTableViewDelegate.h"

@@ -1,7 +1,7 @@
 #include "Scenes/ShopScene/ShopSection.h"
 
-#include "BimMissionManager.h"
-#include "ItemsManager.h"
+#include "Progression/BimMissionManager.h"
+#include "Economy/ItemsManager.h"
 #include "Scenes/ShopScene/ShopUi.h"
 #include "pf/base/Array.h"
 

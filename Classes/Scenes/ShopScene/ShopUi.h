@@ -3,7 +3,7 @@
 // raised touch priority of a popup's own controls, the analytics events of
 // its buttons and the nearest-pack offer to a player short of currency.
 
-#include "CreditsShopType.h"
+#include "Economy/CreditsShopType.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 // progress of the two costumes won in the run) and a live preview of Bim
 // running in it.
 
-#include "InviteFriendsManager.h"
+#include "Social/InviteFriendsManager.h"
 #include "KZPopup.h"
 #include "imagedownloader/KZImageDownloaderDelegate.h"
 

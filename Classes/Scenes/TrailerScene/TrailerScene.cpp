@@ -1,7 +1,7 @@
 #include "Scenes/TrailerScene/TrailerScene.h"
 
-#include "BGameSaveDocument.h"
-#include "BuildSettings.h"
+#include "App/BGameSaveDocument.h"
+#include "App/BuildSettings.h"
 #include "KZFormat.h"
 #include "KZTranslation.h"
 #include "Scenes/GameScene/GameLayer.h"

@@ -1,6 +1,6 @@
 #include "Views/BestScore/BestScore.h"
 
-#include "BGameManager.h"
+#include "App/BGameManager.h"
 #include "KZFormat.h"
 #include "Scenes/Cells/SocialUi.h"
 #include "Scenes/HomeScene/HomeUi.h"

@@ -1,7 +1,7 @@
 #include "Views/InAppButton/InAppButton.h"
 
-#include "BCloudConnector.h"
-#include "BGameManager.h"
+#include "Services/BCloudConnector.h"
+#include "App/BGameManager.h"
 #include "KZFormat.h"
 #include "KZPopup.h"
 #include "Scenes/CreditsShopScene/CreditsShopLayer.h"

@@ -4,9 +4,9 @@
 
 #include "HUD/HUDFtu.h"
 
-#include "BGameManager.h"
+#include "App/BGameManager.h"
 #include "Classes/GameTestSupport.h"
-#include "FtuManager.h"
+#include "Progression/FtuManager.h"
 #include "support/RunningScene.h"
 #include "support/TempDir.h"
 #include "pf/nodes/LabelTTF.h"

@@ -4,10 +4,10 @@
 #include "HUD/HUDPermanent.h"
 #include "HUD/MilestoneJauge.h"
 
-#include "BGameManager.h"
-#include "BTruck.h"
+#include "App/BGameManager.h"
+#include "Run/BTruck.h"
 #include "Classes/GameTestSupport.h"
-#include "MilestonesManager.h"
+#include "Progression/MilestonesManager.h"
 #include "core/Engine.h"
 #include "core/World.h"
 #include "player/Player.h"

@@ -6,12 +6,12 @@
 
 #include "HUD/HUDDefault.h"
 
-#include "BGameManager.h"
+#include "App/BGameManager.h"
 #include "Classes/Scenes/ShopScene/ShopFixture.h"
 #include "HUD/MushroomButton.h"
 #include "HUD/UbberInfoButton.h"
-#include "ItemData.h"
-#include "ItemsManager.h"
+#include "Economy/ItemData.h"
+#include "Economy/ItemsManager.h"
 #include "Scenes/Popup/ItemPush/ItemPushPopup.h"
 #include "Scenes/Popup/UberInfoPopup/UberInfoPopup.h"
 #include "core/Engine.h"

@@ -4,12 +4,12 @@
 
 #include "Classes/Scenes/GameScene/GameSceneFixture.h"
 
-#include "BGameManager.h"
+#include "App/BGameManager.h"
 #include "HUD/HUDPermanent.h"
 #include "HUD/PauseButton.h"
 #include "Scenes/HomeScene/HomeLayer.h"
 #include "Scenes/PauseMenu/PauseMenu.h"
-#include "BWorld.h"
+#include "Run/BWorld.h"
 #include "core/Engine.h"
 #include "player/Player.h"
 #include "pf/nodes/Menu.h"

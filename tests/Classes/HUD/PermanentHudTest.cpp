@@ -4,7 +4,7 @@
 
 #include "HUD/HUDPermanent.h"
 
-#include "BGameManager.h"
+#include "App/BGameManager.h"
 #include "Classes/GameTestSupport.h"
 #include "HUD/PauseButton.h"
 #include "Scenes/PauseMenu/PauseMenu.h"

@@ -3,8 +3,8 @@
 // and the revive offer running out.
 #include "HUD/HUDDefault.h"
 
-#include "BGameManager.h"
-#include "BimMissionManager.h"
+#include "App/BGameManager.h"
+#include "Progression/BimMissionManager.h"
 #include "Classes/GameTestSupport.h"
 #include "Scenes/Popup/SecondChance/SecondChancePopup.h"
 #include "core/Layer.h"
@@ -17,7 +17,7 @@
 #include "pf/nodes/SpriteBatchNode.h"
 #include "pf/nodes/Sprite.h"
 #include "pf/audio/AudioEngine.h"
-#include "BSoundManager.h"
+#include "App/BSoundManager.h"
 #include "pf/platform/FileUtils.h"
 #include "pf/scene/Director.h"
 #include "pf/events/NotificationCenter.h"

@@ -3,10 +3,10 @@
 // notices, and HUDs that stay inert outside start and stop.
 #include "HUD/HUDCar.h"
 
-#include "BGameManager.h"
-#include "BGameSaveDocument.h"
+#include "App/BGameManager.h"
+#include "App/BGameSaveDocument.h"
 #include "Classes/GameTestSupport.h"
-#include "BSoundManager.h"
+#include "App/BSoundManager.h"
 #include "HUD/HUDPlane.h"
 #include "HUD/HUDSubmarine.h"
 #include "core/Layer.h"

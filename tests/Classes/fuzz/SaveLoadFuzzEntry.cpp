@@ -1,6 +1,6 @@
 #include "Classes/fuzz/SaveLoadFuzzEntry.h"
 
-#include "BGameSaveDocument.h"
+#include "App/BGameSaveDocument.h"
 #include "ContainerPacker.h"
 #include "FileDecrypt.h"
 #include "KZSecureJSONDocument.h"

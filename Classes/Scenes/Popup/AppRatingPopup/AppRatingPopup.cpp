@@ -5,7 +5,7 @@
 #include "Scenes/HomeScene/HomeUi.h"
 #include "Scenes/Popup/AppRatingPopup/AppRatingPopupLoader.h"
 #include "Scenes/Popup/Rating/BimRate.h"
-#include "TranslatedFormat.h"
+#include "App/TranslatedFormat.h"
 #include "networkstatus/KZNetworkManager.h"
 
 #include "pf/designer/LayoutReader.h"

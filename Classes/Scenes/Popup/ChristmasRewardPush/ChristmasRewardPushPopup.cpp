@@ -1,8 +1,8 @@
 #include "Scenes/Popup/ChristmasRewardPush/ChristmasRewardPushPopup.h"
 
-#include "BGameManager.h"
-#include "BGameSaveDocument.h"
-#include "ItemsManager.h"
+#include "App/BGameManager.h"
+#include "App/BGameSaveDocument.h"
+#include "Economy/ItemsManager.h"
 #include "KZFormat.h"
 #include "KZUtils.h"
 #include "Scenes/Cells/SocialUi.h"

@@ -1,7 +1,7 @@
 #include "Scenes/Popup/CoinsDoublerPush/CoinsDoublerPushPopup.h"
 
-#include "InAppData.h"
-#include "InAppManager.h"
+#include "Economy/InAppData.h"
+#include "Economy/InAppManager.h"
 #include "KZFormat.h"
 #include "Scenes/Popup/CoinsDoublerPush/CoinsDoublerPushPopupLoader.h"
 #include "Scenes/Popup/InAppSuccess/InAppSuccessPopup.h"

@@ -1,7 +1,7 @@
 #include "Scenes/Popup/CreditsPush/CreditsPushPopup.h"
 
-#include "InAppData.h"
-#include "InAppManager.h"
+#include "Economy/InAppData.h"
+#include "Economy/InAppManager.h"
 #include "KZFormat.h"
 #include "Scenes/Popup/CreditsPush/CreditsPushPopupLoader.h"
 #include "Scenes/ShopScene/ShopUi.h"

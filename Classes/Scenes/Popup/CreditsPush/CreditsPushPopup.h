@@ -3,7 +3,7 @@
 // of that currency nearest above the price and starts its store purchase.
 // Crediting is the purchase manager's; this popup never watches it.
 
-#include "CreditsShopType.h"
+#include "Economy/CreditsShopType.h"
 #include "KZPopup.h"
 
 #include "pf/nodes/Control.h"

@@ -1,11 +1,11 @@
 #include "Scenes/Popup/DailyChallenge/DailyChallengePopup.h"
 
-#include "DailyChallengeManager.h"
+#include "Progression/DailyChallengeManager.h"
 #include "KZFormat.h"
 #include "Scenes/Cells/SocialUi.h"
 #include "Scenes/HomeScene/HomeUi.h"
 #include "Scenes/Popup/DailyChallenge/DailyChallengePopupLoader.h"
-#include "TranslatedFormat.h"
+#include "App/TranslatedFormat.h"
 #include "core/GameManager.h"
 
 #include "pf/designer/LayoutReader.h"

@@ -1,6 +1,6 @@
 #include "Scenes/Popup/FacebookLost/FacebookLostPopup.h"
 
-#include "BSoundManager.h"
+#include "App/BSoundManager.h"
 #include "Scenes/Cells/SocialUi.h"
 
 #include "pf/nodes/ControlButton.h"

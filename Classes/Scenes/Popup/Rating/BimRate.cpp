@@ -1,7 +1,7 @@
 #include "BimRate.h"
 
-#include "BGameSaveDocument.h"
-#include "JsonFields.h"
+#include "App/BGameSaveDocument.h"
+#include "App/JsonFields.h"
 #include "device/KZDevice.h"
 #include "KZFormat.h"
 #include "Scenes/Popup/AppRatingPopup/AppRatingPopup.h"

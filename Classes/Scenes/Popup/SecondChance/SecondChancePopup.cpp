@@ -1,6 +1,6 @@
 #include "Scenes/Popup/SecondChance/SecondChancePopup.h"
 
-#include "BGameManager.h"
+#include "App/BGameManager.h"
 #include "KZFormat.h"
 #include "KZUtils.h"
 #include "Scenes/Popup/CreditsPush/CreditsPushPopup.h"

@@ -1,6 +1,6 @@
 #include "Scenes/Popup/SecondChance/SecondChancePopupReleaseButton.h"
 
-#include "BGameManager.h"
+#include "App/BGameManager.h"
 #include "KZFormat.h"
 #include "googleanalytics/KZGoogleAnalyticsTracker.h"
 #include "insights/KZInsightsConnector.h"

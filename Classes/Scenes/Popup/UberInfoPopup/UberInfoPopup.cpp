@@ -1,9 +1,9 @@
 #include "Scenes/Popup/UberInfoPopup/UberInfoPopup.h"
 
-#include "BGameManager.h"
-#include "ItemData.h"
-#include "ItemState.h"
-#include "ItemsManager.h"
+#include "App/BGameManager.h"
+#include "Economy/ItemData.h"
+#include "Economy/ItemState.h"
+#include "Economy/ItemsManager.h"
 #include "KZFormat.h"
 #include "Scenes/Popup/CreditsPush/CreditsPushPopup.h"
 #include "Scenes/Popup/UberInfoPopup/UberInfoPopupLoader.h"

@@ -5,8 +5,8 @@
 
 #include "Scenes/LoadingScene/LaunchLoadScene.h"
 
-#include "GameApplication.h"
-#include "../../GameTestSupport.h"
+#include "App/GameApplication.h"
+#include "Classes/GameTestSupport.h"
 #include "TivGettext.h"
 #include "device/KZDevice.h"
 #include "networkstatus/KZNetworkManager.h"

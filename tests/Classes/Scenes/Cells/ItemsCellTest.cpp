@@ -4,10 +4,10 @@
 
 #include "Scenes/Cells/ItemsCell.h"
 
-#include "BGameManager.h"
+#include "App/BGameManager.h"
 #include "Classes/Scenes/ShopScene/ShopFixture.h"
-#include "ItemData.h"
-#include "ItemsManager.h"
+#include "Economy/ItemData.h"
+#include "Economy/ItemsManager.h"
 #include "Scenes/Popup/CreditsPush/CreditsPushPopup.h"
 #include "Scenes/ShopScene/ItemsShopLayer.h"
 #include "insights/KZInsightsEventFactory.h"

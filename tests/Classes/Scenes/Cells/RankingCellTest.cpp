@@ -1,6 +1,6 @@
 #include "Scenes/Cells/RankingCell.h"
 
-#include "BGameManager.h"
+#include "App/BGameManager.h"
 #include "Scenes/Cells/FacebookConnectionCell.h"
 #include "Scenes/Cells/FacebookConnectionCellLoader.h"
 #include "Scenes/Cells/FacebookConnectionCellMini.h"

@@ -1,7 +1,7 @@
 #include "SocialFixture.h"
 
-#include "FriendPicture.h"
-#include "UsersManager.h"
+#include "Social/FriendPicture.h"
+#include "Social/UsersManager.h"
 #include "networkstatus/KZNetworkManager.h"
 #include "support/RunningScene.h"
 #include "support/TempDir.h"

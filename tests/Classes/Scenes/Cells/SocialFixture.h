@@ -3,9 +3,9 @@
 // running scene, the content layouts and pictures, and a picture host on the
 // same loopback server. Friends are fed as the cloud's replies feed them.
 
-#include "../../CloudGameFixture.h"
-#include "../../GameTestSupport.h"
-#include "UserData.h"
+#include "Classes/CloudGameFixture.h"
+#include "Classes/GameTestSupport.h"
+#include "Social/UserData.h"
 #include "support/server/ImageRoutes.h"
 
 #include "pf/test/BridgePeer.h"

@@ -5,13 +5,13 @@
 
 #include "Scenes/Cells/SuitCell.h"
 
-#include "BGameManager.h"
+#include "App/BGameManager.h"
 #include "Classes/Scenes/ShopScene/ShopFixture.h"
-#include "ItemsManager.h"
+#include "Economy/ItemsManager.h"
 #include "Scenes/Cells/SuitCellLoader.h"
-#include "Suit.h"
+#include "Economy/Suit.h"
 #include "cloud/KZCloudUserDataDocument.h"
-#include "BGameSaveDocument.h"
+#include "App/BGameSaveDocument.h"
 
 #include "pf/designer/LayoutReader.h"
 #include "pf/designer/NodeLoaderLibrary.h"

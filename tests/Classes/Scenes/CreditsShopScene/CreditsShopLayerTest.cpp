@@ -7,10 +7,10 @@
 
 #include "Scenes/CreditsShopScene/CreditsShopLayer.h"
 
-#include "BGameManager.h"
+#include "App/BGameManager.h"
 #include "Classes/Scenes/ShopScene/ShopFixture.h"
-#include "InAppData.h"
-#include "InAppManager.h"
+#include "Economy/InAppData.h"
+#include "Economy/InAppManager.h"
 #include "Scenes/Cells/CreditsCell.h"
 #include "Scenes/Cells/FreeCreditsCell.h"
 #include "Scenes/Popup/InAppSuccess/InAppSuccessPopup.h"

@@ -3,12 +3,12 @@
 // formats with their conversions in the order the screens pass arguments.
 #include "Scenes/EventScene/EventScene.h"
 
-#include "BGameManager.h"
+#include "App/BGameManager.h"
 #include "EndOfRunFixture.h"
 #include "Scenes/EventScene/EventLayer.h"
 #include "Scenes/ResultsScene/ResultsLayer.h"
 #include "Scenes/ResultsScene/ResultsScene.h"
-#include "TranslatedFormat.h"
+#include "App/TranslatedFormat.h"
 
 #include "pf/base/Log.h"
 #include "pf/platform/FileUtils.h"

@@ -1,12 +1,12 @@
 #include "EndOfRunFixture.h"
 
-#include "BGameManager.h"
-#include "BGameSaveDocument.h"
-#include "BimMissionManager.h"
-#include "DailyChallengeManager.h"
+#include "App/BGameManager.h"
+#include "App/BGameSaveDocument.h"
+#include "Progression/BimMissionManager.h"
+#include "Progression/DailyChallengeManager.h"
 #include "Scenes/EventScene/EventScene.h"
 #include "Scenes/GameScene/GameLayer.h"
-#include "UserData.h"
+#include "Social/UserData.h"
 
 #include "pf/base/Integer.h"
 #include "pf/events/NotificationCenter.h"

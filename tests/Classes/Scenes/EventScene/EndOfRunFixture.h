@@ -5,7 +5,7 @@
 // daily challenge, a beaten friend, milestone records.
 
 #include "../Cells/SocialFixture.h"
-#include "Milestone.h"
+#include "Progression/Milestone.h"
 
 #include <map>
 #include <string>

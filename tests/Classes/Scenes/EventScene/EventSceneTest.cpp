@@ -3,12 +3,12 @@
 // platform's random seam and the milestone timeline, stepped frame by frame.
 #include "Scenes/EventScene/EventScene.h"
 
-#include "BGameManager.h"
-#include "BGameSaveDocument.h"
-#include "BimMissionManager.h"
-#include "DailyChallengeManager.h"
+#include "App/BGameManager.h"
+#include "App/BGameSaveDocument.h"
+#include "Progression/BimMissionManager.h"
+#include "Progression/DailyChallengeManager.h"
 #include "EndOfRunFixture.h"
-#include "MilestonesManager.h"
+#include "Progression/MilestonesManager.h"
 #include "Scenes/EventScene/BackgroundShare.h"
 #include "Scenes/EventScene/EventLayer.h"
 

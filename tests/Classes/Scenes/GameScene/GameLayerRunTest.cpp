@@ -3,9 +3,9 @@
 // results scene.
 #include "Classes/Scenes/GameScene/GameSceneFixture.h"
 
-#include "BGameManager.h"
-#include "BWorld.h"
-#include "GameApplication.h"
+#include "App/BGameManager.h"
+#include "Run/BWorld.h"
+#include "App/GameApplication.h"
 #include "Scenes/ResultsScene/ResultsScene.h"
 #include "core/GameManager.h"
 #include "player/Player.h"

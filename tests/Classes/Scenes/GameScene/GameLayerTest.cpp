@@ -4,12 +4,12 @@
 // game-running flag, restart, and going to the background.
 #include "Classes/Scenes/GameScene/GameSceneFixture.h"
 
-#include "BGameManager.h"
-#include "BPlayer.h"
-#include "BWorld.h"
+#include "App/BGameManager.h"
+#include "Run/BPlayer.h"
+#include "Run/BWorld.h"
 #include "Classes/GameTestSupport.h"
-#include "FtuManager.h"
-#include "GameApplication.h"
+#include "Progression/FtuManager.h"
+#include "App/GameApplication.h"
 #include "HUD/HUDCar.h"
 #include "HUD/HUDDefault.h"
 #include "HUD/HUDFtu.h"

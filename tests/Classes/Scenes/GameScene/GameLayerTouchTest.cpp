@@ -5,8 +5,8 @@
 // and cancelled touches letting go like ended ones.
 #include "Classes/Scenes/GameScene/GameSceneFixture.h"
 
-#include "BGameManager.h"
-#include "FtuManager.h"
+#include "App/BGameManager.h"
+#include "Progression/FtuManager.h"
 #include "core/GameManager.h"
 #include "pf/base/Integer.h"
 #include "pf/events/NotificationCenter.h"

@@ -1,9 +1,9 @@
 #include "Classes/Scenes/GameScene/GameSceneFixture.h"
 
-#include "BEnvironmentManager.h"
-#include "BCloudConnector.h"
-#include "BGameManager.h"
-#include "BGameSaveDocument.h"
+#include "Run/BEnvironmentManager.h"
+#include "Services/BCloudConnector.h"
+#include "App/BGameManager.h"
+#include "App/BGameSaveDocument.h"
 #include "Classes/GameTestSupport.h"
 #include "HUD/HUDDefault.h"
 #include "support/TempDir.h"

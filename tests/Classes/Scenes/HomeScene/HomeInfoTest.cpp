@@ -5,7 +5,7 @@
 
 #include "Scenes/HomeScene/HomeInfo.h"
 
-#include "../../GameTestSupport.h"
+#include "Classes/GameTestSupport.h"
 #include "../Cells/SocialFixture.h"
 #include "imagedownloader/KZImageDownloader.h"
 

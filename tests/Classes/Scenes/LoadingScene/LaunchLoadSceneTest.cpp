@@ -3,8 +3,8 @@
 // rotate, and the game-loaded notification is posted exactly once.
 #include "Scenes/LoadingScene/LaunchLoadScene.h"
 
-#include "GameApplication.h"
-#include "../../GameTestSupport.h"
+#include "App/GameApplication.h"
+#include "Classes/GameTestSupport.h"
 #include "Scenes/LoadingScene/ProgressBar.h"
 #include "TivGettext.h"
 #include "support/TempDir.h"

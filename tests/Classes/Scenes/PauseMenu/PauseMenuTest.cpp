@@ -4,8 +4,8 @@
 
 #include "Scenes/PauseMenu/PauseMenu.h"
 
-#include "BGameManager.h"
-#include "BSoundManager.h"
+#include "App/BGameManager.h"
+#include "App/BSoundManager.h"
 #include "Classes/Scenes/ShopScene/ShopFixture.h"
 #include "Scenes/MissionsScene/MissionsView.h"
 #include "Scenes/PauseMenu/ScrollHelp.h"

@@ -5,10 +5,10 @@
 #include "Scenes/Popup/ChristmasRewardPush/ChristmasRewardPushPopup.h"
 
 #include "../Cells/SocialFixture.h"
-#include "BGameManager.h"
-#include "BGameSaveDocument.h"
-#include "../../GameTestSupport.h"
-#include "ItemsManager.h"
+#include "App/BGameManager.h"
+#include "App/BGameSaveDocument.h"
+#include "Classes/GameTestSupport.h"
+#include "Economy/ItemsManager.h"
 
 #include "pf/nodes/ControlButton.h"
 #include "pf/nodes/LabelTTF.h"

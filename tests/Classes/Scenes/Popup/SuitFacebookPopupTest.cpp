@@ -4,7 +4,7 @@
 #include "Scenes/Popup/SuitFacebookPopup.h"
 
 #include "../Cells/SocialFixture.h"
-#include "../../GameTestSupport.h"
+#include "Classes/GameTestSupport.h"
 #include "KZPopup.h"
 #include "KZUtils.h"
 #include "Scenes/Popup/ChristmasRewardPush/ChristmasRewardPushPopup.h"

@@ -1,8 +1,8 @@
 #include "Scenes/RankingView/RankingView.h"
 
-#include "BCloudConnector.h"
-#include "BGameManager.h"
-#include "UsersManager.h"
+#include "Services/BCloudConnector.h"
+#include "App/BGameManager.h"
+#include "Social/UsersManager.h"
 #include "Scenes/Cells/RankingCell.h"
 #include "../Cells/SocialFixture.h"
 #include "Scenes/FriendsScene/FriendsLayer.h"

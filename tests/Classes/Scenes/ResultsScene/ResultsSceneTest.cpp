@@ -5,11 +5,11 @@
 // scripted cloud service.
 #include "Scenes/ResultsScene/ResultsScene.h"
 
-#include "BGameManager.h"
-#include "InAppData.h"
-#include "InAppManager.h"
-#include "ItemData.h"
-#include "ItemState.h"
+#include "App/BGameManager.h"
+#include "Economy/InAppData.h"
+#include "Economy/InAppManager.h"
+#include "Economy/ItemData.h"
+#include "Economy/ItemState.h"
 #include "Scenes/Cells/MiniRankingCell.h"
 #include "../EventScene/EndOfRunFixture.h"
 #include "Scenes/EventScene/EventScene.h"
@@ -19,7 +19,7 @@
 #include "Scenes/ResultsScene/ResultsLayer.h"
 #include "../ShopScene/ShopFixture.h"
 #include "KZPopup.h"
-#include "UsersManager.h"
+#include "Social/UsersManager.h"
 
 #include "pf/events/NotificationCenter.h"
 #include "pf/lists/TableView.h"

@@ -1,6 +1,6 @@
 #include "Classes/Scenes/ShopScene/FrameAllocations.h"
 
-#include "BCloudConnector.h"
+#include "Services/BCloudConnector.h"
 #include "cloud/KZCloudConnector.h"
 #include "insights/KZInsightsConnector.h"
 #include "install/KZInstallTracker.h"

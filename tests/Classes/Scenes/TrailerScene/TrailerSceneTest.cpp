@@ -3,9 +3,9 @@
 // file and every later launch goes straight to the game scene.
 #include "Scenes/TrailerScene/TrailerScene.h"
 
-#include "BGameSaveDocument.h"
-#include "GameApplication.h"
-#include "../../GameTestSupport.h"
+#include "App/BGameSaveDocument.h"
+#include "App/GameApplication.h"
+#include "Classes/GameTestSupport.h"
 #include "Scenes/GameScene/GameLayer.h"
 #include "videoplayer/KZVideoPlayer.h"
 #include "pf/scene/Director.h"

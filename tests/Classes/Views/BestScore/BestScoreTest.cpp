@@ -4,9 +4,9 @@
 
 #include "Views/BestScore/BestScore.h"
 
-#include "../../GameTestSupport.h"
-#include "BGameManager.h"
-#include "BGameSaveDocument.h"
+#include "Classes/GameTestSupport.h"
+#include "App/BGameManager.h"
+#include "App/BGameSaveDocument.h"
 #include "support/RunningScene.h"
 
 #include "pf/events/NotificationCenter.h"

@@ -4,10 +4,10 @@
 
 #include "Scenes/Popup/CoinsDoublerPush/CoinsDoublerPushPopup.h"
 
-#include "BGameManager.h"
+#include "App/BGameManager.h"
 #include "Classes/Scenes/ShopScene/ShopFixture.h"
-#include "InAppData.h"
-#include "InAppManager.h"
+#include "Economy/InAppData.h"
+#include "Economy/InAppManager.h"
 #include "Scenes/Popup/InAppSuccess/InAppSuccessPopup.h"
 #include "pf/nodes/ControlButton.h"
 #include "pf/nodes/LabelTTF.h"

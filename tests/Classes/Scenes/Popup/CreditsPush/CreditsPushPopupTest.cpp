@@ -4,8 +4,8 @@
 
 #include "Scenes/Popup/CreditsPush/CreditsPushPopup.h"
 
-#include "InAppData.h"
-#include "InAppManager.h"
+#include "Economy/InAppData.h"
+#include "Economy/InAppManager.h"
 #include "Classes/Scenes/ShopScene/ShopFixture.h"
 #include "insights/KZInsightsEventFactory.h"
 #include "pf/nodes/ControlButton.h"

@@ -5,10 +5,10 @@
 
 #include "Scenes/Popup/DailyChallenge/DailyChallengePopup.h"
 
-#include "../../../GameTestSupport.h"
-#include "BGameManager.h"
-#include "BGameSaveDocument.h"
-#include "DailyChallengeManager.h"
+#include "Classes/GameTestSupport.h"
+#include "App/BGameManager.h"
+#include "App/BGameSaveDocument.h"
+#include "Progression/DailyChallengeManager.h"
 #include "KZFormat.h"
 #include "Scenes/HomeScene/DailyChallengeWidget.h"
 #include "insights/KZInsightsConnector.h"

@@ -6,8 +6,8 @@
 
 #include "Scenes/Popup/InAppSuccess/InAppSuccessPopup.h"
 
-#include "BGameManager.h"
-#include "InAppData.h"
+#include "App/BGameManager.h"
+#include "Economy/InAppData.h"
 #include "support/AllocationCount.h"
 #include "Classes/Scenes/ShopScene/FrameAllocations.h"
 #include "Classes/Scenes/ShopScene/ShopFixture.h"

@@ -5,11 +5,11 @@
 
 #include "Scenes/Popup/ItemPush/ItemPushPopup.h"
 
-#include "BGameManager.h"
+#include "App/BGameManager.h"
 #include "Classes/Scenes/ShopScene/ShopFixture.h"
-#include "ItemData.h"
-#include "ItemState.h"
-#include "ItemsManager.h"
+#include "Economy/ItemData.h"
+#include "Economy/ItemState.h"
+#include "Economy/ItemsManager.h"
 #include "KZPopupProtocol.h"
 #include "Scenes/Popup/CreditsPush/CreditsPushPopup.h"
 #include "insights/KZInsightsEventFactory.h"

@@ -5,11 +5,11 @@
 
 #include "Scenes/Popup/PushHome/PushHomePopup.h"
 
-#include "BGameManager.h"
+#include "App/BGameManager.h"
 #include "Classes/Scenes/ShopScene/ShopFixture.h"
-#include "ItemData.h"
-#include "ItemState.h"
-#include "ItemsManager.h"
+#include "Economy/ItemData.h"
+#include "Economy/ItemState.h"
+#include "Economy/ItemsManager.h"
 #include "Scenes/Popup/CreditsPush/CreditsPushPopup.h"
 #include "Scenes/Popup/InAppSuccess/InAppSuccessPopup.h"
 #include "insights/KZInsightsEventFactory.h"

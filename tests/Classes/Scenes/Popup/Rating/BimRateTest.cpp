@@ -3,8 +3,8 @@
 // prompt is due and shown, and the rate-now button.
 #include "Scenes/Popup/Rating/BimRate.h"
 
-#include "BGameManager.h"
-#include "BGameSaveDocument.h"
+#include "App/BGameManager.h"
+#include "App/BGameSaveDocument.h"
 #include "Classes/GameTestSupport.h"
 #include "Scenes/Popup/AppRatingPopup/AppRatingPopup.h"
 #include "networkstatus/KZNetworkManager.h"

@@ -5,7 +5,7 @@
 
 #include "Scenes/Popup/SecondChance/SecondChancePopup.h"
 
-#include "BGameManager.h"
+#include "App/BGameManager.h"
 #include "Classes/Scenes/ShopScene/ShopFixture.h"
 #include "Scenes/Popup/CreditsPush/CreditsPushPopup.h"
 #include "Scenes/Popup/SecondChance/SecondChancePopupReleaseButton.h"

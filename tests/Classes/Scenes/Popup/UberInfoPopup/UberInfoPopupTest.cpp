@@ -5,10 +5,10 @@
 
 #include "Scenes/Popup/UberInfoPopup/UberInfoPopup.h"
 
-#include "BGameManager.h"
+#include "App/BGameManager.h"
 #include "Classes/Scenes/ShopScene/ShopFixture.h"
-#include "ItemData.h"
-#include "ItemsManager.h"
+#include "Economy/ItemData.h"
+#include "Economy/ItemsManager.h"
 #include "Scenes/Popup/CreditsPush/CreditsPushPopup.h"
 #include "pf/nodes/ControlButton.h"
 #include "pf/nodes/LabelTTF.h"

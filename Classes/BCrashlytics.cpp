@@ -1,3 +1,0 @@
-#include "BCrashlytics.h"
-
-void BCrashlytics::setStringForKey(const std::string&, const std::string&) {}
