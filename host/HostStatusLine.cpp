@@ -224,8 +224,19 @@ std::string HostStatusLine::foldRepeats(const std::vector<std::string>& names, c
 
 std::string HostStatusLine::formatLine(const Snapshot& s, double ticksPerSecond)
 {
-    return format("%6d m | coins %4d | bones %3d | sausages %d | %-9s | %-12s | %7.0f ticks/s", s.distance, s.coins,
-                  s.bones, s.sausages, s.environment.c_str(), s.state.c_str(), ticksPerSecond);
+    auto line = [&](const std::string& state) {
+        return format("%5d m | coins %4d | bones %3d | sausages %d | %-9s | %-*s | %6.0f ticks/s", s.distance, s.coins,
+                      s.bones, s.sausages, s.environment.c_str(), kStateColumns, state.c_str(), ticksPerSecond);
+    };
+    std::string text = line(s.state);
+    // A state too long for its column gives up its tail rather than widen the line.
+    const std::size_t limit = kLineColumns - kPlainLinePrefixColumns;
+    if (text.size() > limit && s.state.size() > static_cast<std::size_t>(kStateColumns)) {
+        const std::size_t over = text.size() - limit;
+        const std::size_t keep = s.state.size() > over + 1 ? s.state.size() - over - 1 : 0;
+        text = line(s.state.substr(0, std::max<std::size_t>(keep, kStateColumns - 1)) + "~");
+    }
+    return text;
 }
 
 void HostStatusLine::begin(long ticks)
@@ -277,7 +288,7 @@ void HostStatusLine::update(const Snapshot& snapshot)
     }
     if (snapshot.simulatedSeconds + 1e-9 < m_nextPlainLine) return;
     m_nextPlainLine += kPlainLineEverySimulatedSeconds;
-    m_out << format("%5.0f s ", snapshot.simulatedSeconds) << formatLine(snapshot, m_ticksPerSecond) << '\n';
+    m_out << format("%4.0f s ", snapshot.simulatedSeconds) << formatLine(snapshot, m_ticksPerSecond) << '\n';
 }
 
 void HostStatusLine::finishLiveLine()

@@ -4,6 +4,7 @@
 // otherwise) and the end-of-run summary.
 
 #include <chrono>
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -46,6 +47,11 @@ public:
     };
 
     static constexpr double kPlainLineEverySimulatedSeconds = 10.0;
+    // The status line fits a terminal of this width, with the simulated
+    // seconds in front of it when printed into a pipe.
+    static constexpr std::size_t kLineColumns = 100;
+    static constexpr std::size_t kPlainLinePrefixColumns = 7;
+    static constexpr int kStateColumns = 15;
 
     HostStatusLine(std::ostream& out, bool terminal, bool quiet);
 

@@ -1,5 +1,6 @@
 // Linux host of the library: plays the role of the phone app.
 
+#include "HostLineFolder.h"
 #include "HostOptions.h"
 #include "HostSampleRun.h"
 #include "HostSession.h"
@@ -22,6 +23,15 @@ int main(int argc, char** argv)
         return 0;
     }
     const bool terminal = isatty(fileno(stdout)) != 0;
-    if (!options.scene.empty()) return HostSampleRun(options, std::cout, std::cerr).run();
-    return HostSession(options, std::cout, std::cerr, terminal).run();
+    std::streambuf* console = std::cout.rdbuf();
+    int status = 0;
+    {
+        HostLineFolder folder(console);
+        std::cout.rdbuf(&folder);
+        status = !options.scene.empty() ? HostSampleRun(options, std::cout, std::cerr).run()
+                                        : HostSession(options, std::cout, std::cerr, terminal).run();
+        std::cout.flush();
+        std::cout.rdbuf(console);
+    }
+    return status;
 }

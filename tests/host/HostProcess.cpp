@@ -54,12 +54,28 @@ Session runSession(const std::vector<std::string>& args)
     return session;
 }
 
-std::vector<std::string> lines(const std::string& text)
+std::vector<std::string> printedLines(const std::string& text)
 {
     std::vector<std::string> result;
     std::istringstream in(text);
     for (std::string each; std::getline(in, each);)
         result.push_back(each);
+    return result;
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    // A continuation line (indented deeper than any label or status line)
+    // joins the line it folds with a space, which is what folding took out.
+    std::vector<std::string> result;
+    for (const std::string& each : printedLines(text)) {
+        if (!result.empty() && each.rfind("    ", 0) == 0 && each.find_first_not_of(' ') != std::string::npos) {
+            result.back() += ' ';
+            result.back() += each.substr(each.find_first_not_of(' '));
+        } else {
+            result.push_back(each);
+        }
+    }
     return result;
 }
 

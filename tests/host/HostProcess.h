@@ -16,6 +16,9 @@ struct Session {
 std::string readAll(const std::string& path);
 // Runs bimhost with the arguments and waits for it.
 Session runSession(const std::vector<std::string>& args);
+// The lines as printed.
+std::vector<std::string> printedLines(const std::string& text);
+// The lines with each folded line joined back into one.
 std::vector<std::string> lines(const std::string& text);
 // The summary line that starts with the label, without it; empty when none.
 std::string line(const std::string& out, const std::string& label);

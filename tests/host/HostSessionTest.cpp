@@ -228,7 +228,7 @@ TEST(HostSession, SameSeedOnFreshFoldersPlaysTheSameSessionTickForTick)
     ASSERT_EQ(two.exit, 0) << two.err;
     EXPECT_EQ(deterministicPart(one.out), deterministicPart(two.out));
     // This run winds down for longer than 10 s past its 3-s limit.
-    EXPECT_NE(one.out.find("\n   20 s "), std::string::npos) << "the status line goes on past the limit";
+    EXPECT_NE(one.out.find("\n  20 s "), std::string::npos) << "the status line goes on past the limit";
     const std::string trace = readAll(a.file("trace"));
     EXPECT_GT(lines(trace).size(), 180u) << "a line per frame of the run";
     EXPECT_EQ(trace, readAll(b.file("trace")));

@@ -1,5 +1,6 @@
 // Whole sessions of the host binary, looked at for what the player buys in
 // the shops between the runs.
+#include "HostLineFolder.h"
 #include "HostProcess.h"
 #include "support/TempDir.h"
 
@@ -141,6 +142,10 @@ TEST(HostShopVisit, TheShopperBuysAndWearsACostumeAndAPackAfterOneRefusalAlikeFo
     };
     const Session session = runSession(shopper(folder));
     ASSERT_EQ(session.exit, 0) << session.out << session.err;
+
+    // The fullest summary the host prints still fits a terminal.
+    for (const std::string& printed : hosttest::printedLines(session.out + session.err))
+        EXPECT_LE(HostLineFolder::columns(printed), HostLineFolder::kWidth) << printed;
 
     // Bought, worn, nothing noted against the shops.
     const std::string purchases = line(session.out, "shop purchases: ");

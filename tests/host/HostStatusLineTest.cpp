@@ -21,6 +21,15 @@ TEST(HostStatusLine, LineShowsTheRunAtAGlance)
     for (const char* part : {"1234 m", "coins   56", "bones   7", "sausages 2", "forest", "car", "41000 ticks/s"})
         EXPECT_NE(line.find(part), std::string::npos) << part << " in " << line;
     EXPECT_EQ(line.find('\n'), std::string::npos);
+
+    // With the seconds in front, a pipe's line fits 100 columns whatever the state.
+    for (const char* state : {"on foot, magnet", "submarine, super, coin doubler"}) {
+        s.state = state;
+        const std::string full = HostStatusLine::formatLine(s, 999999.0);
+        EXPECT_LE(full.size() + HostStatusLine::kPlainLinePrefixColumns, HostStatusLine::kLineColumns) << full;
+        EXPECT_NE(full.find(std::string(state).substr(0, 14)), std::string::npos) << full;
+    }
+    EXPECT_NE(HostStatusLine::formatLine(s, 1.0).find("~ |"), std::string::npos) << "a cut state says so";
 }
 
 TEST(HostStatusLine, RepeatsAreFoldedWithTheirCountAndEveryNameKept)
