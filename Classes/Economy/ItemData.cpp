@@ -78,7 +78,6 @@ bool ItemData::readAmount(const Json::Value& row, const char* key, int level, in
 {
     out = 0;
     if (JsonFields::readAmount(row, key, out) != JsonFields::Amount::kInvalid) return true;
-    out = 0;
     if (level < 0) {
         kz::log("%s: \"%s\" has a \"%s\" that is not a whole number from 0 to %d; it is not sold", kWhere,
                 m_name.c_str(), key, INT_MAX);
@@ -112,9 +111,10 @@ void ItemData::load(const Json::Value& row)
         int credits = 0;
         int bones = 0;
         int required = 0;
-        const bool valid = readAmount(row, keys[0], level, credits) & readAmount(row, keys[1], level, bones) &
-                           readAmount(row, keys[2], level, required);
-        if (!valid) m_invalidRecord = true;
+        // Each amount is read, so that every bad one is logged.
+        if (!readAmount(row, keys[0], level, credits)) m_invalidRecord = true;
+        if (!readAmount(row, keys[1], level, bones)) m_invalidRecord = true;
+        if (!readAmount(row, keys[2], level, required)) m_invalidRecord = true;
         auto* state = new ItemState(credits, required, bones);
         m_states->addObject(state);
         state->release();
