@@ -55,6 +55,7 @@
 #include "pf/test/Harness.h"
 
 #include <algorithm>
+#include <climits>
 #include <ctime>
 #include <sstream>
 
@@ -113,6 +114,14 @@ constexpr float kBannerHeld = 2.0f;
 constexpr float kBannerOut = 1.0f;
 
 BGameManager* s_sharedBManager = nullptr;
+
+// A lifetime counter moves by whatever amount is asked for but stops at its
+// ends instead of wrapping.
+void addToCounter(unsigned int& counter, long long n)
+{
+    const long long sum = static_cast<long long>(counter) + n;
+    counter = static_cast<unsigned int>(std::clamp<long long>(sum, 0, UINT_MAX));
+}
 
 const char* const kCounterKeys[] = {"accumulatedCoinsEarned", "accumulatedBonesEarned", "accumulatedCoinsSpent",
                                     "accumulatedBonesSpent", "accumulatedDistance"};
@@ -287,7 +296,9 @@ BGameManager::~BGameManager()
 
 void BGameManager::onUserDataPulled(pf::Ref*)
 {
+    m_loadingPulledSave = true;
     load();
+    m_loadingPulledSave = false;
 }
 
 void BGameManager::onHUDMilestoneRemove(pf::Ref*)
@@ -423,7 +434,7 @@ void BGameManager::MusketeerCollideComponent_collid(vantelo_mzk::MusketeerCollid
 
 void BGameManager::addCoins(int n)
 {
-    m_accumulatedCoinsEarned += static_cast<unsigned int>(n);
+    addToCounter(m_accumulatedCoinsEarned, n);
     setMetric(3, n);
     vantelo_mzk::GameManager::addCoins(n);
     addInsightsEvent(kz::KZInsightsEventFactory::createEarnEvent(kCurrencyCoins, std::to_string(n)));
@@ -432,7 +443,7 @@ void BGameManager::addCoins(int n)
 
 void BGameManager::subCoins(int n)
 {
-    m_accumulatedCoinsSpent += static_cast<unsigned int>(n);
+    addToCounter(m_accumulatedCoinsSpent, n);
     setMetric(5, n);
     vantelo_mzk::GameManager::subCoins(n);
     addInsightsEvent(kz::KZInsightsEventFactory::createSpendEvent(kCurrencyCoins, std::to_string(n)));
@@ -440,7 +451,7 @@ void BGameManager::subCoins(int n)
 
 void BGameManager::addBones(int n)
 {
-    m_accumulatedBonesEarned += static_cast<unsigned int>(n);
+    addToCounter(m_accumulatedBonesEarned, n);
     setMetric(4, n);
     vantelo_mzk::GameManager::addBones(n);
     addInsightsEvent(kz::KZInsightsEventFactory::createEarnEvent(kCurrencyBones, std::to_string(n)));
@@ -449,7 +460,7 @@ void BGameManager::addBones(int n)
 
 void BGameManager::subBones(int n)
 {
-    m_accumulatedBonesSpent += static_cast<unsigned int>(n);
+    addToCounter(m_accumulatedBonesSpent, n);
     setMetric(6, n);
     vantelo_mzk::GameManager::subBones(n);
     addInsightsEvent(kz::KZInsightsEventFactory::createSpendEvent(kCurrencyBones, std::to_string(n)));
@@ -597,9 +608,24 @@ void BGameManager::load()
     JsonFields::readBool(userData, "popupMusketeerHasDisplayed", m_popupMusketeerHasDisplayed, kWhere);
     JsonFields::readBool(userData, "popupCoinsDoublerHasDisplayed", m_popupCoinsDoublerHasDisplayed, kWhere);
     JsonFields::readInt(userData, "NbCloseVideoPopup", m_nbCloseVideo, kWhere);
-    JsonFields::readInt(userData, "coinCount", m_coinCount, kWhere);
+    // The local save may hold a negative coin total (spending has no floor);
+    // a pulled one must be an amount, or the local total stays and the save
+    // is given it back.
+    bool keptLocal = false;
+    const auto readTotal = [&](const char* key, int& total) {
+        if (!m_loadingPulledSave) {
+            JsonFields::readInt(userData, key, total, kWhere);
+            return;
+        }
+        if (JsonFields::readAmount(userData, key, total) != JsonFields::Amount::kInvalid) return;
+        kz::log("%s: the pulled \"%s\" is not a whole number from 0 to %d; the local %d stays", kWhere, key, INT_MAX,
+                total);
+        doc->getDocument()[kz::KZCloudUserDataDocument::kUserDataKey][key] = total;
+        keptLocal = true;
+    };
+    readTotal("coinCount", m_coinCount);
     JsonFields::readInt(userData, "maxDistance", m_maxDistance, kWhere);
-    JsonFields::readInt(userData, "boneCount", m_boneCount, kWhere);
+    readTotal("boneCount", m_boneCount);
     JsonFields::readInt(userData, "musketeerObjects", m_musketeerObjects, kWhere);
     JsonFields::readInt(userData, "nbCatch", m_nbCatch, kWhere);
     JsonFields::readInt(userData, "nbPlay", m_nbPlays, kWhere);
@@ -634,7 +660,13 @@ void BGameManager::load()
         JsonFields::readBool(root, "facebookConnected", m_isFacebookConnectionGiftEarned, kWhere);
 
     m_levelProgression = JsonFields::intOr(userData, "levelProgression", 2, kWhere);
-    setLevel(JsonFields::intOr(userData, "currentLevel", 1, kWhere));
+    if (JsonFields::has(userData, "currentLevel") && m_loadingPulledSave) {
+        int level = getLevel();
+        readTotal("currentLevel", level);
+        setLevel(level);
+    } else {
+        setLevel(JsonFields::intOr(userData, "currentLevel", 1, kWhere));
+    }
     setFtuIsCompleted(JsonFields::boolOr(userData, "ftuIsCompleted2", false, kWhere));
     setFtuUberIsCompleted(JsonFields::boolOr(userData, "ftuUberIsCompleted2", false, kWhere));
     setFtuCarIsCompleted(JsonFields::boolOr(userData, "ftuCarIsCompleted", false, kWhere));
@@ -682,6 +714,8 @@ void BGameManager::load()
     JsonFields::readUInt(userData, "version", version, kWhere);
     if (version != kSaveVersion) migrateSave(static_cast<int>(version));
 
+    if (keptLocal) doc->save();
+
     pf::NotificationCenter::shared()->postNotification(kRefreshGameScreensNotification);
     m_isLoaded = true;
 
@@ -703,10 +737,10 @@ void BGameManager::migrateSave(int version)
         }
         m_levelProgression = sum % 5;
         setLevel(sum / 5 + 1);
-        const int n = 2 * (oldLevel - getLevel());
+        const long long n = 2 * (static_cast<long long>(oldLevel) - getLevel());
         const int before = m_boneCount;
-        m_boneCount = std::max(0, m_boneCount - n);
-        m_accumulatedBonesEarned += static_cast<unsigned int>(m_boneCount - before);
+        m_boneCount = static_cast<int>(std::clamp<long long>(m_boneCount - n, 0, INT_MAX));
+        addToCounter(m_accumulatedBonesEarned, static_cast<long long>(m_boneCount) - before);
     }
     if (version <= 2) {
         kz::log("migrate save to version 3 (flag to YES)");

@@ -303,6 +303,8 @@ private:
     vantelo_mzk::Engine* m_engine = nullptr;
     unsigned long long m_firstTimeSave = 0;
     bool m_isLoaded = false;
+    // Set while a cloud pull's save is read: its totals are checked harder.
+    bool m_loadingPulledSave = false;
     int m_ubberActivationCountPerSession = 0;
     std::shared_ptr<UserData> m_friendBeaten;
     unsigned int m_accumulatedCoinsEarned = 0;

@@ -2,6 +2,8 @@
 
 #include "KZFormat.h"
 
+#include <climits>
+
 namespace {
 
 const Json::Value& nullValue()
@@ -119,6 +121,22 @@ Json::Value& JsonFields::objectMember(Json::Value& container, const char* key, c
         value = Json::Value(Json::objectValue);
     }
     return value;
+}
+
+bool JsonFields::isAmount(const Json::Value& value)
+{
+    if (value.type() == Json::intValue) return value.asLargestInt() >= 0 && value.asLargestInt() <= INT_MAX;
+    if (value.type() == Json::uintValue) return value.asLargestUInt() <= static_cast<Json::LargestUInt>(INT_MAX);
+    return false;
+}
+
+JsonFields::Amount JsonFields::readAmount(const Json::Value& container, const char* key, int& out)
+{
+    if (!has(container, key)) return Amount::kAbsent;
+    const Json::Value& value = member(container, key);
+    if (!isAmount(value)) return Amount::kInvalid;
+    out = value.asInt();
+    return Amount::kValid;
 }
 
 bool JsonFields::asInt(const Json::Value& value, int& out, const char* where)

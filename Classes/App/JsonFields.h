@@ -26,6 +26,14 @@ public:
     // throw.
     static Json::Value& objectMember(Json::Value& container, const char* key, const char* where);
 
+    // A price, count or level from outside must be a JSON integer from 0 to
+    // INT_MAX: a text, null, real, boolean, list or out-of-range number would
+    // otherwise read as some amount and mint or destroy currency. Nothing is
+    // logged here; the caller names what the amount belonged to.
+    enum class Amount { kAbsent, kValid, kInvalid };
+    static Amount readAmount(const Json::Value& container, const char* key, int& out);
+    static bool isAmount(const Json::Value& value);
+
     // The same check on a value itself (a list element).
     static bool asInt(const Json::Value& value, int& out, const char* where);
 

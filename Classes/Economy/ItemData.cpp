@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <iterator>
 
 const int ItemData::kSeuilSausage = 4;
@@ -73,6 +74,20 @@ vantelo_mzk::Player* worldPlayer()
 
 } // namespace
 
+bool ItemData::readAmount(const Json::Value& row, const char* key, int level, int& out) const
+{
+    out = 0;
+    if (JsonFields::readAmount(row, key, out) != JsonFields::Amount::kInvalid) return true;
+    if (level < 0) {
+        kz::log("%s: \"%s\" has a \"%s\" that is not a whole number from 0 to %d; it is not sold", kWhere,
+                m_name.c_str(), key, INT_MAX);
+    } else {
+        kz::log("%s: \"%s\" level %d has a \"%s\" that is not a whole number from 0 to %d; it is not sold", kWhere,
+                m_name.c_str(), level, key, INT_MAX);
+    }
+    return false;
+}
+
 ItemData::ItemData(const Json::Value& row) : m_states(new pf::Array())
 {
     ItemData::load(row);
@@ -88,13 +103,19 @@ void ItemData::load(const Json::Value& row)
     m_index = JsonFields::intOr(row, "iid", 0, kWhere);
     m_name = JsonFields::stringOr(row, "name", std::string(), kWhere);
     m_section = JsonFields::intOr(row, "section", 0, kWhere);
-    m_consumableQuantity = JsonFields::intOr(row, "consommable_quantity", 0, kWhere);
     m_discount = JsonFields::intOr(row, "discount", 0, kWhere);
+    m_invalidRecord = !readAmount(row, "consommable_quantity", -1, m_consumableQuantity);
     m_states->removeAllObjects();
-    for (const auto& keys : kLevelKeys) {
-        auto* state =
-            new ItemState(JsonFields::intOr(row, keys[0], 0, kWhere), JsonFields::intOr(row, keys[2], 0, kWhere),
-                          JsonFields::intOr(row, keys[1], 0, kWhere));
+    for (int level = 0; level < static_cast<int>(std::size(kLevelKeys)); ++level) {
+        const auto& keys = kLevelKeys[level];
+        int credits = 0;
+        int bones = 0;
+        int required = 0;
+        // Each amount is read, so that every bad one is logged.
+        if (!readAmount(row, keys[0], level, credits)) m_invalidRecord = true;
+        if (!readAmount(row, keys[1], level, bones)) m_invalidRecord = true;
+        if (!readAmount(row, keys[2], level, required)) m_invalidRecord = true;
+        auto* state = new ItemState(credits, required, bones);
         m_states->addObject(state);
         state->release();
     }

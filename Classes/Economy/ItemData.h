@@ -45,6 +45,9 @@ public:
     int getSection() const { return m_section; }
     bool isConsumable() const { return m_consumable; }
     bool isActive() const { return m_active; }
+    // A price, count or level of the row was not a whole number in range: the
+    // shops leave the item out and a purchase of it is refused.
+    bool hasInvalidRecord() const { return m_invalidRecord; }
     int getConsumableQuantity() const { return m_consumableQuantity; }
     int getDiscount() const { return m_discount; }
 
@@ -59,6 +62,9 @@ private:
     // The gauge's promotion texts replace the usual ones for "uber".
     bool promotesUberGauge() const;
     std::string upperName() const;
+    // One amount of the row (level -1: not a level's); false and a log line
+    // when it is present but not an amount, `out` then 0.
+    bool readAmount(const Json::Value& row, const char* key, int level, int& out) const;
 
     pf::Array* m_states = nullptr;
     int m_index = 0;
@@ -69,4 +75,5 @@ private:
     int m_consumableQuantity = 0;
     bool m_active = false;
     int m_discount = 0;
+    bool m_invalidRecord = false;
 };

@@ -129,7 +129,7 @@ ItemsManager::~ItemsManager()
 
 void ItemsManager::onUserDataPulled(pf::Ref*)
 {
-    load();
+    loadUserData(true);
 }
 
 void ItemsManager::init()
@@ -188,11 +188,23 @@ void ItemsManager::refreshItemsWithGameSaveDocument()
 
 void ItemsManager::load()
 {
+    loadUserData(false);
+}
+
+void ItemsManager::loadUserData(bool pulled)
+{
     const Json::Value& userData = JsonFields::member(BGameSaveDocument::sharedDocument()->getDocument(),
                                                      kz::KZCloudUserDataDocument::kUserDataKey);
     const Json::Value& items = JsonFields::member(userData, "items");
+    bool keptLocal = false;
     if (items.isObject()) {
         for (auto it = items.begin(); it != items.end(); ++it) {
+            if (pulled && !JsonFields::isAmount(*it)) {
+                kz::log("%s: the pulled count of \"%s\" is not a whole number from 0 to %d; the local %d stays", kWhere,
+                        it.name().c_str(), INT_MAX, countOf(it.name()));
+                keptLocal = true;
+                continue;
+            }
             int count = 0;
             if (JsonFields::asInt(*it, count, kWhere)) m_counts[it.name()] = count;
         }
@@ -220,6 +232,11 @@ void ItemsManager::load()
 
     for (auto& entry : m_suitList)
         entry.second->update(0);
+
+    if (keptLocal) {
+        save();
+        BGameSaveDocument::sharedDocument()->save();
+    }
 }
 
 void ItemsManager::save()
@@ -242,6 +259,11 @@ bool ItemsManager::canBuy(const ItemData* item, const BimMission* mission) const
         kz::log("%s: a purchase without an item, refused", kWhere);
         return false;
     }
+    if (item->hasInvalidRecord()) {
+        kz::log("%s: \"%s\" has a price, count or level out of range, its purchase is refused", kWhere,
+                item->getName().c_str());
+        return false;
+    }
     if (item->isConsumable()) {
         if (item->getName() == kSkipMission && mission) return true;
         if (!getByName(item->getName().substr(0, kBoosterPrefix))) {
@@ -250,7 +272,9 @@ bool ItemsManager::canBuy(const ItemData* item, const BimMission* mission) const
         }
         return true;
     }
-    return getCurrentItemState(item) + 1 <= item->getMaxState();
+    // A level past the last is not refused: addItemState ignores it without
+    // a charge, and the purchase is still reported.
+    return true;
 }
 
 bool ItemsManager::buyItem(ItemData* item, CreditsShopType type, BimMission* mission)

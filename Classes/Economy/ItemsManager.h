@@ -60,6 +60,9 @@ public:
 private:
     ItemsManager();
     void onUserDataPulled(pf::Ref* sender);
+    // A pulled save is checked harder than the local one: a count that is not
+    // an amount keeps the local count, and the save then holds the kept one.
+    void loadUserData(bool pulled);
     int countOf(const std::string& name) const;
     void addToCount(const std::string& name, int quantity);
     void releaseSectionLists();

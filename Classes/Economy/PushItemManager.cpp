@@ -106,7 +106,7 @@ ItemData* PushItemManager::getPush(bool& found, int pass)
         if (!items) continue;
         for (unsigned int i = 0; i < items->count(); ++i) {
             ItemData* item = static_cast<ItemData*>(items->objectAtIndex(i));
-            if (!item) continue;
+            if (!item || item->hasInvalidRecord()) continue;
             ItemState* next = item->getNextState();
             if (!next || item->isItemType()) continue;
             std::string title = titleKeyOf(item->getName());
@@ -136,5 +136,7 @@ ItemData* PushItemManager::getBooster()
     int tier = tierOfLevel(BGameManager::sharedBManager()->getLevel());
     std::string name = drawFromTable(m_tables[tier], pf::sys::rand() % 100);
     if (name.empty()) return nullptr;
-    return ItemsManager::sharedItemsManager()->getByName(name);
+    ItemData* booster = ItemsManager::sharedItemsManager()->getByName(name);
+    // An offer is a shop too: an entry whose prices could not be read is not offered.
+    return booster && !booster->hasInvalidRecord() ? booster : nullptr;
 }

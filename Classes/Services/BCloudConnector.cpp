@@ -49,7 +49,16 @@ bool parseReply(void* reply, Json::Value& out)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     Json::Reader reader;
-    const bool parsed = reader.parse(*text, out, false);
+    bool parsed = false;
+    // The reader throws past its nesting limit: such a reply is as bad as
+    // one that does not parse, and must not stop the game.
+    try {
+        parsed = reader.parse(*text, out, false);
+    } catch (const Json::Exception& error) {
+        kz::log("%s: a reply the JSON reader gave up on (%s), ignored", kWhere, error.what());
+        out = Json::Value();
+        return false;
+    }
 #pragma GCC diagnostic pop
     if (!parsed) kz::log("%s: a reply that is not JSON, ignored", kWhere);
     return parsed;

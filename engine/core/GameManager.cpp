@@ -12,9 +12,21 @@
 #include "pf/system/Random.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace vantelo_mzk {
+
+namespace {
+
+// The totals stop at the int limits instead of wrapping: a price near the
+// limit, or many rewards, must neither mint nor destroy currency.
+int saturatingSum(int total, long long n)
+{
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(total) + n, INT_MIN, INT_MAX));
+}
+
+} // namespace
 
 // Three spellings of the game-event names: the member's own name, the name
 // without its "k", and the class-qualified name.
@@ -241,25 +253,25 @@ void GameManager::setFramesPerSecond(float fps)
 
 void GameManager::addCoins(int n)
 {
-    m_coinCount += n;
+    m_coinCount = saturatingSum(m_coinCount, n);
     Notifier::post(kCoinCountUpdatedNotification);
 }
 
 void GameManager::subCoins(int n)
 {
-    m_coinCount -= n;
+    m_coinCount = saturatingSum(m_coinCount, -static_cast<long long>(n));
     Notifier::post(kCoinCountUpdatedNotification);
 }
 
 void GameManager::addBones(int n)
 {
-    m_boneCount += n;
+    m_boneCount = saturatingSum(m_boneCount, n);
     Notifier::post(kBoneCountUpdatedNotification);
 }
 
 void GameManager::subBones(int n)
 {
-    m_boneCount = std::max(0, m_boneCount - n);
+    m_boneCount = std::max(0, saturatingSum(m_boneCount, -static_cast<long long>(n)));
     Notifier::post(kBoneCountUpdatedNotification);
 }
 
@@ -279,7 +291,7 @@ void GameManager::updateSausages(pf::Ref* /*payload*/) {}
 
 void GameManager::updateBones(pf::Ref* value)
 {
-    m_boneCount += Notifier::intValue(value);
+    m_boneCount = saturatingSum(m_boneCount, Notifier::intValue(value));
     Notifier::postInt(kUpdateBoneNotification, m_boneCount);
 }
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 using namespace vantelo_mzk;
 using enginetest::EngineFixture;
@@ -262,6 +263,49 @@ TEST_F(GameManagerTest, CountersAndTheirBounds)
     game->setCurrentCoinCount(25);
     vantelo_mzk::Notifier::post(GameManager::kLooseCoinNotification);
     EXPECT_EQ(lastInt("update_coins"), 15);
+}
+
+TEST_F(GameManagerTest, TotalsStopAtTheIntLimitsInsteadOfWrapping)
+{
+    const int top = std::numeric_limits<int>::max();
+    const int bottom = std::numeric_limits<int>::min();
+    struct Case {
+        const char* name;
+        int start;
+        void (GameManager::*op)(int);
+        int n;
+        int coins; // coin total after, or the bone total for the bone operations
+        bool bones;
+    };
+    const Case cases[] = {
+        {"add coins past the top", top - 10, &GameManager::addCoins, 100, top, false},
+        {"add coins to the top", top, &GameManager::addCoins, top, top, false},
+        {"sub coins past the bottom", -10, &GameManager::subCoins, top, bottom, false},
+        {"sub the lowest int", 0, &GameManager::subCoins, bottom, top, false},
+        {"sub coins below zero", 100, &GameManager::subCoins, 300, -200, false},
+        {"add a negative amount", bottom + 5, &GameManager::addCoins, -100, bottom, false},
+        {"add bones past the top", top - 1, &GameManager::addBones, top, top, true},
+        {"sub bones past the bottom", 3, &GameManager::subBones, top, 0, true},
+        {"sub the lowest int of bones", 3, &GameManager::subBones, bottom, top, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Start from the wanted total: add what is missing from zero.
+        game->subCoins(game->getCoinCount());
+        game->subBones(game->getBoneCount());
+        if (c.bones) {
+            game->addBones(c.start);
+        } else {
+            game->addCoins(c.start);
+        }
+        ASSERT_EQ(c.bones ? game->getBoneCount() : game->getCoinCount(), c.start);
+        (game->*c.op)(c.n);
+        EXPECT_EQ(c.bones ? game->getBoneCount() : game->getCoinCount(), c.coins);
+    }
+    // A star at the top of the bone total keeps it there.
+    game->addBones(top);
+    vantelo_mzk::Notifier::postInt(GameManager::kGetStarNotification, 1);
+    EXPECT_EQ(game->getBoneCount(), top);
 }
 
 namespace {

@@ -28,7 +28,11 @@ ShopSection::ShopSection(int section) : m_section(section)
     if (pf::Array* list = ItemsManager::sharedItemsManager()->getItemsListBySection(section)) {
         pf::Ref* object = nullptr;
         PF_ARRAY_FOREACH(list, object)
-        m_items.push_back(static_cast<ItemData*>(object));
+        {
+            // An entry whose prices could not be read is not sold.
+            auto* item = static_cast<ItemData*>(object);
+            if (!item->hasInvalidRecord()) m_items.push_back(item);
+        }
     }
     if (const char* key = titleKey(section)) m_title = shopui::translate(key);
     if (section == 5 && !m_items.empty()) {

@@ -101,7 +101,8 @@ SuitShopLayer::SuitShopLayer()
     // first opening. The catalogue's next save records them as unlocked.
     if (ItemsManager* items = ItemsManager::sharedItemsManager()) {
         for (const auto& [identifier, suit] : items->getSuitList()) {
-            if (!suit) continue;
+            // A costume whose prices could not be read is not sold.
+            if (!suit || suit->hasInvalidRecord()) continue;
             suit->retain();
             if (suit->getIsLock() && identifier >= Suit::kSuitBrazil && identifier <= Suit::kSuitArgentina)
                 suit->unlock();

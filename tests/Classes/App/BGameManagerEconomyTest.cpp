@@ -26,6 +26,7 @@
 
 #include <json/reader.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -392,6 +393,30 @@ TEST_F(Economy, EachCurrencyOperationCountsWhatWasAskedAndTellsTheAnalytics)
                      GameManager::kCoinCountUpdatedNotification, GameManager::kBoneCountUpdatedNotification,
                      GameManager::kBoneCountUpdatedNotification}),
               posts);
+}
+
+TEST_F(Economy, TotalsAndLifetimeCountersStopAtTheirLimits)
+{
+    const int top = std::numeric_limits<int>::max();
+    game->setAccumulatedCoinsSpent(std::numeric_limits<unsigned int>::max() - 10);
+    game->subCoins(top);
+    game->subCoins(top);
+    EXPECT_EQ(std::numeric_limits<int>::min(), game->getCoinCount()) << "no wrap to a large total";
+    EXPECT_EQ(std::numeric_limits<unsigned int>::max(), game->getAccumulatedCoinsSpent());
+    game->addCoins(top);
+    game->addCoins(top);
+    game->addCoins(top);
+    EXPECT_EQ(top, game->getCoinCount());
+    EXPECT_EQ(std::numeric_limits<unsigned int>::max(), game->getAccumulatedCoinsEarned());
+
+    game->addBones(top);
+    game->addBones(5);
+    EXPECT_EQ(top, game->getBoneCount());
+    game->subBones(top);
+    game->subBones(top);
+    game->subBones(top);
+    EXPECT_EQ(0, game->getBoneCount());
+    EXPECT_EQ(std::numeric_limits<unsigned int>::max(), game->getAccumulatedBonesSpent());
 }
 
 // ---- costumes and collections ----

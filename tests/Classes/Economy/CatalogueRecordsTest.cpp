@@ -160,6 +160,52 @@ TEST_F(CatalogueRecords, RowsOfTheWrongKindReadAsAbsent)
     }
 }
 
+TEST_F(CatalogueRecords, PricesCountsAndLevelsAreWholeNumbersInTheIntRange)
+{
+    struct Case {
+        const char* value; // nullptr: the key is absent
+        bool valid;
+        int read;
+    };
+    const Case cases[] = {
+        {nullptr, true, 0},       {"0", true, 0},           {"2147483647", true, 2147483647},
+        {"-1", false, 0},         {"-500", false, 0},       {"-2147483648", false, 0},
+        {"2147483648", false, 0}, {"4294967296", false, 0}, {"1e308", false, 0},
+        {"0.5", false, 0},        {"500.0", false, 0},      {"\"500\"", false, 0},
+        {"null", false, 0},       {"true", false, 0},       {"[500]", false, 0},
+        {"{}", false, 0},
+    };
+    // A coin price, a bone price, a level needed and the consumable count.
+    const char* const keys[] = {"upgrade2_c1", "price_2", "upgrade6_lvl", "consommable_quantity"};
+    for (const char* key : keys) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(key) + " = " + (c.value ? c.value : "(absent)"));
+            Json::Value row = magnetRow();
+            row["name"] = "bonus";
+            row.removeMember(key);
+            if (c.value) row[key] = parse(c.value);
+            pf::LogCapture::clear();
+            Released<ItemData> item(new ItemData(row));
+            EXPECT_EQ(item->hasInvalidRecord(), !c.valid);
+            EXPECT_EQ(pf::LogCapture::androidContains("\"bonus\"") && pf::LogCapture::androidContains(key), !c.valid);
+            int read = -1;
+            if (std::string(key) == "upgrade2_c1") read = item->getState(2)->getCreditsRequired();
+            if (std::string(key) == "price_2") read = item->getState(0)->getBonesRequired();
+            if (std::string(key) == "upgrade6_lvl") read = item->getState(6)->getLevelRequired();
+            if (std::string(key) == "consommable_quantity") read = item->getConsumableQuantity();
+            EXPECT_EQ(read, c.read);
+            // The other amounts of the row are read all the same.
+            EXPECT_EQ(item->getState(3)->getCreditsRequired(), 3500);
+        }
+    }
+
+    // Reloading a valid row makes the entry whole again.
+    Released<ItemData> item(new ItemData(parse(R"({"name":"bonus","price_1":-1})")));
+    ASSERT_TRUE(item->hasInvalidRecord());
+    item->load(magnetRow());
+    EXPECT_FALSE(item->hasInvalidRecord());
+}
+
 TEST_F(CatalogueRecords, PackRowsGiveEveryField)
 {
     Released<InAppData> pack(

@@ -8,6 +8,7 @@
 #include "Classes/GameTestSupport.h"
 #include "Economy/ItemData.h"
 #include "Economy/ItemState.h"
+#include "Economy/CrmManager.h"
 #include "Economy/ItemsManager.h"
 #include "Economy/Suit.h"
 #include "pf/base/Array.h"
@@ -33,6 +34,14 @@
 namespace {
 
 using gametest::parse;
+
+// An entry made with new in a test is released with it.
+template <class T> struct Released {
+    explicit Released(T* object) : object(object) {}
+    ~Released() { object->release(); }
+    T* get() const { return object; }
+    T* object;
+};
 
 class Items : public testing::Test {
 protected:
@@ -112,8 +121,9 @@ TEST_F(Items, LevelsAreBoughtOneAtATimeAtTheNextLevelsPrice)
     ASSERT_TRUE(gametest::readSave(environment->savePath(), text, suspect));
     EXPECT_NE(text.find("\"magnet\":4"), std::string::npos);
 
-    // The fifth purchase is past the last level: refused, nothing charged.
-    EXPECT_FALSE(items->buyItem(magnet, kCreditsShopTypeCoins, nullptr));
+    // The fifth purchase is past the last level: taken as a purchase, but
+    // nothing is charged or counted.
+    EXPECT_TRUE(items->buyItem(magnet, kCreditsShopTypeCoins, nullptr));
     EXPECT_EQ(items->getCurrentItemState(magnet), 4);
     EXPECT_EQ(game->getCoinCount(), coins - spent);
 
@@ -141,7 +151,8 @@ TEST_F(Items, CostumeIsChargedOnceAndThenMarkedBought)
     EXPECT_EQ(items->getCurrentItemState(pirate), 1);
 
     // A costume already bought is never charged again.
-    EXPECT_FALSE(pirate->buy(kCreditsShopTypeBones));
+    EXPECT_TRUE(pirate->buy(kCreditsShopTypeBones));
+    EXPECT_TRUE(pirate->getIsBought());
     EXPECT_EQ(game->getBoneCount(), bones - 15);
     EXPECT_EQ(items->getCurrentItemState(pirate), 1);
 }
@@ -217,10 +228,25 @@ TEST_F(Items, SavedCountsAndCostumesLoadKindChecked)
     items->save();
     EXPECT_EQ(userData()["unlockedSuits"], parse("[" + std::to_string(viking->getIndex()) + "]"));
 
-    // A pull replaces "userData"; its notification reloads the counts.
-    userData()["items"] = parse(R"({"car":5})");
+    // A pull replaces "userData"; its notification reloads the counts. A
+    // pulled count that is not an amount keeps the local one, in the save too.
+    userData()["items"] = parse(R"({"car":5,"magnet":-3,"soap":"2","plane":2147483648,"uber":1})");
     pf::NotificationCenter::shared()->postNotification("KZCloudConnector::kUserDataDidPullNotification");
     EXPECT_EQ(items->getCurrentItemStateByName("car"), 5);
+    EXPECT_EQ(items->getCurrentItemStateByName("uber"), 1);
+    EXPECT_EQ(items->getCurrentItemStateByName("magnet"), 0);
+    EXPECT_EQ(items->getCurrentItemStateByName("soap"), 0);
+    EXPECT_EQ(items->getCurrentItemStateByName("plane"), 0);
+    EXPECT_EQ(userData()["items"]["magnet"], Json::Value(0));
+    EXPECT_EQ(userData()["items"]["plane"], Json::Value(0));
+    EXPECT_EQ(userData()["items"]["car"], Json::Value(5));
+    std::string text;
+    bool suspect = true;
+    ASSERT_TRUE(gametest::readSave(environment->savePath(), text, suspect));
+    const Json::Value saved = parse(text)["userData"]["items"];
+    EXPECT_EQ(saved["magnet"], Json::Value(0));
+    EXPECT_EQ(saved["soap"], Json::Value(0));
+    EXPECT_EQ(saved["car"], Json::Value(5));
 }
 
 TEST_F(Items, RefreshKeepsCostumesAndListsEachEntryOnce)
@@ -312,12 +338,45 @@ TEST_F(Items, PurchasesAreReportedAndRefusalsAreNot)
         EXPECT_EQ(tracked[0].params["label"].asString(), c.item);
     }
 
-    // A costume bought twice: the second purchase reports nothing at all.
+    // A costume bought twice: the second purchase charges nothing but is
+    // reported as every purchase is.
     auto* pirate = static_cast<Suit*>(item("pirate"));
+    pirate->setPurchaseSource("shop");
     ASSERT_TRUE(pirate->buy(kCreditsShopTypeCoins));
     peer->clear();
-    const std::size_t events = queue->getSize();
-    EXPECT_FALSE(pirate->buy(kCreditsShopTypeCoins));
+    std::size_t events = queue->getSize();
+    const int coins = game->getCoinCount();
+    const int crmItems = CrmManager::getInstance()->getItemsDelta();
+    EXPECT_TRUE(pirate->buy(kCreditsShopTypeCoins));
+    EXPECT_EQ(game->getCoinCount(), coins);
+    EXPECT_EQ(items->getCurrentItemState(pirate), 1);
+    EXPECT_EQ(CrmManager::getInstance()->getItemsDelta(), crmItems + 1);
+    ASSERT_EQ(peer->sent("adjustio").size(), 1u);
+    EXPECT_EQ(peer->sent("adjustio")[0].params["parameters"]["purchaseType"].asString(), "item");
+    EXPECT_FALSE(peer->sent("googleanalytics").empty());
+    // No spend event: only the purchase's own.
+    ASSERT_EQ(queue->getSize(), events + 1);
+    EXPECT_EQ(queue->getEvents().back().getEID(), 90000 + pirate->getIndex());
+
+    // The refusals: no item, a booster nothing counts, an entry whose prices
+    // could not be read. None is charged or reported.
+    Json::Value catalogue = document->getItems();
+    for (Json::Value& row : catalogue)
+        if (row["name"] == "soap") row["upgrade1_c1"] = -500;
+    document->setItems(catalogue);
+    items->refreshItemsWithGameSaveDocument();
+    ItemData* soap = item("soap");
+    ASSERT_TRUE(soap->hasInvalidRecord());
+    Released<ItemData> orphan(new ItemData(parse(R"({"name":"nothingpack","consommable":true,"active":true})")));
+    peer->clear();
+    events = queue->getSize();
+    for (ItemData* refused : {static_cast<ItemData*>(nullptr), orphan.get(), soap}) {
+        EXPECT_FALSE(items->buyItem(refused, kCreditsShopTypeCoins, nullptr));
+        EXPECT_FALSE(items->buyItem(refused, kCreditsShopTypeBones, nullptr));
+    }
+    EXPECT_EQ(items->getCurrentItemState(soap), 0);
+    EXPECT_EQ(game->getCoinCount(), coins);
+    EXPECT_EQ(CrmManager::getInstance()->getItemsDelta(), crmItems + 1);
     EXPECT_TRUE(peer->sent("adjustio").empty());
     EXPECT_TRUE(peer->sent("googleanalytics").empty());
     EXPECT_EQ(queue->getSize(), events);

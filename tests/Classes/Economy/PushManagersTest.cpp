@@ -255,6 +255,31 @@ TEST_F(PushTest, ABoosterMissingFromTheCatalogueGivesNoItem)
     auto* offer = dynamic_cast<PushHomePopup*>(PushHomeManager::getInstance()->getPushPopup());
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(offer->getItemData(), nullptr);
+
+    // Boosters whose prices could not be read are not offered either.
+    Json::Value rows(Json::arrayValue);
+    for (const char* name : {"mushroom1", "mushroom1pack"}) {
+        Json::Value booster = row(1, 4, name, 300, 0, 1);
+        booster["consommable"] = true;
+        booster["price_1"] = 300;
+        rows.append(booster);
+    }
+    catalogue(rows);
+    PushItemManager* push = PushItemManager::sharedPushItemManager();
+    std::set<std::string> offered;
+    for (unsigned int seed = 1; seed < 30; ++seed) {
+        std::srand(seed);
+        if (ItemData* item = push->getBooster()) offered.insert(item->getName());
+    }
+    EXPECT_EQ(offered, (std::set<std::string>{"mushroom1", "mushroom1pack"}));
+    rows[1]["price_1"] = 1e308;
+    catalogue(rows);
+    offered.clear();
+    for (unsigned int seed = 1; seed < 30; ++seed) {
+        std::srand(seed);
+        if (ItemData* item = push->getBooster()) offered.insert(item->getName());
+    }
+    EXPECT_EQ(offered, (std::set<std::string>{"mushroom1"}));
 }
 
 TEST_F(PushTest, TheUpgradePromotedAfterARun)
@@ -266,6 +291,8 @@ TEST_F(PushTest, TheUpgradePromotedAfterARun)
     rows.append(row(4, 5, "skipmission", 5000, 0, 1));
     rows.append(row(5, 3, "shield", 5000, 0, 30));    // level too high
     rows.append(row(6, 2, "car_magnet", 5000, 0, 1)); // item-type entry
+    rows.append(row(7, 3, "soap", 5000, 0, 1));
+    rows[6]["upgrade2_c2"] = -1; // a price that is no amount
     catalogue(rows);
     PushItemManager* push = PushItemManager::sharedPushItemManager();
     push->load();

@@ -76,7 +76,8 @@ void UberInfoPopup::onEnter()
 
 bool UberInfoPopup::isUpgradeMode() const
 {
-    ItemState* next = uberItem ? uberItem->getNextState() : nullptr;
+    // The gauge's upgrade is not sold while its prices could not be read.
+    ItemState* next = uberItem && !uberItem->hasInvalidRecord() ? uberItem->getNextState() : nullptr;
     return next && next->getBonesRequired() != 0;
 }
 
