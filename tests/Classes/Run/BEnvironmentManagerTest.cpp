@@ -260,6 +260,26 @@ TEST_F(DailyTrack, OfTwoBricksMarkedTogetherOnlyTheFirstFinishedGetsAnObject)
     EXPECT_EQ(objectTypes(first).find("daily_"), std::string::npos) << "the distance test is made again at the end";
 }
 
+TEST_F(DailyTrack, OnlyABrickBuiltWhileAnObjectIsDueGetsOne)
+{
+    // Built at 400 m and finished past the 500 m mark: it was not due when it was built.
+    runTo(400);
+    vantelo_mzk::Brick* early = manager->buildNextBrick(nullptr);
+    ASSERT_NE(early, nullptr);
+    runTo(600);
+    early->update();
+    ASSERT_TRUE(early->isLoaded());
+    EXPECT_EQ(objectTypes(early).find("daily_"), std::string::npos);
+    EXPECT_EQ(manager->getLastDailyDistance(), 0);
+    EXPECT_TRUE(buildGetsObject("daily_standard")) << "the next one, built at 600 m";
+
+    // Due, but the environment has no brick for the state: no brick and nothing asked of one.
+    enter(vantelo_mzk::EnvironmentTypes::Special, "clouds");
+    game->setSpecialState(vantelo_mzk::GameManager::kSpecialStateSubmarine);
+    runTo(1200);
+    EXPECT_EQ(manager->buildNextBrick(nullptr), nullptr);
+}
+
 TEST_F(DailyTrack, NothingIsPlacedOnAnExplodedBrickOrOnceTheChallengeIsCompleted)
 {
     runTo(600);
