@@ -126,11 +126,17 @@ ShownNodes ShownNodes::opaque() const
     return where([](const ShownNode& shown) { return shown.opacity > 0; });
 }
 
-const ShownNode* ShownNodes::find(const pf::Node* node) const
+std::optional<ShownNode> ShownNodes::find(const pf::Node* node) const
 {
     for (const ShownNode& shown : m_nodes)
-        if (shown.node == node) return &shown;
-    return nullptr;
+        if (shown.node == node) return shown;
+    return std::nullopt;
+}
+
+std::optional<ShownNode> ShownNodes::one() const
+{
+    if (m_nodes.size() != 1) return std::nullopt;
+    return m_nodes.front();
 }
 
 std::vector<std::string> ShownNodes::texts() const

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,11 +53,12 @@ public:
     // Opacity above 0: what the eye can see of the visible ones.
     ShownNodes opaque() const;
 
+    // Copies, so a filtered list may be a temporary.
     // The entry of that node, or none when it is not shown.
-    const ShownNode* find(const pf::Node* node) const;
-    bool shows(const pf::Node* node) const { return find(node) != nullptr; }
+    std::optional<ShownNode> find(const pf::Node* node) const;
+    bool shows(const pf::Node* node) const { return find(node).has_value(); }
     // The only entry; none when there are none or several.
-    const ShownNode* one() const { return m_nodes.size() == 1 ? &m_nodes.front() : nullptr; }
+    std::optional<ShownNode> one() const;
 
     const std::vector<ShownNode>& nodes() const { return m_nodes; }
     std::size_t size() const { return m_nodes.size(); }

@@ -219,7 +219,7 @@ TEST_F(MilestoneHud, CelebrationPhasesCountUnpausedTimeAndGiveTheRunBack)
     const std::string count = std::to_string(accelerators + 1);
     pf::test::run(0.35f, kFrame);
     const bimtest::ShownNodes flying = bimtest::ShownNodes(display).ofKind("Label").withText(count);
-    ASSERT_NE(flying.one(), nullptr) << bimtest::ShownNodes(display);
+    ASSERT_TRUE(flying.one()) << bimtest::ShownNodes(display);
     EXPECT_EQ(flying.one()->position, pf::Point(win.width - 57 * s, win.height - 17 * s));
     EXPECT_EQ(flying.one()->font, "data/fonts/KomikaAxisUniversal.ttf");
     EXPECT_EQ(flying.one()->fontSize, 10);

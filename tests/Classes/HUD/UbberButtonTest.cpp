@@ -113,21 +113,21 @@ TEST_F(UbberButtonTest, SlotsFollowTheUberLevelUpToFive)
         // a sausage up, the right past the last slot, turned round.
         EXPECT_EQ(batch->getChildren().size(), static_cast<std::size_t>(4 * n + 2));
         const bimtest::ShownNodes ends = bimtest::ShownNodes(batch).withFrame("HUD-sausage-jauge-white.png");
-        const bimtest::ShownNode* left = ends.where([](const bimtest::ShownNode& e) { return e.rotation == 0; }).one();
-        const bimtest::ShownNode* right = ends.where([](const bimtest::ShownNode& e) { return e.rotation == 180; }).one();
+        const std::optional<bimtest::ShownNode> left = ends.where([](const bimtest::ShownNode& e) { return e.rotation == 0; }).one();
+        const std::optional<bimtest::ShownNode> right = ends.where([](const bimtest::ShownNode& e) { return e.rotation == 180; }).one();
         ASSERT_TRUE(left && right) << ends;
         pf::Sprite* first = at(row->getFullSprites(), 0);
         pf::Sprite* last = at(row->getFullSprites(), n - 1);
         const float up = first->getContentSize().height * 0.5f * s;
         EXPECT_EQ(left->position, pf::Point(first->getPositionX(), first->getPositionY() + up)) << ends;
         EXPECT_EQ(right->position, pf::Point(last->getPositionX() + 51 * s, last->getPositionY() + up)) << ends;
-        for (const bimtest::ShownNode* end : {left, right}) {
+        for (const std::optional<bimtest::ShownNode>& end : {left, right}) {
             EXPECT_EQ(end->scaleX, s);
             EXPECT_EQ(end->zOrder, -1);
         }
         // The translucent white band runs between the ends.
-        const bimtest::ShownNode* layer = bimtest::ShownNodes(band).ofKind("ColourLayer").one();
-        ASSERT_NE(layer, nullptr) << bimtest::ShownNodes(band);
+        const std::optional<bimtest::ShownNode> layer = bimtest::ShownNodes(band).ofKind("ColourLayer").one();
+        ASSERT_TRUE(layer) << bimtest::ShownNodes(band);
         EXPECT_EQ(layer->colour, pf::Color3B(255, 255, 255));
         EXPECT_EQ(layer->opacity, 102);
         EXPECT_EQ(layer->size, pf::Size(right->position.x - left->position.x - right->size.width * s,

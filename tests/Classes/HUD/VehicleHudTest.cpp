@@ -180,8 +180,8 @@ TEST_F(VehicleHud, TheWaveCarriesTheWaterAndTheBubblesRiseAtTheScreensRightEdge)
     EXPECT_FLOAT_EQ(submarine->getWaterLine(), -wave->getContentSize().height * s);
     // The tinted water, as big as the window, hangs from its top edge wholly below the screen.
     const bimtest::ShownNodes shown(submarine);
-    const bimtest::ShownNode* water = shown.ofKind("ColourLayer").one();
-    ASSERT_NE(water, nullptr) << shown;
+    const std::optional<bimtest::ShownNode> water = shown.ofKind("ColourLayer").one();
+    ASSERT_TRUE(water) << shown;
     EXPECT_EQ(water->node, submarine->getWaterLayer());
     EXPECT_EQ(water->colour, pf::Color3B(5, 207, 206));
     EXPECT_EQ(water->opacity, 100);

@@ -272,11 +272,14 @@ TEST_F(DailyTrack, OnlyABrickBuiltWhileAnObjectIsDueGetsOne)
     EXPECT_EQ(objectTypes(early).find("daily_"), std::string::npos);
     EXPECT_EQ(manager->getLastDailyDistance(), 0);
     EXPECT_TRUE(buildGetsObject("daily_standard")) << "the next one, built at 600 m";
+}
 
-    // Due, but the environment has no brick for the state: no brick and nothing asked of one.
-    enter(vantelo_mzk::EnvironmentTypes::Special, "clouds");
-    game->setSpecialState(vantelo_mzk::GameManager::kSpecialStateSubmarine);
-    runTo(1200);
+TEST_F(DailyTrack, ADueObjectWithNoBrickBuiltAsksNothingOfABrick)
+{
+    // A manager with no environment yet builds no brick.
+    manager = BEnvironmentManager::initManager();
+    runTo(600);
+    ASSERT_GT(game->getDistance() - manager->getLastDailyDistance(), manager->getDailyDistanceMin());
     EXPECT_EQ(manager->buildNextBrick(nullptr), nullptr);
 }
 

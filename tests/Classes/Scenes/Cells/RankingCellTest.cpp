@@ -174,7 +174,7 @@ template <class Row> std::string fontsOf(Row* row)
     std::string fonts;
     for (pf::LabelTTF* label : {row->getInfoFbLbl(), row->getNbCreditsLbl(), row->getFreeWordLbl(),
                                 row->getTitleconnectionWordLbl()}) {
-        const bimtest::ShownNode* entry = shown.find(label);
+        const std::optional<bimtest::ShownNode> entry = shown.find(label);
         fonts += (fonts.empty() ? "" : ", ") + (entry ? entry->font : std::string("not shown"));
     }
     return fonts;

@@ -112,11 +112,11 @@ TEST_F(KZCloudSampleSceneTest, EnteringLaysOutTheButtonsAndAsksForTheSocialSessi
     pf::Point slot = last->convertToWorldSpace(pf::Point(0.0f, height)) + pf::Point(width + gap, 0.0f);
     if (slot.x + width > pf::Director::shared()->getWinSize().width) slot = pf::Point(gap, slot.y - height - gap);
     const bimtest::ShownNodes shown(layer);
-    const bimtest::ShownNode* status = shown.find(layer->getConnectionStatusBox());
-    ASSERT_NE(status, nullptr) << shown;
+    const std::optional<bimtest::ShownNode> status = shown.find(layer->getConnectionStatusBox());
+    ASSERT_TRUE(status) << shown;
     EXPECT_EQ(status->size, pf::Size(width, height));
     EXPECT_EQ(status->world + pf::Point(0.0f, height), slot) << shown;
-    EXPECT_NE(shown.withText("Connection\nstatus").one(), nullptr);
+    EXPECT_TRUE(shown.withText("Connection\nstatus").one());
 
     EXPECT_TRUE(connector->getCanShowConflictPopup());
     const auto validate = BridgePeer::shared()->sent("facebook", "validateToken");
