@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -225,6 +226,9 @@ TEST_F(MilestoneHud, CelebrationPhasesCountUnpausedTimeAndGiveTheRunBack)
     EXPECT_EQ(flying.one()->fontSize, 10);
     EXPECT_EQ(flying.one()->scaleX, s);
     EXPECT_EQ(flying.one()->opacity, 255);
+    const std::optional<bimtest::ShownNode> icon = bimtest::ShownNodes(display).withFrame("accmilestone.png").one();
+    ASSERT_TRUE(icon) << bimtest::ShownNodes(display);
+    EXPECT_EQ(icon->position, pf::Point(win.width - 53 * s, win.height - 17 * s));
     pf::test::run(0.2f, kFrame);
     EXPECT_TRUE(bimtest::ShownNodes(display).withText(count).opaque().empty()) << bimtest::ShownNodes(display);
 
