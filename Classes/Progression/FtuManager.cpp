@@ -270,6 +270,8 @@ void FtuManager::clear()
     stop();
     m_stopSlide = true;
     m_nextPhase = 1;
+    // A tip cut short by the run's end would otherwise leave every later tip unscheduled.
+    m_updateStopped = true;
 }
 
 void FtuManager::wait(float seconds)

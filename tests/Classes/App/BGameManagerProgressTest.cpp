@@ -6,9 +6,11 @@
 #include "Run/BTruck.h"
 #include "Classes/GameTestSupport.h"
 #include "Economy/ItemsManager.h"
+#include "Progression/MilestonesManager.h"
 #include "core/Layer.h"
 #include "core/World.h"
 #include "player/Player.h"
+#include "pf/system/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -90,6 +93,44 @@ TEST_F(GameProgress, FewerPiecesLeaveTheCostumeLocked)
     game->load();
     EXPECT_TRUE(shark->getIsLock());
     EXPECT_FALSE(shark->getIsBought());
+}
+
+TEST_F(GameProgress, PassedMilestonesCountOnceOverRepeatedLoads)
+{
+    MilestonesManager::sharedManager()->load(gametest::parse(R"([{"id": 1, "distance": 100, "multiplier": 0.5},
+                                                                  {"id": 2, "distance": 300, "multiplier": 0.25}])"));
+    game->setMilestonesID({});
+    const float accelerator = game->getAccelerator();
+    const int count = game->getNbAccelerator();
+    // A repeat, and an id the table does not know.
+    userData()["milestonesID"] = gametest::parse("[2, 1, 2, 9]");
+    userData()["version"] = 7;
+    // The boot load, then a cloud pull of the same document.
+    for (int load = 1; load <= 2; ++load) {
+        SCOPED_TRACE(load);
+        game->load();
+        EXPECT_EQ(game->getMilestonesID(), (std::vector<int>{1, 2}));
+        EXPECT_FLOAT_EQ(game->getAccelerator(), accelerator + 0.75f);
+        EXPECT_EQ(game->getNbAccelerator(), count + 2);
+    }
+}
+
+TEST_F(GameProgress, AReturningPlayersSaveIsMoreThanTenDaysOld)
+{
+    const std::time_t saved = 1700000000;
+    gametest::writeSave(environment->savePath(), R"({"userData": {"timestamp": 1700000000, "version": 7}})");
+    ASSERT_TRUE(document->load());
+    ASSERT_EQ(document->getLastSaveTimestamp(), saved);
+    game->setReturningAfterTenDays(false);
+    pf::test::Clock::set(saved + 864000);
+    game->load();
+    EXPECT_FALSE(game->isReturningAfterTenDays()) << "exactly ten days";
+    pf::test::Clock::set(saved + 864001);
+    game->load();
+    EXPECT_TRUE(game->isReturningAfterTenDays());
+    pf::test::Clock::set(saved + 60);
+    game->load();
+    EXPECT_TRUE(game->isReturningAfterTenDays()) << "a load never clears it";
 }
 
 TEST_F(GameProgress, AFailedSaveIsReportedAndTheNextOneWritesTheProgress)

@@ -22,6 +22,7 @@
 #include "pf/scene/Scene.h"
 #include "pf/test/Frame.h"
 #include "support/RunningScene.h"
+#include "support/ShownNodes.h"
 #include "support/TempDir.h"
 
 #include <json/reader.h>
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -214,7 +216,23 @@ TEST_F(MilestoneHud, CelebrationPhasesCountUnpausedTimeAndGiveTheRunBack)
     EXPECT_EQ(display->getPhase(), 2);
     EXPECT_GT(game->getNbAccelerator(), accelerators) << "the bonus is raised at once";
 
-    pf::test::run(2.0f + kFrame, kFrame); // one tick either way for float sums
+    // The new accelerator count flies to the permanent HUD's multiplier, then goes out at 0.5 s.
+    const std::string count = std::to_string(accelerators + 1);
+    pf::test::run(0.35f, kFrame);
+    const bimtest::ShownNodes flying = bimtest::ShownNodes(display).ofKind("Label").withText(count);
+    ASSERT_TRUE(flying.one()) << bimtest::ShownNodes(display);
+    EXPECT_EQ(flying.one()->position, pf::Point(win.width - 57 * s, win.height - 17 * s));
+    EXPECT_EQ(flying.one()->font, "data/fonts/KomikaAxisUniversal.ttf");
+    EXPECT_EQ(flying.one()->fontSize, 10);
+    EXPECT_EQ(flying.one()->scaleX, s);
+    EXPECT_EQ(flying.one()->opacity, 255);
+    const std::optional<bimtest::ShownNode> icon = bimtest::ShownNodes(display).withFrame("accmilestone.png").one();
+    ASSERT_TRUE(icon) << bimtest::ShownNodes(display);
+    EXPECT_EQ(icon->position, pf::Point(win.width - 53 * s, win.height - 17 * s));
+    pf::test::run(0.2f, kFrame);
+    EXPECT_TRUE(bimtest::ShownNodes(display).withText(count).opaque().empty()) << bimtest::ShownNodes(display);
+
+    pf::test::run(1.45f + kFrame, kFrame); // two seconds in all, one tick either way for float sums
     ASSERT_EQ(display->getPhase(), 5);
     ASSERT_NE(display->getCongratsLabel(), nullptr);
     EXPECT_EQ(display->getCongratsLabel()->getPosition(), pf::Point(win.width / 2, win.height / 1.25f));

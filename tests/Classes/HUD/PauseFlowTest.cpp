@@ -12,6 +12,7 @@
 #include "Run/BWorld.h"
 #include "core/Engine.h"
 #include "player/Player.h"
+#include "pf/events/NotificationCenter.h"
 #include "pf/nodes/Menu.h"
 #include "pf/test/Frame.h"
 
@@ -82,4 +83,37 @@ TEST_F(PauseFlow, RetryBuildsTheNextRunBehindANewHomeOverlay)
     EXPECT_EQ(sceneChildren<HomeLayer>().size(), 1u);
     EXPECT_FALSE(game->getEngine()->getPause());
     EXPECT_FALSE(game->getGameRunning()) << "the new run waits for play";
+}
+
+TEST_F(PauseFlow, ATipUpAtRetryLeavesTheNextRunsTipsToComeAndGo)
+{
+    showGameScene();
+    game->setFtuIsCompleted(true);
+    game->setFtuMagnetIsCompleted(false);
+    game->setFtuSoapIsCompleted(false);
+    game->setFirstDisplayDay(true); // no social popup over the next home overlay
+    playUntilGo();
+    auto pickUp = [this](vantelo_mzk::Player::PlayerItem item, const char* notification) {
+        layer->getWorld()->getPlayer()->setItem(item);
+        pf::NotificationCenter::shared()->postNotification(notification);
+    };
+    pickUp(vantelo_mzk::Player::kPlayerItemMagnet, vantelo_mzk::GameManager::kGetMagnetNotification);
+    ASSERT_NE(layer->getChildByTag(GameLayer::kTagFtu), nullptr) << "the magnet's tip";
+    pf::test::run(1.0f, kFrame);
+
+    tapOn(layer->getPermanentHud()->getPauseButton());
+    ASSERT_NE(menu(), nullptr);
+    tapOn(menu()->getMenu()->getChildren().at(1));
+    pf::test::step(kFrame);
+    ASSERT_EQ(sceneChildren<HomeLayer>().size(), 1u);
+    EXPECT_EQ(layer->getChildByTag(GameLayer::kTagFtu), nullptr) << "the new run starts without it";
+
+    // The next run's first tip is shown for its four seconds, then taken down.
+    playUntilGo();
+    pickUp(vantelo_mzk::Player::kPlayerItemSoap, vantelo_mzk::GameManager::kGetSoapNotification);
+    ASSERT_NE(layer->getChildByTag(GameLayer::kTagFtu), nullptr) << "the soap bubble's tip";
+    pf::test::run(3.8f, kFrame);
+    EXPECT_NE(layer->getChildByTag(GameLayer::kTagFtu), nullptr);
+    pf::test::run(0.4f, kFrame);
+    EXPECT_EQ(layer->getChildByTag(GameLayer::kTagFtu), nullptr) << "the tip goes after four seconds";
 }

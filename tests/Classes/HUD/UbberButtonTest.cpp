@@ -18,6 +18,7 @@
 #include "pf/scene/Scene.h"
 #include "pf/test/Frame.h"
 #include "support/RunningScene.h"
+#include "support/ShownNodes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -108,13 +109,31 @@ TEST_F(UbberButtonTest, SlotsFollowTheUberLevelUpToFive)
             EXPECT_EQ(at(row->getFullSprites(), i)->getPosition(), empty->getPosition());
             EXPECT_EQ(at(row->getLightSprites(), i)->getOpacity(), 0);
         }
-        // Slot sprites, then the two gauge ends; the translucent band behind.
+        // Slot sprites, then the two gauge ends behind them: the left at the first slot, half
+        // a sausage up, the right past the last slot, turned round.
         EXPECT_EQ(batch->getChildren().size(), static_cast<std::size_t>(4 * n + 2));
-        ASSERT_EQ(band->getChildren().size(), 1u);
-        auto* layer = dynamic_cast<pf::LayerColor*>(band->getChildren()[0]);
-        ASSERT_NE(layer, nullptr);
-        EXPECT_EQ(layer->getOpacity(), 102);
-        EXPECT_GT(layer->getContentSize().width, 0.0f);
+        const bimtest::ShownNodes ends = bimtest::ShownNodes(batch).withFrame("HUD-sausage-jauge-white.png");
+        const std::optional<bimtest::ShownNode> left = ends.where([](const bimtest::ShownNode& e) { return e.rotation == 0; }).one();
+        const std::optional<bimtest::ShownNode> right = ends.where([](const bimtest::ShownNode& e) { return e.rotation == 180; }).one();
+        ASSERT_TRUE(left && right) << ends;
+        pf::Sprite* first = at(row->getFullSprites(), 0);
+        pf::Sprite* last = at(row->getFullSprites(), n - 1);
+        const float up = first->getContentSize().height * 0.5f * s;
+        EXPECT_EQ(left->position, pf::Point(first->getPositionX(), first->getPositionY() + up)) << ends;
+        EXPECT_EQ(right->position, pf::Point(last->getPositionX() + 51 * s, last->getPositionY() + up)) << ends;
+        for (const std::optional<bimtest::ShownNode>& end : {left, right}) {
+            EXPECT_EQ(end->scaleX, s);
+            EXPECT_EQ(end->zOrder, -1);
+        }
+        // The translucent white band runs between the ends.
+        const std::optional<bimtest::ShownNode> layer = bimtest::ShownNodes(band).ofKind("ColourLayer").one();
+        ASSERT_TRUE(layer) << bimtest::ShownNodes(band);
+        EXPECT_EQ(layer->colour, pf::Color3B(255, 255, 255));
+        EXPECT_EQ(layer->opacity, 102);
+        EXPECT_EQ(layer->size, pf::Size(right->position.x - left->position.x - right->size.width * s,
+                                        left->size.height * s));
+        EXPECT_EQ(layer->position, pf::Point(left->position.x + left->size.width * 0.5f * s,
+                                             left->position.y - left->size.height * 0.5f * s));
         row->removeFromParentAndCleanup(true);
         batch->removeFromParentAndCleanup(true);
         band->removeFromParentAndCleanup(true);

@@ -13,6 +13,7 @@
 #include "core/World.h"
 #include "player/Player.h"
 #include "support/RunningScene.h"
+#include "support/ShownNodes.h"
 #include "pf/audio/AudioEngine.h"
 #include "pf/nodes/ParticleSystem.h"
 #include "pf/nodes/Sprite.h"
@@ -177,7 +178,16 @@ TEST_F(VehicleHud, TheWaveCarriesTheWaterAndTheBubblesRiseAtTheScreensRightEdge)
     EXPECT_EQ(wave->getFrameName(), "HUD-submarine-wave1.png");
     EXPECT_FLOAT_EQ(wave->getScaleX() * wave->getContentSize().width, win.width) << "spans the screen";
     EXPECT_FLOAT_EQ(submarine->getWaterLine(), -wave->getContentSize().height * s);
-    EXPECT_FLOAT_EQ(submarine->getWaterLayer()->getPositionY(), -win.height) << "wholly below the screen";
+    // The tinted water, as big as the window, hangs from its top edge wholly below the screen.
+    const bimtest::ShownNodes shown(submarine);
+    const std::optional<bimtest::ShownNode> water = shown.ofKind("ColourLayer").one();
+    ASSERT_TRUE(water) << shown;
+    EXPECT_EQ(water->node, submarine->getWaterLayer());
+    EXPECT_EQ(water->colour, pf::Color3B(5, 207, 206));
+    EXPECT_EQ(water->opacity, 100);
+    EXPECT_EQ(water->size, win);
+    EXPECT_EQ(submarine->getWaterLayer()->getAnchorPoint(), pf::Point(0, 1));
+    EXPECT_EQ(water->world, pf::Point(0, -win.height)) << "wholly below the screen";
 
     pf::ParticleSystem* bubbles = submarine->getBubbleSystem();
     ASSERT_NE(bubbles, nullptr);

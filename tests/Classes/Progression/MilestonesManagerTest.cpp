@@ -4,6 +4,8 @@
 #include "Progression/MilestonesManager.h"
 
 #include "App/BGameManager.h"
+#include "Run/BEnvironmentManager.h"
+#include "Run/BTruck.h"
 #include "Classes/GameTestSupport.h"
 #include "core/World.h"
 #include "player/Player.h"
@@ -14,6 +16,9 @@
 #include "pf/base/Dictionary.h"
 #include "world/Brick.h"
 #include "world/BrickModel.h"
+#include "world/Environment.h"
+#include "world/EnvironmentTypes.h"
+#include "world/ModelsLoader.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -197,6 +202,32 @@ TEST_F(MilestoneSigns, StopInTheBrickHoldingItsDistanceAndTheSignFifteenMetresOn
     manager->ObjectListener_objectDestroyCallback(next->stopObject);
     EXPECT_EQ(next->stopObject, nullptr);
     EXPECT_NE(next->milestoneObject, nullptr);
+}
+
+TEST_F(MilestoneSigns, InThePlaneTheTrackIsClearedButNoSignIsPlaced)
+{
+    // The sample container's environments, the plane's sky current.
+    BEnvironmentManager* environments = BEnvironmentManager::initManager();
+    vantelo_mzk::ModelsLoader::loadEnvironments();
+    environments->loadNextEnvironmentByName(vantelo_mzk::EnvironmentTypes::Special, "plane");
+    environments->proceedToNextEnvironment();
+    ASSERT_NE(environments->getCurrentEnvironment(), nullptr);
+    ASSERT_EQ(environments->getCurrentEnvironment()->getName(), "plane");
+
+    BTruck* truck = BTruck::create();
+    truck->retain(); // the world keeps the reference it is handed
+    world->setTruck(truck);
+    vantelo_mzk::Brick* stop = brickAt(3000.0f);
+    vantelo_mzk::Brick* sign = brickAt(3400.0f);
+    MilestonesManager::MilestonesManagerContainer* next = manager->getNextMilestoneManagerContainer();
+    EXPECT_EQ(next->stopObject, nullptr);
+    EXPECT_EQ(next->milestoneObject, nullptr);
+    for (vantelo_mzk::Brick* brick : {stop, sign})
+        for (pf::Ref* object : *brick->getObjects())
+            EXPECT_NE(static_cast<vantelo_mzk::Object*>(object)->getTypeName(), "stop");
+    EXPECT_TRUE(game->getDestroyBrickForMilestone()) << "the stop still clears the track";
+    EXPECT_EQ(truck->getMaxPosition(), 3200) << "and holds the truck";
+    world->setTruck(nullptr);
 }
 
 TEST_F(MilestoneSigns, AcceleratorHalvesThePointsAheadAndBordersPlaceNothing)

@@ -260,6 +260,29 @@ TEST_F(DailyTrack, OfTwoBricksMarkedTogetherOnlyTheFirstFinishedGetsAnObject)
     EXPECT_EQ(objectTypes(first).find("daily_"), std::string::npos) << "the distance test is made again at the end";
 }
 
+TEST_F(DailyTrack, OnlyABrickBuiltWhileAnObjectIsDueGetsOne)
+{
+    // Built at 400 m and finished past the 500 m mark: it was not due when it was built.
+    runTo(400);
+    vantelo_mzk::Brick* early = manager->buildNextBrick(nullptr);
+    ASSERT_NE(early, nullptr);
+    runTo(600);
+    early->update();
+    ASSERT_TRUE(early->isLoaded());
+    EXPECT_EQ(objectTypes(early).find("daily_"), std::string::npos);
+    EXPECT_EQ(manager->getLastDailyDistance(), 0);
+    EXPECT_TRUE(buildGetsObject("daily_standard")) << "the next one, built at 600 m";
+}
+
+TEST_F(DailyTrack, ADueObjectWithNoBrickBuiltAsksNothingOfABrick)
+{
+    // A manager with no environment yet builds no brick.
+    manager = BEnvironmentManager::initManager();
+    runTo(600);
+    ASSERT_GT(game->getDistance() - manager->getLastDailyDistance(), manager->getDailyDistanceMin());
+    EXPECT_EQ(manager->buildNextBrick(nullptr), nullptr);
+}
+
 TEST_F(DailyTrack, NothingIsPlacedOnAnExplodedBrickOrOnceTheChallengeIsCompleted)
 {
     runTo(600);

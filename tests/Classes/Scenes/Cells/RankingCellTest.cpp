@@ -17,6 +17,7 @@
 #include "pf/scene/LayerColor.h"
 #include "pf/scene/Scene.h"
 #include "pf/test/Frame.h"
+#include "support/ShownNodes.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,35 @@ TEST_F(RankingCellTest, ButtonsReachTheHostOnlyWhenOneIsSet)
     small->setHasLostConnection(false);
     EXPECT_EQ(small->getTitleconnectionWordLbl()->getString(), " FBCONNECT_BUTTON");
     EXPECT_EQ(small->getInfoFbLbl()->numberOfRunningActions(), 0u);
+}
+
+// Every label of the login rows is written in the game's font but the small row's
+// description, which keeps the designer's.
+template <class Row> std::string fontsOf(Row* row)
+{
+    const bimtest::ShownNodes shown(row);
+    std::string fonts;
+    for (pf::LabelTTF* label : {row->getInfoFbLbl(), row->getNbCreditsLbl(), row->getFreeWordLbl(),
+                                row->getTitleconnectionWordLbl()}) {
+        const std::optional<bimtest::ShownNode> entry = shown.find(label);
+        fonts += (fonts.empty() ? "" : ", ") + (entry ? entry->font : std::string("not shown"));
+    }
+    return fonts;
+}
+
+TEST_F(RankingCellTest, TheLoginRowsLabelsUseTheGamesFont)
+{
+    auto* login = readRow<FacebookConnectionCell, FacebookConnectionCellLoader>(FacebookConnectionCell::kDesignerFile,
+                                                                                "FacebookConnectionCell", scene);
+    auto* small = readRow<FacebookConnectionCellMini, FacebookConnectionCellMiniLoader>(
+        FacebookConnectionCellMini::kDesignerFile, "FacebookConnectionCellMini", scene);
+    ASSERT_TRUE(login && small);
+    const std::string komika = "data/fonts/KomikaAxisUniversal.ttf";
+    // Description, gift amount, gift word, button caption.
+    EXPECT_EQ(fontsOf(login), komika + ", " + komika + ", " + komika + ", " + komika) << bimtest::ShownNodes(login);
+    EXPECT_EQ(fontsOf(small), "Arial, " + komika + ", " + komika + ", " + komika) << bimtest::ShownNodes(small);
+    EXPECT_TRUE(bimtest::ShownNodes(login).withText(" 20").shows(login->getNbCreditsLbl()));
+    EXPECT_TRUE(bimtest::ShownNodes(small).withText(" 20").shows(small->getNbCreditsLbl()));
 }
 
 TEST_F(RankingCellTest, AfterTheLoginGiftTheLoginRowsHideItAndRaiseTheirText)

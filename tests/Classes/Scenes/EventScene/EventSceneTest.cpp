@@ -22,9 +22,11 @@
 #include "pf/system/Random.h"
 #include "pf/test/BridgePeer.h"
 #include "pf/test/Frame.h"
+#include "support/ShownNodes.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -553,6 +555,66 @@ TEST_F(EventSceneTest, DailyEventPaysOnceAndShowsTheDaysChest)
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(game->getBoneCount(), bones + 4);
 }
+
+// What the won day's rewards pay and which amounts the second part shows.
+struct DailyRewardCase {
+    const char* name;
+    int c1;
+    int c2;
+    int puzzle;
+    int piecesBefore;
+    const char* shown;      // the reward nodes shown, in this order: rewardC1 rewardC2 rewardPuzzle
+    const char* atProgress; // the amount moved to the progress text's place, if any
+};
+
+const DailyRewardCase kDailyRewards[] = {
+    {"CoinsOnly", 30, 0, 0, 0, "rewardC1", "rewardC1"},
+    {"CoinsAndBones", 30, 2, 0, 0, "rewardC1 rewardC2", ""},
+    {"NoReward", 0, 0, 0, 0, "", ""},
+    {"ASharkPiece", 0, 0, 1, 3, "rewardPuzzle", ""},
+    {"TheTwelfthSharkPieceHidesItsIcon", 0, 0, 1, 11, "", ""},
+};
+
+void PrintTo(const DailyRewardCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DailyReward : public gametest::EndOfRunFixture, public testing::WithParamInterface<DailyRewardCase> {};
+
+TEST_P(DailyReward, PaysTheDaysRewardAndShowsOnlyWhatItHolds)
+{
+    const DailyRewardCase& c = GetParam();
+    BGameManager* game = BGameManager::sharedBManager();
+    for (int i = 0; i < c.piecesBefore; ++i)
+        game->addPiecesShark();
+    dailyChallenge(true, c.c1, c.c2, c.puzzle);
+    const int coins = game->getCoinCount();
+    const int bones = game->getBoneCount();
+    EventLayer* layer = showEvent(5, 3);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(game->getCoinCount(), coins + c.c1);
+    EXPECT_EQ(game->getBoneCount(), bones + c.c2);
+    EXPECT_EQ(game->getNbPiecesShark().size(), static_cast<std::size_t>(c.piecesBefore + c.puzzle));
+
+    pf::test::run(2.4f, kFrame);
+    const bimtest::ShownNodes shown(layer);
+    std::string names;
+    for (const char* name : {"rewardC1", "rewardC2", "rewardPuzzle"})
+        if (shown.shows(layer->node(name))) names += (names.empty() ? "" : " ") + std::string(name);
+    EXPECT_EQ(names, c.shown) << shown;
+    if (*c.atProgress) {
+        EXPECT_EQ(layer->node(c.atProgress)->getPosition(), layer->label("progressLbl")->getPosition());
+    }
+    if (c.c1 > 0) {
+        EXPECT_TRUE(shown.withText(" " + std::to_string(c.c1)).shows(layer->node("rewardC1")->getChildByTag(0)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Daily, DailyReward, testing::ValuesIn(kDailyRewards),
+                         [](const testing::TestParamInfo<DailyRewardCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(EventSceneTest, FromTheFifthStreakDayTheTreasureOpensASecondAfterItShows)
 {

@@ -31,6 +31,7 @@
 #include "pf/platform/SpriteFrameCache.h"
 #include "pf/scene/Director.h"
 #include "pf/test/Frame.h"
+#include "support/ShownNodes.h"
 
 #include <gtest/gtest.h>
 
@@ -296,6 +297,15 @@ TEST_F(ResultsSceneTest, WorldStripSeparatesTheTopTenFromTheWindowAndForcesOneRe
 
 class ResultsShop : public ShopFixture {
 protected:
+    // Which faces of the strip/item switch the screen shows, by designer name.
+    static std::string switchesShown(ResultsLayer* layer)
+    {
+        const bimtest::ShownNodes shown(layer);
+        std::string names;
+        for (const char* name : {"btSwitch", "btSwitch2"})
+            if (shown.shows(layer->button(name))) names += (names.empty() ? "" : " ") + std::string(name);
+        return names;
+    }
     void SetUp() override
     {
         ShopFixture::SetUp();
@@ -317,6 +327,19 @@ protected:
     }
 };
 
+TEST_F(ResultsShop, BelowLevelThreeNothingIsPromotedAndNoSwitchShows)
+{
+    game->setLevel(2);
+    setCoins(100000);
+    ResultsLayer* layer = showResults();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->getPushedItem(), nullptr);
+    EXPECT_EQ(switchesShown(layer), "");
+    pf::test::run(3.0f, kFrame);
+    EXPECT_FALSE(layer->isItemPanelShown());
+    EXPECT_EQ(switchesShown(layer), "");
+}
+
 TEST_F(ResultsShop, ThePromotedItemIsBoughtOnceAndTheStripSlidesBack)
 {
     ResultsLayer* layer = withCoinItem();
@@ -326,12 +349,15 @@ TEST_F(ResultsShop, ThePromotedItemIsBoughtOnceAndTheStripSlidesBack)
     EXPECT_EQ(layer->button("btBuy")->getTitleForState(pf::kControlStateNormal), " " + std::to_string(price));
     EXPECT_TRUE(layer->button("btBuy")->isVisible());
     EXPECT_FALSE(layer->button("btKey")->isVisible());
+    EXPECT_EQ(switchesShown(layer), "btSwitch");
     pf::test::run(2.6f, kFrame);
     EXPECT_TRUE(layer->isItemPanelShown()) << "the panel slides in by itself at 2.5 s";
+    EXPECT_EQ(switchesShown(layer), "btSwitch2") << "the way back";
 
     const int coins = game->getCoinCount();
     layer->buyItemAction(layer->button("btBuy"), pf::kControlEventTouchUpInside);
     EXPECT_TRUE(layer->isItemBought());
+    EXPECT_EQ(switchesShown(layer), "") << "nothing left to switch to";
     EXPECT_EQ(game->getCoinCount(), coins - price);
     layer->buyItemAction(layer->button("btBuy"), pf::kControlEventTouchUpInside);
     EXPECT_EQ(game->getCoinCount(), coins - price) << "a second press does nothing";

@@ -15,6 +15,7 @@
 #include "pf/scene/Scene.h"
 #include "pf/test/BridgePeer.h"
 #include "pf/test/Frame.h"
+#include "support/ShownNodes.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,20 @@ TEST_F(KZCloudSampleSceneTest, EnteringLaysOutTheButtonsAndAsksForTheSocialSessi
     const pf::Point sync = sampletest::findButton(scene, "Sync")->convertToWorldSpace(pf::Point(0.0f, 50.0f));
     EXPECT_FLOAT_EQ(sync.x, 5.0f);
     EXPECT_FLOAT_EQ(sync.y, pf::Director::shared()->getWinSize().height - 5.0f);
+    // The connection box takes the slot after the last button, in the same row while it fits.
+    const float scale = kz::KZDevice::getGLScale();
+    const float width = 90.0f * scale;
+    const float height = 50.0f * scale;
+    const float gap = 5.0f * scale;
+    pf::MenuItem* last = sampletest::findButton(scene, "Invite");
+    pf::Point slot = last->convertToWorldSpace(pf::Point(0.0f, height)) + pf::Point(width + gap, 0.0f);
+    if (slot.x + width > pf::Director::shared()->getWinSize().width) slot = pf::Point(gap, slot.y - height - gap);
+    const bimtest::ShownNodes shown(layer);
+    const std::optional<bimtest::ShownNode> status = shown.find(layer->getConnectionStatusBox());
+    ASSERT_TRUE(status) << shown;
+    EXPECT_EQ(status->size, pf::Size(width, height));
+    EXPECT_EQ(status->world + pf::Point(0.0f, height), slot) << shown;
+    EXPECT_TRUE(shown.withText("Connection\nstatus").one());
 
     EXPECT_TRUE(connector->getCanShowConflictPopup());
     const auto validate = BridgePeer::shared()->sent("facebook", "validateToken");
@@ -158,6 +173,16 @@ TEST_F(KZCloudSampleSceneTest, TheLoginButtonFollowsTheSocialSession)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].params["successCallback"].asString(), "KZCloudSampleScene::fbLoginSuccess");
     EXPECT_EQ(sent[0].params["failcallback"].asString(), "KZCloudSampleScene::checkFBStatus");
+
+    // A session opened or closed elsewhere reaches the button by the connector's notices alone.
+    BridgePeer::shared()->reply("KZFacebookConnector::loginCallback", R"({"isSessionOpen":true,"accessToken":"U"})");
+    pf::test::step(cloudtest::kFrame);
+    EXPECT_FALSE(login->isEnabled());
+    EXPECT_EQ(colourOf(login), pf::Color3B(0, 200, 0));
+    BridgePeer::shared()->reply("KZFacebookConnector::logoutCallback", "{}");
+    pf::test::step(cloudtest::kFrame);
+    EXPECT_TRUE(login->isEnabled());
+    EXPECT_EQ(colourOf(login), pf::Color3B(200, 0, 0));
 }
 
 TEST_F(KZCloudSampleSceneTest, SocialButtonsSendTheirRequestsAndFriendsAreLogged)
