@@ -81,10 +81,10 @@ std::string HostSaveWatch::diskTotals() const
 void HostSaveWatch::summary(std::ostream& out) const
 {
     if (m_saveFailures == 0) return;
-    out << kIndent << "last failed write at " << m_lastFailureWhen << "; " << m_saveFailures << " of "
-        << m_saveWrites << " writes failed\n"
-        << kIndent << "on disk: " << diskTotals()
-        << (m_lastSaveFailed ? " (an older save)" : " (the last save)") << '\n';
+    out << kIndent << "last failed write at " << m_lastFailureWhen << "; " << m_saveFailures << " of " << m_saveWrites
+        << " writes failed\n"
+        << kIndent << "on disk: " << diskTotals() << (m_lastSaveFailed ? " (an older save)" : " (the last save)")
+        << '\n';
 }
 
 bool HostSaveWatch::checkDiskHoldsLastSave() const

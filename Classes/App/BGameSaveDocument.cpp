@@ -229,8 +229,7 @@ void BGameSaveDocument::keepUnreadableFile()
     // the file is all that is left of it.
     const Json::Value& root = getDocument();
     const Json::Value& userData = JsonFields::member(root, kUserDataKey);
-    if (getIsUnreadable() || !root.isObject() || !(userData.isNull() || userData.isObject()))
-        setUnreadableFileAside();
+    if (getIsUnreadable() || !root.isObject() || !(userData.isNull() || userData.isObject())) setUnreadableFileAside();
 }
 
 bool BGameSaveDocument::load()

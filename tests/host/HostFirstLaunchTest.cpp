@@ -98,7 +98,8 @@ TEST(HostFirstLaunch, ADamagedSavePlaysOnAsAFirstLaunchWithTheLoadersLines)
     EXPECT_EQ(session.err, "bimhost: the save: KZSecureJSONDocument: " + save +
                                " holds no readable JSON\n"
                                "bimhost: the save: KZCloudUserDataDocument: " +
-                               save + " holds no document, the defaults stand\n"
+                               save +
+                               " holds no document, the defaults stand\n"
                                "bimhost: the save: KZSecureJSONDocument: " +
                                save + " cannot be read; it is kept as " + save + ".unreadable\n");
     EXPECT_EQ(readAll(save + ".unreadable"), bytes) << "the damaged file, kept as it was";

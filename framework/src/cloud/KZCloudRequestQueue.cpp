@@ -58,8 +58,8 @@ bool KZCloudRequestQueue::load()
     if (!document->load()) return false;
     const bool logging = KZCloudConnector::getIsLogEnabled();
     Json::Value& root = document->getDocument();
-    const bool readable = !document->getIsUnreadable() && root.isObject() &&
-                          (!root.isMember(kQueueKey) || root[kQueueKey].isArray());
+    const bool readable =
+        !document->getIsUnreadable() && root.isObject() && (!root.isMember(kQueueKey) || root[kQueueKey].isArray());
     if (!readable) {
         // Kept for a look, never replayed: the next save starts a new file.
         log("KZCloudRequestQueue: %s holds no queue; the queue starts empty", document->getFilePath().c_str());

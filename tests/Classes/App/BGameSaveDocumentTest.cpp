@@ -186,7 +186,8 @@ TEST_F(SaveDocument, ValuesOfTheWrongKindCountAsAbsent)
         {"flag as a number", R"({"userData":{"version":7},"items":[1],"hasSeenTrailer":1,
             "backgroundMusicVolume":[0.5]})",
          true, 1.0f, false, false},
-        {"userData not an object", R"({"userData":[7],"items":[1],"backgroundMusicVolume":0})", false, 0.0f, true, true},
+        {"userData not an object", R"({"userData":[7],"items":[1],"backgroundMusicVolume":0})", false, 0.0f, true,
+         true},
         {"root not an object", R"([1,2,3])", false, 1.0f, true, true},
     };
     for (const Case& c : cases) {
