@@ -324,28 +324,33 @@ std::string KZSecureJSONDocument::buildFileBytes() const
 
 std::string KZSecureJSONDocument::writeFileAtomically(const std::string& bytes) const
 {
+    // errno is read before any text is built: an allocation may change it.
+    auto because = [](const char* what) {
+        const int error = errno;
+        return std::string(what) + ": " + reasonOf(error);
+    };
     // Same folder, so the rename cannot cross file systems; a name of its
     // own, so another writer of the path cannot rename this half-written file.
     std::string tempPath = m_filePath + kTemporarySuffix + std::string(kTemporaryTagLength, 'X');
     const int fd = ::mkostemp(&tempPath[0], O_CLOEXEC);
-    if (fd < 0) return "cannot make a temporary file next to it: " + reasonOf(errno);
+    if (fd < 0) return because("cannot make a temporary file next to it");
     // Open and locked until the file is renamed or removed: the mark of a
     // live writer, which a cleaner of stale files leaves alone.
     ::flock(fd, LOCK_EX);
     std::string failure;
     if (!writeAll(fd, bytes.data(), bytes.size()))
-        failure = "writing " + tempPath + ": " + reasonOf(errno);
+        failure = because("writing the temporary file");
     else if (::fsync(fd) != 0)
-        failure = "syncing " + tempPath + ": " + reasonOf(errno);
+        failure = because("syncing the temporary file");
     if (failure.empty()) {
         // A copy: the hook may replace itself while it runs.
         if (const BeforeRenameHook hook = beforeRenameHook()) {
             errno = 0;
-            if (!hook(tempPath)) failure = "stopped before the rename: " + reasonOf(errno);
+            if (!hook(tempPath)) failure = because("stopped before the rename");
         }
     }
     if (failure.empty() && std::rename(tempPath.c_str(), m_filePath.c_str()) != 0)
-        failure = "cannot replace it: " + reasonOf(errno);
+        failure = because("cannot replace it");
     if (!failure.empty()) ::unlink(tempPath.c_str());
     // The bytes are synced already: closing can lose nothing more.
     ::close(fd);
@@ -353,8 +358,8 @@ std::string KZSecureJSONDocument::writeFileAtomically(const std::string& bytes) 
 
     // Makes the rename itself durable.
     const int dirFd = ::open(folderOf(m_filePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) return "cannot open its folder to sync it: " + reasonOf(errno);
-    if (::fsync(dirFd) != 0) failure = "syncing its folder: " + reasonOf(errno);
+    if (dirFd < 0) return because("cannot open its folder to sync it");
+    if (::fsync(dirFd) != 0) failure = because("syncing its folder");
     ::close(dirFd);
     return failure;
 }
