@@ -62,6 +62,16 @@ bool parseWindow(const char* text, int& width, int& height)
     return true;
 }
 
+// "N" or "N-M", whole numbers from 1 with M not below N.
+bool parseWriteRange(const char* text, long& from, long& to)
+{
+    const char* dash = std::strchr(text, '-');
+    if (!parseLong(dash ? std::string(text, dash).c_str() : text, from)) return false;
+    to = from;
+    if (dash && !parseLong(dash + 1, to)) return false;
+    return from >= 1 && to >= from;
+}
+
 bool isSaveName(const std::string& name)
 {
     if (name.empty() || name.size() > 64) return false;
@@ -258,6 +268,13 @@ bool HostOptions::parse(int argc, const char* const* argv, std::string& error)
             }
             (arg == "--kill-at-frame" ? killAtFrame : killAtSave) = at;
             ++i;
+        } else if (arg == "--fail-save-at") {
+            if (!needsValue("N or N-M")) return false;
+            if (!parseWriteRange(value, failSaveFrom, failSaveTo)) {
+                error = std::string("--fail-save-at: expected N or N-M, whole numbers from 1, M not below N: ") + value;
+                return false;
+            }
+            ++i;
         } else {
             error = "unknown option " + arg;
             return false;
@@ -293,7 +310,7 @@ const char* HostOptions::usage()
            "               [--content DIR] [--data FILE] [--window WxH] [--scene NAME]\n"
            "               [--writable DIR] [--save NAME | --new-player] [--start-time T]\n"
            "               [--time-zone TZ] [--runs N] [--trace FILE]\n"
-           "               [--kill-at-frame N | --kill-at-save N]\n"
+           "               [--kill-at-frame N | --kill-at-save N] [--fail-save-at N[-M]]\n"
            "  --seed N      seed of the run; the same seed plays the same run (default: the time)\n"
            "  --seconds S   simulated time limit in seconds (default 60)\n"
            "  --realtime    pace frames at 60 per second instead of full speed\n"
@@ -312,5 +329,7 @@ const char* HostOptions::usage()
            "  --runs N      runs in the session, with the screens between them (default 2)\n"
            "  --trace FILE  write one line per frame of the run, to compare two sessions\n"
            "  --kill-at-frame N, --kill-at-save N  for tests of a kill: SIGKILL at the session's Nth frame,\n"
-           "                or at its Nth save write between writing the new file and replacing the old\n";
+           "                or at its Nth save write between writing the new file and replacing the old\n"
+           "  --fail-save-at N[-M]  for tests of a failed write: save writes N to M fail at that point,\n"
+           "                as on a full disk\n";
 }

@@ -45,6 +45,10 @@ public:
     // one. 0: never.
     long killAtFrame = 0;
     long killAtSave = 0;
+    // Tests of a failed write: save writes failSaveFrom to failSaveTo fail
+    // at the same point, as on a full disk. 0: none.
+    long failSaveFrom = 0;
+    long failSaveTo = 0;
 
     static constexpr const char* kDefaultSave = "returning-player";
     static constexpr const char* kDefaultStartTime = "2026-06-15 12:00";

@@ -10,6 +10,7 @@
 #include "HostNetwork.h"
 #include "HostOptions.h"
 #include "HostPickups.h"
+#include "HostSaveWatch.h"
 #include "HostScreens.h"
 
 #include "App/BGameManager.h"
@@ -292,14 +293,7 @@ bool HostSession::prepare()
         if (!m_trace) return fail(m_options.traceFile + ": the trace file cannot be written");
     }
 
-    if (m_options.killAtSave > 0) {
-        const long at = m_options.killAtSave;
-        kz::KZSecureJSONDocument::setBeforeRenameHookForTesting([at](const std::string&) {
-            static long writes = 0;
-            if (++writes == at) std::raise(SIGKILL);
-            return true;
-        });
-    }
+    m_saveWatch = std::make_unique<HostSaveWatch>(m_options, writable + "/", m_err, [this] { return moment(); });
 
     // The maker's service sends the catalogues with the configuration and the
     // game takes them as sent: an answer without them would empty the shops.
@@ -335,8 +329,19 @@ void HostSession::reportSaveLoad()
     // A save the loader could not read (all of it or some): its own lines,
     // so the session is seen playing on with what it recovered.
     const std::string savePath = pf::FileUtils::shared()->getWritablePath() + BGameSaveDocument::kDataDocumentFilename;
-    for (const pf::AndroidLogLine& line : pf::LogCapture::androidLines())
-        if (line.text.find(savePath) != std::string::npos) m_err << "bimhost: the save: " << line.text << std::endl;
+    // Failed writes have their own lines, from the save watch.
+    const std::string writeLine = "saving " + savePath + " failed";
+    for (const pf::AndroidLogLine& line : pf::LogCapture::androidLines()) {
+        if (line.text.find(savePath) == std::string::npos || line.text.find(writeLine) != std::string::npos) continue;
+        m_err << "bimhost: the save: " << line.text << std::endl;
+    }
+}
+
+std::string HostSession::moment() const
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "frame %ld (%.1f s)", m_frames, m_simulated);
+    return text;
 }
 
 bool HostSession::prepareWritable(std::string& folder)
@@ -1122,6 +1127,7 @@ int HostSession::finish()
     m_out << (calls.empty() ? " none" : "") << "; invitations sent " << m_javaSide->getInvitationsSent() << '\n';
     m_status->totals("save before", m_before.coins, m_before.bones, m_before.bestDistance, m_before.plays);
     m_status->totals("save after", after.coins, after.bones, after.bestDistance, after.plays);
+    m_saveWatch->summary(m_out);
     pf::AutoreleasePool::shared().drain();
-    return kExitOk;
+    return m_saveWatch->checkDiskHoldsLastSave() ? kExitOk : kExitFailure;
 }

@@ -30,6 +30,7 @@ class HostJavaSide;
 class HostNetwork;
 class HostOptions;
 class HostPickups;
+class HostSaveWatch;
 namespace pf {
 class Node;
 }
@@ -99,6 +100,8 @@ private:
     bool bootToGame();
     // The save loader's lines about the save, on the error stream.
     void reportSaveLoad();
+    // "frame 412 (6.9 s)": the session's moment, for the save watch's lines.
+    std::string moment() const;
     bool home();
     // On home before the tap on play: the arrival popup, the first tour.
     bool homeTour();
@@ -174,6 +177,7 @@ private:
     std::unique_ptr<HostShopVisit> m_shops;
     HostPickups* m_pickups = nullptr;
     std::unique_ptr<HostRunMonitor> m_monitor;
+    std::unique_ptr<HostSaveWatch> m_saveWatch;
     std::ofstream m_trace;
 
     double m_interval = 1.0 / 60.0;

@@ -192,6 +192,11 @@ BGameSaveDocument* BGameSaveDocument::sharedDocument()
     return s_sharedDocument;
 }
 
+BGameSaveDocument* BGameSaveDocument::madeDocument()
+{
+    return s_sharedDocument;
+}
+
 BGameSaveDocument::BGameSaveDocument() : kz::KZCloudUserDataDocument(kDataDocumentFilename, kDataDocumentHashkey)
 {
     setIsDataSavedAsBinary(true);
@@ -205,29 +210,44 @@ BGameSaveDocument::~BGameSaveDocument()
 void BGameSaveDocument::repairRootKinds()
 {
     Json::Value& root = getDocument();
+    const char* path = getFilePath().c_str();
     if (!root.isObject()) {
-        if (!root.isNull()) kz::log("%s: the saved root is not an object, started afresh", kWhere);
+        if (!root.isNull()) kz::log("%s: %s: the saved root is not an object, started afresh", kWhere, path);
         root = Json::Value(Json::objectValue);
     }
     const Json::Value& userData = JsonFields::member(root, kUserDataKey);
     if (!userData.isObject()) {
-        if (!userData.isNull()) kz::log("%s: the saved \"userData\" is not an object, started afresh", kWhere);
+        if (!userData.isNull())
+            kz::log("%s: %s: the saved \"userData\" is not an object, started afresh", kWhere, path);
         root[kUserDataKey] = Json::Value(Json::objectValue);
     }
+}
+
+void BGameSaveDocument::keepUnreadableFile()
+{
+    // Whatever the root or "userData" held is replaced by a first launch's:
+    // the file is all that is left of it.
+    const Json::Value& root = getDocument();
+    const Json::Value& userData = JsonFields::member(root, kUserDataKey);
+    if (getIsUnreadable() || !root.isObject() || !(userData.isNull() || userData.isObject())) setUnreadableFileAside();
 }
 
 bool BGameSaveDocument::load()
 {
     const bool loaded = kz::KZCloudUserDataDocument::load();
+    if (loaded) keepUnreadableFile();
     repairRootKinds();
     Json::Value& root = getDocument();
+    // Each line about what the file held names it.
+    const std::string whereText = std::string(kWhere) + ": " + getFilePath();
+    const char* const where = whereText.c_str();
 
     if (!loaded) {
         loadPacksFromLocalData();
         loadItemsFromLocalData();
         loadDailyChallengesFromLocalData();
         loadMilestonesFromLocalData();
-        if (!JsonFields::readString(root, "cohorteId", m_cohorteId, kWhere)) makeCohorteId();
+        if (!JsonFields::readString(root, "cohorteId", m_cohorteId, where)) makeCohorteId();
         // Writes the rules' first progress and the managers' parts, then this
         // document, so the file exists from the first launch on.
         BGameManager::sharedBManager()->save();
@@ -237,7 +257,7 @@ bool BGameSaveDocument::load()
     }
 
     unsigned int version = 0;
-    JsonFields::readUInt(JsonFields::member(root, kUserDataKey), "version", version, kWhere);
+    JsonFields::readUInt(JsonFields::member(root, kUserDataKey), "version", version, where);
     // An older save always takes the current default catalogues.
     auto takeCatalogue = [&](const char* key, Json::Value& member, void (BGameSaveDocument::*loadDefault)()) {
         const Json::Value& saved = JsonFields::member(root, key);
@@ -246,21 +266,21 @@ bool BGameSaveDocument::load()
             return;
         }
         if (version == kSaveVersion && !saved.isNull())
-            kz::log("%s: the saved \"%s\" is not a list, the default data is used", kWhere, key);
+            kz::log("%s: the saved \"%s\" is not a list, the default data is used", where, key);
         (this->*loadDefault)();
     };
     takeCatalogue("packs", m_packs, &BGameSaveDocument::loadPacksFromLocalData);
     takeCatalogue("items", m_items, &BGameSaveDocument::loadItemsFromLocalData);
     takeCatalogue("dailyChallenges", m_dailyChallenges, &BGameSaveDocument::loadDailyChallengesFromLocalData);
 
-    JsonFields::readBool(root, "hasSeenDailyChallenge", m_hasSeenDailyChallenge, kWhere);
-    JsonFields::readBool(root, "hasSeenTrailer", m_hasSeenTrailer, kWhere);
-    JsonFields::readBool(root, "hasBeenRewardedChristmas2013", m_hasBeenRewardedChristmas2013, kWhere);
-    JsonFields::readBool(root, "hasBeenRewardedSuccesFTU", m_hasBeenRewardedSuccesFTU, kWhere);
-    if (!JsonFields::readString(root, "cohorteId", m_cohorteId, kWhere)) makeCohorteId();
+    JsonFields::readBool(root, "hasSeenDailyChallenge", m_hasSeenDailyChallenge, where);
+    JsonFields::readBool(root, "hasSeenTrailer", m_hasSeenTrailer, where);
+    JsonFields::readBool(root, "hasBeenRewardedChristmas2013", m_hasBeenRewardedChristmas2013, where);
+    JsonFields::readBool(root, "hasBeenRewardedSuccesFTU", m_hasBeenRewardedSuccesFTU, where);
+    if (!JsonFields::readString(root, "cohorteId", m_cohorteId, where)) makeCohorteId();
     if (JsonFields::has(root, "placements")) m_placements = root["placements"];
-    m_backgroundMusic = JsonFields::floatOr(root, "backgroundMusicVolume", 1.0f, kWhere);
-    m_effectMusic = JsonFields::floatOr(root, "effectsVolume", 1.0f, kWhere);
+    m_backgroundMusic = JsonFields::floatOr(root, "backgroundMusicVolume", 1.0f, where);
+    m_effectMusic = JsonFields::floatOr(root, "effectsVolume", 1.0f, where);
 
     loadAchievement();
     loadMilestonesFromLocalData();

@@ -29,6 +29,8 @@ public:
     static const char* const kDefaultDataContainer; // "data_01"
 
     static BGameSaveDocument* sharedDocument();
+    // The shared document once made, else null (nothing is made).
+    static BGameSaveDocument* madeDocument();
 
     ~BGameSaveDocument() override;
 
@@ -94,6 +96,9 @@ private:
     // Makes the root and "userData" objects again when the file held
     // something else, so the managers can write into them.
     void repairRootKinds();
+    // A file that held no readable save is moved aside before a first
+    // launch's save can replace it.
+    void keepUnreadableFile();
 
     Json::Value m_items;
     Json::Value m_packs;

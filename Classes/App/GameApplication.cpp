@@ -26,6 +26,7 @@
 #include "Scenes/TrailerScene/TrailerScene.h"
 #include "Social/UsersManager.h"
 #include "billing/KZBillingManager.h"
+#include "cloud/KZCloudConnector.h"
 #include "cloud/KZCloudUserDataDocument.h"
 #include "device/KZDevice.h"
 #include "facebook/KZFacebookConnector.h"
@@ -269,6 +270,13 @@ void GameApplication::applicationDidEnterBackground()
             if (PauseMenu* menu = PauseMenu::createPauseMenu(scene)) scene->addChild(menu);
         }
     }
+    // The phone may end the app from here: a save whose write failed gets
+    // one more try (the tree in memory still holds it).
+    kz::KZCloudConnector* cloud = kz::KZCloudConnector::getActiveConnector();
+    kz::KZCloudUserDataDocument* document = cloud ? cloud->getUserDataDocument() : nullptr;
+    if (!document) document = BGameSaveDocument::madeDocument();
+    if (document && document->getIsWritePending() && !document->save())
+        kz::log("GameApplication: the progress is still not written; the next save tries again");
 }
 
 void GameApplication::applicationWillEnterForeground()

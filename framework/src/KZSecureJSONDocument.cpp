@@ -20,8 +20,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +37,16 @@ KZSecureJSONDocument::BeforeRenameHook& beforeRenameHook()
     static KZSecureJSONDocument::BeforeRenameHook hook;
     return hook;
 }
+
+KZSecureJSONDocument::SaveOutcomeHook& saveOutcomeHook()
+{
+    static KZSecureJSONDocument::SaveOutcomeHook hook;
+    return hook;
+}
+
+constexpr char kTemporarySuffix[] = ".tmp-";
+// mkostemp's XXXXXX.
+constexpr std::size_t kTemporaryTagLength = 6;
 
 constexpr char kBinaryMarker[2] = {'v', '2'};
 
@@ -99,6 +112,17 @@ std::string folderOf(const std::string& path)
     return path.substr(0, slash);
 }
 
+std::string nameOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string reasonOf(int error)
+{
+    return error ? std::strerror(error) : "no reason given";
+}
+
 bool engineToJson(const pf::Ref* object, Json::Value& out);
 
 void engineArrayToJson(const pf::Array* array, Json::Value& out)
@@ -158,6 +182,7 @@ KZSecureJSONDocument::~KZSecureJSONDocument() = default;
 
 bool KZSecureJSONDocument::load()
 {
+    removeStaleTemporaryFiles();
     std::string bytes;
     if (!readWholeFile(m_filePath, bytes)) return false;
 
@@ -205,8 +230,49 @@ bool KZSecureJSONDocument::load()
         log("KZSecureJSONDocument: %s holds no readable JSON", m_filePath.c_str());
         parsed = Json::Value();
     }
+    m_isUnreadable = !parsedOk;
     m_root->swap(parsed);
     return true;
+}
+
+bool KZSecureJSONDocument::setUnreadableFileAside()
+{
+    const std::string copy = getUnreadableCopyPath();
+    if (std::rename(m_filePath.c_str(), copy.c_str()) != 0) {
+        log("KZSecureJSONDocument: %s cannot be read and cannot be set aside as %s: %s", m_filePath.c_str(),
+            copy.c_str(), std::strerror(errno));
+        return false;
+    }
+    log("KZSecureJSONDocument: %s cannot be read; it is kept as %s", m_filePath.c_str(), copy.c_str());
+    return true;
+}
+
+void KZSecureJSONDocument::removeStaleTemporaryFiles() const
+{
+    const std::string folder = folderOf(m_filePath);
+    const std::string prefix = nameOf(m_filePath) + kTemporarySuffix;
+    DIR* entries = ::opendir(folder.c_str());
+    if (!entries) return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string name = entry->d_name;
+        if (name.size() == prefix.size() + kTemporaryTagLength && name.compare(0, prefix.size(), prefix) == 0)
+            stale.push_back(folder + "/" + name);
+    }
+    ::closedir(entries);
+    for (const std::string& path : stale) {
+        // A writer holds its temporary file locked until the rename, so a file
+        // nobody holds was left by a save that was killed.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            if (::unlink(path.c_str()) == 0)
+                log("KZSecureJSONDocument: removed %s, left by a save that did not finish", path.c_str());
+            else
+                log("KZSecureJSONDocument: cannot remove %s: %s", path.c_str(), std::strerror(errno));
+        }
+        ::close(fd);
+    }
 }
 
 void KZSecureJSONDocument::setBeforeRenameHookForTesting(BeforeRenameHook hook)
@@ -214,11 +280,26 @@ void KZSecureJSONDocument::setBeforeRenameHookForTesting(BeforeRenameHook hook)
     beforeRenameHook() = std::move(hook);
 }
 
+void KZSecureJSONDocument::setSaveOutcomeHookForTesting(SaveOutcomeHook hook)
+{
+    saveOutcomeHook() = std::move(hook);
+}
+
 bool KZSecureJSONDocument::save()
 {
+    removeStaleTemporaryFiles();
+    std::string failure;
     const std::string bytes = buildFileBytes();
-    if (bytes.empty()) return false;
-    return writeFileAtomically(bytes);
+    if (bytes.empty())
+        failure = "the document is too large for its file";
+    else
+        failure = writeFileAtomically(bytes);
+    // The tree stays as it is, so the owner's next save writes it again.
+    m_isWritePending = !failure.empty();
+    if (m_isWritePending) log("KZSecureJSONDocument: saving %s failed: %s", m_filePath.c_str(), failure.c_str());
+    // A copy: the hook may replace itself while it runs.
+    if (const SaveOutcomeHook hook = saveOutcomeHook()) hook(m_filePath, failure);
+    return !m_isWritePending;
 }
 
 std::string KZSecureJSONDocument::buildFileBytes() const
@@ -231,10 +312,7 @@ std::string KZSecureJSONDocument::buildFileBytes() const
 
     if (!m_isDataSavedAsBinary) return content;
 
-    if (content.size() > UINT32_MAX) {
-        log("KZSecureJSONDocument: %s is too large to save", m_filePath.c_str());
-        return std::string();
-    }
+    if (content.size() > UINT32_MAX) return std::string();
     const std::uint32_t length = static_cast<std::uint32_t>(content.size());
     std::string bytes(kBinaryMarker, 2);
     for (int i = 0; i < 4; ++i)
@@ -244,51 +322,46 @@ std::string KZSecureJSONDocument::buildFileBytes() const
     return bytes;
 }
 
-bool KZSecureJSONDocument::writeFileAtomically(const std::string& bytes) const
+std::string KZSecureJSONDocument::writeFileAtomically(const std::string& bytes) const
 {
+    // errno is read before any text is built: an allocation may change it.
+    auto because = [](const char* what) {
+        const int error = errno;
+        return std::string(what) + ": " + reasonOf(error);
+    };
     // Same folder, so the rename cannot cross file systems; a name of its
     // own, so another writer of the path cannot rename this half-written file.
-    std::string tempPath = m_filePath + ".tmp-XXXXXX";
+    std::string tempPath = m_filePath + kTemporarySuffix + std::string(kTemporaryTagLength, 'X');
     const int fd = ::mkostemp(&tempPath[0], O_CLOEXEC);
-    if (fd < 0) {
-        log("KZSecureJSONDocument: cannot write a temporary file next to %s: %s", m_filePath.c_str(),
-            std::strerror(errno));
-        return false;
+    if (fd < 0) return because("cannot make a temporary file next to it");
+    // Open and locked until the file is renamed or removed: the mark of a
+    // live writer, which a cleaner of stale files leaves alone.
+    ::flock(fd, LOCK_EX);
+    std::string failure;
+    if (!writeAll(fd, bytes.data(), bytes.size()))
+        failure = because("writing the temporary file");
+    else if (::fsync(fd) != 0)
+        failure = because("syncing the temporary file");
+    if (failure.empty()) {
+        // A copy: the hook may replace itself while it runs.
+        if (const BeforeRenameHook hook = beforeRenameHook()) {
+            errno = 0;
+            if (!hook(tempPath)) failure = because("stopped before the rename");
+        }
     }
-    bool ok = writeAll(fd, bytes.data(), bytes.size());
-    if (!ok) log("KZSecureJSONDocument: writing %s failed: %s", tempPath.c_str(), std::strerror(errno));
-    if (ok && ::fsync(fd) != 0) {
-        log("KZSecureJSONDocument: syncing %s failed: %s", tempPath.c_str(), std::strerror(errno));
-        ok = false;
-    }
-    if (::close(fd) != 0 && ok) {
-        log("KZSecureJSONDocument: closing %s failed: %s", tempPath.c_str(), std::strerror(errno));
-        ok = false;
-    }
-    // A copy: the hook may replace itself while it runs.
-    if (const BeforeRenameHook hook = ok ? beforeRenameHook() : nullptr; hook && !hook(tempPath)) {
-        log("KZSecureJSONDocument: saving %s stopped before the rename", m_filePath.c_str());
-        ok = false;
-    }
-    if (ok && std::rename(tempPath.c_str(), m_filePath.c_str()) != 0) {
-        log("KZSecureJSONDocument: cannot replace %s: %s", m_filePath.c_str(), std::strerror(errno));
-        ok = false;
-    }
-    if (!ok) {
-        ::unlink(tempPath.c_str());
-        return false;
-    }
+    if (failure.empty() && std::rename(tempPath.c_str(), m_filePath.c_str()) != 0)
+        failure = because("cannot replace it");
+    if (!failure.empty()) ::unlink(tempPath.c_str());
+    // The bytes are synced already: closing can lose nothing more.
+    ::close(fd);
+    if (!failure.empty()) return failure;
 
     // Makes the rename itself durable.
     const int dirFd = ::open(folderOf(m_filePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) {
-        log("KZSecureJSONDocument: cannot open the folder of %s to sync it", m_filePath.c_str());
-        return false;
-    }
-    const bool synced = ::fsync(dirFd) == 0;
+    if (dirFd < 0) return because("cannot open its folder to sync it");
+    if (::fsync(dirFd) != 0) failure = because("syncing its folder");
     ::close(dirFd);
-    if (!synced) log("KZSecureJSONDocument: syncing the folder of %s failed", m_filePath.c_str());
-    return synced;
+    return failure;
 }
 
 Json::Value& KZSecureJSONDocument::getDocument()

@@ -30,24 +30,40 @@ public:
 
     // False only when the file cannot be read (root and flags unchanged);
     // true otherwise, also when the JSON text did not parse (the root is then
-    // null).
+    // null and getIsUnreadable() true). Both load and save first remove the
+    // temporary files that killed saves of this path left behind.
     virtual bool load();
     // Writes a temporary file of its own next to the document (created
     // exclusively, so two writers of one path never share one), syncs it and
-    // renames it over the old one: false when any step fails, and the old
-    // file is intact.
+    // renames it over the old one: false when any step fails, with a log
+    // line giving the reason, and the old file is intact.
     virtual bool save();
 
     // Tests only: called with the temporary file's path once it is written
-    // and synced, before the rename; false fails the save there. Empty: none.
+    // and synced, before the rename; false fails the save there, for the
+    // reason errno then holds (none when 0). Empty: none.
     using BeforeRenameHook = std::function<bool(const std::string& tempPath)>;
     static void setBeforeRenameHookForTesting(BeforeRenameHook hook);
+    // Tests and the host only: told the outcome of every save of every
+    // document, the failure's reason empty when the file was written.
+    using SaveOutcomeHook = std::function<void(const std::string& path, const std::string& failure)>;
+    static void setSaveOutcomeHookForTesting(SaveOutcomeHook hook);
 
     virtual Json::Value& getDocument();
     virtual const std::string& getHashKey() const;
     virtual bool getIsSuspect() const;
     virtual bool getIsDataSavedAsBinary() const;
     virtual void setIsDataSavedAsBinary(bool binary);
+
+    // The last save failed and none has succeeded since: the tree in memory
+    // holds what the file does not.
+    bool getIsWritePending() const { return m_isWritePending; }
+    // The last load found a file whose JSON text did not parse.
+    bool getIsUnreadable() const { return m_isUnreadable; }
+    // Moves the file aside to getUnreadableCopyPath() (replacing an older
+    // copy), so the next save cannot destroy what the owner could not read.
+    bool setUnreadableFileAside();
+    std::string getUnreadableCopyPath() const { return m_filePath + ".unreadable"; }
 
     void setDocument(const Json::Value& value);
     bool doesSaveFileExist() const;
@@ -73,12 +89,16 @@ public:
 
 private:
     std::string buildFileBytes() const;
-    bool writeFileAtomically(const std::string& bytes) const;
+    // Empty when the file was written, else why not.
+    std::string writeFileAtomically(const std::string& bytes) const;
+    void removeStaleTemporaryFiles() const;
 
     std::unique_ptr<Json::Value> m_root;
     std::string m_hashKey;
     bool m_isSuspect = false;
     bool m_isDataSavedAsBinary = true;
+    bool m_isWritePending = false;
+    bool m_isUnreadable = false;
     std::string m_filePath;
 };
 

@@ -18,11 +18,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -76,7 +81,11 @@ Json::Value sampleTree()
 
 class SignedDocument : public testing::Test {
 protected:
-    void TearDown() override { kz::KZSecureJSONDocument::setBeforeRenameHookForTesting(nullptr); }
+    void TearDown() override
+    {
+        kz::KZSecureJSONDocument::setBeforeRenameHookForTesting(nullptr);
+        kz::KZSecureJSONDocument::setSaveOutcomeHookForTesting(nullptr);
+    }
 
     std::string path() const { return dir.file("save.data"); }
     // Names in the folder, sorted.
@@ -168,6 +177,7 @@ TEST_F(SignedDocument, LoadsEveryFileForm)
         EXPECT_TRUE(doc.load()) << c.name;
         EXPECT_EQ(doc.getIsSuspect(), c.suspect) << c.name;
         EXPECT_EQ(doc.getDocument(), c.expected) << c.name;
+        EXPECT_EQ(doc.getIsUnreadable(), c.expected.isNull()) << c.name;
     }
 }
 
@@ -230,6 +240,104 @@ TEST_F(SignedDocument, FailedSaveReturnsFalseAndKeepsTheOldFile)
 
     kz::KZSecureJSONDocument nowhere("save.data", dir.file("no/such/folder/"), kKey);
     EXPECT_FALSE(nowhere.save());
+}
+
+TEST_F(SignedDocument, EveryFailedWriteIsLoggedWithItsReasonAndStaysPendingUntilAWriteSucceeds)
+{
+    struct Case {
+        const char* name;
+        std::string folder;
+        bool fullDisk; // the write is refused at its rename, as ENOSPC
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a full disk", dir.slashPath(), true, "No space left on device"},
+        {"a folder that is gone", dir.file("gone/"), false, "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kz::KZSecureJSONDocument doc("save.data", c.folder, kKey);
+        std::vector<std::string> outcomes;
+        kz::KZSecureJSONDocument::setSaveOutcomeHookForTesting(
+            [&](const std::string& file, const std::string& failure) { outcomes.push_back(file + ": " + failure); });
+        if (c.fullDisk) {
+            kz::KZSecureJSONDocument::setBeforeRenameHookForTesting([](const std::string&) {
+                errno = ENOSPC;
+                return false;
+            });
+        }
+        pf::LogCapture::clear();
+        doc.getDocument()["coins"] = 2;
+        EXPECT_FALSE(doc.save());
+        EXPECT_TRUE(doc.getIsWritePending());
+        EXPECT_TRUE(pf::LogCapture::androidContains("saving " + doc.getFilePath() + " failed"));
+        EXPECT_TRUE(pf::LogCapture::androidContains(c.reason));
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_NE(outcomes[0].find(c.reason), std::string::npos) << outcomes[0];
+
+        // Still failing: still pending; then the disk has room again.
+        EXPECT_FALSE(doc.save());
+        EXPECT_TRUE(doc.getIsWritePending());
+        kz::KZSecureJSONDocument::setBeforeRenameHookForTesting(nullptr);
+        std::filesystem::create_directories(c.folder);
+        EXPECT_TRUE(doc.save());
+        EXPECT_FALSE(doc.getIsWritePending());
+        ASSERT_EQ(outcomes.size(), 3u);
+        EXPECT_EQ(outcomes[2], doc.getFilePath() + ": ");
+        kz::KZSecureJSONDocument reread("save.data", c.folder, kKey);
+        ASSERT_TRUE(reread.load());
+        EXPECT_EQ(reread.getDocument()["coins"].asInt(), 2);
+    }
+}
+
+TEST_F(SignedDocument, StaleTemporaryFilesOfItsPathGoWhenItIsNextLoadedOrSaved)
+{
+    kz::KZSecureJSONDocument doc("save.data", dir.slashPath(), kKey);
+    doc.getDocument()["coins"] = 1;
+    ASSERT_TRUE(doc.save());
+    // A live writer's file stays: it is held locked until its rename.
+    const std::string held = dir.file("save.data.tmp-live01");
+    writeBytes(held, "half");
+    const int heldFd = ::open(held.c_str(), O_RDONLY);
+    ASSERT_GE(heldFd, 0);
+    ASSERT_EQ(::flock(heldFd, LOCK_EX), 0);
+    const std::vector<std::string> kept = {"other.data.tmp-abc123", "save.data", "save.data.tmp-abc",
+                                           "save.data.tmp-live01", "save.data.tmp-toolong"};
+    for (const char* step : {"load", "save"}) {
+        SCOPED_TRACE(step);
+        for (const char* name : {"save.data.tmp-abc123", "save.data.tmp-Zz9_x-", "other.data.tmp-abc123",
+                                 "save.data.tmp-abc", "save.data.tmp-toolong"})
+            writeBytes(dir.file(name), "left by a kill");
+        pf::LogCapture::clear();
+        EXPECT_TRUE(step == std::string("load") ? doc.load() : doc.save());
+        EXPECT_EQ(folderEntries(), kept);
+        EXPECT_TRUE(pf::LogCapture::androidContains("removed " + dir.file("save.data.tmp-abc123")));
+    }
+    ::close(heldFd);
+    EXPECT_TRUE(doc.load());
+    EXPECT_FALSE(std::filesystem::exists(held)) << "once its writer is gone, it is stale too";
+}
+
+TEST_F(SignedDocument, AnUnreadableFileIsSetAsideReplacingTheOlderCopy)
+{
+    const std::string copy = path() + ".unreadable";
+    for (const char* bytes : {"v2\x01\x02\x03", "first damage", "second damage"}) {
+        writeBytes(path(), bytes);
+        kz::KZSecureJSONDocument doc("save.data", dir.slashPath(), kKey);
+        ASSERT_TRUE(doc.load());
+        EXPECT_TRUE(doc.getIsUnreadable()) << bytes;
+        EXPECT_EQ(doc.getUnreadableCopyPath(), copy);
+        pf::LogCapture::clear();
+        ASSERT_TRUE(doc.setUnreadableFileAside());
+        EXPECT_EQ(readBytes(copy), bytes) << "one copy, the newest";
+        EXPECT_FALSE(doc.doesSaveFileExist());
+        EXPECT_TRUE(pf::LogCapture::androidContains(path() + " cannot be read; it is kept as " + copy));
+    }
+    kz::KZSecureJSONDocument doc("save.data", dir.slashPath(), kKey);
+    doc.getDocument()["fresh"] = true;
+    ASSERT_TRUE(doc.save());
+    ASSERT_TRUE(doc.load());
+    EXPECT_FALSE(doc.getIsUnreadable()) << "a load that reads clears it";
 }
 
 TEST_F(SignedDocument, KeyNeverReachesTheLog)

@@ -3,7 +3,14 @@
 // again), the screens after it and the next run; and a damaged save, which
 // the game takes as a first launch.
 #include "HostProcess.h"
+#include "App/BGameSaveDocument.h"
+#include "KZSecureJSONDocument.h"
 #include "support/TempDir.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <json/reader.h>
+#pragma GCC diagnostic pop
 
 #include <gtest/gtest.h>
 
@@ -16,6 +23,7 @@ namespace {
 
 using hosttest::line;
 using hosttest::lines;
+using hosttest::readAll;
 using hosttest::runSession;
 using hosttest::Session;
 
@@ -77,24 +85,61 @@ TEST(HostFirstLaunch, ADamagedSavePlaysOnAsAFirstLaunchWithTheLoadersLines)
 {
     bimtest::TempDir folder;
     const std::string save = folder.file("BimHopHopSave");
-    {
-        // 300 bytes of noise, in neither of the save's own forms.
-        std::mt19937 noise(24);
-        std::string bytes(300, '\0');
-        for (char& byte : bytes)
-            byte = static_cast<char>(noise() & 0xff);
-        bytes[0] = '\x7f';
-        std::ofstream(save, std::ios::binary) << bytes;
-    }
+    // 300 bytes of noise, in neither of the save's own forms.
+    std::mt19937 noise(24);
+    std::string bytes(300, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(noise() & 0xff);
+    bytes[0] = '\x7f';
+    std::ofstream(save, std::ios::binary) << bytes;
     const Session session =
         runSession({"--seed", "2", "--seconds", "4", "--runs", "1", "--quiet", "--writable", folder.path().string()});
     ASSERT_EQ(session.exit, 0) << session.out << session.err;
     EXPECT_EQ(session.err, "bimhost: the save: KZSecureJSONDocument: " + save +
                                " holds no readable JSON\n"
                                "bimhost: the save: KZCloudUserDataDocument: " +
-                               save + " holds no document, the defaults stand\n");
+                               save +
+                               " holds no document, the defaults stand\n"
+                               "bimhost: the save: KZSecureJSONDocument: " +
+                               save + " cannot be read; it is kept as " + save + ".unreadable\n");
+    EXPECT_EQ(readAll(save + ".unreadable"), bytes) << "the damaged file, kept as it was";
     EXPECT_EQ(line(session.out, "  trailer       "), "shown (first launch)") << session.out;
     EXPECT_NE(session.out.find(std::string("  tutorial      ") + kLessons), std::string::npos) << session.out;
     EXPECT_EQ(line(session.out, "  save before   "), "coins 0, bones 0, best 0 m, plays 0") << session.out;
     EXPECT_NE(line(session.out, "  save after    ").find("plays 1"), std::string::npos) << session.out;
+}
+
+TEST(HostFirstLaunch, ASaveOfTheWrongKindIsResetWithTheRepairOnTheErrorStream)
+{
+    struct Case {
+        const char* name;
+        const char* json;
+        const char* repair;
+    };
+    const Case cases[] = {
+        {"root", R"([1,2,3])", "the saved root is not an object, started afresh"},
+        {"userData", R"({"userData":"coins 5000","hasSeenTrailer":true})",
+         "the saved \"userData\" is not an object, started afresh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bimtest::TempDir folder;
+        const std::string save = folder.file("BimHopHopSave");
+        Json::Value root;
+        ASSERT_TRUE(Json::Reader().parse(c.json, root));
+        kz::KZSecureJSONDocument document("BimHopHopSave", folder.slashPath(), BGameSaveDocument::kDataDocumentHashkey);
+        document.setDocument(root);
+        ASSERT_TRUE(document.save());
+        const std::string written = readAll(save);
+
+        const Session session = runSession(
+            {"--seed", "2", "--seconds", "4", "--runs", "1", "--quiet", "--writable", folder.path().string()});
+        ASSERT_EQ(session.exit, 0) << session.out << session.err;
+        EXPECT_NE(session.err.find("bimhost: the save: BGameSaveDocument: " + save + ": " + c.repair),
+                  std::string::npos)
+            << session.err;
+        EXPECT_NE(session.err.find("it is kept as " + save + ".unreadable"), std::string::npos) << session.err;
+        EXPECT_EQ(readAll(save + ".unreadable"), written);
+        EXPECT_EQ(line(session.out, "  save before   "), "coins 0, bones 0, best 0 m, plays 0") << session.out;
+    }
 }

@@ -24,6 +24,15 @@ TEST(HostOptions, ParsesTheRunSettingsAndRefusesBadValues)
         EXPECT_EQ(options.dataFile, "/d");
         EXPECT_EQ(options.windowWidth, 1280);
         EXPECT_EQ(options.windowHeight, 720);
+        EXPECT_EQ(options.failSaveFrom, 0) << "no write fails unless asked";
+    }
+    for (const auto& range : {std::vector<const char*>{"4", "4", "4"}, std::vector<const char*>{"2-7", "2", "7"}}) {
+        const char* argv[] = {"bimhost", "--fail-save-at", range[0]};
+        HostOptions options;
+        std::string error;
+        ASSERT_TRUE(options.parse(3, argv, error)) << error;
+        EXPECT_EQ(options.failSaveFrom, std::stol(range[1])) << range[0];
+        EXPECT_EQ(options.failSaveTo, std::stol(range[2])) << range[0];
     }
     const std::vector<std::vector<const char*>> refused = {
         {"bimhost", "--seed"},
@@ -60,6 +69,14 @@ TEST(HostOptions, ParsesTheRunSettingsAndRefusesBadValues)
         {"bimhost", "--start-time", "2026-03-29 02:30"}, // skipped by the default zone's spring change
         {"bimhost", "--time-zone", "Europe/Paris"},      // needs a zone database
         {"bimhost", "--time-zone", "CET"},
+        // A write or a range of writes, counted from 1.
+        {"bimhost", "--fail-save-at", "0"},
+        {"bimhost", "--fail-save-at", "3-2"},
+        {"bimhost", "--fail-save-at", "-3"},
+        {"bimhost", "--fail-save-at", "3-"},
+        {"bimhost", "--fail-save-at", "1-2-3"},
+        {"bimhost", "--fail-save-at", "two"},
+        {"bimhost", "--fail-save-at"},
     };
     for (const auto& argv : refused) {
         HostOptions options;

@@ -151,6 +151,73 @@ TEST(HostSession, AKillAtAnyMomentLeavesASaveTheNextSessionBootsOn)
     }
 }
 
+// The lines that follow the summary line with this label, indented under it.
+std::vector<std::string> continuationLines(const std::string& out, const std::string& label)
+{
+    std::vector<std::string> found;
+    bool in = false;
+    for (const std::string& line : lines(out)) {
+        if (line.rfind("  " + label, 0) == 0) {
+            in = true;
+            found.clear();
+        } else if (in && line.rfind(std::string(16, ' '), 0) == 0) {
+            found.push_back(line.substr(16));
+        } else {
+            in = false;
+        }
+    }
+    return found;
+}
+
+TEST(HostSession, EveryFailedSaveWriteIsReportedAndASessionWhoseLastSaveMissedTheDiskFails)
+{
+    struct Case {
+        const char* failing;
+        bool lastSaveOnDisk;
+    };
+    // The session writes a dozen saves; from the 6th on, none reaches the disk.
+    const Case cases[] = {{"3-4", true}, {"6-1000", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        bimtest::TempDir folder;
+        std::vector<std::string> args = seeded(folder, 5);
+        args.push_back("--fail-save-at");
+        args.push_back(c.failing);
+        const Session session = runSession(args);
+        EXPECT_EQ(session.exit, c.lastSaveOnDisk ? 0 : 1) << session.err;
+
+        int failedSaves = 0;
+        for (const std::string& line : lines(session.err)) {
+            if (line.rfind("bimhost: a write failed at frame ", 0) != 0) continue;
+            EXPECT_NE(line.find("No space left on device"), std::string::npos) << line;
+            if (line.find(folder.file("BimHopHopSave") + ":") != std::string::npos) ++failedSaves;
+        }
+        EXPECT_GE(failedSaves, c.lastSaveOnDisk ? 1 : 2) << session.err;
+        EXPECT_EQ(session.err.find("the save on disk is not the last one the game made") != std::string::npos,
+                  !c.lastSaveOnDisk)
+            << session.err;
+
+        const std::vector<std::string> more = continuationLines(session.out, "save after");
+        ASSERT_EQ(more.size(), 2u) << session.out;
+        EXPECT_EQ(more[0].rfind("last failed write at frame ", 0), 0u) << more[0];
+        EXPECT_NE(more[0].find("; " + std::to_string(failedSaves) + " of "), std::string::npos) << more[0];
+        ASSERT_EQ(more[1].rfind("on disk: ", 0), 0u) << more[1];
+        EXPECT_NE(more[1].find(c.lastSaveOnDisk ? "(the last save)" : "(an older save)"), std::string::npos);
+        for (const std::string& line : more)
+            EXPECT_LE(16 + line.size(), 100u) << line;
+
+        // What the line says is on disk is what the next session starts from.
+        const std::string onDisk = more[1].substr(9, more[1].find(" (") - 9);
+        if (c.lastSaveOnDisk) {
+            EXPECT_EQ(onDisk, summaryLine(session.out, "save after"));
+        }
+        const Session next = runSession(seeded(folder, 5));
+        ASSERT_EQ(next.exit, 0) << next.err;
+        EXPECT_EQ(summaryLine(next.out, "save before"), onDisk) << next.out;
+        EXPECT_TRUE(continuationLines(next.out, "save after").empty()) << "no write failed this time";
+    }
+}
+
 TEST(HostSession, TwoRunsGoFromTheResultsThroughTheEventsBackHomeAndPlayAgain)
 {
     bimtest::TempDir folder;

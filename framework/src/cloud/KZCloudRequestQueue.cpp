@@ -57,9 +57,14 @@ bool KZCloudRequestQueue::load()
 {
     if (!document->load()) return false;
     const bool logging = KZCloudConnector::getIsLogEnabled();
-    const Json::Value& root = document->getDocument();
-    if (!root.isObject()) {
-        log("KZCloudRequestQueue: the queue file holds no queue");
+    Json::Value& root = document->getDocument();
+    const bool readable =
+        !document->getIsUnreadable() && root.isObject() && (!root.isMember(kQueueKey) || root[kQueueKey].isArray());
+    if (!readable) {
+        // Kept for a look, never replayed: the next save starts a new file.
+        log("KZCloudRequestQueue: %s holds no queue; the queue starts empty", document->getFilePath().c_str());
+        document->setUnreadableFileAside();
+        root = Json::Value(Json::objectValue);
         return true;
     }
     const Json::Value& queue = root[kQueueKey];

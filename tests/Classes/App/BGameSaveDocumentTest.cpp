@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -32,6 +33,12 @@
 namespace {
 
 using gametest::parse;
+
+std::string readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // 5 January 2014, 12:00 UTC.
 constexpr std::time_t kJanuaryFifth = 1388923200;
@@ -137,18 +144,25 @@ TEST_F(SaveDocument, DamagedSaveLoadsWithEveryDefault)
 {
     // A body that is not JSON, behind a valid container.
     gametest::writeSave(environment->savePath(), R"({"userData":{"version":7}})");
+    const std::string damaged = "v2" + std::string(4, '\x10') + std::string(16, '\x85');
     {
         std::ofstream out(environment->savePath(), std::ios::binary | std::ios::trunc);
-        out << "v2" << std::string(4, '\x10') << std::string(16, '\x85');
+        out << damaged;
     }
+    pf::LogCapture::clear();
     BGameSaveDocument* document = BGameSaveDocument::sharedDocument();
     EXPECT_TRUE(document->load());
+    // Kept beside, before anything can be written over it.
+    const std::string copy = environment->savePath() + ".unreadable";
+    EXPECT_EQ(readBytes(copy), damaged);
+    EXPECT_TRUE(pf::LogCapture::androidContains(environment->savePath() + " cannot be read; it is kept as " + copy));
     EXPECT_EQ(document->getItems(), defaultItems());
     EXPECT_FALSE(document->getHasSeenTrailer());
     EXPECT_EQ(document->getCohorteId(), "2014-M01-W01-D005");
     EXPECT_TRUE(document->getDocument()["userData"].isObject());
     ASSERT_TRUE(document->save());
     EXPECT_EQ(savedRoot()["userData"]["version"].asInt(), 7);
+    EXPECT_EQ(readBytes(copy), damaged);
 }
 
 TEST_F(SaveDocument, ValuesOfTheWrongKindCountAsAbsent)
@@ -159,20 +173,22 @@ TEST_F(SaveDocument, ValuesOfTheWrongKindCountAsAbsent)
         bool trailer;
         float music;
         bool defaultItems;
+        bool keptAside; // the player's progress could not be read at all
     };
     const Case cases[] = {
-        {"text version", R"({"userData":{"version":"7"},"items":[1]})", false, 1.0f, true},
-        {"negative version", R"({"userData":{"version":-7},"items":[1]})", false, 1.0f, true},
-        {"huge version", R"({"userData":{"version":1e30},"items":[1]})", false, 1.0f, true},
-        {"catalogue not a list", R"({"userData":{"version":7},"items":{"a":1}})", false, 1.0f, true},
+        {"text version", R"({"userData":{"version":"7"},"items":[1]})", false, 1.0f, true, false},
+        {"negative version", R"({"userData":{"version":-7},"items":[1]})", false, 1.0f, true, false},
+        {"huge version", R"({"userData":{"version":1e30},"items":[1]})", false, 1.0f, true, false},
+        {"catalogue not a list", R"({"userData":{"version":7},"items":{"a":1}})", false, 1.0f, true, false},
         {"flags and volumes as texts", R"({"userData":{"version":7},"items":[1],"hasSeenTrailer":"true",
             "backgroundMusicVolume":"loud","cohorteId":5})",
-         false, 1.0f, false},
+         false, 1.0f, false, false},
         {"flag as a number", R"({"userData":{"version":7},"items":[1],"hasSeenTrailer":1,
             "backgroundMusicVolume":[0.5]})",
-         true, 1.0f, false},
-        {"userData not an object", R"({"userData":[7],"items":[1],"backgroundMusicVolume":0})", false, 0.0f, true},
-        {"root not an object", R"([1,2,3])", false, 1.0f, true},
+         true, 1.0f, false, false},
+        {"userData not an object", R"({"userData":[7],"items":[1],"backgroundMusicVolume":0})", false, 0.0f, true,
+         true},
+        {"root not an object", R"([1,2,3])", false, 1.0f, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,8 +196,15 @@ TEST_F(SaveDocument, ValuesOfTheWrongKindCountAsAbsent)
         pf::test::Clock::set(kJanuaryFifth);
         environment = std::make_unique<gametest::GameEnvironment>();
         gametest::writeSave(environment->savePath(), c.json);
+        pf::LogCapture::clear();
         BGameSaveDocument* document = BGameSaveDocument::sharedDocument();
         EXPECT_TRUE(document->load());
+        // What was repaired is told with the file's name, which the host shows.
+        bool named = false;
+        for (const pf::AndroidLogLine& line : pf::LogCapture::androidLines())
+            named = named || line.text.find(environment->savePath()) != std::string::npos;
+        EXPECT_TRUE(named);
+        EXPECT_EQ(std::filesystem::exists(environment->savePath() + ".unreadable"), c.keptAside);
         EXPECT_EQ(document->getHasSeenTrailer(), c.trailer);
         EXPECT_FLOAT_EQ(document->getBackgroundMusic(), c.music);
         if (c.defaultItems) {

@@ -8,6 +8,7 @@
 #include "App/BGameManager.h"
 #include "App/BGameSaveDocument.h"
 #include "Classes/GameTestSupport.h"
+#include "KZSecureJSONDocument.h"
 #include "Scenes/PauseMenu/PauseMenu.h"
 #include "core/Engine.h"
 #include "Scenes/BootScene/BootScene.h"
@@ -30,10 +31,12 @@
 #include "pf/scene/GLView.h"
 #include "pf/scene/Scene.h"
 #include "pf/scene/TransitionFade.h"
+#include "pf/base/Log.h"
 #include "pf/test/Frame.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +68,7 @@ protected:
         pf::FileUtils::shared()->setWritablePath(folder.slashPath());
         pf::FileUtils::shared()->setResourceRoot(bimtest::sourceDir() + "/content/assets");
     }
+    void TearDown() override { kz::KZSecureJSONDocument::setBeforeRenameHookForTesting(nullptr); }
 
     void launch(float width, float height, int maxTextureSize)
     {
@@ -278,4 +282,60 @@ TEST_F(GameApplicationTest, BackgroundDuringARunningRunPausesItUnderExactlyOnePa
     app->applicationWillEnterForeground();
     game->setGameRunning(false);
     engine->release();
+}
+
+TEST_F(GameApplicationTest, AFailedProgressWriteIsLoggedAndWrittenAgainAtTheNextSavePointsUntilOneSucceeds)
+{
+    launch(960, 640, 2048);
+    gametest::startFramework();
+    gametest::installSampleContainer();
+    BGameSaveDocument* document = BGameSaveDocument::sharedDocument();
+    EXPECT_FALSE(document->load()) << "a first launch, saved at once";
+    const std::string savePath = document->getFilePath();
+    auto bestOnDisk = [&] {
+        std::string text;
+        bool suspect = true;
+        EXPECT_TRUE(gametest::readSave(savePath, text, suspect));
+        return gametest::parse(text)["userData"]["maxDistance"].asInt();
+    };
+    BGameManager* game = BGameManager::sharedBManager();
+    game->setMaxDistance(100);
+    ASSERT_TRUE(game->save());
+
+    // The disk is full until told otherwise.
+    bool full = true;
+    int writes = 0;
+    kz::KZSecureJSONDocument::setBeforeRenameHookForTesting([&](const std::string&) {
+        ++writes;
+        if (full) errno = ENOSPC;
+        return !full;
+    });
+    pf::LogCapture::clear();
+    game->setMaxDistance(250);
+    EXPECT_FALSE(game->save());
+    EXPECT_TRUE(pf::LogCapture::androidContains("saving " + savePath +
+                                                " failed: stopped before the rename: No space left on device"));
+    EXPECT_TRUE(pf::LogCapture::androidContains("BGameManager: the progress could not be written"));
+    EXPECT_TRUE(document->getIsWritePending());
+    EXPECT_EQ(bestOnDisk(), 100);
+
+    // Going to the background is a save point of its own while a write is
+    // pending; the disk is still full.
+    app->applicationDidEnterBackground();
+    app->applicationWillEnterForeground();
+    EXPECT_EQ(writes, 2);
+    EXPECT_TRUE(pf::LogCapture::androidContains("GameApplication: the progress is still not written"));
+    EXPECT_TRUE(document->getIsWritePending());
+
+    full = false;
+    app->applicationDidEnterBackground();
+    app->applicationWillEnterForeground();
+    EXPECT_EQ(writes, 3);
+    EXPECT_FALSE(document->getIsWritePending());
+    EXPECT_EQ(bestOnDisk(), 250) << "the pending progress reached the disk";
+
+    // Nothing pending: the background writes nothing.
+    app->applicationDidEnterBackground();
+    app->applicationWillEnterForeground();
+    EXPECT_EQ(writes, 3);
 }

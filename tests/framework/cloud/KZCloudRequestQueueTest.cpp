@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -300,11 +301,19 @@ TEST_F(KZCloudRequestQueueTest, MissingFileLoadsNothing)
 
 struct DamagedFileCase {
     const char* name;
-    const char* json; // the document's root, as JSON text; null for bytes that are no JSON at all
+    const char* json;  // the document's root, as JSON text; null: the bytes below
+    std::string bytes; // the file as it is, for what no signed document writes
     std::vector<std::string> methods;
+    bool setAside; // no queue could be read: the file is kept aside, never replayed
 };
 
 class DamagedFile : public KZCloudRequestQueueTest, public testing::WithParamInterface<DamagedFileCase> {};
+
+std::string readFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 TEST_P(DamagedFile, LoadsWhatIsReadable)
 {
@@ -318,24 +327,49 @@ TEST_P(DamagedFile, LoadsWhatIsReadable)
         ASSERT_TRUE(reader->parse(text.data(), text.data() + text.size(), &root, &errors)) << errors;
         writeFile(root);
     } else {
-        std::ofstream(dir.file(kFile), std::ios::binary) << "\x01\x02 not a queue";
+        std::ofstream(dir.file(kFile), std::ios::binary) << c.bytes;
     }
+    const std::string damaged = readFileBytes(dir.file(kFile));
+    pf::LogCapture::clear();
     KZCloudRequestQueue queue(kFile, kKey);
     EXPECT_TRUE(queue.load());
     EXPECT_EQ(c.methods, firstMethods(queue));
+    const std::string copy = dir.file(kFile) + ".unreadable";
+    if (c.setAside) {
+        EXPECT_EQ(readFileBytes(copy), damaged);
+        EXPECT_FALSE(std::filesystem::exists(dir.file(kFile)));
+        EXPECT_TRUE(pf::LogCapture::androidContains("kept as " + copy));
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(copy));
+    }
     // The next save writes a fresh, readable queue.
     queue.addRequestAtEnd(request(KZCloudRequest::kRequestTypeCalls, true, {call("fresh", true)}));
     EXPECT_TRUE(fileContent()["queue"].isArray());
+    EXPECT_EQ(firstMethods(queue).back(), "fresh");
+}
+
+std::string invertedBytes(std::string bytes)
+{
+    for (char& b : bytes)
+        b = static_cast<char>(~static_cast<unsigned char>(b));
+    return bytes;
 }
 
 const DamagedFileCase kDamagedFileCases[] = {
-    {"Garbage", nullptr, {}},
-    {"RootNotAnObject", "[1,2]", {}},
-    {"QueueNotAnArray", R"({"queue":{"calls":[]}})", {}},
-    {"EmptyCallsSkipped", R"({"queue":[{"calls":[]},{"calls":[{"method":"a","params":{}}]}]})", {"a"}},
+    {"Garbage", nullptr, "\x01\x02 not a queue", {}, true},
+    // Deeper than the reader's stack limit, in the old text form.
+    {"DeepNesting", nullptr, "{\"queue\":" + std::string(100000, '[') + "\n0", {}, true},
+    // A length far past the end: what follows is cut off mid-text.
+    {"HugeLength", nullptr, std::string("v2\xff\xff\xff\x7f") + invertedBytes("{\"queue\":[{\"calls\""), {}, true},
+    {"RootNotAnObject", "[1,2]", "", {}, true},
+    {"QueueNotAnArray", R"({"queue":{"calls":[]}})", "", {}, true},
+    {"NoQueueYet", R"({})", "", {}, false},
+    {"EmptyCallsSkipped", R"({"queue":[{"calls":[]},{"calls":[{"method":"a","params":{}}]}]})", "", {"a"}, false},
     {"WrongKindsReadAsDefaults",
      R"({"queue":[1,{"MoveToEndOnHTTPError":"yes","calls":[2,{"method":7,"params":{},"type":"x"}]}]})",
-     {""}},
+     "",
+     {""},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(KZCloudRequestQueue, DamagedFile, testing::ValuesIn(kDamagedFileCases),
