@@ -16,7 +16,6 @@
 namespace {
 
 // The continuation lines stand under the totals of "  save after    ".
-constexpr const char* kIndent = "                ";
 
 int intOf(const Json::Value& object, const char* key)
 {
@@ -78,13 +77,12 @@ std::string HostSaveWatch::diskTotals() const
            " m, plays " + std::to_string(intOf(userData, "nbPlay"));
 }
 
-void HostSaveWatch::summary(std::ostream& out) const
+std::string HostSaveWatch::summary() const
 {
-    if (m_saveFailures == 0) return;
-    out << kIndent << "last failed write at " << m_lastFailureWhen << "; " << m_saveFailures << " of " << m_saveWrites
-        << " writes failed\n"
-        << kIndent << "on disk: " << diskTotals() << (m_lastSaveFailed ? " (an older save)" : " (the last save)")
-        << '\n';
+    if (m_saveFailures == 0) return std::string();
+    return "; last failed write at " + m_lastFailureWhen + ", " + std::to_string(m_saveFailures) + " of " +
+           std::to_string(m_saveWrites) + " writes failed; on disk " + diskTotals() +
+           (m_lastSaveFailed ? " (an older save)" : " (the last save)");
 }
 
 bool HostSaveWatch::checkDiskHoldsLastSave() const

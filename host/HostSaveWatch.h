@@ -21,9 +21,9 @@ public:
     HostSaveWatch(const HostSaveWatch&) = delete;
     HostSaveWatch& operator=(const HostSaveWatch&) = delete;
 
-    // The lines that continue the summary's "save after" once a write of the
-    // save has failed: when the last one failed and what the disk holds.
-    void summary(std::ostream& out) const;
+    // What the summary's "save after" adds once a write of the save has
+    // failed: when the last one failed and what the disk holds; else nothing.
+    std::string summary() const;
     // False, with a line on the error stream, when the save on disk is not
     // the last one the game made.
     bool checkDiskHoldsLastSave() const;

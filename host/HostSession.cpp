@@ -1126,8 +1126,7 @@ int HostSession::finish()
         m_out << ' ' << call.first << " × " << call.second;
     m_out << (calls.empty() ? " none" : "") << "; invitations sent " << m_javaSide->getInvitationsSent() << '\n';
     m_status->totals("save before", m_before.coins, m_before.bones, m_before.bestDistance, m_before.plays);
-    m_status->totals("save after", after.coins, after.bones, after.bestDistance, after.plays);
-    m_saveWatch->summary(m_out);
+    m_status->totals("save after", after.coins, after.bones, after.bestDistance, after.plays, m_saveWatch->summary());
     pf::AutoreleasePool::shared().drain();
     return m_saveWatch->checkDiskHoldsLastSave() ? kExitOk : kExitFailure;
 }

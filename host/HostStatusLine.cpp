@@ -152,9 +152,11 @@ void HostStatusLine::settlement(int coinsCredited, bool newBest, int playsAdded,
           << std::flush;
 }
 
-void HostStatusLine::totals(const char* label, int coins, int bones, int bestDistance, int plays)
+void HostStatusLine::totals(const char* label, int coins, int bones, int bestDistance, int plays,
+                            const std::string& more)
 {
-    m_out << format("  %-13s coins %d, bones %d, best %d m, plays %d\n", label, coins, bones, bestDistance, plays)
+    m_out << format("  %-13s coins %d, bones %d, best %d m, plays %d", label, coins, bones, bestDistance, plays) << more
+          << '\n'
           << std::flush;
 }
 

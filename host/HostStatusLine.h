@@ -79,7 +79,8 @@ public:
         std::vector<std::string> unanswered;
     };
     void session(const Session& session);
-    void totals(const char* label, int coins, int bones, int bestDistance, int plays);
+    // "more" follows the totals on the same line (the host's save watch: failed writes).
+    void totals(const char* label, int coins, int bones, int bestDistance, int plays, const std::string& more = "");
     // What the run's settlement changed in the save.
     void settlement(int coinsCredited, bool newBest, int playsAdded, int averageDistance);
 

@@ -1,5 +1,6 @@
 // Whole sessions of the host binary, each a fresh process as on the phone,
 // on a temporary writable folder.
+#include "HostLineFolder.h"
 #include "HostProcess.h"
 #include "support/TempDir.h"
 
@@ -152,23 +153,6 @@ TEST(HostSession, AKillAtAnyMomentLeavesASaveTheNextSessionBootsOn)
 }
 
 // The lines that follow the summary line with this label, indented under it.
-std::vector<std::string> continuationLines(const std::string& out, const std::string& label)
-{
-    std::vector<std::string> found;
-    bool in = false;
-    for (const std::string& line : lines(out)) {
-        if (line.rfind("  " + label, 0) == 0) {
-            in = true;
-            found.clear();
-        } else if (in && line.rfind(std::string(16, ' '), 0) == 0) {
-            found.push_back(line.substr(16));
-        } else {
-            in = false;
-        }
-    }
-    return found;
-}
-
 TEST(HostSession, EveryFailedSaveWriteIsReportedAndASessionWhoseLastSaveMissedTheDiskFails)
 {
     struct Case {
@@ -197,24 +181,29 @@ TEST(HostSession, EveryFailedSaveWriteIsReportedAndASessionWhoseLastSaveMissedTh
                   !c.lastSaveOnDisk)
             << session.err;
 
-        const std::vector<std::string> more = continuationLines(session.out, "save after");
-        ASSERT_EQ(more.size(), 2u) << session.out;
-        EXPECT_EQ(more[0].rfind("last failed write at frame ", 0), 0u) << more[0];
-        EXPECT_NE(more[0].find("; " + std::to_string(failedSaves) + " of "), std::string::npos) << more[0];
-        ASSERT_EQ(more[1].rfind("on disk: ", 0), 0u) << more[1];
-        EXPECT_NE(more[1].find(c.lastSaveOnDisk ? "(the last save)" : "(an older save)"), std::string::npos);
-        for (const std::string& line : more)
-            EXPECT_LE(16 + line.size(), 100u) << line;
+        // "save after" goes on with the failures and what is on disk.
+        const std::string saveAfter = summaryLine(session.out, "save after");
+        const std::size_t failures = saveAfter.find("; last failed write at frame ");
+        ASSERT_NE(failures, std::string::npos) << saveAfter;
+        EXPECT_NE(saveAfter.find(", " + std::to_string(failedSaves) + " of ", failures), std::string::npos)
+            << saveAfter;
+        const std::size_t disk = saveAfter.find(" writes failed; on disk ", failures);
+        ASSERT_NE(disk, std::string::npos) << saveAfter;
+        const std::string diskPart = saveAfter.substr(disk + std::string(" writes failed; on disk ").size());
+        EXPECT_NE(diskPart.find(c.lastSaveOnDisk ? "(the last save)" : "(an older save)"), std::string::npos)
+            << saveAfter;
+        for (const std::string& printed : hosttest::printedLines(session.out))
+            EXPECT_LE(HostLineFolder::columns(printed), HostLineFolder::kWidth) << printed;
 
         // What the line says is on disk is what the next session starts from.
-        const std::string onDisk = more[1].substr(9, more[1].find(" (") - 9);
+        const std::string onDisk = diskPart.substr(0, diskPart.find(" ("));
         if (c.lastSaveOnDisk) {
-            EXPECT_EQ(onDisk, summaryLine(session.out, "save after"));
+            EXPECT_EQ(onDisk, saveAfter.substr(0, failures));
         }
         const Session next = runSession(seeded(folder, 5));
         ASSERT_EQ(next.exit, 0) << next.err;
         EXPECT_EQ(summaryLine(next.out, "save before"), onDisk) << next.out;
-        EXPECT_TRUE(continuationLines(next.out, "save after").empty()) << "no write failed this time";
+        EXPECT_EQ(summaryLine(next.out, "save after").find("failed"), std::string::npos) << "no write failed this time";
     }
 }
 
