@@ -24,6 +24,9 @@ struct ServerFault {
         kTruncatedBody,
         // The route's status and headers with an empty body.
         kEmptyBody,
+        // Answers 200 with a chunked body that never ends: chunks of
+        // `dripBytes` until the peer hangs up or the server stops.
+        kEndlessChunked,
     };
 
     Kind kind = kNone;
@@ -54,6 +57,12 @@ struct ServerFault {
     static ServerFault garbage() { return make(kGarbage); }
     static ServerFault truncatedBody() { return make(kTruncatedBody); }
     static ServerFault emptyBody() { return make(kEmptyBody); }
+    static ServerFault endlessChunked(int chunkBytes = 64 * 1024)
+    {
+        ServerFault fault = make(kEndlessChunked);
+        fault.dripBytes = chunkBytes > 0 ? chunkBytes : 1;
+        return fault;
+    }
 
     // Only the next `count` requests it matches.
     ServerFault& onlyNext(int count)
