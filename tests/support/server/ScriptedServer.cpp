@@ -360,7 +360,8 @@ void ScriptedServer::serve(Connection& connection)
     Handler handler = findHandler(request, fault);
     ServerReply reply;
     if (fault.kind == ServerFault::kNone || fault.kind == ServerFault::kSlowDrip ||
-        fault.kind == ServerFault::kTruncatedBody || fault.kind == ServerFault::kEmptyBody) {
+        fault.kind == ServerFault::kTruncatedBody || fault.kind == ServerFault::kEmptyBody ||
+        fault.kind == ServerFault::kReplacedBody) {
         reply = handler ? handler(request) : ServerReply::text("no route", 404);
     }
     answer(connection, request, std::move(reply), fault);
@@ -519,6 +520,9 @@ void ScriptedServer::answer(Connection& connection, const ServerRequest& request
         break;
     case ServerFault::kEmptyBody:
         reply.body.clear();
+        break;
+    case ServerFault::kReplacedBody:
+        reply.body = fault.body;
         break;
     default:
         break;
