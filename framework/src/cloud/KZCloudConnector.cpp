@@ -587,8 +587,7 @@ void KZCloudConnector::deliverResult(KZCloudCall& call, const Json::Value& resul
             break;
         case 10:
             if (s_isLogEnabled) log("%s callback cancelled due to invalid FB token.", method.c_str());
-            pf::NotificationCenter::shared()->postNotification(kFBTokenInvalidNotification,
-                                                               pf::String::create(method));
+            pf::NotificationCenter::shared()->postNotification(kFBTokenInvalidNotification, pf::String::create(method));
             call.markAsDone();
             break;
         default:

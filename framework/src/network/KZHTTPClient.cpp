@@ -134,9 +134,9 @@ bool configureCurlHandle(CURLRaii& handle, Shared& shared)
         caFile = shared.certificateAuthorityFile;
     }
     if (!caFile.empty() && !handle.setOption(CURLOPT_CAINFO, caFile.c_str())) return false;
+#if LIBCURL_VERSION_NUM >= 0x075500
     // URLs come from replies too (an ad's picture, a redirect): only the web's
     // schemes are fetched, never a local file or another protocol.
-#if LIBCURL_VERSION_NUM >= 0x075500
     if (!handle.setOption(CURLOPT_PROTOCOLS_STR, "http,https")) return false;
     if (!handle.setOption(CURLOPT_REDIR_PROTOCOLS_STR, "http,https")) return false;
 #else

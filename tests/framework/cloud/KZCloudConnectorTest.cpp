@@ -261,32 +261,52 @@ const BatchIdCase kBatchIdCases[] = {
          results.append(again);
          reverseResults(results);
      },
-     {"inbox"}, {"friends"}, {"inbox"}, "KZCloudConnector: a second batch result for id 0 is ignored", 1},
+     {"inbox"},
+     {"friends"},
+     {"inbox"},
+     "KZCloudConnector: a second batch result for id 0 is ignored",
+     1},
     {"UnknownId",
      [](Json::Value& results) {
          Json::Value stray = results[0];
          stray["id"] = 3;
          results.append(stray);
      },
-     {"config"}, {"friends"}, {"inbox"}, "KZCloudConnector: a batch result for id 3 names no call of the batch", 1},
+     {"config"},
+     {"friends"},
+     {"inbox"},
+     "KZCloudConnector: a batch result for id 3 names no call of the batch",
+     1},
     {"OneMissing",
      [](Json::Value& results) {
          // Call 1 gets no result: it stays active and goes out again alone.
          results.removeIndex(1, nullptr);
      },
-     {"config"}, {"friends"}, {"inbox"}, nullptr, 2},
+     {"config"},
+     {"friends"},
+     {"inbox"},
+     nullptr,
+     2},
     {"OneWithoutIdKeepsThePositions",
      [](Json::Value& results) {
          reverseResults(results);
          results[1].removeMember("id");
      },
-     {"inbox"}, {"friends"}, {"config"}, nullptr, 1},
+     {"inbox"},
+     {"friends"},
+     {"config"},
+     nullptr,
+     1},
     {"FractionalIdKeepsThePositions",
      [](Json::Value& results) {
          reverseResults(results);
          results[0]["id"] = 2.0;
      },
-     {"inbox"}, {"friends"}, {"config"}, nullptr, 1},
+     {"inbox"},
+     {"friends"},
+     {"config"},
+     nullptr,
+     1},
 };
 
 INSTANTIATE_TEST_SUITE_P(KZCloudConnector, BatchIds, testing::ValuesIn(kBatchIdCases),
@@ -423,8 +443,8 @@ const FaultCase kFaultCases[] = {
     {"Garbage", bimtest::ServerFault::garbage(), true},
     {"TruncatedBody", bimtest::ServerFault::truncatedBody(), true},
     {"EmptyBody", bimtest::ServerFault::emptyBody(), false},
-    {"NestedPastTheReaderLimit",
-     bimtest::ServerFault::replacedBody(std::string(5000, '[') + std::string(5000, ']')), false},
+    {"NestedPastTheReaderLimit", bimtest::ServerFault::replacedBody(std::string(5000, '[') + std::string(5000, ']')),
+     false},
     {"NestedCallReplyPastTheReaderLimit",
      bimtest::ServerFault::replacedBody(R"({"type":"call","results":)" + std::string(1200, '[') +
                                         std::string(1200, ']') + "}"),

@@ -531,15 +531,15 @@ TEST_F(KZHTTPClientTest, BodyUpToTheLimitIsTakenAndPastItFails)
     server.route("GET", "/sized/*", [](const ServerRequest& r) {
         return ServerReply::bytes(std::string(std::stoul(r.path.substr(7)), 'b'), "application/octet-stream");
     });
-    const httptest::Received whole = sendOne(makeRequest(KZHTTPRequest::kHttpGet,
-                                                         server.url("/sized/" + std::to_string(limit)), receiver));
+    const httptest::Received whole =
+        sendOne(makeRequest(KZHTTPRequest::kHttpGet, server.url("/sized/" + std::to_string(limit)), receiver));
     EXPECT_TRUE(whole.succeed);
     EXPECT_EQ(limit, whole.body.size());
 
     for (std::size_t size : {limit + 1, 100 * limit}) {
         SCOPED_TRACE(size);
-        const httptest::Received past = sendOne(
-            makeRequest(KZHTTPRequest::kHttpGet, server.url("/sized/" + std::to_string(size)), receiver));
+        const httptest::Received past =
+            sendOne(makeRequest(KZHTTPRequest::kHttpGet, server.url("/sized/" + std::to_string(size)), receiver));
         EXPECT_FALSE(past.succeed);
         EXPECT_EQ(-1, past.code);
         EXPECT_EQ("the response is larger than the limit of " + std::to_string(limit) + " bytes", past.error);
