@@ -440,6 +440,12 @@ void KZCloudConnector::sendRequest(KZCloudRequest* request, const std::string& u
 {
     std::string body;
     request->getFormattedRequestData(body);
+    // A batch numbers the calls not done, in order; kept for its reply,
+    // since a call may be cancelled while the request is out.
+    numberedRequest = request;
+    numberedCalls.clear();
+    for (std::size_t i = 0; i < request->getCalls().size(); ++i)
+        if (!request->getCalls()[i].getIsDone()) numberedCalls.push_back(i);
     // The app id is a setting and the token the service's; escaping leaves
     // their usual letters and digits as they are and keeps any other byte
     // from starting a parameter of its own.
@@ -608,10 +614,18 @@ void KZCloudConnector::deliverResult(KZCloudCall& call, const Json::Value& resul
 bool KZCloudConnector::processCallbacks(KZCloudRequest* request, const std::vector<Json::Value>& results)
 {
     std::vector<KZCloudCall>& calls = request->getCalls();
-    // The calls as the batch numbered them when it was sent: those not done, in order.
+    // The calls as the batch numbered them when it was sent; for a request
+    // not sent from here, those not done, in order.
     std::vector<std::size_t> numbered;
-    for (std::size_t i = 0; i < calls.size(); ++i)
-        if (!calls[i].getIsDone()) numbered.push_back(i);
+    if (request == numberedRequest) {
+        numbered.swap(numberedCalls);
+    } else {
+        for (std::size_t i = 0; i < calls.size(); ++i)
+            if (!calls[i].getIsDone()) numbered.push_back(i);
+    }
+    // The calls done are erased below: the numbering is good for one reply.
+    numberedRequest = nullptr;
+    numberedCalls.clear();
     const bool byId = numbered.size() > 1 && !results.empty() &&
                       std::all_of(results.begin(), results.end(), [](const Json::Value& result) {
                           const Json::Value& id = member(result, "id");

@@ -230,6 +230,9 @@ private:
     KZCloudConflictPopup* conflictPopup = nullptr;
     KZCloudConnectorDelegate* delegate = nullptr;
     bool updatePaused = true;
+    // The request last sent and the indices of the calls its batch numbered.
+    const KZCloudRequest* numberedRequest = nullptr;
+    std::vector<std::size_t> numberedCalls;
 };
 
 } // namespace kz

@@ -312,6 +312,33 @@ const BatchIdCase kBatchIdCases[] = {
 INSTANTIATE_TEST_SUITE_P(KZCloudConnector, BatchIds, testing::ValuesIn(kBatchIdCases),
                          [](const testing::TestParamInfo<BatchIdCase>& info) { return info.param.name; });
 
+TEST_F(KZCloudConnectorTest, BatchIdsNameTheCallsAsSentThoughOneIsCancelledMeanwhile)
+{
+    queueConfig();
+    ASSERT_TRUE(runUntilIdle());
+    connector->replies.clear();
+    cloud.setResults("getConfig", Json::Value("config"));
+    cloud.setResults("getFriends", Json::Value("friends"));
+    cloud.setResults("getInbox", Json::Value("inbox"));
+    cloud.setBatchShaper(reverseResults);
+    // Sent as ids 0, 1, 2; the new identity cancels the volatile inbox call
+    // while the batch is out.
+    std::vector<kz::KZCloudCall> calls = {connector->getInbox(), connector->getConfig(),
+                                          connector->getFriends("access", "[]")};
+    connector->addRequestAtEndAndProcessQueue(connector->createRequest(calls, false));
+    ASSERT_TRUE(runUntil([] { return kz::KZHTTPClient::getInstance().getPendingCount() > 0; }));
+    ASSERT_TRUE(kz::KZHTTPClient::getInstance().waitUntilNoTransferInFlight(5.0));
+    ASSERT_EQ((std::vector<std::string>{"auth", "getConfig", "getInbox", "getConfig", "getFriends"}), cloud.methods());
+    postIdentity("fb-3", nullptr, "facebook");
+    ASSERT_TRUE(runUntilIdle());
+
+    ASSERT_EQ(1u, connector->replies["getConfig"].size());
+    EXPECT_NE(std::string::npos, connector->replies["getConfig"][0].find("\"config\""));
+    ASSERT_EQ(1u, connector->replies["getFriends"].size());
+    EXPECT_NE(std::string::npos, connector->replies["getFriends"][0].find("\"friends\""));
+    EXPECT_TRUE(connector->replies["getInbox"].empty());
+}
+
 TEST_F(KZCloudConnectorTest, BatchBodyIsSentWholeHoweverLarge)
 {
     Json::Value& root = connector->getUserDataDocument()->getDocument();
