@@ -2,6 +2,7 @@
 
 #include "KZConsistency.h"
 #include "KZFormat.h"
+#include "KZJsonReader.h"
 #include "KZStringUtils.h"
 #include "adserver/KZAdServerConnector.h"
 #include "adserver/KZAdServerImageBannerAd.h"
@@ -21,7 +22,6 @@
 #include "pf/test/Harness.h"
 
 #include <climits>
-#include <exception>
 
 namespace kz {
 
@@ -211,21 +211,7 @@ void KZAdServerSlot::fetchJSONData()
 
 KZAdServerSlot::ReplyStatus KZAdServerSlot::readReply(const std::string& body, Json::Value& reply, std::string& errors)
 {
-    reply = Json::Value();
-    errors.clear();
-    Json::Reader reader;
-    bool parsed = false;
-    try {
-        parsed = reader.parse(body, reply, false);
-        if (!parsed) errors = reader.getFormattedErrorMessages();
-    } catch (const std::exception& e) {
-        // The reader throws on nesting deeper than its stack limit.
-        errors = e.what();
-    }
-    if (!parsed) {
-        reply = Json::Value();
-        return kReplyNotJSON;
-    }
+    if (!KZJsonReader::parse(body, reply, &errors)) return kReplyNotJSON;
     if (!reply.isObject() || !reply["type"].isString()) return kReplyNoType;
     return kReplyOK;
 }

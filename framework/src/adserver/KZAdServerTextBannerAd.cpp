@@ -12,7 +12,7 @@
 #include "pf/nodes/Sprite.h"
 #include "pf/scene/LayerColor.h"
 
-#include <cstdlib>
+#include <cstdint>
 
 namespace kz {
 
@@ -25,7 +25,23 @@ pf::Color3B KZAdServerTextBannerAd::readColor(const Json::Value& value, const pf
     if (!value.isString()) return fallback;
     const std::string text = value.asString();
     if (text.empty()) return fallback;
-    const unsigned long rgb = std::strtoul(text.c_str(), nullptr, 16);
+    // Hex digits only, up to the first other character: no "0x", sign or
+    // leading space as a general number reader would take. Only the low 24
+    // bits count, so a long run of digits cannot overflow.
+    std::uint32_t rgb = 0;
+    for (const char c : text) {
+        int digit;
+        if (c >= '0' && c <= '9') {
+            digit = c - '0';
+        } else if (c >= 'a' && c <= 'f') {
+            digit = c - 'a' + 10;
+        } else if (c >= 'A' && c <= 'F') {
+            digit = c - 'A' + 10;
+        } else {
+            break;
+        }
+        rgb = ((rgb << 4) | static_cast<std::uint32_t>(digit)) & 0xFFFFFFu;
+    }
     return pf::Color3B(static_cast<unsigned char>((rgb >> 16) & 0xFF), static_cast<unsigned char>((rgb >> 8) & 0xFF),
                        static_cast<unsigned char>(rgb & 0xFF));
 }

@@ -2,6 +2,7 @@
 
 #include "KZConsistency.h"
 #include "KZFormat.h"
+#include "KZJsonReader.h"
 #include "KZSecureJSONDocument.h"
 #include "KZStringUtils.h"
 #include "SHA1.h"
@@ -26,8 +27,6 @@
 #include "pf/scene/Scene.h"
 #include "pf/scheduling/Scheduler.h"
 #include "pf/test/Harness.h"
-
-#include <json/reader.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -85,20 +84,20 @@ bool isCallReply(const Json::Value& reply)
     return type.isString() && type.asString() == "call" && hasMember(reply, "results");
 }
 
-bool parseJson(const std::string& text, Json::Value& out)
+// The reader's first line of complaint, for a log line.
+std::string firstLine(const std::string& errors)
 {
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
+    std::string line = errors.substr(0, errors.find('\n'));
+    if (line.rfind("* ", 0) == 0) line.erase(0, 2);
+    return line;
 }
 
 bool parseReply(void* reply, Json::Value& out)
 {
     if (!reply) return false;
-    if (parseJson(*static_cast<const std::string*>(reply), out)) return true;
-    log("KZCloudConnector: a reply is not JSON");
+    std::string errors;
+    if (KZJsonReader::parse(*static_cast<const std::string*>(reply), out, &errors)) return true;
+    log("KZCloudConnector: a reply is not JSON (%s)", firstLine(errors).c_str());
     return false;
 }
 
@@ -441,6 +440,12 @@ void KZCloudConnector::sendRequest(KZCloudRequest* request, const std::string& u
 {
     std::string body;
     request->getFormattedRequestData(body);
+    // A batch numbers the calls not done, in order; kept for its reply,
+    // since a call may be cancelled while the request is out.
+    numberedRequest = request;
+    numberedCalls.clear();
+    for (std::size_t i = 0; i < request->getCalls().size(); ++i)
+        if (!request->getCalls()[i].getIsDone()) numberedCalls.push_back(i);
     // The app id is a setting and the token the service's; escaping leaves
     // their usual letters and digits as they are and keeps any other byte
     // from starting a parameter of its own.
@@ -514,7 +519,9 @@ void KZCloudConnector::requestFinished(KZHTTPClient*, KZHTTPResponse* response)
     if (s_isLogEnabled) log("%s", KZHTTPLogDump::response(body).c_str());
 
     Json::Value reply;
-    if (!parseJson(body, reply)) {
+    std::string errors;
+    if (!KZJsonReader::parse(body, reply, &errors)) {
+        log("KZCloudConnector: a reply is not JSON (%s); the request stays queued", firstLine(errors).c_str());
         request->setProcessDelay(request->getProcessDelay() + 1);
         if (request->getMoveToEndOnResponseParsingError()) queue->moveTopRequestToEnd();
         if (syncState == kSyncStateSynchronizing) setSyncState(kSyncStateOffline);
@@ -558,57 +565,98 @@ void KZCloudConnector::checkBatch(const Json::Value& reply, std::vector<Json::Va
     results.push_back(reply);
 }
 
+void KZCloudConnector::deliverResult(KZCloudCall& call, const Json::Value& result)
+{
+    const std::string method = call.getMethod();
+    if (hasMember(result, "error")) {
+        const Json::Value& code = member(result["error"], "code");
+        if (!code.isInt()) {
+            log("KZCloudConnector: an error reply for %s carries no readable code", method.c_str());
+            return;
+        }
+        switch (code.asInt()) {
+        case 6:
+            call.markAsDone();
+            if (s_isLogEnabled) log("Callback cancelled due to missing method name.");
+            break;
+        case 7:
+            call.markAsDone();
+            if (s_isLogEnabled) log("Callback cancelled due to unknown method: %s.", method.c_str());
+            break;
+        case 8:
+            call.markAsDone();
+            if (s_isLogEnabled) log("Callback cancelled due to missing argument for method: %s.", method.c_str());
+            break;
+        case 9:
+            if (s_isLogEnabled) log("Session closed due to invalid cloud token.");
+            token.reset();
+            break;
+        case 10:
+            if (s_isLogEnabled) log("%s callback cancelled due to invalid FB token.", method.c_str());
+            pf::NotificationCenter::shared()->postNotification(kFBTokenInvalidNotification, pf::String::create(method));
+            call.markAsDone();
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+
+    std::string text;
+    KZSecureJSONDocument::getValueAsString(result, text, false);
+    // Marked first and run from a copy: the callback may queue requests
+    // or change identities, which touches this request's calls.
+    const KZCloudCallback callback = call.getCallback();
+    call.markAsDone();
+    callback.execute(&text);
+}
+
 bool KZCloudConnector::processCallbacks(KZCloudRequest* request, const std::vector<Json::Value>& results)
 {
     std::vector<KZCloudCall>& calls = request->getCalls();
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < calls.size() && next < results.size(); ++i) {
-        if (calls[i].getIsDone()) continue;
-        const Json::Value& result = results[next++];
-        const std::string method = calls[i].getMethod();
+    // The calls as the batch numbered them when it was sent; for a request
+    // not sent from here, those not done, in order.
+    std::vector<std::size_t> numbered;
+    if (request == numberedRequest) {
+        numbered.swap(numberedCalls);
+    } else {
+        for (std::size_t i = 0; i < calls.size(); ++i)
+            if (!calls[i].getIsDone()) numbered.push_back(i);
+    }
+    // The calls done are erased below: the numbering is good for one reply.
+    numberedRequest = nullptr;
+    numberedCalls.clear();
+    const bool byId = numbered.size() > 1 && !results.empty() &&
+                      std::all_of(results.begin(), results.end(), [](const Json::Value& result) {
+                          const Json::Value& id = member(result, "id");
+                          return (id.type() == Json::intValue || id.type() == Json::uintValue) && id.isInt();
+                      });
 
-        if (hasMember(result, "error")) {
-            const Json::Value& code = member(result["error"], "code");
-            if (!code.isInt()) {
-                log("KZCloudConnector: an error reply for %s carries no readable code", method.c_str());
+    if (byId) {
+        // A service that reorders, doubles or drops results still gives each
+        // call its own; a call left without one stays active.
+        std::vector<bool> answered(numbered.size(), false);
+        for (const Json::Value& result : results) {
+            const int id = result["id"].asInt();
+            if (id < 0 || static_cast<std::size_t>(id) >= numbered.size()) {
+                log("KZCloudConnector: a batch result for id %d names no call of the batch; ignored", id);
                 continue;
             }
-            switch (code.asInt()) {
-            case 6:
-                calls[i].markAsDone();
-                if (s_isLogEnabled) log("Callback cancelled due to missing method name.");
-                break;
-            case 7:
-                calls[i].markAsDone();
-                if (s_isLogEnabled) log("Callback cancelled due to unknown method: %s.", method.c_str());
-                break;
-            case 8:
-                calls[i].markAsDone();
-                if (s_isLogEnabled) log("Callback cancelled due to missing argument for method: %s.", method.c_str());
-                break;
-            case 9:
-                if (s_isLogEnabled) log("Session closed due to invalid cloud token.");
-                token.reset();
-                break;
-            case 10:
-                if (s_isLogEnabled) log("%s callback cancelled due to invalid FB token.", method.c_str());
-                pf::NotificationCenter::shared()->postNotification(kFBTokenInvalidNotification,
-                                                                   pf::String::create(method));
-                calls[i].markAsDone();
-                break;
-            default:
-                break;
+            if (answered[static_cast<std::size_t>(id)]) {
+                log("KZCloudConnector: a second batch result for id %d is ignored", id);
+                continue;
             }
-            continue;
+            answered[static_cast<std::size_t>(id)] = true;
+            KZCloudCall& call = calls[numbered[static_cast<std::size_t>(id)]];
+            // An earlier callback may have cancelled it (a new identity drops volatile calls).
+            if (!call.getIsDone()) deliverResult(call, result);
         }
-
-        std::string text;
-        KZSecureJSONDocument::getValueAsString(result, text, false);
-        // Marked first and run from a copy: the callback may queue requests
-        // or change identities, which touches this request's calls.
-        const KZCloudCallback callback = calls[i].getCallback();
-        calls[i].markAsDone();
-        callback.execute(&text);
+    } else {
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < calls.size() && next < results.size(); ++i) {
+            if (calls[i].getIsDone()) continue;
+            deliverResult(calls[i], results[next++]);
+        }
     }
 
     calls.erase(std::remove_if(calls.begin(), calls.end(), [](const KZCloudCall& call) { return call.getIsDone(); }),

@@ -137,7 +137,9 @@ public:
     void proceedToNextRequest(bool succeeded);
     // A batch reply's "results" in order, else the whole reply alone.
     static void checkBatch(const Json::Value& reply, std::vector<Json::Value>& results);
-    // True when every call of the request was answered or cancelled.
+    // True when every call of the request was answered or cancelled. When
+    // the request went out as a batch and every result carries an integer
+    // "id", each result goes to the call of that number; else by position.
     bool processCallbacks(KZCloudRequest* request, const std::vector<Json::Value>& results);
     // SHA-1 of the text followed by the signing constant, in hex.
     static void computeHash(const std::string& text, std::string& out);
@@ -197,6 +199,9 @@ protected:
     static void setActiveConnector(KZCloudConnector* connector);
 
 private:
+    // One call's result: its callback, or the error code's handling.
+    void deliverResult(KZCloudCall& call, const Json::Value& result);
+
     void setSyncState(int state);
     void pauseUpdate();
     void resumeUpdate();
@@ -225,6 +230,9 @@ private:
     KZCloudConflictPopup* conflictPopup = nullptr;
     KZCloudConnectorDelegate* delegate = nullptr;
     bool updatePaused = true;
+    // The request last sent and the indices of the calls its batch numbered.
+    const KZCloudRequest* numberedRequest = nullptr;
+    std::vector<std::size_t> numberedCalls;
 };
 
 } // namespace kz

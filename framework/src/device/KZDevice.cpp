@@ -127,8 +127,8 @@ void KZDevice::updateCallback(pf::Node*, void* data)
     if (!reply) return;
     registerTestReset();
 
-    if (readText(reply, "deviceIdentifier", s_DeviceIdentifier))
-        pf::log("deviceIdentifier : %s", s_DeviceIdentifier.c_str());
+    // The identifier follows the player: it stays out of a log that is always on.
+    readText(reply, "deviceIdentifier", s_DeviceIdentifier);
     if (readText(reply, "userAgent", s_UserAgent)) pf::log("userAgent : %s", s_UserAgent.c_str());
     if (readText(reply, "locale", s_Locale)) pf::log("locale : %s", s_Locale.c_str());
     readText(reply, "ODIN", s_ODIN);

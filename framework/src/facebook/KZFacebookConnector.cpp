@@ -2,6 +2,7 @@
 
 #include "KZConsistency.h"
 #include "KZFormat.h"
+#include "KZJsonReader.h"
 #include "cloud/KZCloudConnector.h"
 #include "device/KZDevice.h"
 #include "initializer/KZInitializer.h"
@@ -15,7 +16,6 @@
 
 #include <json/json.h>
 
-#include <exception>
 
 namespace kz {
 
@@ -290,14 +290,7 @@ void KZFacebookConnector::requestMeCallback(pf::Node*, void* data)
     const pf::String* result = reply.text("result");
     if (!result) return;
     Json::Value me;
-    bool parsed = false;
-    try {
-        parsed = Json::Reader().parse(result->getString(), me, false);
-    } catch (const std::exception&) {
-        // The reader throws on pathological nesting; that is no graph object.
-        parsed = false;
-    }
-    if (!parsed || !me.isObject()) {
+    if (!KZJsonReader::parse(result->getString(), me) || !me.isObject()) {
         kz::log("KZFacebookConnector: the player's graph object is not readable; identity unchanged");
         return;
     }

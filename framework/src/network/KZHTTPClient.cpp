@@ -1,5 +1,7 @@
 #include "network/KZHTTPClient.h"
 
+#include "network/KZHTTPResponseSink.h"
+
 #include "pf/system/MainThread.h"
 #include "pf/platform/FileUtils.h"
 #include "pf/scene/Director.h"
@@ -56,6 +58,7 @@ struct KZHTTPClient::Shared {
     bool proxyEnabled = false;
     std::string proxyHost;
     long proxyPort = 0;
+    std::size_t responseSizeLimit = 0;
 
     std::atomic<long> testConnectMs{0};
     std::atomic<long> testReadMs{0};
@@ -72,21 +75,7 @@ namespace {
 
 using Shared = KZHTTPClient::Shared;
 
-struct Sink {
-    std::vector<char>* bytes;
-    std::atomic<bool>* stop;
-};
-
-// Body and header sink. A raised stop flag is consumed here by claiming one
-// byte more than delivered, which the library treats as a write error.
-size_t appendResponseBytes(char* data, size_t size, size_t count, void* userData)
-{
-    Sink* sink = static_cast<Sink*>(userData);
-    const size_t length = size * count;
-    sink->bytes->insert(sink->bytes->end(), data, data + length);
-    if (sink->stop->exchange(false)) return length + 1;
-    return length;
-}
+using Sink = KZHTTPResponseSink;
 
 int abortTransferCallback(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
@@ -145,6 +134,16 @@ bool configureCurlHandle(CURLRaii& handle, Shared& shared)
         caFile = shared.certificateAuthorityFile;
     }
     if (!caFile.empty() && !handle.setOption(CURLOPT_CAINFO, caFile.c_str())) return false;
+#if LIBCURL_VERSION_NUM >= 0x075500
+    // URLs come from replies too (an ad's picture, a redirect): only the web's
+    // schemes are fetched, never a local file or another protocol.
+    if (!handle.setOption(CURLOPT_PROTOCOLS_STR, "http,https")) return false;
+    if (!handle.setOption(CURLOPT_REDIR_PROTOCOLS_STR, "http,https")) return false;
+#else
+    if (!handle.setOption(CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS))) return false;
+    if (!handle.setOption(CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS))) return false;
+#endif
+    if (!handle.setOption(CURLOPT_MAXREDIRS, static_cast<long>(KZHTTPClient::kMaxRedirects))) return false;
     return true;
 }
 
@@ -165,9 +164,9 @@ bool CURLRaii::init(Shared& shared, KZHTTPRequest* request, Sink* body, Sink* he
         !setOption(CURLOPT_MAX_RECV_SPEED_LARGE, static_cast<curl_off_t>(request->getThrottleValue())))
         return false;
     if (!setOption(CURLOPT_URL, request->getUrl())) return false;
-    if (!setOption(CURLOPT_WRITEFUNCTION, appendResponseBytes)) return false;
+    if (!setOption(CURLOPT_WRITEFUNCTION, &KZHTTPResponseSink::append)) return false;
     if (!setOption(CURLOPT_WRITEDATA, body)) return false;
-    if (!setOption(CURLOPT_HEADERFUNCTION, appendResponseBytes)) return false;
+    if (!setOption(CURLOPT_HEADERFUNCTION, &KZHTTPResponseSink::append)) return false;
     if (!setOption(CURLOPT_HEADERDATA, header)) return false;
     if (!setOption(CURLOPT_NOPROGRESS, 0L)) return false;
     if (!setOption(CURLOPT_XFERINFOFUNCTION, abortTransferCallback)) return false;
@@ -244,37 +243,32 @@ int performDeleteRequest(Shared& shared, KZHTTPRequest* request, Sink* body, lon
 void performRequest(Shared& shared, KZHTTPResponse* response)
 {
     KZHTTPRequest* request = response->getHttpRequest();
-    Sink body{response->getResponseData(), &shared.stop};
-    Sink header{response->getResponseHeader(), &shared.stop};
+    Sink body(response->getResponseData(), &shared.stop, shared.responseSizeLimit);
+    Sink header(response->getResponseHeader(), &shared.stop, shared.responseSizeLimit);
     long code = -1;
-    int result = 0;
-    bool transferred = true;
     shared.errorBuffer[0] = '\0';
     switch (request->getRequestType()) {
     case KZHTTPRequest::kHttpGet:
-        result = performGetRequest(shared, request, &body, &code, &header);
+        performGetRequest(shared, request, &body, &code, &header);
         break;
     case KZHTTPRequest::kHttpPost:
-        result = performPostRequest(shared, request, &body, &code, &header);
+        performPostRequest(shared, request, &body, &code, &header);
         break;
     case KZHTTPRequest::kHttpPut:
-        result = performPutRequest(shared, request, &body, &code, &header);
+        performPutRequest(shared, request, &body, &code, &header);
         break;
     case KZHTTPRequest::kHttpDelete:
-        result = performDeleteRequest(shared, request, &body, &code, &header);
+        performDeleteRequest(shared, request, &body, &code, &header);
         break;
     default:
         // No method: answered without a transfer, and reported as a success.
-        transferred = false;
-        break;
-    }
-    response->setResponseCode(static_cast<int>(code));
-    if (transferred && result != 0) {
-        response->setSucceed(false);
-        response->setErrorBuffer(shared.errorBuffer);
-    } else {
+        response->setResponseCode(-1);
         response->setSucceed(true);
+        return;
     }
+    // The status is set only when the library completed the transfer; the
+    // per-method result adds nothing to it.
+    KZHTTPResponseSink::finish(*response, code != -1, code, shared.errorBuffer, body, header);
 }
 
 void httpWorkerThread(std::shared_ptr<Shared> shared, std::weak_ptr<Shared> handle)
@@ -394,6 +388,7 @@ void KZHTTPClient::lazyInitThreadSemphore()
     shared.proxyEnabled = m_proxyEnabled;
     shared.proxyHost = m_proxyHost;
     shared.proxyPort = m_proxyPort;
+    shared.responseSizeLimit = m_responseSizeLimit;
     shared.quit = false;
     shared.worker = std::thread(httpWorkerThread, m_shared, std::weak_ptr<Shared>(m_shared));
 }

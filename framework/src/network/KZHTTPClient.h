@@ -8,6 +8,7 @@
 
 #include "pf/base/Ref.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,6 +46,12 @@ public:
     bool isProxyEnabled() const { return m_proxyEnabled; }
     std::string getProxyHost() const { return m_proxyHost; }
     int getProxyPort() const { return m_proxyPort; }
+    // Bytes a response's body may hold (its headers too): a transfer that
+    // would pass it is stopped and fails (succeed false, code -1).
+    std::size_t getResponseSizeLimit() const { return m_responseSizeLimit; }
+
+    // Redirects followed (GET and DELETE); the next one fails the request.
+    static const int kMaxRedirects = 5;
 
     // Requests sent whose responses have not been delivered yet.
     int getPendingCount() const { return m_pendingCount; }
@@ -88,6 +95,8 @@ private:
     bool m_proxyEnabled = false;
     std::string m_proxyHost;
     int m_proxyPort = 0;
+    // The largest real answer is a picture of a few hundred KB.
+    std::size_t m_responseSizeLimit = 4 * 1024 * 1024;
 
     int m_pendingCount = 0;
     // State the worker shares; it outlives neither the client nor the worker.

@@ -58,7 +58,7 @@ void hideJsonMember(std::string& text, const std::string& name)
 
 const std::vector<std::string>& KZHTTPLogDump::secretNames()
 {
-    static const std::vector<std::string> names = {"token", "key", "accessToken", "fbToken"};
+    static const std::vector<std::string> names = {"token", "key", "accessToken", "fbToken", "notificationToken"};
     return names;
 }
 

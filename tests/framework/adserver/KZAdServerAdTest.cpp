@@ -9,6 +9,8 @@
 #include "adserver/KZAdServerImageBannerAd.h"
 #include "adserver/KZAdServerInterstitialAd.h"
 #include "adserver/KZAdServerTextBannerAd.h"
+#include "network/KZHTTPClient.h"
+#include "support/TempDir.h"
 
 #include "pf/nodes/LabelTTF.h"
 #include "pf/nodes/Menu.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -346,6 +349,38 @@ TEST_F(KZAdServerAdTest, BannerWhosePictureFailsIsNeverReady)
         EXPECT_TRUE(banner->getIsValid()) << picture;
         EXPECT_TRUE(banner->getChildren().empty()) << picture;
     }
+}
+
+TEST_F(KZAdServerAdTest, AdWhoseUrlsAreLocalFilesFetchesNothingAndIsNeverShown)
+{
+    bimtest::TempDir local;
+    const std::string picture = (local.path() / "local.png").string();
+    std::ofstream(picture, std::ios::binary) << bimtest::ImageRoutes::png(200, 100);
+    Json::Value json = slotReply("banner", "ad.png");
+    json["image"] = "file://" + picture;
+    // Read as a file, either would run until memory is gone.
+    json["pixel"] = "file:///dev/zero";
+    json["clickcount"] = "file:///dev/zero";
+
+    auto* banner = build<kz::KZAdServerImageBannerAd>(json);
+    auto* text = build<KZAdServerTextBannerAd>(json);
+    json["type"] = "interstitial";
+    auto* interstitial = build<KZAdServerInterstitialAd>(json);
+    kz::KZHTTPClient& client = kz::KZHTTPClient::getInstance();
+    ASSERT_TRUE(runUntil([&] { return client.getPendingCount() == 0; }, 10));
+    frames(5);
+    for (kz::KZAdServerAd* ad : {static_cast<kz::KZAdServerAd*>(banner), static_cast<kz::KZAdServerAd*>(text)}) {
+        EXPECT_FALSE(ad->getIsCached());
+        EXPECT_TRUE(ad->getIsValid());
+    }
+    EXPECT_TRUE(banner->getChildren().empty());
+    EXPECT_FALSE(interstitial->getIsValid());
+    EXPECT_TRUE(ads.pixels().empty());
+
+    // The slot's next ad, from the server, is shown as usual.
+    auto* next = build<kz::KZAdServerImageBannerAd>(slotReply("banner", "ad.png"));
+    ASSERT_TRUE(ready(next));
+    EXPECT_TRUE(next->getIsCached());
 }
 
 TEST_F(KZAdServerAdTest, TextBannerPaintsItsStripAndTextAndPlacesTwoThumbnails)

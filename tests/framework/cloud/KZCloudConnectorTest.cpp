@@ -205,6 +205,140 @@ TEST_F(KZCloudConnectorTest, BatchRepliesGoToTheirCallsByPosition)
     EXPECT_EQ(1u, connector->replies["getFriends"].size());
 }
 
+struct BatchIdCase {
+    const char* name;
+    bimtest::CloudService::BatchShaper shaper;
+    // What each callback got (a fragment of its reply text), in order.
+    std::vector<std::string> config, friends, inbox;
+    const char* logLine; // or null
+    std::size_t callRequests;
+};
+
+class BatchIds : public KZCloudConnectorTest, public testing::WithParamInterface<BatchIdCase> {};
+
+TEST_P(BatchIds, ResultsGoToTheCallTheirIdNames)
+{
+    const BatchIdCase& c = GetParam();
+    cloud.setResults("getConfig", Json::Value("config"));
+    cloud.setResults("getFriends", Json::Value("friends"));
+    cloud.setResults("getInbox", Json::Value("inbox"));
+    cloud.setBatchShaper(c.shaper);
+    std::vector<kz::KZCloudCall> calls = {connector->getConfig(), connector->getFriends("access", "[]"),
+                                          connector->getInbox()};
+    connector->addRequestAtEndAndProcessQueue(connector->createRequest(calls, false));
+    ASSERT_TRUE(runUntilIdle());
+
+    const std::pair<const char*, const std::vector<std::string>*> expected[] = {
+        {"getConfig", &c.config}, {"getFriends", &c.friends}, {"getInbox", &c.inbox}};
+    for (const auto& [method, fragments] : expected) {
+        const std::vector<std::string>& got = connector->replies[method];
+        ASSERT_EQ(fragments->size(), got.size()) << method;
+        for (std::size_t i = 0; i < got.size(); ++i)
+            EXPECT_NE(std::string::npos, got[i].find("\"" + (*fragments)[i] + "\"")) << method << ": " << got[i];
+    }
+    if (c.logLine) {
+        EXPECT_TRUE(pf::LogCapture::androidContains(c.logLine));
+    }
+    EXPECT_EQ(c.callRequests, requestsTo("call").size());
+    EXPECT_TRUE(connector->getqueue()->getRequests().empty());
+}
+
+void reverseResults(Json::Value& results)
+{
+    Json::Value reversed(Json::arrayValue);
+    for (Json::ArrayIndex i = results.size(); i > 0; --i)
+        reversed.append(results[i - 1]);
+    results = reversed;
+}
+
+const BatchIdCase kBatchIdCases[] = {
+    {"Reordered", reverseResults, {"config"}, {"friends"}, {"inbox"}, nullptr, 1},
+    {"Doubled",
+     [](Json::Value& results) {
+         // A second answer for call 0 that holds call 2's result.
+         Json::Value again = results[2];
+         again["id"] = 0;
+         results.append(again);
+         reverseResults(results);
+     },
+     {"inbox"},
+     {"friends"},
+     {"inbox"},
+     "KZCloudConnector: a second batch result for id 0 is ignored",
+     1},
+    {"UnknownId",
+     [](Json::Value& results) {
+         Json::Value stray = results[0];
+         stray["id"] = 3;
+         results.append(stray);
+     },
+     {"config"},
+     {"friends"},
+     {"inbox"},
+     "KZCloudConnector: a batch result for id 3 names no call of the batch",
+     1},
+    {"OneMissing",
+     [](Json::Value& results) {
+         // Call 1 gets no result: it stays active and goes out again alone.
+         results.removeIndex(1, nullptr);
+     },
+     {"config"},
+     {"friends"},
+     {"inbox"},
+     nullptr,
+     2},
+    {"OneWithoutIdKeepsThePositions",
+     [](Json::Value& results) {
+         reverseResults(results);
+         results[1].removeMember("id");
+     },
+     {"inbox"},
+     {"friends"},
+     {"config"},
+     nullptr,
+     1},
+    {"FractionalIdKeepsThePositions",
+     [](Json::Value& results) {
+         reverseResults(results);
+         results[0]["id"] = 2.0;
+     },
+     {"inbox"},
+     {"friends"},
+     {"config"},
+     nullptr,
+     1},
+};
+
+INSTANTIATE_TEST_SUITE_P(KZCloudConnector, BatchIds, testing::ValuesIn(kBatchIdCases),
+                         [](const testing::TestParamInfo<BatchIdCase>& info) { return info.param.name; });
+
+TEST_F(KZCloudConnectorTest, BatchIdsNameTheCallsAsSentThoughOneIsCancelledMeanwhile)
+{
+    queueConfig();
+    ASSERT_TRUE(runUntilIdle());
+    connector->replies.clear();
+    cloud.setResults("getConfig", Json::Value("config"));
+    cloud.setResults("getFriends", Json::Value("friends"));
+    cloud.setResults("getInbox", Json::Value("inbox"));
+    cloud.setBatchShaper(reverseResults);
+    // Sent as ids 0, 1, 2; the new identity cancels the volatile inbox call
+    // while the batch is out.
+    std::vector<kz::KZCloudCall> calls = {connector->getInbox(), connector->getConfig(),
+                                          connector->getFriends("access", "[]")};
+    connector->addRequestAtEndAndProcessQueue(connector->createRequest(calls, false));
+    ASSERT_TRUE(runUntil([] { return kz::KZHTTPClient::getInstance().getPendingCount() > 0; }));
+    ASSERT_TRUE(kz::KZHTTPClient::getInstance().waitUntilNoTransferInFlight(5.0));
+    ASSERT_EQ((std::vector<std::string>{"auth", "getConfig", "getInbox", "getConfig", "getFriends"}), cloud.methods());
+    postIdentity("fb-3", nullptr, "facebook");
+    ASSERT_TRUE(runUntilIdle());
+
+    ASSERT_EQ(1u, connector->replies["getConfig"].size());
+    EXPECT_NE(std::string::npos, connector->replies["getConfig"][0].find("\"config\""));
+    ASSERT_EQ(1u, connector->replies["getFriends"].size());
+    EXPECT_NE(std::string::npos, connector->replies["getFriends"][0].find("\"friends\""));
+    EXPECT_TRUE(connector->replies["getInbox"].empty());
+}
+
 TEST_F(KZCloudConnectorTest, BatchBodyIsSentWholeHoweverLarge)
 {
     Json::Value& root = connector->getUserDataDocument()->getDocument();
@@ -318,6 +452,9 @@ TEST_P(MisbehavingServer, EveryRequestEndsInOneCallbackAndNothingIsLost)
     EXPECT_EQ(c.httpFailure ? 1 : 0, posted(KZCloudConnector::kRequestFailedNotification));
     EXPECT_EQ(c.httpFailure ? 1 : 2, connector->getqueue()->getRequests().front().getProcessDelay());
     EXPECT_TRUE(connector->replies["getConfig"].empty());
+    if (!c.httpFailure) {
+        EXPECT_TRUE(pf::LogCapture::androidContains("KZCloudConnector: a reply is not JSON"));
+    }
 
     ASSERT_TRUE(runUntilIdle());
     EXPECT_EQ(2u, requestsTo("call").size());
@@ -333,6 +470,14 @@ const FaultCase kFaultCases[] = {
     {"Garbage", bimtest::ServerFault::garbage(), true},
     {"TruncatedBody", bimtest::ServerFault::truncatedBody(), true},
     {"EmptyBody", bimtest::ServerFault::emptyBody(), false},
+    {"NestedPastTheReaderLimit", bimtest::ServerFault::replacedBody(std::string(5000, '[') + std::string(5000, ']')),
+     false},
+    {"NestedCallReplyPastTheReaderLimit",
+     bimtest::ServerFault::replacedBody(R"({"type":"call","results":)" + std::string(1200, '[') +
+                                        std::string(1200, ']') + "}"),
+     false},
+    {"BodyPastTheSizeLimit", bimtest::ServerFault::replacedBody(std::string(5 * 1024 * 1024, ' ') + "{}"), true},
+    {"EndlessChunkedBody", bimtest::ServerFault::endlessChunked(), true},
 };
 
 INSTANTIATE_TEST_SUITE_P(KZCloudConnector, MisbehavingServer, testing::ValuesIn(kFaultCases),
@@ -355,9 +500,12 @@ TEST_F(KZCloudConnectorTest, SecretsNeverReachTheDumps)
 {
     KZCloudConnector::setIsLogEnabled(true);
     std::vector<kz::KZCloudCall> calls = {connector->getFriends("secret-access", "[]"),
-                                          connector->setCRM("{}", "secret-fb")};
+                                          connector->setCRM("{}", "secret-fb"),
+                                          connector->setNotificationToken("secret-push-batch")};
     connector->addRequestAtEndAndProcessQueue(connector->createRequest(calls, false));
     queueConfig();
+    connector->addRequestAtEndAndProcessQueue(
+        connector->createRequest(connector->setNotificationToken("secret-push-single"), false));
     ASSERT_TRUE(runUntilIdle());
     KZCloudConnector::setIsLogEnabled(false);
 
@@ -366,11 +514,13 @@ TEST_F(KZCloudConnectorTest, SecretsNeverReachTheDumps)
     for (const pf::AndroidLogLine& line : pf::LogCapture::androidLines()) {
         if (line.text.rfind("======= Call =======", 0) == 0) ++calls_dumped;
         if (line.text.rfind("======= Response =======", 0) == 0) ++responses_dumped;
-        for (const char* secret : {cloudtest::kApiKey, "secret-access", "secret-fb", "token-1", "token-2"})
+        for (const char* secret : {cloudtest::kApiKey, "secret-access", "secret-fb", "secret-push-batch",
+                                   "secret-push-single", "token-1", "token-2"})
             EXPECT_EQ(std::string::npos, line.text.find(secret)) << secret << " in " << line.text;
     }
-    EXPECT_EQ(3, calls_dumped);
-    EXPECT_EQ(3, responses_dumped);
+    EXPECT_EQ(4, calls_dumped);
+    EXPECT_EQ(4, responses_dumped);
+    EXPECT_TRUE(pf::LogCapture::androidContains(std::string("&notificationToken=") + kz::KZHTTPLogDump::kHidden));
     EXPECT_TRUE(pf::LogCapture::androidContains(std::string("&token=") + kz::KZHTTPLogDump::kHidden));
     EXPECT_TRUE(pf::LogCapture::androidContains(std::string("&key=") + kz::KZHTTPLogDump::kHidden));
     EXPECT_TRUE(pf::LogCapture::androidContains(std::string("\"token\":\"") + kz::KZHTTPLogDump::kHidden));

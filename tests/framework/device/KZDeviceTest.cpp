@@ -172,9 +172,11 @@ TEST_F(KZDeviceTest, FirstReplyFillsTheFactsAndAnnouncesTheDeviceOnce)
     EXPECT_EQ(KZDevice::getAppVersion(), "2.3.1");
     EXPECT_TRUE(KZDevice::getIsAdvertisingTrackingEnabled());
     EXPECT_TRUE(KZDevice::getIsJailbroken());
-    for (const char* line : {"deviceIdentifier : dev-42", "userAgent : Bim/1.0 (Linux)", "locale : fr_FR",
-                             "identifierForAdvertising : ifa-1", "model : Pixel"})
+    for (const char* line : {"userAgent : Bim/1.0 (Linux)", "locale : fr_FR", "identifierForAdvertising : ifa-1",
+                             "model : Pixel"})
         EXPECT_TRUE(pf::LogCapture::engineContains(line)) << line;
+    EXPECT_FALSE(pf::LogCapture::engineContains("dev-42"));
+    EXPECT_FALSE(pf::LogCapture::androidContains("dev-42"));
 
     answer(R"({"locale":"de_DE"})");
     EXPECT_EQ(observer->count, 1) << "later replies post nothing";

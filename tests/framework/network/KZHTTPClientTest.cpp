@@ -522,6 +522,108 @@ TEST_F(KZHTTPClientTest, SettingsHaveTheirFixedValues)
     EXPECT_FALSE(client.isThrottleEnabled());
     EXPECT_FALSE(client.isProxyEnabled());
     EXPECT_EQ(cookiesPath(), client.getCookiesFilePath());
+    EXPECT_EQ(4u * 1024 * 1024, client.getResponseSizeLimit());
+}
+
+TEST_F(KZHTTPClientTest, BodyUpToTheLimitIsTakenAndPastItFails)
+{
+    const std::size_t limit = KZHTTPClient::getInstance().getResponseSizeLimit();
+    server.route("GET", "/sized/*", [](const ServerRequest& r) {
+        return ServerReply::bytes(std::string(std::stoul(r.path.substr(7)), 'b'), "application/octet-stream");
+    });
+    const httptest::Received whole =
+        sendOne(makeRequest(KZHTTPRequest::kHttpGet, server.url("/sized/" + std::to_string(limit)), receiver));
+    EXPECT_TRUE(whole.succeed);
+    EXPECT_EQ(limit, whole.body.size());
+
+    for (std::size_t size : {limit + 1, 100 * limit}) {
+        SCOPED_TRACE(size);
+        const httptest::Received past =
+            sendOne(makeRequest(KZHTTPRequest::kHttpGet, server.url("/sized/" + std::to_string(size)), receiver));
+        EXPECT_FALSE(past.succeed);
+        EXPECT_EQ(-1, past.code);
+        EXPECT_EQ("the response is larger than the limit of " + std::to_string(limit) + " bytes", past.error);
+        EXPECT_LE(past.body.size(), limit);
+    }
+    // The client goes on.
+    EXPECT_EQ("hello", sendOne(makeRequest(KZHTTPRequest::kHttpGet, server.url("/hello"), receiver)).body);
+    EXPECT_EQ(4u, receiver->received.size());
+}
+
+TEST_F(KZHTTPClientTest, EndlessChunkedBodyStopsAtTheLimit)
+{
+    server.misbehave("GET", "/endless", ServerFault::endlessChunked());
+    const httptest::Received r = sendOne(makeRequest(KZHTTPRequest::kHttpGet, server.url("/endless"), receiver));
+    EXPECT_FALSE(r.succeed);
+    EXPECT_EQ(-1, r.code);
+    EXPECT_NE(std::string::npos, r.error.find("limit of")) << r.error;
+    EXPECT_LE(r.body.size(), KZHTTPClient::getInstance().getResponseSizeLimit());
+    EXPECT_GT(r.body.size(), 0u);
+    EXPECT_EQ("hello", sendOne(makeRequest(KZHTTPRequest::kHttpGet, server.url("/hello"), receiver)).body);
+}
+
+TEST_F(KZHTTPClientTest, OnlyHttpAndHttpsAreFetchedForTheRequestAndItsRedirects)
+{
+    const std::string local = pf::FileUtils::shared()->getWritablePath() + "local.txt";
+    std::ofstream(local) << "local secret";
+    const std::string urls[] = {"file://" + local, "ftp://127.0.0.1:" + std::to_string(server.port()) + "/x",
+                                "gopher://127.0.0.1:" + std::to_string(server.port()) + "/x"};
+    for (const std::string& url : urls) {
+        SCOPED_TRACE(url);
+        const httptest::Received direct = sendOne(makeRequest(KZHTTPRequest::kHttpGet, url, receiver));
+        EXPECT_FALSE(direct.succeed);
+        EXPECT_EQ(-1, direct.code);
+        EXPECT_EQ("", direct.body);
+
+        server.clearRequests();
+        server.misbehave("GET", "/moved", ServerFault::redirect(302, url));
+        const httptest::Received redirected =
+            sendOne(makeRequest(KZHTTPRequest::kHttpGet, server.url("/moved"), receiver));
+        EXPECT_FALSE(redirected.succeed);
+        EXPECT_EQ(-1, redirected.code);
+        EXPECT_EQ(std::string::npos, redirected.body.find("local secret"));
+        EXPECT_EQ(1u, server.requestCount());
+    }
+    std::remove(local.c_str());
+}
+
+TEST_F(KZHTTPClientTest, FiveRedirectsAreFollowedAndTheSixthFails)
+{
+    server.route("*", "/hop/*", [this](const ServerRequest& r) {
+        const int left = std::stoi(r.path.substr(5));
+        if (left == 0) return ServerReply::text("arrived");
+        return ServerReply::redirect(302, server.url("/hop/" + std::to_string(left - 1)));
+    });
+    struct Case {
+        KZHTTPRequest::HttpRequestType type;
+        int hops;
+        bool arrives;
+    } cases[] = {
+        {KZHTTPRequest::kHttpGet, 5, true},
+        {KZHTTPRequest::kHttpGet, 6, false},
+        {KZHTTPRequest::kHttpDelete, 6, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hops);
+        server.clearRequests();
+        const httptest::Received r =
+            sendOne(makeRequest(c.type, server.url("/hop/" + std::to_string(c.hops)), receiver));
+        EXPECT_EQ(c.arrives, r.succeed);
+        EXPECT_EQ(c.arrives ? 200 : -1, r.code);
+        EXPECT_EQ(c.arrives ? "arrived" : "", r.body);
+        EXPECT_EQ(static_cast<std::size_t>(c.arrives ? c.hops + 1 : KZHTTPClient::kMaxRedirects + 1),
+                  server.requestCount());
+    }
+
+    // A loop to itself ends the same way, and the client goes on.
+    server.clearRequests();
+    server.misbehave("GET", "/loop", ServerFault::redirect(302, server.url("/loop")));
+    const httptest::Received loop = sendOne(makeRequest(KZHTTPRequest::kHttpGet, server.url("/loop"), receiver));
+    EXPECT_FALSE(loop.succeed);
+    EXPECT_EQ(-1, loop.code);
+    EXPECT_FALSE(loop.error.empty());
+    EXPECT_EQ(6u, server.requestCount());
+    EXPECT_EQ("hello", sendOne(makeRequest(KZHTTPRequest::kHttpGet, server.url("/hello"), receiver)).body);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace bimtest {
 
@@ -139,8 +140,11 @@ ServerReply CloudService::call(const ServerRequest& request)
         const std::string name = entry.isObject() && entry["method"].isString() ? entry["method"].asString() : "";
         m_methods.push_back(name);
         const Json::Value params = entry.isObject() ? entry["params"] : Json::Value();
-        reply["results"].append(nid.empty() ? error(9) : answer(nid, name, params));
+        Json::Value result = nid.empty() ? error(9) : answer(nid, name, params);
+        if (m_batchShaper && entry.isObject() && result.isObject()) result["id"] = entry["id"];
+        reply["results"].append(result);
     }
+    if (m_batchShaper) m_batchShaper(reply["results"]);
     return ServerReply::json(reply);
 }
 
@@ -231,6 +235,12 @@ void CloudService::setResponder(const std::string& method, Responder responder)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_responders[method] = std::move(responder);
+}
+
+void CloudService::setBatchShaper(BatchShaper shaper)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_batchShaper = std::move(shaper);
 }
 
 void CloudService::expireSessions()

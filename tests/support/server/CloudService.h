@@ -50,6 +50,10 @@ public:
     // runs under the service's lock, so it must not call the service.
     using Responder = std::function<Json::Value(const std::string& auid, const Json::Value& params)>;
     void setResponder(const std::string& method, Responder responder);
+    // With a shaper set, each result of a batch carries its call's "id" and
+    // the shaper may then reorder, double, drop or change the results.
+    using BatchShaper = std::function<void(Json::Value& results)>;
+    void setBatchShaper(BatchShaper shaper);
     // Drops every session token, as an expired session would.
     void expireSessions();
     // The auth reply leaves out the token.
@@ -90,6 +94,7 @@ private:
     std::vector<std::string> m_scriptedStatuses;
     std::map<std::string, Json::Value> m_results;
     std::map<std::string, Responder> m_responders;
+    BatchShaper m_batchShaper;
     std::vector<std::string> m_methods;
     bool m_authWithoutToken = false;
     int m_refused = 0;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -359,7 +360,8 @@ void ScriptedServer::serve(Connection& connection)
     Handler handler = findHandler(request, fault);
     ServerReply reply;
     if (fault.kind == ServerFault::kNone || fault.kind == ServerFault::kSlowDrip ||
-        fault.kind == ServerFault::kTruncatedBody || fault.kind == ServerFault::kEmptyBody) {
+        fault.kind == ServerFault::kTruncatedBody || fault.kind == ServerFault::kEmptyBody ||
+        fault.kind == ServerFault::kReplacedBody) {
         reply = handler ? handler(request) : ServerReply::text("no route", 404);
     }
     answer(connection, request, std::move(reply), fault);
@@ -490,6 +492,21 @@ void ScriptedServer::answer(Connection& connection, const ServerRequest& request
     case ServerFault::kReset:
         connection.resetNow();
         return;
+    case ServerFault::kEndlessChunked: {
+        static const char kHead[] = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                                    "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+        if (!connection.writeAll(kHead, sizeof kHead - 1)) return;
+        char size[32];
+        const int sizeLength = std::snprintf(size, sizeof size, "%x\r\n", fault.dripBytes);
+        std::string chunk(size, static_cast<std::size_t>(sizeLength));
+        chunk.append(static_cast<std::size_t>(fault.dripBytes), '[');
+        chunk += "\r\n";
+        // Ends when a write fails (the peer is gone or stopped reading for
+        // the send time-out) or the server stops.
+        while (!m_stopping && connection.writeAll(chunk.data(), chunk.size())) {
+        }
+        return;
+    }
     case ServerFault::kGarbage: {
         static const char kGarbage[] = "\x13\x37\xfe garbage, no HTTP here \x01\x02\r\n\r\n";
         connection.writeAll(kGarbage, sizeof kGarbage - 1);
@@ -503,6 +520,9 @@ void ScriptedServer::answer(Connection& connection, const ServerRequest& request
         break;
     case ServerFault::kEmptyBody:
         reply.body.clear();
+        break;
+    case ServerFault::kReplacedBody:
+        reply.body = fault.body;
         break;
     default:
         break;

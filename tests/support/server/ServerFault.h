@@ -24,11 +24,17 @@ struct ServerFault {
         kTruncatedBody,
         // The route's status and headers with an empty body.
         kEmptyBody,
+        // The route's status and headers with `body` in place of its body.
+        kReplacedBody,
+        // Answers 200 with a chunked body that never ends: chunks of
+        // `dripBytes` until the peer hangs up or the server stops.
+        kEndlessChunked,
     };
 
     Kind kind = kNone;
     int redirectStatus = 302;
     std::string location;
+    std::string body;
     int dripBytes = 1;
     int dripIntervalMs = 20;
     // How many requests the fault hits before it wears off; -1: all of them.
@@ -54,6 +60,18 @@ struct ServerFault {
     static ServerFault garbage() { return make(kGarbage); }
     static ServerFault truncatedBody() { return make(kTruncatedBody); }
     static ServerFault emptyBody() { return make(kEmptyBody); }
+    static ServerFault replacedBody(const std::string& body)
+    {
+        ServerFault fault = make(kReplacedBody);
+        fault.body = body;
+        return fault;
+    }
+    static ServerFault endlessChunked(int chunkBytes = 64 * 1024)
+    {
+        ServerFault fault = make(kEndlessChunked);
+        fault.dripBytes = chunkBytes > 0 ? chunkBytes : 1;
+        return fault;
+    }
 
     // Only the next `count` requests it matches.
     ServerFault& onlyNext(int count)

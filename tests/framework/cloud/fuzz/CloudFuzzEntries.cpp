@@ -29,6 +29,8 @@ namespace {
 const char* const kQueueFile = "cloudqueue.data";
 const char* const kQueueKey = "0123456789";
 
+} // namespace
+
 // One folder per process for the files the inputs become.
 const std::string& folder()
 {
@@ -40,7 +42,6 @@ const std::string& folder()
     return path;
 }
 
-// The framework started offline, so nothing an input queues is ever sent.
 void startFramework()
 {
     pf::FileUtils::shared()->setWritablePath(folder());
@@ -52,8 +53,6 @@ void startFramework()
     for (int i = 0; i < 5 && !kz::KZInitializer::getIsFrameworkInitialized(); ++i)
         pf::test::step(1.0f / 60.0f);
 }
-
-} // namespace
 
 int queueFileInput(const std::uint8_t* data, std::size_t size)
 {

@@ -5,10 +5,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace cloudfuzz {
 
 int queueFileInput(const std::uint8_t* data, std::size_t size);
 int replyInput(const std::uint8_t* data, std::size_t size);
+
+// The framework started offline in a folder of its own (once per process),
+// so nothing an input queues is ever sent; the folder ends with a slash.
+void startFramework();
+const std::string& folder();
 
 } // namespace cloudfuzz
