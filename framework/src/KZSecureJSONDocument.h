@@ -37,6 +37,12 @@ public:
     // renames it over the old one: false when any step fails, and the old
     // file is intact.
     virtual bool save();
+    // The same file as save() for a root whose compact text (as
+    // getValueAsString writes it, final newline included) the owner already
+    // holds, so a document rewritten often is not converted again each time.
+    // The root is not changed. The file's bytes are built in a buffer the
+    // document keeps for the next call.
+    bool saveText(const std::string& compactText);
 
     // Tests only: called with the temporary file's path once it is written
     // and synced, before the rename; false fails the save there. Empty: none.
@@ -72,14 +78,19 @@ public:
     static bool setEngineDictionaryForKey(Json::Value& container, const std::string& key, const pf::Dictionary* value);
 
 private:
-    std::string buildFileBytes() const;
-    bool writeFileAtomically(const std::string& bytes) const;
+    // False when the text is too large for the file's length field.
+    bool buildFileBytes(const std::string& text, std::string& bytes) const;
+    bool writeFileAtomically(const std::string& bytes);
 
     std::unique_ptr<Json::Value> m_root;
     std::string m_hashKey;
     bool m_isSuspect = false;
     bool m_isDataSavedAsBinary = true;
     std::string m_filePath;
+    std::string m_folderPath;
+    // Reused from one saveText() or write to the next.
+    std::string m_fileBytes;
+    std::string m_tempPath;
 };
 
 } // namespace kz
