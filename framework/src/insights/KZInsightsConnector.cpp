@@ -27,6 +27,9 @@ unsigned int s_totalCleared = 0;
 
 struct Settings {
     std::string endpoint = KZInsightsConnector::kDefaultEndpoint;
+    // The endpoint with the path, made when the endpoint is set, so a send
+    // builds no URL of its own.
+    std::string url = std::string(KZInsightsConnector::kDefaultEndpoint) + KZInsightsConnector::kPath;
     std::string queueKey = KZInsightsConnector::kDefaultQueueKey;
 };
 
@@ -164,6 +167,7 @@ bool KZInsightsConnector::getIsLogEnabled()
 void KZInsightsConnector::setEndpoint(const std::string& endpoint)
 {
     settings().endpoint = endpoint;
+    settings().url = endpoint + kPath;
     registerSettingsReset();
 }
 
@@ -204,10 +208,9 @@ void KZInsightsConnector::dispatch()
     if (s_isLogEnabled) log("%s", KZHTTPLogDump::frame("Event", batchTextForLog(body)).c_str());
 
     static const std::vector<std::string> headers{"Content-type: application/json"};
-    m_url.assign(settings().endpoint).append(kPath);
     auto* request = new KZHTTPRequest();
     request->setRequestType(KZHTTPRequest::kHttpPost);
-    request->setUrl(m_url);
+    request->setUrl(settings().url);
     request->setRequestData(body.data(), body.size());
     request->setHeaders(headers);
     request->setResponseCallback(this, httpresponse_selector(KZInsightsConnector::dispatchDone));

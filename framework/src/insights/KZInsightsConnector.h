@@ -77,8 +77,6 @@ private:
     std::unique_ptr<KZInsightsEventQueue> m_queue;
     float m_timer = kFirstDispatchDelay;
     bool m_isBusy = false;
-    // The request's URL, built again at each send in the same buffer.
-    std::string m_url;
 };
 
 } // namespace kz

@@ -111,6 +111,13 @@ const std::string& KZInsightsEventQueue::makeBatchText()
     // The batch object's members in the writer's order: aid and did (the
     // first event's, as its form begins), events, uid.
     const KeptForm& first = m_forms.front();
+    // Grown once to the batch's size, not step by step while it is written.
+    std::size_t length = first.eventBegin + 10 + 1 + (first.uidEnd - first.uidBegin) + 2;
+    for (std::size_t i = 0; i < run; ++i) {
+        const KeptForm& form = m_forms[i];
+        length += 2 + form.text.size() - form.eventBegin - (form.uidEnd - form.uidBegin);
+    }
+    m_batchText.reserve(length);
     m_batchText.append(first.text, 0, first.eventBegin);
     m_batchText += "\"events\":[";
     for (std::size_t i = 0; i < run; ++i) {
@@ -130,6 +137,10 @@ const std::string& KZInsightsEventQueue::makeBatchText()
 bool KZInsightsEventQueue::save()
 {
     // The text the JSON writer gives for {"queue": [...]}, from the kept forms.
+    std::size_t length = 10 + 3;
+    for (std::size_t i = 0; i < m_events.size(); ++i)
+        length += m_forms[i].text.size() + 1;
+    m_fileText.reserve(length);
     m_fileText.assign("{\"queue\":[");
     for (std::size_t i = 0; i < m_events.size(); ++i) {
         if (i > 0) m_fileText += ',';
