@@ -442,7 +442,7 @@ TEST_F(KZInsightsEventQueueTest, ABatchAndItsClearingReuseTheBuffersOfTheLastOne
     KZInsightsEventQueue queue(kFile, kKey);
     for (int round = 0; round < 3; ++round) {
         for (int eid : {1, 2, 3})
-            queue.addEvent(event("a-long-device-identifier-0123456789", 100 * round + eid));
+            queue.addEvent(event("a-long-device-identifier-0123456789", 100 + 10 * round + eid));
         const long batch = testsupport::allocationsDuring([&] { queue.makeBatchText(); });
         unsigned int cleared = 0;
         const long clearing = testsupport::allocationsDuring([&] { cleared = queue.clearBatched(); });
