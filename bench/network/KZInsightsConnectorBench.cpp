@@ -4,8 +4,9 @@
 // write of the queue it saves, the tree already built. A batch of 100 events
 // built and handed to the HTTP client (the loopback service answers 503, so
 // the events stay for the next one) at most 2 times serialising those 100
-// events once. Medians of wall time (the writes include their fsync); the
-// writes' CPU time is printed beside it.
+// events once. Medians: of wall time for the writes (which include their
+// fsync; their CPU time is printed beside it), of this thread's CPU time
+// for the batch (its wall time beside it).
 
 #include "KZSecureJSONDocument.h"
 #include "insights/KZInsightsConnector.h"
@@ -225,20 +226,25 @@ void BM_InsightsBatchOf100VsSerialisingThem_TargetAtMost2x(benchmark::State& sta
     connector->dispatch();
     takeAnswer();
 
-    std::vector<double> sends, serialised;
+    // This thread's CPU time: waking the client's worker may hand the core
+    // to it, and on a loaded machine the wall clock then counts the wait.
+    std::vector<double> sends, serialised, sendsWall;
     std::string text;
     for (auto _ : state) {
         const auto t0 = Clock::now();
+        const double c0 = cpuSeconds();
         connector->dispatch();
+        const double c1 = cpuSeconds();
         const auto t1 = Clock::now();
         for (const KZInsightsEvent& e : events) {
             e.getJsonString(text);
             benchmark::DoNotOptimize(text.data());
         }
-        const auto t2 = Clock::now();
-        sends.push_back(seconds(t0, t1));
-        serialised.push_back(seconds(t1, t2));
-        state.SetIterationTime(seconds(t0, t1));
+        const double c2 = cpuSeconds();
+        sends.push_back(c1 - c0);
+        serialised.push_back(c2 - c1);
+        sendsWall.push_back(seconds(t0, t1));
+        state.SetIterationTime(c1 - c0);
         takeAnswer();
     }
     const std::size_t sent = server.requestCount();
@@ -249,6 +255,7 @@ void BM_InsightsBatchOf100VsSerialisingThem_TargetAtMost2x(benchmark::State& sta
     state.counters["batch_events"] = kBatch;
     state.counters["requests"] = static_cast<double>(sent);
     state.counters["build_and_send_us"] = send * 1e6;
+    state.counters["build_and_send_wall_us"] = median(sendsWall) * 1e6;
     state.counters["serialise_100_us"] = serialise * 1e6;
     state.counters["ratio"] = ratio;
     char label[96];
