@@ -4,9 +4,10 @@
 // write of the queue it saves, the tree already built. A batch of 100 events
 // built and handed to the HTTP client (the loopback service answers 503, so
 // the events stay for the next one) at most 2 times serialising those 100
-// events once. Medians: of wall time for the writes (which include their
-// fsync; their CPU time is printed beside it), of this thread's CPU time
-// for the batch (its wall time beside it).
+// events once. Medians: for each of the ten adds, of its wall time over the
+// bare write's next to it (the writes include their fsync; their CPU time is
+// printed beside it); for the batch, of this thread's CPU time (its wall
+// time beside it).
 
 #include "KZSecureJSONDocument.h"
 #include "insights/KZInsightsConnector.h"
@@ -140,29 +141,41 @@ void BM_InsightsAddEventVsBareSignedWrite_TargetAtMost2x(benchmark::State& state
         bare.back()->setDocument(
             Stage::treeOf(std::vector<KZInsightsEvent>(events.begin(), events.begin() + kPending + i + 1)));
     }
-    std::vector<std::vector<double>> adds(kAdded), writes(kAdded);
-    std::vector<double> addCpu, writeCpu;
+    // Per add: its time over the bare write's beside it, so that a slow
+    // moment of the shared disk, which slows both, cancels out.
+    std::vector<std::vector<double>> ratios(kAdded);
+    std::vector<double> adds, writes, addCpu, writeCpu;
     bool written = true;
+    bool bareFirst = false;
     for (auto _ : state) {
         stage.writeQueue(pending);
         KZInsightsConnector* connector = KZInsightsConnector::create(140);
         connector->retain();
         double frameSeconds = 0;
-        // Each add next to the bare write of the same queue, so a stretch of
-        // load from other processes slows both.
         for (int i = 0; i < kAdded; ++i) {
-            const double c0 = cpuSeconds();
-            const auto t0 = Clock::now();
-            written = connector->addEvent(events[static_cast<std::size_t>(kPending + i)]) && written;
-            const auto t1 = Clock::now();
-            const double c1 = cpuSeconds();
-            written = bare[static_cast<std::size_t>(i)]->save() && written;
-            const auto t2 = Clock::now();
-            addCpu.push_back(c1 - c0);
-            writeCpu.push_back(cpuSeconds() - c1);
-            adds[static_cast<std::size_t>(i)].push_back(seconds(t0, t1));
-            writes[static_cast<std::size_t>(i)].push_back(seconds(t1, t2));
-            frameSeconds += seconds(t0, t1);
+            const std::size_t at = static_cast<std::size_t>(i);
+            double add = 0, write = 0, cpuAdd = 0, cpuWrite = 0;
+            // Taking turns at coming first: a write may pay for the last one's sync.
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool adding = (turn == 0) != bareFirst;
+                const double c0 = cpuSeconds();
+                const auto t0 = Clock::now();
+                if (adding)
+                    written = connector->addEvent(events[static_cast<std::size_t>(kPending) + at]) && written;
+                else
+                    written = bare[at]->save() && written;
+                const double wall = seconds(t0, Clock::now());
+                const double cpu = cpuSeconds() - c0;
+                (adding ? add : write) = wall;
+                (adding ? cpuAdd : cpuWrite) = cpu;
+            }
+            bareFirst = !bareFirst;
+            ratios[at].push_back(write > 0 ? add / write : 0);
+            adds.push_back(add);
+            writes.push_back(write);
+            addCpu.push_back(cpuAdd);
+            writeCpu.push_back(cpuWrite);
+            frameSeconds += add;
         }
         state.SetIterationTime(frameSeconds);
         connector->release();
@@ -171,17 +184,12 @@ void BM_InsightsAddEventVsBareSignedWrite_TargetAtMost2x(benchmark::State& state
         state.SkipWithError("a write failed");
         return;
     }
-    double worst = 0, addMedian = 0, writeMedian = 0;
-    for (int i = 0; i < kAdded; ++i) {
-        const double add = median(adds[static_cast<std::size_t>(i)]);
-        const double write = median(writes[static_cast<std::size_t>(i)]);
-        worst = std::max(worst, write > 0 ? add / write : 0);
-        addMedian += add / kAdded;
-        writeMedian += write / kAdded;
-    }
+    double worst = 0;
+    for (const std::vector<double>& ofOneAdd : ratios)
+        worst = std::max(worst, median(ofOneAdd));
     state.counters["queued_before"] = kPending;
-    state.counters["add_event_us"] = addMedian * 1e6;
-    state.counters["bare_write_us"] = writeMedian * 1e6;
+    state.counters["add_event_us"] = median(adds) * 1e6;
+    state.counters["bare_write_us"] = median(writes) * 1e6;
     state.counters["worst_ratio"] = worst;
     state.counters["add_event_cpu_us"] = median(addCpu) * 1e6;
     state.counters["bare_write_cpu_us"] = median(writeCpu) * 1e6;
@@ -191,7 +199,7 @@ void BM_InsightsAddEventVsBareSignedWrite_TargetAtMost2x(benchmark::State& state
     state.SetLabel(label);
 }
 BENCHMARK(BM_InsightsAddEventVsBareSignedWrite_TargetAtMost2x)
-    ->Iterations(30)
+    ->Iterations(40)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
