@@ -1,5 +1,7 @@
 #include "GameStage.h"
 
+#include "AnalyticsFrames.h"
+
 #include "App/BGameManager.h"
 #include "App/BGameSaveDocument.h"
 #include "FileDecrypt.h"
@@ -92,6 +94,7 @@ GameStage::GameStage()
     m_scene = pf::Scene::create();
     director->runWithScene(m_scene);
     frame();
+    sendFirstAnalyticsBatch();
 }
 
 GameStage::~GameStage()

@@ -2,7 +2,8 @@
 // What the game screens' benchmarks stand on: a fresh writable folder, the
 // shipped layouts, images and English catalogue, the framework started
 // through the bridge's test peer, the sample container, the save document,
-// the game rules and catalogue, and a running 480 x 320 scene.
+// the game rules and catalogue, a running 480 x 320 scene, and the
+// analytics connector's first batch sent.
 
 #include <set>
 #include <utility>

@@ -9,9 +9,14 @@
 // allocations made in such frames. Beside it, the same count over the quiet
 // frames in which no new brick entered the world (a new brick builds its
 // nodes). BIM_BENCH_DUMP_MOMENTS=1 prints the run frame by frame, to check
-// that two builds play the same run.
+// that two builds play the same run. The frames in which the analytics
+// connector queues, sends or takes an answer are counted apart (its timer's
+// phase fixed as the measure starts, so the send comes at the same frame in
+// every run): a quiet frame is one with no label change and no analytics,
+// and a sending frame may allocate what building its request allocates.
 
 #include "AllocationCounter.h"
+#include "AnalyticsFrames.h"
 #include "GameStage.h"
 #include "RunStage.h"
 
@@ -48,8 +53,10 @@ constexpr int kMeasuredFrames = 1200;
 struct RunFrames {
     std::vector<double> seconds;
     std::vector<long> allocations;
-    std::vector<bool> quiet;    // no label text changed
-    std::vector<bool> newBrick; // a brick entered the world in the frame
+    std::vector<bool> quiet;     // no label text changed
+    std::vector<bool> newBrick;  // a brick entered the world in the frame
+    std::vector<bool> analytics; // the analytics connector worked in the frame
+    std::vector<bool> sent;      // ... and sent a batch
     // The run after each frame: two runs are the same up to the first frame
     // where they differ.
     std::vector<benchgame::Moment> moments;
@@ -89,9 +96,13 @@ RunFrames playRun(bool hudLive)
     pf::Scene* scene = pf::Director::shared()->getRunningScene();
     const bool trace = hudLive && std::getenv("BIM_BENCH_TRACE_ALLOCS");
     const bool dump = std::getenv("BIM_BENCH_DUMP_MOMENTS") != nullptr;
+    // The send 2 s in, within the stretch both runs share.
+    benchgame::fixAnalyticsPhase(2.0f);
+    benchgame::AnalyticsWatch analytics;
     for (int i = 0; i < kMeasuredFrames && benchgame::runningOnFoot(layer); ++i) {
         player.step();
         const std::vector<std::string> before = benchgame::labelTexts(scene);
+        analytics.before();
         if (trace) benchgame::traceAllocations(true);
         const long allocationsBefore = benchgame::allocations();
         const double t0 = benchgame::threadSeconds();
@@ -99,7 +110,8 @@ RunFrames playRun(bool hudLive)
         const double t1 = benchgame::threadSeconds();
         const long made = benchgame::allocations() - allocationsBefore;
         if (trace) benchgame::traceAllocations(false);
-        const bool quiet = benchgame::labelTexts(scene) == before;
+        analytics.after();
+        const bool quiet = benchgame::labelTexts(scene) == before && !analytics.active();
         const benchgame::Moment moment = benchgame::momentOf(layer->getWorld());
         const bool newBrick = !run.moments.empty() && (moment.bricks != run.moments.back().bricks ||
                                                        moment.lastModel != run.moments.back().lastModel ||
@@ -114,6 +126,8 @@ RunFrames playRun(bool hudLive)
         run.allocations.push_back(made);
         run.quiet.push_back(quiet);
         run.newBrick.push_back(newBrick);
+        run.analytics.push_back(analytics.active());
+        run.sent.push_back(analytics.sent());
         run.moments.push_back(moment);
         if (dump)
             std::fprintf(stderr, "moment %s %d %.3f %.3f %u %.1f\n", hudLive ? "live" : "bare", i, moment.hero.x,
@@ -135,6 +149,7 @@ void BM_OnFootHudFrameVsBareFrame_TargetAtMost1_2x(benchmark::State& state)
     bool gauge = false;
     long measured = 0, hudAllocations = 0, bareAllocations = 0, quietFrames = 0, quietAllocations = 0;
     long stillFrames = 0, stillAllocations = 0; // quiet, and no new brick
+    benchgame::AnalyticsTally analytics;
     for (auto _ : state) {
         const RunFrames live = playRun(true);
         const RunFrames stopped = playRun(false);
@@ -154,6 +169,7 @@ void BM_OnFootHudFrameVsBareFrame_TargetAtMost1_2x(benchmark::State& state)
         measured += static_cast<long>(n);
         for (std::size_t i = 0; i < n; ++i) {
             hudAllocations += live.allocations[i];
+            analytics.add(live.analytics[i], live.sent[i], live.allocations[i]);
             bareAllocations += stopped.allocations[i];
             if (live.quiet[i]) {
                 ++quietFrames;
@@ -181,9 +197,10 @@ void BM_OnFootHudFrameVsBareFrame_TargetAtMost1_2x(benchmark::State& state)
         quietFrames ? static_cast<double>(quietAllocations) / static_cast<double>(quietFrames) : 0.0;
     state.counters["quiet_frames_no_new_brick"] = static_cast<double>(stillFrames);
     state.counters["allocs_quiet_no_new_brick"] = static_cast<double>(stillAllocations);
-    const bool met = frames > 0 && ratio <= 1.2 && quietAllocations == 0;
-    state.SetLabel(met ? "targets <= 1.2x, 0 allocations in quiet frames: met"
-                       : "targets <= 1.2x, 0 allocations in quiet frames: MISSED");
+    analytics.report(state);
+    const bool met = frames > 0 && ratio <= 1.2 && quietAllocations == 0 && analytics.sendMet();
+    state.SetLabel(met ? "targets <= 1.2x, 0 allocations in quiet frames, a send <= a request's build: met"
+                       : "targets <= 1.2x, 0 allocations in quiet frames, a send <= a request's build: MISSED");
 }
 BENCHMARK(BM_OnFootHudFrameVsBareFrame_TargetAtMost1_2x)->Iterations(8)->Unit(benchmark::kMillisecond);
 

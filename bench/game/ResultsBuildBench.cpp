@@ -5,10 +5,15 @@
 // reader: "FinishLayerv2.ccbi" and one row file per row built. Targets
 // (release build): at most 3 times the bare reads, and no heap allocation
 // per frame once the screen has settled, or no more than a frame of the
-// bare stage makes. BIM_BENCH_TRACE_ALLOCS=1 prints the stacks of the
-// settled frames' allocations.
+// bare stage makes. The settled frames in which the analytics connector
+// queues, sends or takes an answer are counted apart (its timer's phase
+// fixed so the send comes at the same frame in every run): none allocates in the
+// quiet ones, and a sending frame at most what building its request does.
+// BIM_BENCH_TRACE_ALLOCS=1 prints the stacks of the settled frames'
+// allocations.
 
 #include "AllocationCounter.h"
+#include "AnalyticsFrames.h"
 #include "FriendsStage.h"
 #include "GameStage.h"
 #include "RunStage.h"
@@ -161,7 +166,10 @@ void BM_ResultsSettledFrameAllocations_TargetAtMostTheBareFrame(benchmark::State
     prepareRankings();
     constexpr int kSettleFrames = 360; // the fades, the count-up and the button's pop-in
     constexpr int kFrames = 300;
-    long settled = 0, bareFrames = 0;
+    // The quiet frames of each side: those in which the analytics did nothing.
+    long bare = 0, bareFrames = 0, quiet = 0, quietFrames = 0;
+    benchgame::AnalyticsTally analytics;
+    benchgame::AnalyticsWatch watch;
     const bool trace = std::getenv("BIM_BENCH_TRACE_ALLOCS") != nullptr;
     for (auto _ : state) {
         // The bare stage first, for the floor.
@@ -169,10 +177,16 @@ void BM_ResultsSettledFrameAllocations_TargetAtMostTheBareFrame(benchmark::State
         benchgame::waitForTransfers();
         for (int i = 0; i < 30; ++i)
             frame();
-        long before = benchgame::allocations();
-        for (int i = 0; i < kFrames; ++i)
+        for (int i = 0; i < kFrames; ++i) {
+            watch.before();
+            const long before = benchgame::allocations();
             frame();
-        bareFrames += benchgame::allocations() - before;
+            const long made = benchgame::allocations() - before;
+            watch.after();
+            if (watch.active()) continue;
+            ++bareFrames;
+            bare += made;
+        }
         ResultsScene* scene = buildResults();
         if (!scene) {
             state.SkipWithError("no results scene");
@@ -182,25 +196,35 @@ void BM_ResultsSettledFrameAllocations_TargetAtMostTheBareFrame(benchmark::State
             if (i == kSettleFrames - 10) benchgame::waitForTransfers();
             frame();
         }
+        // The send halfway through the measured frames.
+        benchgame::fixAnalyticsPhase(2.5f);
         for (int i = 0; i < kFrames; ++i) {
+            watch.before();
             if (trace) benchgame::traceAllocations(true);
-            before = benchgame::allocations();
+            const long before = benchgame::allocations();
             frame();
-            settled += benchgame::allocations() - before;
-            if (trace) {
-                benchgame::traceAllocations(false);
-                benchgame::printAllocationTrace("settled results frame");
+            const long made = benchgame::allocations() - before;
+            if (trace) benchgame::traceAllocations(false);
+            watch.after();
+            analytics.add(watch, made);
+            if (!watch.active()) {
+                ++quietFrames;
+                quiet += made;
             }
+            if (trace) benchgame::printAllocationTrace(watch.active() ? nullptr : "settled results frame");
         }
         benchgame::backToStage();
     }
-    const double frames = static_cast<double>(kFrames) * static_cast<double>(state.iterations());
-    const double perSettled = static_cast<double>(settled) / frames;
-    const double perBare = static_cast<double>(bareFrames) / frames;
+    const double perSettled = quietFrames ? static_cast<double>(quiet) / static_cast<double>(quietFrames) : 0.0;
+    const double perBare = bareFrames ? static_cast<double>(bare) / static_cast<double>(bareFrames) : 0.0;
     state.counters["allocs_per_settled_frame"] = perSettled;
     state.counters["allocs_per_bare_frame"] = perBare;
-    state.SetLabel(perSettled <= perBare ? "target allocations <= bare frame: met"
-                                         : "target allocations <= bare frame: MISSED");
+    state.counters["quiet_frames"] = static_cast<double>(quietFrames);
+    state.counters["allocs_quiet"] = static_cast<double>(quiet);
+    analytics.report(state);
+    const bool met = perSettled <= perBare && quiet == 0 && analytics.sendMet();
+    state.SetLabel(met ? "targets allocations <= bare frame, 0 in quiet frames, a send <= a request's build: met"
+                       : "targets allocations <= bare frame, 0 in quiet frames, a send <= a request's build: MISSED");
 }
 BENCHMARK(BM_ResultsSettledFrameAllocations_TargetAtMostTheBareFrame)->Iterations(2)->Unit(benchmark::kMillisecond);
 

@@ -6,10 +6,15 @@
 // reload after a purchase (the save excluded, target 0.5 ms; beside it the
 // bare platform table reloading as many plain rows) and the heap
 // allocations per frame of the success popup's spin and of a costume
-// carousel move: zero in frames that change no label text and bring no new
-// row into view.
+// carousel move: zero in frames that change no label text, bring no new
+// row into view and in which the analytics connector does nothing; the
+// frames in which it queues, sends or takes an answer are counted apart
+// (its timer's phase fixed as each measure starts, so the send comes at the same
+// frame in every run), a sending frame allocating at most what building its
+// request does.
 
 #include "AllocationCounter.h"
+#include "AnalyticsFrames.h"
 #include "GameStage.h"
 
 #include "App/BGameManager.h"
@@ -21,7 +26,6 @@
 #include "Scenes/ShopScene/ItemsShopLayer.h"
 #include "Scenes/SuitShopScene/SuitShopLayer.h"
 #include "TableViewWithOffset.h"
-#include "insights/KZInsightsConnector.h"
 
 #include "pf/base/Array.h"
 #include "pf/designer/LayerLoader.h"
@@ -131,11 +135,10 @@ struct FrameAllocations {
     long quietFrames = 0; // how many such frames
     long busy = 0;
     long busyFrames = 0;
-    // Of the quiet ones: allocations in frames in which the analytics
-    // connector sent its queued events (a batch every 20 s, allocating with
-    // the queue's length), told apart so the screens' own share shows.
-    long quietInAnalyticsSend = 0;
-    bool analyticsSent = false;
+    // The frames in which the analytics connector worked, whatever else
+    // changed in them.
+    benchgame::AnalyticsWatch analytics;
+    benchgame::AnalyticsTally analyticsFrames;
     // With BIM_BENCH_SHOW_QUIET_ALLOCS set, each quiet frame that allocates
     // is named on stderr; with BIM_BENCH_TRACE_ALLOCS, the stacks of its
     // allocations follow (measure() keeps them).
@@ -144,38 +147,40 @@ struct FrameAllocations {
     // One frame, its allocations counted (and traced when asked).
     long measure()
     {
-        kz::KZInsightsConnector* analytics = kz::KZInsightsConnector::getActiveConnector();
-        const bool wasSending = analytics->getIsBusy();
+        analytics.before();
         if (trace) benchgame::traceAllocations(true);
         const long before = benchgame::allocations();
         frame();
         const long made = benchgame::allocations() - before;
         if (trace) benchgame::traceAllocations(false);
-        analyticsSent = !wasSending && analytics->getIsBusy();
+        analytics.after();
         return made;
     }
     void add(long count, bool changed)
     {
         ++frameIndex;
+        analyticsFrames.add(analytics, count);
+        if (analytics.active()) {
+            if (trace) benchgame::printAllocationTrace(nullptr);
+            return;
+        }
         if (!changed && count && (trace || std::getenv("BIM_BENCH_SHOW_QUIET_ALLOCS")))
             std::fprintf(stderr, "quiet frame %ld: %ld allocations\n", frameIndex, count);
         if (trace) benchgame::printAllocationTrace(!changed && count ? "quiet frame" : nullptr);
         (changed ? busy : quiet) += count;
-        if (!changed && analyticsSent) quietInAnalyticsSend += count;
         (changed ? busyFrames : quietFrames) += 1;
     }
     void report(benchmark::State& state) const
     {
         state.counters["quiet_frames"] = static_cast<double>(quietFrames);
         state.counters["allocs_quiet"] = static_cast<double>(quiet);
-        state.counters["allocs_quiet_analytics_send"] = static_cast<double>(quietInAnalyticsSend);
         state.counters["busy_frames"] = static_cast<double>(busyFrames);
         state.counters["allocs_per_busy_frame"] =
             busyFrames ? static_cast<double>(busy) / static_cast<double>(busyFrames) : 0.0;
-        state.SetLabel(quiet == 0
-                           ? std::string("target 0 allocations in quiet frames: met")
-                           : "target 0 allocations in quiet frames: MISSED (" + std::to_string(quietInAnalyticsSend) +
-                                 " of " + std::to_string(quiet) + " in the analytics send)");
+        analyticsFrames.report(state);
+        const bool met = quiet == 0 && analyticsFrames.sendMet();
+        state.SetLabel(met ? "targets 0 allocations in quiet frames, a send <= a request's build: met"
+                           : "targets 0 allocations in quiet frames, a send <= a request's build: MISSED");
     }
 };
 
@@ -195,6 +200,8 @@ void BM_SuccessPopupSpinAllocations_TargetZeroInQuietFrames(benchmark::State& st
             return;
         }
         popup->retain();
+        // The send 2 s into the spin.
+        benchgame::fixAnalyticsPhase(2.0f);
         popup->appearInView(stage().scene());
         frame();
         // The store credits the pack after the popup has started, as a
@@ -237,6 +244,8 @@ void BM_CostumeCarouselMoveAllocations_TargetZeroInQuietFrames(benchmark::State&
         shop->appearInView(stage().scene());
         for (int i = 0; i < 30; ++i)
             frame();
+        // The send 3 s on: some 120 frames into the moves.
+        benchgame::fixAnalyticsPhase(3.0f);
         // Standing: only the preview runs.
         const long standingBefore = benchgame::allocations();
         for (int i = 0; i < 60; ++i)

@@ -174,7 +174,8 @@ bool engineToJson(const pf::Ref* object, Json::Value& out)
 
 KZSecureJSONDocument::KZSecureJSONDocument(const std::string& fileName, const std::string& directory,
                                            const std::string& hashKey)
-    : m_root(std::make_unique<Json::Value>()), m_hashKey(hashKey), m_filePath(directory + fileName)
+    : m_root(std::make_unique<Json::Value>()), m_hashKey(hashKey), m_filePath(directory + fileName),
+      m_folderPath(folderOf(m_filePath))
 {
 }
 
@@ -287,13 +288,19 @@ void KZSecureJSONDocument::setSaveOutcomeHookForTesting(SaveOutcomeHook hook)
 
 bool KZSecureJSONDocument::save()
 {
+    std::string text;
+    getValueAsString(*m_root, text, false);
+    return saveText(text);
+}
+
+bool KZSecureJSONDocument::saveText(const std::string& compactText)
+{
     removeStaleTemporaryFiles();
     std::string failure;
-    const std::string bytes = buildFileBytes();
-    if (bytes.empty())
+    if (!buildFileBytes(compactText, m_fileBytes))
         failure = "the document is too large for its file";
     else
-        failure = writeFileAtomically(bytes);
+        failure = writeFileAtomically(m_fileBytes);
     // The tree stays as it is, so the owner's next save writes it again.
     m_isWritePending = !failure.empty();
     if (m_isWritePending) log("KZSecureJSONDocument: saving %s failed: %s", m_filePath.c_str(), failure.c_str());
@@ -302,27 +309,46 @@ bool KZSecureJSONDocument::save()
     return !m_isWritePending;
 }
 
-std::string KZSecureJSONDocument::buildFileBytes() const
+bool KZSecureJSONDocument::buildFileBytes(const std::string& text, std::string& bytes) const
 {
-    std::string text;
-    getValueAsString(*m_root, text, false);
-    std::string hash;
-    computeHash(text + m_hashKey, hash);
-    std::string content = text + "\n" + hash;
+    // The text, a line end and the hash line of text and key, built in place:
+    // no concatenated copies.
+    SHA1 sha;
+    sha.input(text);
+    sha.input(m_hashKey);
+    unsigned int words[5];
+    sha.result(words);
+    char hash[5 * 11];
+    std::size_t hashLength = 0;
+    for (unsigned int word : words)
+        hashLength += static_cast<std::size_t>(std::snprintf(hash + hashLength, 11, "%u", word));
+    const std::size_t contentLength = text.size() + 1 + hashLength;
 
-    if (!m_isDataSavedAsBinary) return content;
-
-    if (content.size() > UINT32_MAX) return std::string();
-    const std::uint32_t length = static_cast<std::uint32_t>(content.size());
-    std::string bytes(kBinaryMarker, 2);
-    for (int i = 0; i < 4; ++i)
-        bytes += static_cast<char>((length >> (8 * i)) & 0xFFu);
-    invertBytes(content);
-    bytes += content;
-    return bytes;
+    bytes.clear();
+    if (m_isDataSavedAsBinary) {
+        if (contentLength > UINT32_MAX) {
+            log("KZSecureJSONDocument: %s is too large to save", m_filePath.c_str());
+            return false;
+        }
+        bytes.reserve(sizeof kBinaryMarker + 4 + contentLength);
+        bytes.append(kBinaryMarker, sizeof kBinaryMarker);
+        const std::uint32_t length = static_cast<std::uint32_t>(contentLength);
+        for (int i = 0; i < 4; ++i)
+            bytes += static_cast<char>((length >> (8 * i)) & 0xFFu);
+    } else {
+        bytes.reserve(contentLength);
+    }
+    const std::size_t contentStart = bytes.size();
+    bytes.append(text);
+    bytes += '\n';
+    bytes.append(hash, hashLength);
+    if (m_isDataSavedAsBinary)
+        for (std::size_t i = contentStart; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>(~static_cast<unsigned char>(bytes[i]));
+    return true;
 }
 
-std::string KZSecureJSONDocument::writeFileAtomically(const std::string& bytes) const
+std::string KZSecureJSONDocument::writeFileAtomically(const std::string& bytes)
 {
     // errno is read before any text is built: an allocation may change it.
     auto because = [](const char* what) {
@@ -331,7 +357,8 @@ std::string KZSecureJSONDocument::writeFileAtomically(const std::string& bytes) 
     };
     // Same folder, so the rename cannot cross file systems; a name of its
     // own, so another writer of the path cannot rename this half-written file.
-    std::string tempPath = m_filePath + kTemporarySuffix + std::string(kTemporaryTagLength, 'X');
+    std::string& tempPath = m_tempPath;
+    tempPath.assign(m_filePath).append(kTemporarySuffix).append(kTemporaryTagLength, 'X');
     const int fd = ::mkostemp(&tempPath[0], O_CLOEXEC);
     if (fd < 0) return because("cannot make a temporary file next to it");
     // Open and locked until the file is renamed or removed: the mark of a
@@ -357,7 +384,7 @@ std::string KZSecureJSONDocument::writeFileAtomically(const std::string& bytes) 
     if (!failure.empty()) return failure;
 
     // Makes the rename itself durable.
-    const int dirFd = ::open(folderOf(m_filePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = ::open(m_folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) return because("cannot open its folder to sync it");
     if (::fsync(dirFd) != 0) failure = because("syncing its folder");
     ::close(dirFd);

@@ -38,6 +38,12 @@ public:
     // renames it over the old one: false when any step fails, with a log
     // line giving the reason, and the old file is intact.
     virtual bool save();
+    // The same file as save() for a root whose compact text (as
+    // getValueAsString writes it, final newline included) the owner already
+    // holds, so a document rewritten often is not converted again each time.
+    // The root is not changed. The file's bytes are built in a buffer the
+    // document keeps for the next call.
+    bool saveText(const std::string& compactText);
 
     // Tests only: called with the temporary file's path once it is written
     // and synced, before the rename; false fails the save there, for the
@@ -88,9 +94,10 @@ public:
     static bool setEngineDictionaryForKey(Json::Value& container, const std::string& key, const pf::Dictionary* value);
 
 private:
-    std::string buildFileBytes() const;
+    // False when the text is too large for the file's length field.
+    bool buildFileBytes(const std::string& text, std::string& bytes) const;
     // Empty when the file was written, else why not.
-    std::string writeFileAtomically(const std::string& bytes) const;
+    std::string writeFileAtomically(const std::string& bytes);
     void removeStaleTemporaryFiles() const;
 
     std::unique_ptr<Json::Value> m_root;
@@ -100,6 +107,10 @@ private:
     bool m_isWritePending = false;
     bool m_isUnreadable = false;
     std::string m_filePath;
+    std::string m_folderPath;
+    // Reused from one saveText() or write to the next.
+    std::string m_fileBytes;
+    std::string m_tempPath;
 };
 
 } // namespace kz

@@ -145,6 +145,35 @@ TEST_F(SignedDocument, BinaryFormIsMarkerLengthAndInvertedContent)
     EXPECT_EQ(folderEntries(), (std::vector<std::string>{"save.data"}));
 }
 
+// The owner's own text of the root gives the file save() writes, in both
+// forms, and again once the reused buffer held a longer file.
+TEST_F(SignedDocument, SavedTextGivesTheSameFileAsTheTree)
+{
+    Json::Value longer = sampleTree();
+    longer["items"].append(std::string(300, 'x'));
+    for (bool binary : {true, false}) {
+        SCOPED_TRACE(binary ? "binary" : "text");
+        kz::KZSecureJSONDocument doc("save.data", dir.slashPath(), kKey);
+        doc.setIsDataSavedAsBinary(binary);
+        for (const Json::Value& tree : {longer, sampleTree()}) {
+            doc.setDocument(tree);
+            ASSERT_TRUE(doc.save());
+            const std::string fromTree = readBytes(path());
+            std::string text;
+            kz::KZSecureJSONDocument::getValueAsString(tree, text, false);
+            doc.setDocument(Json::Value("left alone"));
+            ASSERT_TRUE(doc.saveText(text));
+            EXPECT_EQ(readBytes(path()), fromTree);
+            EXPECT_EQ(doc.getDocument(), Json::Value("left alone"));
+        }
+        kz::KZSecureJSONDocument reread("save.data", dir.slashPath(), kKey);
+        ASSERT_TRUE(reread.load());
+        EXPECT_FALSE(reread.getIsSuspect());
+        EXPECT_EQ(reread.getDocument(), sampleTree());
+    }
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"save.data"}));
+}
+
 TEST_F(SignedDocument, LoadsEveryFileForm)
 {
     const std::string text = "{\"a\":1}\n";

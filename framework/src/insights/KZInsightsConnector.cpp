@@ -10,8 +10,10 @@
 #include "pf/scheduling/Scheduler.h"
 #include "pf/test/Harness.h"
 
+#include <json/reader.h>
 #include <json/value.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,9 @@ unsigned int s_totalCleared = 0;
 
 struct Settings {
     std::string endpoint = KZInsightsConnector::kDefaultEndpoint;
+    // The endpoint with the path, made when the endpoint is set, so a send
+    // builds no URL of its own.
+    std::string url = std::string(KZInsightsConnector::kDefaultEndpoint) + KZInsightsConnector::kPath;
     std::string queueKey = KZInsightsConnector::kDefaultQueueKey;
 };
 
@@ -51,9 +56,13 @@ void registerActiveConnectorTeardown()
 }
 
 // The push token is the one credential an event carries; dumps show it masked.
-std::string batchTextForLog(const Json::Value& batch)
+std::string batchTextForLog(const std::string& body)
 {
-    Json::Value shown = batch;
+    Json::Value shown;
+    std::string error;
+    const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+    if (!reader->parse(body.data(), body.data() + body.size(), &shown, &error) || !shown.isObject())
+        return "(unreadable batch)";
     Json::Value& events = shown["events"];
     for (Json::ArrayIndex i = 0; i < events.size(); ++i) {
         Json::Value& event = events[i];
@@ -158,6 +167,7 @@ bool KZInsightsConnector::getIsLogEnabled()
 void KZInsightsConnector::setEndpoint(const std::string& endpoint)
 {
     settings().endpoint = endpoint;
+    settings().url = endpoint + kPath;
     registerSettingsReset();
 }
 
@@ -192,17 +202,17 @@ void KZInsightsConnector::dispatch()
         endAttempt(m_dispatchDelay);
         return;
     }
-    Json::Value batch(Json::objectValue);
-    m_queue->makeBatch(batch);
-    std::string body;
-    KZSecureJSONDocument::getValueAsString(batch, body, false);
-    if (s_isLogEnabled) log("%s", KZHTTPLogDump::frame("Event", batchTextForLog(batch)).c_str());
+    // Put together from the events' kept forms, in the queue's own buffer:
+    // past the first sends, only the request itself allocates.
+    const std::string& body = m_queue->makeBatchText();
+    if (s_isLogEnabled) log("%s", KZHTTPLogDump::frame("Event", batchTextForLog(body)).c_str());
 
+    static const std::vector<std::string> headers{"Content-type: application/json"};
     auto* request = new KZHTTPRequest();
     request->setRequestType(KZHTTPRequest::kHttpPost);
-    request->setUrl(settings().endpoint + kPath);
+    request->setUrl(settings().url);
     request->setRequestData(body.data(), body.size());
-    request->setHeaders(std::vector<std::string>{"Content-type: application/json"});
+    request->setHeaders(headers);
     request->setResponseCallback(this, httpresponse_selector(KZInsightsConnector::dispatchDone));
     KZHTTPClient::getInstance().send(request);
     request->release();

@@ -5,6 +5,8 @@
 
 #include <json/value.h>
 
+#include <utility>
+
 namespace kz {
 
 namespace {
@@ -61,6 +63,30 @@ KZInsightsEvent::KZInsightsEvent(const std::string& uid, const std::string& did,
 KZInsightsEvent::KZInsightsEvent(const KZInsightsEvent& other) = default;
 
 KZInsightsEvent& KZInsightsEvent::operator=(const KZInsightsEvent& other) = default;
+
+KZInsightsEvent::KZInsightsEvent(KZInsightsEvent&& other) noexcept
+    : m_uid(std::move(other.m_uid)), m_did(std::move(other.m_did)), m_aid(other.m_aid), m_eid(other.m_eid),
+      m_ts(other.m_ts), m_ip(std::move(other.m_ip)), m_v(std::move(other.m_v)), m_sid(other.m_sid),
+      m_isBatched(other.m_isBatched)
+{
+    // The value's move is a swap that cannot throw, though not declared so.
+    m_ev.swap(other.m_ev);
+}
+
+KZInsightsEvent& KZInsightsEvent::operator=(KZInsightsEvent&& other) noexcept
+{
+    m_uid = std::move(other.m_uid);
+    m_did = std::move(other.m_did);
+    m_aid = other.m_aid;
+    m_eid = other.m_eid;
+    m_ev.swap(other.m_ev);
+    m_ts = other.m_ts;
+    m_ip = std::move(other.m_ip);
+    m_v = std::move(other.m_v);
+    m_sid = other.m_sid;
+    m_isBatched = other.m_isBatched;
+    return *this;
+}
 
 KZInsightsEvent::~KZInsightsEvent() = default;
 

@@ -23,6 +23,9 @@ public:
                     const std::uint32_t* ts, const std::string* ip, const std::string* v, const int* sid);
     KZInsightsEvent(const KZInsightsEvent& other);
     KZInsightsEvent& operator=(const KZInsightsEvent& other);
+    // The queue moves its events when it grows or drops a batch: no copies.
+    KZInsightsEvent(KZInsightsEvent&& other) noexcept;
+    KZInsightsEvent& operator=(KZInsightsEvent&& other) noexcept;
     virtual ~KZInsightsEvent();
 
     virtual const std::string& getUID() const;

@@ -5,14 +5,19 @@
 #include "insights/KZInsightsConnector.h"
 #include "pf/platform/FileUtils.h"
 
-#include <algorithm>
+#include <cstddef>
 #include <exception>
+#include <iterator>
+#include <utility>
 
 namespace kz {
 
 namespace {
 
 constexpr const char* kQueueKey = "queue";
+// Buffers of removed events kept for later ones: enough for the events of a
+// few sends, not the whole of a queue that grew long offline.
+constexpr std::size_t kMaxSpareForms = 128;
 
 bool sameIdentity(const KZInsightsEvent& a, const KZInsightsEvent& b)
 {
@@ -38,6 +43,7 @@ bool KZInsightsEventQueue::addEvent(const KZInsightsEvent& event)
     m_events.push_back(event);
     // Only a batch in flight may carry the mark; a new event is never part of it.
     m_events.back().setIsBatched(false);
+    keepForm(m_events.back(), m_events.size() - 1);
     return save();
 }
 
@@ -46,16 +52,47 @@ std::size_t KZInsightsEventQueue::getSize() const
     return m_events.size();
 }
 
+void KZInsightsEventQueue::keepForm(const KZInsightsEvent& event, std::size_t index)
+{
+    if (index == m_forms.size()) m_forms.emplace_back();
+    KeptForm& form = m_forms[index];
+    Json::Value json(Json::objectValue);
+    event.getJsonObject(json);
+    std::string text;
+    KZSecureJSONDocument::getValueAsString(json, text, false);
+    // Without the writer's final newline; assigned, so the buffer is reused.
+    form.text.assign(text, 0, text.size() - 1);
+    // The writer orders members by name (aid, did, eid, ev, ip, sid, ts, uid,
+    // v) and escapes every quote inside a text, so a bare quote only opens or
+    // closes a name or a text: the first ',"eid":' is eid's own, and after
+    // uid only v's text can follow.
+    const std::string& t = form.text;
+    form.eventBegin = t.find(",\"eid\":") + 1;
+    form.uidBegin = t.rfind(",\"uid\":");
+    form.uidEnd = event.getV() ? t.rfind(",\"v\":") : t.size() - 1;
+}
+
+std::size_t KZInsightsEventQueue::leadingRunLength() const
+{
+    if (m_events.empty()) return 0;
+    const KZInsightsEvent& first = m_events.front();
+    std::size_t run = 1;
+    while (run < m_events.size() && sameIdentity(m_events[run], first))
+        ++run;
+    return run;
+}
+
 void KZInsightsEventQueue::makeBatch(Json::Value& json)
 {
-    if (m_events.empty()) return;
+    const std::size_t run = leadingRunLength();
+    if (run == 0) return;
     const KZInsightsEvent& first = m_events.front();
     json["uid"] = first.getUID();
     json["did"] = first.getDID();
     json["aid"] = first.getAID();
     Json::Value& events = json["events"] = Json::Value(Json::arrayValue);
-    for (KZInsightsEvent& event : m_events) {
-        if (!sameIdentity(event, first)) break;
+    for (std::size_t i = 0; i < run; ++i) {
+        KZInsightsEvent& event = m_events[i];
         event.setIsBatched(true);
         Json::Value entry(Json::objectValue);
         event.getJsonObject(entry);
@@ -66,18 +103,51 @@ void KZInsightsEventQueue::makeBatch(Json::Value& json)
     }
 }
 
+const std::string& KZInsightsEventQueue::makeBatchText()
+{
+    m_batchText.clear();
+    const std::size_t run = leadingRunLength();
+    if (run == 0) return m_batchText;
+    // The batch object's members in the writer's order: aid and did (the
+    // first event's, as its form begins), events, uid.
+    const KeptForm& first = m_forms.front();
+    // Grown once to the batch's size, not step by step while it is written.
+    std::size_t length = first.eventBegin + 10 + 1 + (first.uidEnd - first.uidBegin) + 2;
+    for (std::size_t i = 0; i < run; ++i) {
+        const KeptForm& form = m_forms[i];
+        length += 2 + form.text.size() - form.eventBegin - (form.uidEnd - form.uidBegin);
+    }
+    m_batchText.reserve(length);
+    m_batchText.append(first.text, 0, first.eventBegin);
+    m_batchText += "\"events\":[";
+    for (std::size_t i = 0; i < run; ++i) {
+        m_events[i].setIsBatched(true);
+        const KeptForm& form = m_forms[i];
+        if (i > 0) m_batchText += ',';
+        m_batchText += '{';
+        m_batchText.append(form.text, form.eventBegin, form.uidBegin - form.eventBegin);
+        m_batchText.append(form.text, form.uidEnd, std::string::npos);
+    }
+    m_batchText += ']';
+    m_batchText.append(first.text, first.uidBegin, first.uidEnd - first.uidBegin);
+    m_batchText += "}\n";
+    return m_batchText;
+}
+
 bool KZInsightsEventQueue::save()
 {
-    Json::Value queue(Json::arrayValue);
-    for (const KZInsightsEvent& event : m_events) {
-        Json::Value entry(Json::objectValue);
-        event.getJsonObject(entry);
-        queue.append(entry);
+    // The text the JSON writer gives for {"queue": [...]}, from the kept forms.
+    std::size_t length = 10 + 3;
+    for (std::size_t i = 0; i < m_events.size(); ++i)
+        length += m_forms[i].text.size() + 1;
+    m_fileText.reserve(length);
+    m_fileText.assign("{\"queue\":[");
+    for (std::size_t i = 0; i < m_events.size(); ++i) {
+        if (i > 0) m_fileText += ',';
+        m_fileText += m_forms[i].text;
     }
-    Json::Value root(Json::objectValue);
-    root[kQueueKey] = queue;
-    m_document->setDocument(root);
-    if (m_document->save()) return true;
+    m_fileText += "]}\n";
+    if (m_document->saveText(m_fileText)) return true;
     log("KZInsightsEventQueue: %s could not be written; %zu events stay in memory", m_document->getFilePath().c_str(),
         m_events.size());
     return false;
@@ -114,17 +184,32 @@ bool KZInsightsEventQueue::load()
         if (logging) log("Event #%i", static_cast<int>(i + 1));
         loaded.emplace_back(entry);
     }
-    m_events.insert(m_events.end(), loaded.begin(), loaded.end());
+    const std::size_t firstLoaded = m_events.size();
+    m_events.insert(m_events.end(), std::make_move_iterator(loaded.begin()), std::make_move_iterator(loaded.end()));
+    for (std::size_t i = firstLoaded; i < m_events.size(); ++i)
+        keepForm(m_events[i], i);
+    // The events and their forms hold it all now; saves write from the forms.
+    m_document->setDocument(Json::Value());
     return true;
 }
 
 unsigned int KZInsightsEventQueue::clearBatched()
 {
+    // In place, so the forms' buffers move with their events and those of
+    // the removed ones end up past the kept ones, ready for reuse.
     const std::size_t before = m_events.size();
-    m_events.erase(std::remove_if(m_events.begin(), m_events.end(),
-                                  [](const KZInsightsEvent& event) { return event.getIsBatched(); }),
-                   m_events.end());
-    const unsigned int removed = static_cast<unsigned int>(before - m_events.size());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < before; ++i) {
+        if (m_events[i].getIsBatched()) continue;
+        if (kept != i) {
+            m_events[kept] = std::move(m_events[i]);
+            std::swap(m_forms[kept], m_forms[i]);
+        }
+        ++kept;
+    }
+    m_events.erase(m_events.begin() + static_cast<std::ptrdiff_t>(kept), m_events.end());
+    if (m_forms.size() > kept + kMaxSpareForms) m_forms.resize(kept + kMaxSpareForms);
+    const unsigned int removed = static_cast<unsigned int>(before - kept);
     save();
     return removed;
 }

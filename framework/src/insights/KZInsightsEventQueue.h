@@ -38,6 +38,10 @@ public:
     // The leading run of events of one identity (uid, did, aid) as one batch
     // object; those events are marked batched. Nothing on an empty queue.
     void makeBatch(Json::Value& json);
+    // The same batch as the compact text of that object, put together from
+    // the events' kept forms in a buffer the queue reuses (valid until the
+    // next call); empty, with nothing marked, on an empty queue.
+    const std::string& makeBatchText();
     // Writes the whole queue; false when the file was not written.
     bool save();
     // Appends the file's events in order. False, with nothing appended, when
@@ -48,7 +52,26 @@ public:
     unsigned int clearBatched();
 
 private:
+    // An event's compact JSON form, made once when it is queued: the file
+    // and the batches are put together from these. Within the form, the
+    // batch part runs from "eid" to just before ",\"uid\"", then from the
+    // end of uid's value to the end.
+    struct KeptForm {
+        std::string text;
+        std::size_t eventBegin = 0;
+        std::size_t uidBegin = 0;
+        std::size_t uidEnd = 0;
+    };
+    void keepForm(const KZInsightsEvent& event, std::size_t index);
+    // How many leading events share the first one's identity.
+    std::size_t leadingRunLength() const;
+
     std::vector<KZInsightsEvent> m_events;
+    // One per event, in step with m_events; the entries past its size are
+    // the buffers of removed events, kept for the next ones.
+    std::vector<KeptForm> m_forms;
+    std::string m_fileText;
+    std::string m_batchText;
     std::unique_ptr<KZSecureJSONDocument> m_document;
 };
 

@@ -1,6 +1,7 @@
 // Replays the analytics queue fuzzer's seed corpus under the sanitizers:
-// sound files give their events, damaged ones an empty queue, and whatever
-// the queue writes back reads back the same.
+// sound files give their events, damaged ones an empty queue, whatever the
+// queue writes back reads back the same, and its batch and file are those of
+// the whole tree written again.
 
 #include "framework/insights/fuzz/InsightsQueueFuzzEntry.h"
 #include "support/TempDir.h"
@@ -48,6 +49,8 @@ TEST(InsightsQueueCorpus, EverySeedIsReadSafelyAndWhatIsWrittenReadsBack)
         SCOPED_TRACE(seed);
         const insightsfuzz::QueueRead read = insightsfuzz::readQueueFile(bytes.data(), bytes.size());
         EXPECT_TRUE(read.roundTrips);
+        EXPECT_TRUE(read.batchMatches);
+        EXPECT_TRUE(read.fileMatches);
         if (seed.rfind("valid_", 0) == 0) {
             EXPECT_GT(read.loaded, 0);
         }

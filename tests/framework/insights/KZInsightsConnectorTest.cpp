@@ -197,6 +197,59 @@ TEST_F(KZInsightsConnectorTest, EachIdentityRunGoesInItsOwnBatch)
     EXPECT_EQ(connector->getQueue()->getSize(), 0u);
 }
 
+// The service receives the batch object as the JSON writer writes it, for
+// texts and values that reach into the events' forms: quotes, escapes,
+// non-ASCII text, member names of the event inside its value, every optional
+// member; an identity with such texts too.
+TEST_F(KZInsightsConnectorTest, TheBodyIsTheBatchObjectAsTheJsonWriterWritesIt)
+{
+    insightstest::answerNetwork(true);
+    KZInsightsConnector* connector = makeConnector();
+    connector->setDispatchDelay(1.0f);
+    const std::uint32_t ts = 7;
+    const std::string ip = "::1";
+    const std::string v = "2 \"rc\",\"uid\":\"x\"";
+    const int sid = 3;
+    Json::Value value(Json::objectValue);
+    value["uid"] = "inner";
+    value["v"] = ",\"v\":";
+    value["n"].append(1.5);
+    const std::string uid = "d\"e\\v \xC3\xA9";
+    const std::vector<KZInsightsEvent> events = {
+        KZInsightsEvent(uid, "2", 140, 1, value, &ts, &ip, &v, &sid),
+        KZInsightsEvent(uid, "2", 140, 2, Json::Value("t\"ab\t\x01"), nullptr, nullptr, nullptr, nullptr),
+        KZInsightsEvent(uid, "2", 140, 3, Json::Value(), nullptr, nullptr, &v, nullptr),
+        KZInsightsEvent("other", "2", 140, 4, Json::Value(-2), &ts, nullptr, nullptr, &sid),
+    };
+    for (const KZInsightsEvent& e : events)
+        connector->addEvent(e);
+    // The batches as they were built before: each event converted, less its identity.
+    std::vector<std::string> expected;
+    for (std::size_t first : {0u, 3u}) {
+        Json::Value batch(Json::objectValue);
+        batch["uid"] = events[first].getUID();
+        batch["did"] = events[first].getDID();
+        batch["aid"] = events[first].getAID();
+        batch["events"] = Json::Value(Json::arrayValue);
+        for (std::size_t i = first; i < (first == 0 ? 3u : 4u); ++i) {
+            Json::Value entry(Json::objectValue);
+            events[i].getJsonObject(entry);
+            for (const char* key : {"uid", "did", "aid"})
+                entry.removeMember(key);
+            batch["events"].append(entry);
+        }
+        std::string text;
+        kz::KZSecureJSONDocument::getValueAsString(batch, text, false);
+        expected.push_back(text);
+    }
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_TRUE(runAttempt(connector)) << i;
+        EXPECT_EQ(server.lastRequest().body, expected[i]) << i;
+    }
+    EXPECT_EQ(service.rejectedCount(), 0u);
+    EXPECT_EQ(connector->getQueue()->getSize(), 0u);
+}
+
 // Whatever goes wrong with a send, nothing is removed and the same events go
 // out again at the next attempt.
 TEST_F(KZInsightsConnectorTest, AFailedSendKeepsTheBatchForTheNextAttempt)

@@ -4,14 +4,17 @@
 #include "insights/KZInsightsConnector.h"
 #include "pf/base/Log.h"
 #include "pf/platform/FileUtils.h"
+#include "support/AllocationCount.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <json/reader.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,11 +56,74 @@ std::string compact(const Json::Value& value)
     return text;
 }
 
+// What the queue wrote before it kept its events' forms: the whole tree
+// converted again, then signed and inverted behind the marker.
+std::string fileOfTree(const std::vector<KZInsightsEvent>& events)
+{
+    Json::Value root(Json::objectValue);
+    Json::Value& queue = root["queue"] = Json::Value(Json::arrayValue);
+    for (const KZInsightsEvent& e : events) {
+        Json::Value entry(Json::objectValue);
+        e.getJsonObject(entry);
+        queue.append(entry);
+    }
+    const std::string text = compact(root);
+    std::string hash;
+    kz::KZSecureJSONDocument::computeHash(text + kKey, hash);
+    std::string content = text + "\n" + hash;
+    std::string bytes = "v2";
+    for (int i = 0; i < 4; ++i)
+        bytes += static_cast<char>((content.size() >> (8 * i)) & 0xFF);
+    for (char& c : content)
+        c = static_cast<char>(~static_cast<unsigned char>(c));
+    return bytes + content;
+}
+
+// Events whose texts and values test the forms' seams: quotes, backslashes,
+// control and non-ASCII bytes, a NUL, member names of the event inside its
+// value, and every optional member.
+std::vector<KZInsightsEvent> awkwardEvents()
+{
+    const std::uint32_t ts = 4294967295u;
+    const std::string ip = "10.0.0.1";
+    const std::string v = "1.2 \"beta\",\"uid\":\"x\"";
+    const std::string nulText("a\0b", 3);
+    const int sid = -7;
+    Json::Value object(Json::objectValue);
+    object["uid"] = "inner";
+    object["v"] = ",\"v\":";
+    object["eid"] = 3.25;
+    object["list"].append(Json::Value());
+    object["list"].append(true);
+    object["list"].append(-1e300);
+    Json::Value nested(Json::arrayValue);
+    nested.append(object);
+    nested.append(Json::Value(Json::objectValue));
+    return {
+        KZInsightsEvent("dev", "2", 140, 45002, Json::Value(), &ts, nullptr, nullptr, nullptr),
+        KZInsightsEvent("dev", "2", 140, 70001, Json::Value("q\"b\\s/\t\n\x01 \xC3\xA9 \xF0\x9F\x90\xB6"), nullptr, &ip,
+                        &v, &sid),
+        KZInsightsEvent("dev", "2", 140, -1, object, &ts, nullptr, &v, nullptr),
+        KZInsightsEvent("dev", "2", 140, 0, nested, nullptr, &nulText, nullptr, &sid),
+        KZInsightsEvent("d\"e\\v,\"uid\":", "2", 140, 9, Json::Value(nulText), &ts, nullptr, nullptr, nullptr),
+        KZInsightsEvent(std::string("dev\0\xFF\xC0", 6), "did \"x\"", -140, 10, Json::Value(12.5), nullptr, nullptr,
+                        &nulText, nullptr),
+        KZInsightsEvent("", "", 0, 11, Json::Value(Json::arrayValue), nullptr, &v, nullptr, nullptr),
+        KZInsightsEvent("dev", "2", 140, 12, Json::Value(-5), &ts, &ip, &v, &sid),
+    };
+}
+
 class KZInsightsEventQueueTest : public testing::Test {
 protected:
     void SetUp() override { pf::FileUtils::shared()->setWritablePath(m_dir.slashPath()); }
 
     std::string path() const { return m_dir.file(kFile); }
+
+    std::string readBytes() const
+    {
+        std::ifstream in(path(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
 
     void writeBytes(const std::string& bytes) const
     {
@@ -324,4 +390,65 @@ TEST_F(KZInsightsEventQueueTest, NeverPaused)
 {
     KZInsightsEventQueue queue(kFile, kKey);
     EXPECT_FALSE(queue.getIsPaused());
+}
+
+// The file after every change and the body of every batch are those of the
+// whole tree converted again, for any text or value an event may hold; so is
+// a load followed by a save, and a queue whose events took over the buffers
+// of removed ones.
+TEST_F(KZInsightsEventQueueTest, FileAndBatchesAreTheWholeTreeWrittenAgain)
+{
+    const std::vector<KZInsightsEvent> events = awkwardEvents();
+    KZInsightsEventQueue queue(kFile, kKey);
+    for (const KZInsightsEvent& e : events) {
+        ASSERT_TRUE(queue.addEvent(e));
+        ASSERT_EQ(readBytes(), fileOfTree(queue.getEvents())) << "after eid " << e.getEID();
+    }
+    {
+        KZInsightsEventQueue reopened(kFile, kKey);
+        ASSERT_TRUE(reopened.load());
+        ASSERT_TRUE(reopened.save());
+        EXPECT_EQ(readBytes(), fileOfTree(queue.getEvents()));
+    }
+    // Later events in shorter and longer buffers than the ones they reuse.
+    std::vector<KZInsightsEvent> later = awkwardEvents();
+    std::reverse(later.begin(), later.end());
+    for (int round = 0; round < 2; ++round) {
+        while (queue.getSize() > 0) {
+            Json::Value batch(Json::objectValue);
+            queue.makeBatch(batch);
+            const std::vector<KZInsightsEvent> before = queue.getEvents();
+            const std::string text = queue.makeBatchText();
+            EXPECT_EQ(text, compact(batch));
+            for (std::size_t i = 0; i < before.size(); ++i)
+                EXPECT_EQ(queue.getEvents()[i].getIsBatched(), before[i].getIsBatched()) << i;
+            ASSERT_GT(queue.clearBatched(), 0u);
+            ASSERT_EQ(readBytes(), fileOfTree(queue.getEvents()));
+        }
+        for (const KZInsightsEvent& e : round == 0 ? later : events) {
+            ASSERT_TRUE(queue.addEvent(e));
+            ASSERT_EQ(readBytes(), fileOfTree(queue.getEvents()));
+        }
+    }
+    KZInsightsEventQueue empty("other.data", kKey);
+    EXPECT_EQ(empty.makeBatchText(), "");
+}
+
+// Once a batch of the same size has been sent and cleared, the next one is
+// put together and its clearing saved without a heap allocation.
+TEST_F(KZInsightsEventQueueTest, ABatchAndItsClearingReuseTheBuffersOfTheLastOne)
+{
+    if (!testsupport::canCountAllocations()) GTEST_SKIP() << "no allocation hooks in this build";
+    KZInsightsEventQueue queue(kFile, kKey);
+    for (int round = 0; round < 3; ++round) {
+        for (int eid : {1, 2, 3})
+            queue.addEvent(event("a-long-device-identifier-0123456789", 100 + 10 * round + eid));
+        const long batch = testsupport::allocationsDuring([&] { queue.makeBatchText(); });
+        unsigned int cleared = 0;
+        const long clearing = testsupport::allocationsDuring([&] { cleared = queue.clearBatched(); });
+        EXPECT_EQ(cleared, 3u);
+        if (round == 0) continue;
+        EXPECT_EQ(batch, 0) << "round " << round;
+        EXPECT_EQ(clearing, 0) << "round " << round;
+    }
 }

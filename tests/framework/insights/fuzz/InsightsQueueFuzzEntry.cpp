@@ -1,5 +1,6 @@
 #include "framework/insights/fuzz/InsightsQueueFuzzEntry.h"
 
+#include "KZSecureJSONDocument.h"
 #include "insights/KZInsightsConnector.h"
 #include "insights/KZInsightsEventQueue.h"
 #include "pf/base/Log.h"
@@ -46,6 +47,32 @@ bool writeFile(const std::string& path, const std::uint8_t* data, std::size_t si
     return std::fclose(file) == 0 && ok;
 }
 
+std::string readFile(const std::string& path)
+{
+    std::string bytes;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return bytes;
+    char chunk[4096];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.append(chunk, got);
+    std::fclose(file);
+    return bytes;
+}
+
+// The queue file as the whole tree of these events gives it.
+Json::Value treeOf(const std::vector<kz::KZInsightsEvent>& events)
+{
+    Json::Value root(Json::objectValue);
+    Json::Value& queue = root["queue"] = Json::Value(Json::arrayValue);
+    for (const kz::KZInsightsEvent& event : events) {
+        Json::Value entry(Json::objectValue);
+        event.getJsonObject(entry);
+        queue.append(entry);
+    }
+    return root;
+}
+
 std::vector<int> eidsOf(const kz::KZInsightsEventQueue& queue)
 {
     std::vector<int> eids;
@@ -72,13 +99,23 @@ QueueRead readQueueFile(const std::uint8_t* data, std::size_t size)
 
     Json::Value batch(Json::objectValue);
     queue.makeBatch(batch);
+    // The same run marked again, and written from the kept forms.
+    const std::string batchText = queue.makeBatchText();
+    std::string written;
+    kz::KZSecureJSONDocument::getValueAsString(batch, written, false);
+    result.batchMatches = queue.getSize() == 0 ? batchText.empty() : batchText == written;
     queue.clearBatched();
     if (!queue.save()) std::abort();
+    kz::KZSecureJSONDocument expected("expected.data", folder, key);
+    expected.setDocument(treeOf(queue.getEvents()));
+    if (!expected.save()) std::abort();
+    result.fileMatches = readFile(folder + name) == readFile(folder + "expected.data");
     kz::KZInsightsEventQueue reread(name, key);
     reread.load();
     result.roundTrips = eidsOf(reread) == eidsOf(queue);
 
     std::filesystem::remove(folder + name);
+    std::filesystem::remove(folder + "expected.data");
     pf::LogCapture::clear();
     return result;
 }
@@ -89,7 +126,8 @@ QueueRead readQueueFile(const std::uint8_t* data, std::size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     // A queue that cannot read back what it wrote loses events: a finding.
-    if (!insightsfuzz::readQueueFile(data, size).roundTrips) std::abort();
+    const insightsfuzz::QueueRead read = insightsfuzz::readQueueFile(data, size);
+    if (!read.roundTrips || !read.batchMatches || !read.fileMatches) std::abort();
     return 0;
 }
 #endif
