@@ -248,8 +248,13 @@ bool KZSecureJSONDocument::setUnreadableFileAside()
     return true;
 }
 
-void KZSecureJSONDocument::removeStaleTemporaryFiles() const
+void KZSecureJSONDocument::removeStaleTemporaryFiles()
 {
+    // Only a process that was killed leaves such files, so the first touch of
+    // the document finds them all; later saves (a queue's, several a
+    // second) then cost no folder scan.
+    if (m_staleFilesRemoved) return;
+    m_staleFilesRemoved = true;
     const std::string folder = folderOf(m_filePath);
     const std::string prefix = nameOf(m_filePath) + kTemporarySuffix;
     DIR* entries = ::opendir(folder.c_str());

@@ -98,7 +98,8 @@ private:
     bool buildFileBytes(const std::string& text, std::string& bytes) const;
     // Empty when the file was written, else why not.
     std::string writeFileAtomically(const std::string& bytes);
-    void removeStaleTemporaryFiles() const;
+    // At the first load or save of this document.
+    void removeStaleTemporaryFiles();
 
     std::unique_ptr<Json::Value> m_root;
     std::string m_hashKey;
@@ -106,6 +107,7 @@ private:
     bool m_isDataSavedAsBinary = true;
     bool m_isWritePending = false;
     bool m_isUnreadable = false;
+    bool m_staleFilesRemoved = false;
     std::string m_filePath;
     std::string m_folderPath;
     // Reused from one saveText() or write to the next.

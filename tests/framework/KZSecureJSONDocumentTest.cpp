@@ -321,9 +321,11 @@ TEST_F(SignedDocument, EveryFailedWriteIsLoggedWithItsReasonAndStaysPendingUntil
 
 TEST_F(SignedDocument, StaleTemporaryFilesOfItsPathGoWhenItIsNextLoadedOrSaved)
 {
-    kz::KZSecureJSONDocument doc("save.data", dir.slashPath(), kKey);
-    doc.getDocument()["coins"] = 1;
-    ASSERT_TRUE(doc.save());
+    {
+        kz::KZSecureJSONDocument doc("save.data", dir.slashPath(), kKey);
+        doc.getDocument()["coins"] = 1;
+        ASSERT_TRUE(doc.save());
+    }
     // A live writer's file stays: it is held locked until its rename.
     const std::string held = dir.file("save.data.tmp-live01");
     writeBytes(held, "half");
@@ -332,17 +334,24 @@ TEST_F(SignedDocument, StaleTemporaryFilesOfItsPathGoWhenItIsNextLoadedOrSaved)
     ASSERT_EQ(::flock(heldFd, LOCK_EX), 0);
     const std::vector<std::string> kept = {"other.data.tmp-abc123", "save.data", "save.data.tmp-abc",
                                            "save.data.tmp-live01", "save.data.tmp-toolong"};
+    // As the next launch finds them: its first load or save of the document.
     for (const char* step : {"load", "save"}) {
         SCOPED_TRACE(step);
         for (const char* name : {"save.data.tmp-abc123", "save.data.tmp-Zz9_x-", "other.data.tmp-abc123",
                                  "save.data.tmp-abc", "save.data.tmp-toolong"})
             writeBytes(dir.file(name), "left by a kill");
         pf::LogCapture::clear();
+        kz::KZSecureJSONDocument doc("save.data", dir.slashPath(), kKey);
         EXPECT_TRUE(step == std::string("load") ? doc.load() : doc.save());
         EXPECT_EQ(folderEntries(), kept);
         EXPECT_TRUE(pf::LogCapture::androidContains("removed " + dir.file("save.data.tmp-abc123")));
+        // Later saves of the same document look no more.
+        writeBytes(dir.file("save.data.tmp-abc123"), "left by a kill");
+        EXPECT_TRUE(doc.save());
+        EXPECT_TRUE(std::filesystem::exists(dir.file("save.data.tmp-abc123")));
     }
     ::close(heldFd);
+    kz::KZSecureJSONDocument doc("save.data", dir.slashPath(), kKey);
     EXPECT_TRUE(doc.load());
     EXPECT_FALSE(std::filesystem::exists(held)) << "once its writer is gone, it is stale too";
 }
