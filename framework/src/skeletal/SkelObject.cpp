@@ -9,19 +9,6 @@
 
 namespace skeletal {
 
-namespace {
-
-// Bitwise, so -0 and +0 (whose sines differ in sign) stay apart.
-bool sameBits(float a, float b)
-{
-    std::uint32_t ua, ub;
-    std::memcpy(&ua, &a, sizeof ua);
-    std::memcpy(&ub, &b, sizeof ub);
-    return ua == ub;
-}
-
-} // namespace
-
 SkelObject::~SkelObject()
 {
     pf::safeRelease(_userData);
@@ -50,7 +37,75 @@ void SkelObject::dispose()
     pf::safeRelease(_userData);
 }
 
+namespace {
+
+std::uint32_t bitsOf(float value)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Non-zero when any number differs bit for bit (so -0 and +0 stay apart).
+// Field by field: the poses were stored that way, and wider reads of them
+// would wait on the stores.
+std::uint32_t differingBits(const SkelTransform& a, const SkelTransform& b)
+{
+    return (bitsOf(a.x) ^ bitsOf(b.x)) | (bitsOf(a.y) ^ bitsOf(b.y)) | (bitsOf(a.skewX) ^ bitsOf(b.skewX)) |
+           (bitsOf(a.skewY) ^ bitsOf(b.skewY)) | (bitsOf(a.scaleX) ^ bitsOf(b.scaleX)) |
+           (bitsOf(a.scaleY) ^ bitsOf(b.scaleY));
+}
+
+} // namespace
+
+bool SkelObject::notePoseInputs()
+{
+    const unsigned int parentVersion = _parent ? _parent->getPoseVersion() : 0;
+    const int parentScaleMode = _parent ? _parent->Bone::getScaleMode() : 0;
+    if (_poseParent != _parent || _poseParentVersion != parentVersion || _poseParentScaleMode != parentScaleMode ||
+        _poseFixedRotation != _fixedRotation) {
+        _poseParent = _parent;
+        _poseParentVersion = parentVersion;
+        _poseParentScaleMode = parentScaleMode;
+        _poseFixedRotation = _fixedRotation;
+        // The parent moved: the pose is recomputed whatever its own inputs,
+        // which are noted only once the parent holds still.
+        _poseNoted = false;
+        return true;
+    }
+    if (_poseNoted && (differingBits(_tween, _poseTween) | differingBits(_origin, _poseOrigin) |
+                       differingBits(_offset, _poseOffset)) == 0) {
+        return false;
+    }
+    _poseOrigin = _origin;
+    _poseOffset = _offset;
+    _poseTween = _tween;
+    _poseNoted = true;
+    return true;
+}
+
 void SkelObject::update()
+{
+    if (!notePoseInputs()) return;
+    computePose();
+    ++_poseVersion;
+}
+
+bool SkelObject::knownTrig(std::uint32_t skewBits, float& sine, float& cosine) const
+{
+    for (const SkelObject* known : {static_cast<const SkelObject*>(this), static_cast<const SkelObject*>(_parent)}) {
+        if (!known || !known->_trigKnown) continue;
+        for (const Trig& trig : known->_trig) {
+            if (trig.skewBits != skewBits) continue;
+            sine = trig.sine;
+            cosine = trig.cosine;
+            return true;
+        }
+    }
+    return false;
+}
+
+void SkelObject::computePose()
 {
     _global.scaleX = (_origin.scaleX + _tween.scaleX) * _offset.scaleX;
     _global.scaleY = (_origin.scaleY + _tween.scaleY) * _offset.scaleY;
@@ -81,15 +136,26 @@ void SkelObject::update()
         _global.skewY = _origin.skewY + _offset.skewY + _tween.skewY;
     }
 
-    // Unskewed poses (equal skews, the usual case) need one sine and cosine.
-    const float sinY = std::sin(_global.skewY);
-    const float cosY = std::cos(_global.skewY);
-    float sinX = sinY;
-    float cosX = cosY;
-    if (!sameBits(_global.skewX, _global.skewY)) {
+    // Unskewed poses (equal skews, the usual case) need one sine and cosine,
+    // and a skew that is the parent's or the last one (a slot or bone that
+    // does not turn on its own) needs none.
+    const std::uint32_t yBits = bitsOf(_global.skewY);
+    const std::uint32_t xBits = bitsOf(_global.skewX);
+    float sinY, cosY, sinX, cosX;
+    if (!knownTrig(yBits, sinY, cosY)) {
+        sinY = std::sin(_global.skewY);
+        cosY = std::cos(_global.skewY);
+    }
+    if (xBits == yBits) {
+        sinX = sinY;
+        cosX = cosY;
+    } else if (!knownTrig(xBits, sinX, cosX)) {
         sinX = std::sin(_global.skewX);
         cosX = std::cos(_global.skewX);
     }
+    _trig[0] = {yBits, sinY, cosY};
+    _trig[1] = {xBits, sinX, cosX};
+    _trigKnown = true;
     _globalTransformMatrix.a = _global.scaleX * cosY;
     _globalTransformMatrix.b = _global.scaleX * sinY;
     _globalTransformMatrix.c = -_global.scaleY * sinX;

@@ -8,6 +8,7 @@
 #include "pf/base/Geometry.h"
 #include "pf/base/Ref.h"
 
+#include <cstdint>
 #include <string>
 
 namespace skeletal {
@@ -44,11 +45,20 @@ public:
     int getScaleType() const { return _scaleType; }
     bool isColorChanged() const { return _isColorChanged; }
 
-    // Recomputes the global pose and matrix from the parent's.
+    // Recomputes the global pose and matrix from the parent's; a pose whose
+    // inputs and parent are as at the last update is kept as it is.
     virtual void update();
     using pf::Ref::update;
+    // Counts the updates that recomputed the pose; a child compares it with
+    // the count it last saw to know whether its parent moved.
+    unsigned int getPoseVersion() const { return _poseVersion; }
 
 protected:
+    // Notes the inputs of the pose; true when they differ from the last
+    // ones noted (or none were).
+    bool notePoseInputs();
+    void computePose();
+
     std::string _name;
     pf::Ref* _userData = nullptr;
     bool _fixedRotation = false;
@@ -62,6 +72,27 @@ protected:
     bool _visible = true;
     Bone* _parent = nullptr;
     Armature* _armature = nullptr;
+    unsigned int _poseVersion = 0;
+
+private:
+    // Origin, offset and tween, bit for bit, and what was read of the parent.
+    SkelTransform _poseOrigin;
+    SkelTransform _poseOffset;
+    SkelTransform _poseTween;
+    const Bone* _poseParent = nullptr;
+    unsigned int _poseParentVersion = 0;
+    int _poseParentScaleMode = 0;
+    bool _poseFixedRotation = false;
+    bool _poseNoted = false;
+    // The sines and cosines of the last pose's skews (y, then x), by their bits.
+    struct Trig {
+        std::uint32_t skewBits;
+        float sine;
+        float cosine;
+    };
+    bool knownTrig(std::uint32_t skewBits, float& sine, float& cosine) const;
+    Trig _trig[2] = {};
+    bool _trigKnown = false;
 };
 
 } // namespace skeletal

@@ -8,7 +8,28 @@
 
 #include "pf/scene/Node.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace skeletal {
+
+namespace {
+
+std::uint32_t bitsOf(float value)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Bit for bit, so a matrix that only turned -0 into +0 counts as new.
+bool sameMatrix(const pf::AffineTransform& m, const pf::AffineTransform& n)
+{
+    return ((bitsOf(m.a) ^ bitsOf(n.a)) | (bitsOf(m.b) ^ bitsOf(n.b)) | (bitsOf(m.c) ^ bitsOf(n.c)) |
+            (bitsOf(m.d) ^ bitsOf(n.d)) | (bitsOf(m.tx) ^ bitsOf(n.tx)) | (bitsOf(m.ty) ^ bitsOf(n.ty))) == 0;
+}
+
+} // namespace
 
 Slot::Slot(IDisplayBridge* displayBridge) : _displayBridge(displayBridge)
 {
@@ -218,19 +239,40 @@ void Slot::updateChildArmatureAnimation()
 
 void Slot::update()
 {
-    SkelObject::update();
-    if (!_isDisplayOnStage || !_displayBridge) return;
-    if (_parent) {
+    const bool onStage = _isDisplayOnStage && _displayBridge;
+    float px = 0.0f;
+    float py = 0.0f;
+    if (onStage && _parent) {
         const Point& pivot = _parent->getTweenPivot();
-        float px = pivot.x;
-        float py = -pivot.y;
+        px = pivot.x;
+        py = -pivot.y;
+    }
+    // Noted apart from the pose's inputs: the pivot moves the matrix only on stage.
+    bool changed = notePoseInputs();
+    const std::uint32_t pxBits = bitsOf(px);
+    const std::uint32_t pyBits = bitsOf(py);
+    changed |= onStage != _poseOnStage || pxBits != _posePivotX || pyBits != _posePivotY;
+    _poseOnStage = onStage;
+    _posePivotX = pxBits;
+    _posePivotY = pyBits;
+    if (changed) {
+        computePose();
         if (px != 0.0f || py != 0.0f) {
             const pf::AffineTransform& parentMatrix = _parent->getGlobalTransformMatrix();
             _globalTransformMatrix.tx += parentMatrix.a * px + parentMatrix.c * py;
             _globalTransformMatrix.ty += parentMatrix.b * px + parentMatrix.d * py;
         }
+        ++_poseVersion;
     }
+    if (!onStage) return;
+    // The sprite keeps the matrix it was given: only a new matrix or a new sprite needs one.
+    pf::Node* shown = _displayBridge->getDisplay();
+    if (_pushedValid && shown == _pushedDisplay && (!changed || sameMatrix(_pushedMatrix, _globalTransformMatrix)))
+        return;
     _displayBridge->updateTransform(_globalTransformMatrix, _global);
+    _pushedMatrix = _globalTransformMatrix;
+    _pushedDisplay = shown;
+    _pushedValid = true;
 }
 
 } // namespace skeletal

@@ -5,6 +5,7 @@
 
 #include "skeletal/SkelObject.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace pf {
@@ -86,6 +87,14 @@ private:
     // The entry at the display index when it is an armature; kept so the
     // per-tick walk needs no type test.
     Armature* _childArmature = nullptr;
+    // What the last update read beyond the pose's inputs, and what it gave
+    // the bridge.
+    bool _poseOnStage = false;
+    std::uint32_t _posePivotX = 0;
+    std::uint32_t _posePivotY = 0;
+    pf::AffineTransform _pushedMatrix;
+    const pf::Node* _pushedDisplay = nullptr;
+    bool _pushedValid = false;
 };
 
 } // namespace skeletal
