@@ -1,0 +1,4 @@
+#pragma once
+// The number of heap allocations (operator new) the process has made.
+
+long allocationCount();
