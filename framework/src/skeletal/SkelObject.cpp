@@ -9,6 +9,17 @@
 
 namespace skeletal {
 
+namespace {
+
+std::uint32_t bitsOf(float value)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+} // namespace
+
 SkelObject::~SkelObject()
 {
     pf::safeRelease(_userData);
@@ -37,50 +48,18 @@ void SkelObject::dispose()
     pf::safeRelease(_userData);
 }
 
-namespace {
-
-std::uint32_t bitsOf(float value)
-{
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-// Non-zero when any number differs bit for bit (so -0 and +0 stay apart).
-// Field by field: the poses were stored that way, and wider reads of them
-// would wait on the stores.
-std::uint32_t differingBits(const SkelTransform& a, const SkelTransform& b)
-{
-    return (bitsOf(a.x) ^ bitsOf(b.x)) | (bitsOf(a.y) ^ bitsOf(b.y)) | (bitsOf(a.skewX) ^ bitsOf(b.skewX)) |
-           (bitsOf(a.skewY) ^ bitsOf(b.skewY)) | (bitsOf(a.scaleX) ^ bitsOf(b.scaleX)) |
-           (bitsOf(a.scaleY) ^ bitsOf(b.scaleY));
-}
-
-} // namespace
-
 bool SkelObject::notePoseInputs()
 {
-    const unsigned int parentVersion = _parent ? _parent->getPoseVersion() : 0;
-    const int parentScaleMode = _parent ? _parent->Bone::getScaleMode() : 0;
-    if (_poseParent != _parent || _poseParentVersion != parentVersion || _poseParentScaleMode != parentScaleMode ||
-        _poseFixedRotation != _fixedRotation) {
-        _poseParent = _parent;
+    const SkelObject* parent = _parent;
+    const unsigned int parentVersion = parent ? parent->_poseVersion : 0;
+    if (parent != _poseParent || parentVersion != _poseParentVersion) {
+        _poseParent = parent;
         _poseParentVersion = parentVersion;
-        _poseParentScaleMode = parentScaleMode;
-        _poseFixedRotation = _fixedRotation;
-        // The parent moved: the pose is recomputed whatever its own inputs,
-        // which are noted only once the parent holds still.
-        _poseNoted = false;
+        _poseCurrent = true;
         return true;
     }
-    if (_poseNoted && (differingBits(_tween, _poseTween) | differingBits(_origin, _poseOrigin) |
-                       differingBits(_offset, _poseOffset)) == 0) {
-        return false;
-    }
-    _poseOrigin = _origin;
-    _poseOffset = _offset;
-    _poseTween = _tween;
-    _poseNoted = true;
+    if (_poseCurrent) return false;
+    _poseCurrent = true;
     return true;
 }
 
@@ -89,20 +68,6 @@ void SkelObject::update()
     if (!notePoseInputs()) return;
     computePose();
     ++_poseVersion;
-}
-
-bool SkelObject::knownTrig(std::uint32_t skewBits, float& sine, float& cosine) const
-{
-    for (const SkelObject* known : {static_cast<const SkelObject*>(this), static_cast<const SkelObject*>(_parent)}) {
-        if (!known || !known->_trigKnown) continue;
-        for (const Trig& trig : known->_trig) {
-            if (trig.skewBits != skewBits) continue;
-            sine = trig.sine;
-            cosine = trig.cosine;
-            return true;
-        }
-    }
-    return false;
 }
 
 void SkelObject::computePose()
@@ -137,24 +102,27 @@ void SkelObject::computePose()
     }
 
     // Unskewed poses (equal skews, the usual case) need one sine and cosine,
-    // and a skew that is the parent's or the last one (a slot or bone that
-    // does not turn on its own) needs none.
+    // and a skew that is the parent's (a slot or bone that does not turn on
+    // its own) needs none.
     const std::uint32_t yBits = bitsOf(_global.skewY);
-    const std::uint32_t xBits = bitsOf(_global.skewX);
-    float sinY, cosY, sinX, cosX;
-    if (!knownTrig(yBits, sinY, cosY)) {
+    const SkelObject* parent = _parent;
+    float sinY, cosY;
+    if (parent && parent->_trigKnown && parent->_trigSkewBits == yBits) {
+        sinY = parent->_trigSine;
+        cosY = parent->_trigCosine;
+    } else {
         sinY = std::sin(_global.skewY);
         cosY = std::cos(_global.skewY);
     }
-    if (xBits == yBits) {
-        sinX = sinY;
-        cosX = cosY;
-    } else if (!knownTrig(xBits, sinX, cosX)) {
+    float sinX = sinY;
+    float cosX = cosY;
+    if (bitsOf(_global.skewX) != yBits) {
         sinX = std::sin(_global.skewX);
         cosX = std::cos(_global.skewX);
     }
-    _trig[0] = {yBits, sinY, cosY};
-    _trig[1] = {xBits, sinX, cosX};
+    _trigSkewBits = yBits;
+    _trigSine = sinY;
+    _trigCosine = cosY;
     _trigKnown = true;
     _globalTransformMatrix.a = _global.scaleX * cosY;
     _globalTransformMatrix.b = _global.scaleX * sinY;

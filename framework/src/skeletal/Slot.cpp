@@ -22,13 +22,6 @@ std::uint32_t bitsOf(float value)
     return bits;
 }
 
-// Bit for bit, so a matrix that only turned -0 into +0 counts as new.
-bool sameMatrix(const pf::AffineTransform& m, const pf::AffineTransform& n)
-{
-    return ((bitsOf(m.a) ^ bitsOf(n.a)) | (bitsOf(m.b) ^ bitsOf(n.b)) | (bitsOf(m.c) ^ bitsOf(n.c)) |
-            (bitsOf(m.d) ^ bitsOf(n.d)) | (bitsOf(m.tx) ^ bitsOf(n.tx)) | (bitsOf(m.ty) ^ bitsOf(n.ty))) == 0;
-}
-
 } // namespace
 
 Slot::Slot(IDisplayBridge* displayBridge) : _displayBridge(displayBridge)
@@ -166,6 +159,8 @@ void Slot::setDisplayList(const std::vector<pf::Ref*>& list)
 void Slot::setDisplayObject(pf::Ref* display)
 {
     if (!_displayBridge) return;
+    // The bridge may show another sprite now, which has no matrix yet.
+    _transformGiven = false;
     if (_displayBridge->getDisplay()) {
         _displayBridge->setDisplay(display);
     } else {
@@ -208,6 +203,7 @@ void Slot::changeDisplay(int index)
                 setDisplayObject(_childArmature ? _childArmature->getDisplay() : entry);
                 if (_displayDataList && static_cast<std::size_t>(index) < _displayDataList->size()) {
                     _origin = (*_displayDataList)[static_cast<std::size_t>(index)]->getTransform();
+                    _poseCurrent = false;
                 }
             } else if (unhidden) {
                 updateChildArmatureAnimation();
@@ -240,21 +236,26 @@ void Slot::updateChildArmatureAnimation()
 void Slot::update()
 {
     const bool onStage = _isDisplayOnStage && _displayBridge;
+    bool changed = notePoseInputs();
     float px = 0.0f;
     float py = 0.0f;
     if (onStage && _parent) {
+        // Read apart from the pose's inputs: the pivot moves the matrix only on stage.
         const Point& pivot = _parent->getTweenPivot();
         px = pivot.x;
         py = -pivot.y;
+        const std::uint32_t pxBits = bitsOf(px);
+        const std::uint32_t pyBits = bitsOf(py);
+        changed |= pxBits != _posePivotX || pyBits != _posePivotY;
+        _posePivotX = pxBits;
+        _posePivotY = pyBits;
     }
-    // Noted apart from the pose's inputs: the pivot moves the matrix only on stage.
-    bool changed = notePoseInputs();
-    const std::uint32_t pxBits = bitsOf(px);
-    const std::uint32_t pyBits = bitsOf(py);
-    changed |= onStage != _poseOnStage || pxBits != _posePivotX || pyBits != _posePivotY;
-    _poseOnStage = onStage;
-    _posePivotX = pxBits;
-    _posePivotY = pyBits;
+    if (onStage != _poseOnStage) {
+        _poseOnStage = onStage;
+        _posePivotX = bitsOf(px);
+        _posePivotY = bitsOf(py);
+        changed = true;
+    }
     if (changed) {
         computePose();
         if (px != 0.0f || py != 0.0f) {
@@ -266,13 +267,9 @@ void Slot::update()
     }
     if (!onStage) return;
     // The sprite keeps the matrix it was given: only a new matrix or a new sprite needs one.
-    pf::Node* shown = _displayBridge->getDisplay();
-    if (_pushedValid && shown == _pushedDisplay && (!changed || sameMatrix(_pushedMatrix, _globalTransformMatrix)))
-        return;
+    if (!changed && _transformGiven) return;
     _displayBridge->updateTransform(_globalTransformMatrix, _global);
-    _pushedMatrix = _globalTransformMatrix;
-    _pushedDisplay = shown;
-    _pushedValid = true;
+    _transformGiven = true;
 }
 
 } // namespace skeletal

@@ -87,14 +87,13 @@ private:
     // The entry at the display index when it is an armature; kept so the
     // per-tick walk needs no type test.
     Armature* _childArmature = nullptr;
-    // What the last update read beyond the pose's inputs, and what it gave
-    // the bridge.
+    // What the last update read beyond the pose's inputs, and whether it
+    // gave the bridge's sprite its matrix.
     bool _poseOnStage = false;
     std::uint32_t _posePivotX = 0;
     std::uint32_t _posePivotY = 0;
-    pf::AffineTransform _pushedMatrix;
-    const pf::Node* _pushedDisplay = nullptr;
-    bool _pushedValid = false;
+    // The bridge's sprite holds the matrix of the last update.
+    bool _transformGiven = false;
 };
 
 } // namespace skeletal

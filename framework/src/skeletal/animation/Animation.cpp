@@ -277,13 +277,7 @@ struct BoneBlend {
 
     void store(Bone* bone) const
     {
-        SkelTransform& tween = bone->getTween();
-        tween.x = x;
-        tween.y = y;
-        tween.skewX = skewX;
-        tween.skewY = skewY;
-        tween.scaleX = scaleX;
-        tween.scaleY = scaleY;
+        bone->storeTween(x, y, skewX, skewY, scaleX, scaleY);
         bone->getTweenPivot().x = pivotX;
         bone->getTweenPivot().y = pivotY;
     }

@@ -153,7 +153,7 @@ double AnimationState::computeEaseValue(double progress, float easing)
 
 void AnimationState::raise(const std::string& type)
 {
-    if (!_armature || !_armature->hasEventListener(type)) return;
+    if (!_armature || !_armature->listensFor(type)) return;
     auto* event = new AnimationEvent(type);
     event->setAnimationState(this);
     _armature->queueEvent(event);
