@@ -229,28 +229,26 @@ void BPlayer::updateCoinBursts()
 void BPlayer::chooseClip()
 {
     if (!getCanRun() || getSpecialState() != 0 || !isRunning()) return;
-    const char* current = getCurrentAnimation();
     if (getBottomHit()) {
         if (getBlocked()) {
-            const char* wall = currentSuit() == Suit::kSuitRhinobim ? BPlayerAnimation::kBPlayerAnimationStateWallShort
-                                                                    : BPlayerAnimation::kBPlayerAnimationStateWall;
-            if (same(current, wall)) return;
+            const BPlayerAnimation::Clip wall =
+                currentSuit() == Suit::kSuitRhinobim ? BPlayerAnimation::kClipWallShort : BPlayerAnimation::kClipWall;
+            if (isPlaying(wall)) return;
             setCanRun(false);
             if (vantelo_mzk::Object* right = getRightObject()) right->explode(true);
-            playAnimation(wall);
+            playClip(wall);
             return;
         }
-        const char* ground = (getDoSlide() || getTopHit()) ? BPlayerAnimation::kBPlayerAnimationStateSlide
-                                                           : BPlayerAnimation::kBPlayerAnimationStateRun;
-        if (!same(current, ground)) playAnimation(ground);
+        const BPlayerAnimation::Clip ground =
+            (getDoSlide() || getTopHit()) ? BPlayerAnimation::kClipSlide : BPlayerAnimation::kClipRun;
+        if (!isPlaying(ground)) playClip(ground);
         return;
     }
     const float vy = getVelocity().y;
     if (vy <= 0.0f) {
-        if (!same(current, BPlayerAnimation::kBPlayerAnimationStateAirDown))
-            playAnimation(BPlayerAnimation::kBPlayerAnimationStateAirDown);
-    } else if (!same(current, BPlayerAnimation::kBPlayerAnimationStateAirUp) && !getAnimationIsJumping()) {
-        playAnimation(BPlayerAnimation::kBPlayerAnimationStateAirUp);
+        if (!isPlaying(BPlayerAnimation::kClipAirDown)) playClip(BPlayerAnimation::kClipAirDown);
+    } else if (!isPlaying(BPlayerAnimation::kClipAirUp) && !getAnimationIsJumping()) {
+        playClip(BPlayerAnimation::kClipAirUp);
     }
 }
 
@@ -301,16 +299,11 @@ void BPlayer::buildPlayerAnim()
 
         skeletal::WorldClock::clock().add(armature);
 
-        // Said once here rather than on every tick that asks for the clip.
-        for (const char* clip :
-             {BPlayerAnimation::kBPlayerAnimationStateRun, BPlayerAnimation::kBPlayerAnimationStateJump,
-              BPlayerAnimation::kBPlayerAnimationStateJumpDouble, BPlayerAnimation::kBPlayerAnimationStateAirUp,
-              BPlayerAnimation::kBPlayerAnimationStateAirDown, BPlayerAnimation::kBPlayerAnimationStateSlide,
-              BPlayerAnimation::kBPlayerAnimationStateWall, BPlayerAnimation::kBPlayerAnimationStateWallShort,
-              BPlayerAnimation::kBPlayerAnimationStateFear, BPlayerAnimation::kBPlayerAnimationStatePike,
-              BPlayerAnimation::kBPlayerAnimationStateAngelUp, BPlayerAnimation::kBPlayerAnimationStateAngelWait,
-              BPlayerAnimation::kBPlayerAnimationStateMushroom, BPlayerAnimation::kBPlayerAnimationStateWait}) {
-            if (!armature->getAnimation()->hasAnimation(clip)) kz::log("BPlayer: no clip \"%s\", plays nothing", clip);
+        // Found once here, and said once when missing, rather than on every tick that asks for the clip.
+        for (int c = 0; c < BPlayerAnimation::kClipCount; ++c) {
+            const char* clip = BPlayerAnimation::clipName(static_cast<BPlayerAnimation::Clip>(c));
+            clips[static_cast<std::size_t>(c)] = armature->getAnimation()->findClip(clip);
+            if (!clips[static_cast<std::size_t>(c)]) kz::log("BPlayer: no clip \"%s\", plays nothing", clip);
         }
     }
 
@@ -348,28 +341,51 @@ const char* BPlayer::getCurrentAnimation() const
     return name ? name : "";
 }
 
+bool BPlayer::isPlaying(BPlayerAnimation::Clip clip) const
+{
+    skeletal::AnimationData* data = clips[static_cast<std::size_t>(clip)];
+    return armature && data && armature->getAnimation()->getLastClip() == data;
+}
+
 void BPlayer::playAnimation(const char* name)
 {
-    const char* current = getCurrentAnimation();
-    if (same(current, BPlayerAnimation::kBPlayerAnimationStateWall) ||
-        same(current, BPlayerAnimation::kBPlayerAnimationStateWallShort)) {
+    const BPlayerAnimation::Clip clip = BPlayerAnimation::clipOf(name);
+    if (clip != BPlayerAnimation::kClipCount) {
+        playClip(clip);
+        return;
+    }
+    // A clip outside the hero's table, by its name.
+    if (isPlaying(BPlayerAnimation::kClipWall) || isPlaying(BPlayerAnimation::kClipWallShort)) {
         setCanRun(true);
         setBlocked(false);
     }
+    if (armature && name)
+        armature->getAnimation()->gotoAndPlay(name, -1.0f, -1.0f, std::nullopt, 0, "",
+                                              skeletal::Animation::SAME_LAYER_AND_GROUP, true, true, true);
+}
+
+void BPlayer::playClip(BPlayerAnimation::Clip clip)
+{
+    if (isPlaying(BPlayerAnimation::kClipWall) || isPlaying(BPlayerAnimation::kClipWallShort)) {
+        setCanRun(true);
+        setBlocked(false);
+    }
+    static const std::string noGroup;
+    skeletal::AnimationData* data = clips[static_cast<std::size_t>(clip)];
     skeletal::AnimationState* state =
-        armature ? armature->getAnimation()->gotoAndPlay(name, -1.0f, -1.0f, std::nullopt, 0, "",
-                                                         skeletal::Animation::SAME_LAYER_AND_GROUP, true, true, true)
-                 : nullptr;
+        armature && data ? armature->getAnimation()->gotoAndPlay(data, -1.0f, -1.0f, std::nullopt, 0, noGroup,
+                                                                 skeletal::Animation::FadeOutMode::SameLayerAndGroup,
+                                                                 true, true, true)
+                         : nullptr;
     // Without the clip its end never comes; what waits for it goes on all the same.
+    const char* name = BPlayerAnimation::clipName(clip);
     if (!state && isAwaited(name)) missedClip = name;
 }
 
 bool BPlayer::getAnimationIsJumping() const
 {
     if (!armature) return false;
-    const char* current = getCurrentAnimation();
-    return (same(current, BPlayerAnimation::kBPlayerAnimationStateJump) ||
-            same(current, BPlayerAnimation::kBPlayerAnimationStateJumpDouble)) &&
+    return (isPlaying(BPlayerAnimation::kClipJump) || isPlaying(BPlayerAnimation::kClipJumpDouble)) &&
            !armature->getAnimation()->getIsComplete();
 }
 

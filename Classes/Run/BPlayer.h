@@ -4,11 +4,13 @@
 // the vehicles, the timed items and the mushroom run.
 
 #include "App/BGameManager.h"
+#include "Run/BPlayerAnimation.h"
 #include "Run/Mushroom.h"
 #include "Economy/Suit.h"
 #include "player/Player.h"
 #include "skeletal/events/EventDispatcher.h"
 
+#include <array>
 #include <memory>
 
 namespace pf {
@@ -18,6 +20,7 @@ class Ref;
 } // namespace pf
 
 namespace skeletal {
+class AnimationData;
 class Armature;
 class Event;
 } // namespace skeletal
@@ -98,6 +101,9 @@ private:
     void updateMushroom();
     void updateCoinBursts();
     void chooseClip();
+    // The clip now playing is that one (by identity, no name compare).
+    bool isPlaying(BPlayerAnimation::Clip clip) const;
+    void playClip(BPlayerAnimation::Clip clip);
     void scaleBody(float scale);
 
     int mushroomDistance = 0;
@@ -106,6 +112,9 @@ private:
     pf::Array* coinBursts = nullptr;
     int itemLevel = 0;
     skeletal::Armature* armature = nullptr;
+    // The armature's clips, found by name once when the body is built; null
+    // for a clip the skeleton lacks.
+    std::array<skeletal::AnimationData*, BPlayerAnimation::kClipCount> clips{};
 
     // A one-shot clip the body cannot play: its end is handled on the next
     // tick, after the script that asked for it has reached its waiting step.

@@ -1,5 +1,7 @@
 #include "Run/BPlayerAnimation.h"
 
+#include <cstring>
+
 const char* const BPlayerAnimation::kBPlayerAnimationStateRun = "run";
 const char* const BPlayerAnimation::kBPlayerAnimationStateJump = "jump0";
 const char* const BPlayerAnimation::kBPlayerAnimationStateJumpDouble = "jump2";
@@ -14,6 +16,41 @@ const char* const BPlayerAnimation::kBPlayerAnimationStateAngelUp = "ange";
 const char* const BPlayerAnimation::kBPlayerAnimationStateAngelWait = "ange_boucle";
 const char* const BPlayerAnimation::kBPlayerAnimationStateMushroom = "champ";
 const char* const BPlayerAnimation::kBPlayerAnimationStateWait = "wait";
+
+namespace {
+
+const char* const* clipNames()
+{
+    static const char* const names[BPlayerAnimation::kClipCount] = {
+        BPlayerAnimation::kBPlayerAnimationStateRun,        BPlayerAnimation::kBPlayerAnimationStateJump,
+        BPlayerAnimation::kBPlayerAnimationStateJumpDouble, BPlayerAnimation::kBPlayerAnimationStateAirUp,
+        BPlayerAnimation::kBPlayerAnimationStateAirDown,    BPlayerAnimation::kBPlayerAnimationStateSlide,
+        BPlayerAnimation::kBPlayerAnimationStateWall,       BPlayerAnimation::kBPlayerAnimationStateWallShort,
+        BPlayerAnimation::kBPlayerAnimationStateFear,       BPlayerAnimation::kBPlayerAnimationStatePike,
+        BPlayerAnimation::kBPlayerAnimationStateAngelUp,    BPlayerAnimation::kBPlayerAnimationStateAngelWait,
+        BPlayerAnimation::kBPlayerAnimationStateMushroom,   BPlayerAnimation::kBPlayerAnimationStateWait};
+    return names;
+}
+
+} // namespace
+
+const char* BPlayerAnimation::clipName(Clip clip)
+{
+    return clip >= 0 && clip < kClipCount ? clipNames()[clip] : "";
+}
+
+BPlayerAnimation::Clip BPlayerAnimation::clipOf(const char* name)
+{
+    if (!name) return kClipCount;
+    const char* const* names = clipNames();
+    for (int c = 0; c < kClipCount; ++c) {
+        if (names[c] == name) return static_cast<Clip>(c);
+    }
+    for (int c = 0; c < kClipCount; ++c) {
+        if (std::strcmp(names[c], name) == 0) return static_cast<Clip>(c);
+    }
+    return kClipCount;
+}
 
 BPlayerAnimation* BPlayerAnimation::instance()
 {

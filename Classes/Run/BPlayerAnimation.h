@@ -33,6 +33,29 @@ public:
     static const char* const kBPlayerAnimationStateMushroom;
     static const char* const kBPlayerAnimationStateWait;
 
+    // The clips above, in that order, for callers that keep one thing per clip.
+    enum Clip {
+        kClipRun,
+        kClipJump,
+        kClipJumpDouble,
+        kClipAirUp,
+        kClipAirDown,
+        kClipSlide,
+        kClipWall,
+        kClipWallShort,
+        kClipFear,
+        kClipPike,
+        kClipAngelUp,
+        kClipAngelWait,
+        kClipMushroom,
+        kClipWait,
+        kClipCount
+    };
+    static const char* clipName(Clip clip);
+    // The clip of that name, kClipCount for any other text; the constants
+    // themselves are known by their address, without a compare.
+    static Clip clipOf(const char* name);
+
     // Built on first use; the tables never change, so it lives for the process.
     static BPlayerAnimation* instance();
 

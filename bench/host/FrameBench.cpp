@@ -8,6 +8,7 @@
 // BIM_BENCH_TRACE_ALLOCS=1 prints the call stack of each allocation made in
 // a steady frame.
 
+#include "AllocationCount.h"
 #include "HostAutopilot.h"
 #include "HostOptions.h"
 #include "HostPickups.h"
@@ -94,6 +95,11 @@ void operator delete(void* p) noexcept
 void operator delete(void* p, std::size_t) noexcept
 {
     operator delete(p);
+}
+
+long allocationCount()
+{
+    return g_allocations.load(std::memory_order_relaxed);
 }
 
 namespace {

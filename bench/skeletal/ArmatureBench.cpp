@@ -1,28 +1,24 @@
 // One armature of 30 bones with two clips mixing (a full-weight walk on layer
 // 0 under a half-weight wave on layer 1), advanced one tick at a time.
 // Targets: at most 5 us per armature per tick, and no heap allocation per tick
-// once the clips are playing (operator new is counted in this program).
+// once the clips are playing (operator new is counted in this program). Its
+// cost per bone is the baseline the host benchmark holds the hero's to.
+// Also: a clip switch as the hero makes them (same layer and group, a short
+// fade), on the same armature with short bone names and with long ones that
+// share a long prefix. Targets: no allocation, and the long names cost no more
+// than the short ones, which holds when nothing is looked up by name.
 
-#include "skeletal/Armature.h"
-#include "skeletal/animation/Animation.h"
-#include "skeletal/animation/AnimationState.h"
-#include "skeletal/factorys/NodeFactory.h"
-#include "skeletal/factorys/NodeTextureAtlas.h"
-#include "skeletal/objects/SkeletonData.h"
-#include "skeletal/parsers/JSONDataParser.h"
+#include "BenchArmature.h"
 
-#include "pf/base/AutoreleasePool.h"
+#include "skeletal/objects/AnimationData.h"
+
 #include "pf/base/Thread.h"
-#include "pf/platform/FileUtils.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#include <json/json.h>
-#pragma GCC diagnostic pop
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -73,90 +69,113 @@ void operator delete[](void* p, std::size_t) noexcept
 
 namespace {
 
-constexpr int kBones = 30;
-const char* const kImages[] = {"body.png", "body_alt.png", "shoe.png", "wheel.png"};
-
-// Bone i hangs under bone (i - 1) / 2: a tree five levels deep.
-std::string skeletonDocument()
-{
-    std::string bones, slots, walk, wave;
-    for (int i = 0; i < kBones; ++i) {
-        std::string name = "\"b" + std::to_string(i) + "\"";
-        std::string parent = i == 0 ? "" : ", \"parent\": \"b" + std::to_string((i - 1) / 2) + "\"";
-        std::string x = std::to_string(i * 3);
-        bones += std::string(i ? "," : "") + "{\"name\": " + name + parent + ", \"transform\": {\"x\": " + x +
-                 ", \"y\": 0, \"scX\": 1, \"scY\": 1}}";
-        slots += std::string(i ? "," : "") + "{\"name\": " + name + ", \"parent\": " + name + ", \"z\": " +
-                 std::to_string(i) + ", \"display\": [{\"name\": \"" + kImages[i % 4] +
-                 "\", \"type\": \"image\", \"transform\": {\"scX\": 1, \"scY\": 1, \"pX\": 8, \"pY\": 8}}]}";
-        auto frame = [&](int duration, float skew, float dx, const char* easing) {
-            return "{\"duration\": " + std::to_string(duration) + ", \"tweenEasing\": " + easing +
-                   ", \"transform\": {\"x\": " + std::to_string(i * 3 + dx) + ", \"y\": 0, \"skX\": " +
-                   std::to_string(skew) + ", \"skY\": " + std::to_string(skew) + ", \"scX\": 1, \"scY\": 1}}";
-        };
-        walk += std::string(i ? "," : "") + "{\"name\": " + name + ", \"frame\": [" + frame(8, 0, 0, "0") + "," +
-                frame(8, 20, 2, "2") + "," + frame(8, -20, -2, "-1") + "]}";
-        wave += std::string(i ? "," : "") + "{\"name\": " + name + ", \"frame\": [" + frame(12, 10, 1, "1") + "," +
-                frame(12, -10, 0, "0.5") + "]}";
-    }
-    return "{\"name\": \"bench\", \"version\": 2.3, \"frameRate\": 24, \"armature\": [{\"name\": \"bench\", \"bone\": [" +
-           bones + "], \"skin\": [{\"name\": \"default\", \"slot\": [" + slots +
-           "]}], \"animation\": [{\"name\": \"walk\", \"duration\": 24, \"loop\": 0, \"timeline\": [" + walk +
-           "]}, {\"name\": \"wave\", \"duration\": 24, \"loop\": 0, \"timeline\": [" + wave + "]}]}]}";
-}
+using Clock = std::chrono::steady_clock;
 
 void BM_ArmatureTick_30Bones_TwoClips_Target5usAnd0Allocs(benchmark::State& state)
 {
     pf::setMainThreadToCurrent();
-    pf::FileUtils::shared()->setResourceRoot(std::string(BIM_SOURCE_DIR) + "/content/skeletons");
-
-    skeletal::NodeFactory factory;
-    auto* atlas = new skeletal::NodeTextureAtlas("bench");
-    atlas->addSpriteFramesFromFile("sample.plist");
-    factory.addTextureAtlas(atlas);
-    atlas->release();
-
-    Json::Value root;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    Json::Reader().parse(skeletonDocument(), root);
-#pragma GCC diagnostic pop
-    skeletal::SkeletonData* data = skeletal::JSONDataParser::parseSkeletonData(root);
-    if (!data) {
+    benchskel::BenchArmature bench;
+    if (!bench.armature) {
         state.SkipWithError("skeleton rejected");
         return;
     }
-    factory.addSkeletonData(data);
-    data->release();
-
-    skeletal::Armature* armature = factory.buildArmature("bench");
-    armature->retain();
-    skeletal::Animation* animation = armature->getAnimation();
-    animation->gotoAndPlay("walk", 0.2f, -1, std::nullopt, 0);
-    skeletal::AnimationState* wave = animation->gotoAndPlay("wave", 0.2f, -1, std::nullopt, 1);
-    wave->setWeight(0.5f);
-    // Past the fade-ins: steady playing.
-    for (int i = 0; i < 120; ++i) armature->advanceTime(1.0f / 60.0f);
-    pf::AutoreleasePool::shared().drain();
+    bench.playTwoClips();
+    skeletal::Armature* armature = bench.armature;
 
     unsigned long long before = g_allocations.load();
     for (auto _ : state) {
-        armature->advanceTime(1.0f / 60.0f);
+        armature->advanceTime(benchskel::kTick);
         benchmark::ClobberMemory();
     }
     unsigned long long allocations = g_allocations.load() - before;
 
-    state.counters["allocs_per_tick"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    const double bones = static_cast<double>(armature->getBones().size());
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["allocs_per_tick"] = benchmark::Counter(static_cast<double>(allocations) / iterations);
+    state.counters["ns_per_bone"] =
+        benchmark::Counter(iterations * bones, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["target_ns_per_tick"] = 5000;
     state.counters["target_allocs_per_tick"] = 0;
-    state.counters["bones"] = static_cast<double>(armature->getBones().size());
-
-    armature->release();
-    pf::AutoreleasePool::shared().drain();
-    skeletal::AnimationState::clear();
+    state.counters["bones"] = bones;
 }
 BENCHMARK(BM_ArmatureTick_30Bones_TwoClips_Target5usAnd0Allocs);
+
+// The fixture's walk and wave, switched to by clip as the hero does.
+struct Switcher {
+    explicit Switcher(const std::string& prefix) : bench(prefix)
+    {
+        if (!bench.armature) return;
+        animation = bench.armature->getAnimation();
+        clips[0] = animation->findClip("walk");
+        clips[1] = animation->findClip("wave");
+    }
+
+    bool ready() const { return clips[0] && clips[1]; }
+
+    // The fade of the last switch played out, then the next switch, timed.
+    double next()
+    {
+        for (int i = 0; i < 6; ++i)
+            bench.armature->advanceTime(benchskel::kTick);
+        skeletal::AnimationData* clip = clips[turn];
+        turn ^= 1;
+        static const std::string noGroup;
+        const auto begin = Clock::now();
+        animation->gotoAndPlay(clip, 0.05f, -1.0f, std::nullopt, 0, noGroup,
+                               skeletal::Animation::FadeOutMode::SameLayerAndGroup, true, true, true);
+        return std::chrono::duration<double>(Clock::now() - begin).count();
+    }
+
+    benchskel::BenchArmature bench;
+    skeletal::Animation* animation = nullptr;
+    skeletal::AnimationData* clips[2] = {nullptr, nullptr};
+    int turn = 0;
+};
+
+void BM_ClipSwitch_30Bones_Target0AllocsAndLongNamesNoDearer(benchmark::State& state)
+{
+    pf::setMainThreadToCurrent();
+    Switcher shortNames("b");
+    Switcher longNames("hero_armature_bone_with_a_long_shared_name_part_");
+    if (!shortNames.ready() || !longNames.ready()) {
+        state.SkipWithError("skeleton rejected");
+        return;
+    }
+    // The pools and lists grow to what the switches need.
+    for (int i = 0; i < 20; ++i) {
+        shortNames.next();
+        longNames.next();
+    }
+    pf::AutoreleasePool::shared().drain();
+
+    double shortSeconds = 0.0;
+    double longSeconds = 0.0;
+    unsigned long long allocations = 0;
+    for (auto _ : state) {
+        unsigned long long before = g_allocations.load();
+        const double one = shortNames.next();
+        const double other = longNames.next();
+        // Only the switches' own: the ticks between them are the tick benchmark's.
+        allocations += g_allocations.load() - before;
+        shortSeconds += one;
+        longSeconds += other;
+        state.SetIterationTime(one);
+    }
+
+    const double iterations = static_cast<double>(state.iterations());
+    const double ratio = shortSeconds > 0.0 ? longSeconds / shortSeconds : 0.0;
+    const double allocs = static_cast<double>(allocations) / iterations;
+    state.counters["long_names_ns"] = longSeconds / iterations * 1e9;
+    state.counters["long_to_short"] = ratio;
+    state.counters["allocs_per_switch_pair"] = allocs;
+    char label[200];
+    std::snprintf(label, sizeof label,
+                  "switch %.0f ns, long names %.0f ns: %.2fx (target <= 1.25x, %s); %.2f allocs (target 0, %s)",
+                  shortSeconds / iterations * 1e9, longSeconds / iterations * 1e9, ratio,
+                  ratio <= 1.25 ? "met" : "missed", allocs, allocs == 0.0 ? "met" : "missed");
+    state.SetLabel(label);
+}
+BENCHMARK(BM_ClipSwitch_30Bones_Target0AllocsAndLongNamesNoDearer)->UseManualTime()->Unit(benchmark::kNanosecond);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "skeletal/animation/Animation.h"
 #include "skeletal/animation/AnimationState.h"
 #include "skeletal/display/IDisplayBridge.h"
+#include "skeletal/events/AnimationEvent.h"
 #include "skeletal/events/ArmatureEvent.h"
 #include "skeletal/events/FrameEvent.h"
 #include "skeletal/objects/Frame.h"
@@ -186,7 +187,7 @@ void Armature::sortBoneList()
 void Armature::arriveAtFrame(Frame* frame, TimelineState*, AnimationState* animationState, bool)
 {
     if (!frame) return;
-    if (!frame->getEvent().empty() && hasEventListener(FrameEvent::ANIMATION_FRAME_EVENT)) {
+    if (!frame->getEvent().empty() && listensFor(FrameEvent::ANIMATION_FRAME_EVENT)) {
         auto* event = new FrameEvent(FrameEvent::ANIMATION_FRAME_EVENT);
         event->setAnimationState(animationState);
         event->setFrameLabel(frame->getEvent());
@@ -195,6 +196,29 @@ void Armature::arriveAtFrame(Frame* frame, TimelineState*, AnimationState* anima
     if (!frame->getAction().empty() && animationState && animationState->getIsPlaying() && _animation) {
         _animation->gotoAndPlay(frame->getAction());
     }
+}
+
+bool Armature::listensFor(const std::string& type)
+{
+    // Known by address: the runtime raises only these constants.
+    static const std::string* const raised[] = {
+        &AnimationEvent::FADE_IN,           &AnimationEvent::FADE_OUT,          &AnimationEvent::START,
+        &AnimationEvent::COMPLETE,          &AnimationEvent::LOOP_COMPLETE,     &AnimationEvent::FADE_IN_COMPLETE,
+        &AnimationEvent::FADE_OUT_COMPLETE, &FrameEvent::ANIMATION_FRAME_EVENT, &FrameEvent::BONE_FRAME_EVENT};
+    constexpr unsigned int kRaised = sizeof raised / sizeof raised[0];
+    unsigned int bit = 0;
+    while (bit < kRaised && raised[bit] != &type)
+        ++bit;
+    if (bit == kRaised) return hasEventListener(type);
+    if (!_listenedKnown || _listenedVersion != registrationsVersion()) {
+        _listenedTypes = 0;
+        for (unsigned int i = 0; i < kRaised; ++i) {
+            if (hasEventListener(*raised[i])) _listenedTypes |= 1u << i;
+        }
+        _listenedVersion = registrationsVersion();
+        _listenedKnown = true;
+    }
+    return (_listenedTypes >> bit) & 1u;
 }
 
 void Armature::queueEvent(Event* event)

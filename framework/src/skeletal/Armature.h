@@ -74,6 +74,10 @@ public:
     void setSlotsZOrderChanged(bool changed) { _slotsZOrderChanged = changed; }
     // Takes over the caller's reference; dispatched at the end of the step.
     void queueEvent(Event* event);
+    // hasEventListener for the types the runtime raises, answered from what
+    // was learnt since the registrations last changed: raising an event
+    // during a step compares no type names.
+    bool listensFor(const std::string& type);
 
     void dispose();
 
@@ -93,6 +97,10 @@ private:
     pf::Node* _display = nullptr;
     Animation* _animation = nullptr;
     unsigned int _boneListVersion = 0;
+    // One bit per type the runtime raises; valid for the registrations version noted.
+    unsigned int _listenedTypes = 0;
+    unsigned int _listenedVersion = 0;
+    bool _listenedKnown = false;
 };
 
 } // namespace skeletal

@@ -142,7 +142,7 @@ void Bone::arriveAtFrame(TransformFrame* frame, TimelineState*, AnimationState* 
         _slot->updateVisible(frame->getVisible());
     }
 
-    if (!frame->getEvent().empty() && _armature && _armature->hasEventListener(FrameEvent::BONE_FRAME_EVENT)) {
+    if (!frame->getEvent().empty() && _armature && _armature->listensFor(FrameEvent::BONE_FRAME_EVENT)) {
         auto* event = new FrameEvent(FrameEvent::BONE_FRAME_EVENT);
         event->setBone(this);
         event->setAnimationState(animationState);

@@ -30,7 +30,12 @@ public:
     void dispose() override;
 
     virtual int getScaleMode() const { return _scaleMode; }
-    virtual void setScaleMode(int mode) { _scaleMode = mode; }
+    // A new mode changes what the children inherit: counted as a new pose.
+    virtual void setScaleMode(int mode)
+    {
+        if (mode != _scaleMode) ++_poseVersion;
+        _scaleMode = mode;
+    }
     virtual Slot* getSlot() const { return _slot; }
     virtual const std::string& getDisplayController() const { return _displayController; }
     virtual void setDisplayController(const std::string& name) { _displayController = name; }

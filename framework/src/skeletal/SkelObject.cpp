@@ -11,13 +11,11 @@ namespace skeletal {
 
 namespace {
 
-// Bitwise, so -0 and +0 (whose sines differ in sign) stay apart.
-bool sameBits(float a, float b)
+std::uint32_t bitsOf(float value)
 {
-    std::uint32_t ua, ub;
-    std::memcpy(&ua, &a, sizeof ua);
-    std::memcpy(&ub, &b, sizeof ub);
-    return ua == ub;
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
 }
 
 } // namespace
@@ -50,7 +48,29 @@ void SkelObject::dispose()
     pf::safeRelease(_userData);
 }
 
+bool SkelObject::notePoseInputs()
+{
+    const SkelObject* parent = _parent;
+    const unsigned int parentVersion = parent ? parent->_poseVersion : 0;
+    if (parent != _poseParent || parentVersion != _poseParentVersion) {
+        _poseParent = parent;
+        _poseParentVersion = parentVersion;
+        _poseCurrent = true;
+        return true;
+    }
+    if (_poseCurrent) return false;
+    _poseCurrent = true;
+    return true;
+}
+
 void SkelObject::update()
+{
+    if (!notePoseInputs()) return;
+    computePose();
+    ++_poseVersion;
+}
+
+void SkelObject::computePose()
 {
     _global.scaleX = (_origin.scaleX + _tween.scaleX) * _offset.scaleX;
     _global.scaleY = (_origin.scaleY + _tween.scaleY) * _offset.scaleY;
@@ -81,15 +101,29 @@ void SkelObject::update()
         _global.skewY = _origin.skewY + _offset.skewY + _tween.skewY;
     }
 
-    // Unskewed poses (equal skews, the usual case) need one sine and cosine.
-    const float sinY = std::sin(_global.skewY);
-    const float cosY = std::cos(_global.skewY);
+    // Unskewed poses (equal skews, the usual case) need one sine and cosine,
+    // and a skew that is the parent's (a slot or bone that does not turn on
+    // its own) needs none.
+    const std::uint32_t yBits = bitsOf(_global.skewY);
+    const SkelObject* parent = _parent;
+    float sinY, cosY;
+    if (parent && parent->_trigKnown && parent->_trigSkewBits == yBits) {
+        sinY = parent->_trigSine;
+        cosY = parent->_trigCosine;
+    } else {
+        sinY = std::sin(_global.skewY);
+        cosY = std::cos(_global.skewY);
+    }
     float sinX = sinY;
     float cosX = cosY;
-    if (!sameBits(_global.skewX, _global.skewY)) {
+    if (bitsOf(_global.skewX) != yBits) {
         sinX = std::sin(_global.skewX);
         cosX = std::cos(_global.skewX);
     }
+    _trigSkewBits = yBits;
+    _trigSine = sinY;
+    _trigCosine = cosY;
+    _trigKnown = true;
     _globalTransformMatrix.a = _global.scaleX * cosY;
     _globalTransformMatrix.b = _global.scaleX * sinY;
     _globalTransformMatrix.c = -_global.scaleY * sinX;

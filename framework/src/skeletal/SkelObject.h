@@ -8,6 +8,8 @@
 #include "pf/base/Geometry.h"
 #include "pf/base/Ref.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace skeletal {
@@ -25,11 +27,25 @@ public:
     virtual pf::Ref* getUserData() const { return _userData; }
     virtual void setUserData(pf::Ref* userData);
     virtual bool getFixedRotation() const { return _fixedRotation; }
-    virtual void setFixedRotation(bool fixed) { _fixedRotation = fixed; }
+    virtual void setFixedRotation(bool fixed)
+    {
+        if (fixed != _fixedRotation) _poseCurrent = false;
+        _fixedRotation = fixed;
+    }
     virtual const SkelTransform& getGlobal() const { return _global; }
     virtual const SkelTransform& getOrigin() const { return _origin; }
-    virtual void setOrigin(const SkelTransform& origin) { _origin = origin; }
-    virtual SkelTransform& getOffset() { return _offset; }
+    virtual void setOrigin(const SkelTransform& origin)
+    {
+        _origin = origin;
+        _poseCurrent = false;
+    }
+    // Handing out the pose's parts to write marks the pose for recomputing:
+    // a write through the reference is seen by the next update.
+    virtual SkelTransform& getOffset()
+    {
+        _poseCurrent = false;
+        return _offset;
+    }
     virtual bool getVisible() const { return _visible; }
     virtual void setVisible(bool visible) { _visible = visible; }
     virtual Bone* getParent() const { return _parent; }
@@ -39,19 +55,53 @@ public:
     virtual void dispose();
 
     void setParent(Bone* parent) { _parent = parent; }
-    SkelTransform& getTween() { return _tween; }
+    SkelTransform& getTween()
+    {
+        _poseCurrent = false;
+        return _tween;
+    }
+    const SkelTransform& getTween() const { return _tween; }
+    // The blended animation pose: one that differs bit for bit from the last
+    // marks the pose for recomputing.
+    void storeTween(float x, float y, float skewX, float skewY, float scaleX, float scaleY)
+    {
+        // Bit for bit, so -0 and +0 (whose sines differ in sign) stay apart.
+        if (sameBits(x, _tween.x) && sameBits(y, _tween.y) && sameBits(skewX, _tween.skewX) &&
+            sameBits(skewY, _tween.skewY) && sameBits(scaleX, _tween.scaleX) && sameBits(scaleY, _tween.scaleY))
+            return;
+        _tween = SkelTransform{x, y, skewX, skewY, scaleX, scaleY};
+        _poseCurrent = false;
+    }
     const pf::AffineTransform& getGlobalTransformMatrix() const { return _globalTransformMatrix; }
     int getScaleType() const { return _scaleType; }
     bool isColorChanged() const { return _isColorChanged; }
 
-    // Recomputes the global pose and matrix from the parent's.
+    // Recomputes the global pose and matrix from the parent's; a pose whose
+    // inputs and parent are as at the last update is kept as it is.
     virtual void update();
     using pf::Ref::update;
+    // Counts the updates that recomputed the pose; a child compares it with
+    // the count it last saw to know whether its parent moved.
+    unsigned int getPoseVersion() const { return _poseVersion; }
 
 protected:
+    static bool sameBits(float a, float b)
+    {
+        std::uint32_t ua, ub;
+        std::memcpy(&ua, &a, sizeof ua);
+        std::memcpy(&ub, &b, sizeof ub);
+        return ua == ub;
+    }
+    // True when the pose must be recomputed: its own inputs or its parent
+    // changed since the last time; the inputs count as current from here.
+    bool notePoseInputs();
+    void computePose();
+
     std::string _name;
     pf::Ref* _userData = nullptr;
     bool _fixedRotation = false;
+    // Beside the matrix, which a child reads with it.
+    unsigned int _poseVersion = 0;
     pf::AffineTransform _globalTransformMatrix;
     int _scaleType = 0;
     bool _isColorChanged = false;
@@ -62,6 +112,21 @@ protected:
     bool _visible = true;
     Bone* _parent = nullptr;
     Armature* _armature = nullptr;
+
+    // Cleared by whatever changes the pose's own inputs (origin, offset,
+    // tween, fixed rotation), so the next update recomputes it.
+    bool _poseCurrent = false;
+
+private:
+    // Hot first, beside the parent link: the parent and its pose count as
+    // last seen, and the sine and cosine of the last pose's y skew by its
+    // bits, which a child with the same skew takes over.
+    const SkelObject* _poseParent = nullptr;
+    unsigned int _poseParentVersion = 0;
+    bool _trigKnown = false;
+    std::uint32_t _trigSkewBits = 0;
+    float _trigSine = 0.0f;
+    float _trigCosine = 0.0f;
 };
 
 } // namespace skeletal

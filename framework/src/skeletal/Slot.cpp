@@ -8,7 +8,21 @@
 
 #include "pf/scene/Node.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace skeletal {
+
+namespace {
+
+std::uint32_t bitsOf(float value)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+} // namespace
 
 Slot::Slot(IDisplayBridge* displayBridge) : _displayBridge(displayBridge)
 {
@@ -145,6 +159,8 @@ void Slot::setDisplayList(const std::vector<pf::Ref*>& list)
 void Slot::setDisplayObject(pf::Ref* display)
 {
     if (!_displayBridge) return;
+    // The bridge may show another sprite now, which has no matrix yet.
+    _transformGiven = false;
     if (_displayBridge->getDisplay()) {
         _displayBridge->setDisplay(display);
     } else {
@@ -187,6 +203,7 @@ void Slot::changeDisplay(int index)
                 setDisplayObject(_childArmature ? _childArmature->getDisplay() : entry);
                 if (_displayDataList && static_cast<std::size_t>(index) < _displayDataList->size()) {
                     _origin = (*_displayDataList)[static_cast<std::size_t>(index)]->getTransform();
+                    _poseCurrent = false;
                 }
             } else if (unhidden) {
                 updateChildArmatureAnimation();
@@ -218,19 +235,41 @@ void Slot::updateChildArmatureAnimation()
 
 void Slot::update()
 {
-    SkelObject::update();
-    if (!_isDisplayOnStage || !_displayBridge) return;
-    if (_parent) {
+    const bool onStage = _isDisplayOnStage && _displayBridge;
+    bool changed = notePoseInputs();
+    float px = 0.0f;
+    float py = 0.0f;
+    if (onStage && _parent) {
+        // Read apart from the pose's inputs: the pivot moves the matrix only on stage.
         const Point& pivot = _parent->getTweenPivot();
-        float px = pivot.x;
-        float py = -pivot.y;
+        px = pivot.x;
+        py = -pivot.y;
+        const std::uint32_t pxBits = bitsOf(px);
+        const std::uint32_t pyBits = bitsOf(py);
+        changed |= pxBits != _posePivotX || pyBits != _posePivotY;
+        _posePivotX = pxBits;
+        _posePivotY = pyBits;
+    }
+    if (onStage != _poseOnStage) {
+        _poseOnStage = onStage;
+        _posePivotX = bitsOf(px);
+        _posePivotY = bitsOf(py);
+        changed = true;
+    }
+    if (changed) {
+        computePose();
         if (px != 0.0f || py != 0.0f) {
             const pf::AffineTransform& parentMatrix = _parent->getGlobalTransformMatrix();
             _globalTransformMatrix.tx += parentMatrix.a * px + parentMatrix.c * py;
             _globalTransformMatrix.ty += parentMatrix.b * px + parentMatrix.d * py;
         }
+        ++_poseVersion;
     }
+    if (!onStage) return;
+    // The sprite keeps the matrix it was given: only a new matrix or a new sprite needs one.
+    if (!changed && _transformGiven) return;
     _displayBridge->updateTransform(_globalTransformMatrix, _global);
+    _transformGiven = true;
 }
 
 } // namespace skeletal

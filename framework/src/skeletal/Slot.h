@@ -5,6 +5,7 @@
 
 #include "skeletal/SkelObject.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace pf {
@@ -86,6 +87,13 @@ private:
     // The entry at the display index when it is an armature; kept so the
     // per-tick walk needs no type test.
     Armature* _childArmature = nullptr;
+    // What the last update read beyond the pose's inputs, and whether it
+    // gave the bridge's sprite its matrix.
+    bool _poseOnStage = false;
+    std::uint32_t _posePivotX = 0;
+    std::uint32_t _posePivotY = 0;
+    // The bridge's sprite holds the matrix of the last update.
+    bool _transformGiven = false;
 };
 
 } // namespace skeletal

@@ -149,3 +149,20 @@ TEST_F(BPlayerAnimationTest, SampleClipsEndOrLoopAsTheHeroExpects)
 }
 
 } // namespace
+
+TEST(BPlayerAnimationClips, EachClipIsKnownByItsConstantAndByItsText)
+{
+    for (int c = 0; c < BPlayerAnimation::kClipCount; ++c) {
+        const auto clip = static_cast<BPlayerAnimation::Clip>(c);
+        const char* name = BPlayerAnimation::clipName(clip);
+        EXPECT_EQ(BPlayerAnimation::clipOf(name), clip) << name;
+        // The same text elsewhere, as a caller's own copy holds it.
+        const std::string copy = name;
+        EXPECT_EQ(BPlayerAnimation::clipOf(copy.c_str()), clip) << name;
+    }
+    EXPECT_STREQ(BPlayerAnimation::clipName(BPlayerAnimation::kClipRun), BPlayerAnimation::kBPlayerAnimationStateRun);
+    EXPECT_STREQ(BPlayerAnimation::clipName(BPlayerAnimation::kClipWait), BPlayerAnimation::kBPlayerAnimationStateWait);
+    EXPECT_EQ(BPlayerAnimation::clipOf("Run"), BPlayerAnimation::kClipCount);
+    EXPECT_EQ(BPlayerAnimation::clipOf(""), BPlayerAnimation::kClipCount);
+    EXPECT_EQ(BPlayerAnimation::clipOf(nullptr), BPlayerAnimation::kClipCount);
+}

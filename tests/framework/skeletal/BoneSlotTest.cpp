@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace skeletal;
 using skeltest::FakeDisplayBridge;
 
@@ -189,4 +191,61 @@ TEST_F(BonesAndSlots, SlotZOrderUpdateReordersDisplays)
     EXPECT_EQ(armature->getSlots().front(), slot);
     EXPECT_FALSE(armature->isSlotsZOrderChanged());
     other->release();
+}
+
+TEST_F(BonesAndSlots, APoseIsRecomputedOnlyWhenWhatItIsMadeOfChanged)
+{
+    SkelTransform moved;
+    moved.x = 7;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool child;
+        bool slot;
+    } cases[] = {
+        {"nothing", [] {}, false, false},
+        {"the parent's origin", [&] { parent->setOrigin(moved); }, true, true},
+        {"the child's offset, through its reference", [&] { child->getOffset().x = 3; }, true, false},
+        {"the child's tween", [&] { child->getTween().skewY = 0.25f; }, true, false},
+        {"the child's rotation fixed", [&] { child->setFixedRotation(true); }, true, false},
+        {"the parent's scale mode", [&] { parent->setScaleMode(0); }, true, true},
+        {"the parent's tween pivot", [&] { parent->getTweenPivot() = Point(2, 4); }, false, true},
+        {"a negative zero for a zero", [&] { child->getTween().x = -0.0f; }, true, false},
+    };
+    for (const auto& c : cases) {
+        armature->advanceTime(0);
+        armature->advanceTime(0);
+        const unsigned int childVersion = child->getPoseVersion();
+        const unsigned int slotVersion = slot->getPoseVersion();
+        c.change();
+        armature->advanceTime(0);
+        EXPECT_EQ(child->getPoseVersion() != childVersion, c.child) << c.what;
+        EXPECT_EQ(slot->getPoseVersion() != slotVersion, c.slot) << c.what;
+    }
+    // What the reused poses hold is what a fresh computation gives.
+    EXPECT_FLOAT_EQ(child->getGlobal().x, 10);
+    EXPECT_FLOAT_EQ(slot->getGlobalTransformMatrix().tx, 9);
+    EXPECT_FLOAT_EQ(slot->getGlobalTransformMatrix().ty, -4);
+}
+
+TEST_F(BonesAndSlots, AnUnchangedMatrixIsGivenOnlyToANewDisplay)
+{
+    SkelTransform moved;
+    moved.x = 4;
+    parent->setOrigin(moved);
+    armature->advanceTime(0);
+    const int given = bridge->transformUpdates;
+    EXPECT_GE(given, 1);
+    armature->advanceTime(0);
+    EXPECT_EQ(bridge->transformUpdates, given);
+    slot->changeDisplay(1);
+    armature->advanceTime(0);
+    EXPECT_EQ(bridge->transformUpdates, given + 1);
+    EXPECT_FLOAT_EQ(bridge->matrix.tx, 4);
+    // Hidden, then shown again: the display is given the matrix again.
+    slot->changeDisplay(-1);
+    armature->advanceTime(0);
+    slot->changeDisplay(1);
+    armature->advanceTime(0);
+    EXPECT_FLOAT_EQ(bridge->matrix.tx, 4);
 }

@@ -128,3 +128,20 @@ TEST_F(TimelineTween, SkewAcrossTheHalfTurnTakesTheShortWay)
         EXPECT_NEAR(std::fmod(degrees + 720.0f, 360.0f), std::fmod(expectedDegrees[i], 360.0f), 0.01f) << i;
     }
 }
+
+TEST(TimelineStatePool, ReturningTwiceKeepsOneEntryAndABorrowedStateGoesBack)
+{
+    TimelineState::clear();
+    TimelineState* first = TimelineState::borrowObject();
+    TimelineState* second = TimelineState::borrowObject();
+    TimelineState::returnObject(first);
+    TimelineState::returnObject(first);
+    EXPECT_EQ(TimelineState::_pool.size(), 1u);
+    EXPECT_EQ(TimelineState::borrowObject(), first);
+    // Borrowed again, it may be returned again.
+    TimelineState::returnObject(first);
+    TimelineState::returnObject(second);
+    EXPECT_EQ(TimelineState::_pool.size(), 2u);
+    TimelineState::clear();
+    EXPECT_TRUE(TimelineState::_pool.empty());
+}

@@ -20,6 +20,15 @@ const std::string Animation::SAME_GROUP = "sameGroup";
 const std::string Animation::SAME_LAYER_AND_GROUP = "sameLayerAndGroup";
 const std::string Animation::ALL = "all";
 
+Animation::FadeOutMode Animation::fadeOutModeOf(const std::string& mode)
+{
+    if (mode == NONE) return FadeOutMode::None;
+    if (mode == SAME_LAYER) return FadeOutMode::SameLayer;
+    if (mode == SAME_GROUP) return FadeOutMode::SameGroup;
+    if (mode == ALL) return FadeOutMode::All;
+    return FadeOutMode::SameLayerAndGroup;
+}
+
 Animation::Animation(Armature* armature) : _armature(armature) {}
 
 Animation::~Animation()
@@ -32,6 +41,7 @@ void Animation::setAnimationDataList(const std::vector<AnimationData*>* list)
     assert(list);
     if (!list) return;
     _animationDataList = list;
+    _clipBindings.clear();
     _animationList.clear();
     for (AnimationData* clip : *list) _animationList.push_back(clip->getName());
 }
@@ -47,20 +57,55 @@ void Animation::fadeOutLayer(unsigned int layer, const std::string* group, doubl
     }
 }
 
+AnimationData* Animation::findClip(const std::string& name) const
+{
+    if (!_animationDataList) return nullptr;
+    for (auto it = _animationDataList->rbegin(); it != _animationDataList->rend(); ++it) {
+        if ((*it)->getName() == name) return *it;
+    }
+    return nullptr;
+}
+
+const std::vector<AnimationState::ClipTimeline>& Animation::getClipTimelines(AnimationData* clip)
+{
+    static const std::vector<AnimationState::ClipTimeline> none;
+    if (!clip || !_armature) return none;
+    const unsigned int bones = _armature->getBoneListVersion();
+    const unsigned int timelines = clip->getTimelinesVersion();
+    for (ClipBinding& binding : _clipBindings) {
+        if (binding.clip != clip) continue;
+        if (binding.boneListVersion != bones || binding.timelinesVersion != timelines) {
+            AnimationState::resolveClipTimelines(*_armature, *clip, binding.timelines);
+            binding.boneListVersion = bones;
+            binding.timelinesVersion = timelines;
+        }
+        return binding.timelines;
+    }
+    _clipBindings.push_back({clip, bones, timelines, {}});
+    AnimationState::resolveClipTimelines(*_armature, *clip, _clipBindings.back().timelines);
+    return _clipBindings.back().timelines;
+}
+
 AnimationState* Animation::gotoAndPlay(const std::string& animationName, float fadeInTime, float duration,
                                        std::optional<int> loop, unsigned int layer, const std::string& group,
                                        const std::string& fadeOutMode, bool displayControl, bool pauseFadeOut,
                                        bool pauseFadeIn)
 {
     if (!_animationDataList || !_armature) return nullptr;
-    AnimationData* clip = nullptr;
-    for (auto it = _animationDataList->rbegin(); it != _animationDataList->rend(); ++it) {
-        if ((*it)->getName() == animationName) {
-            clip = *it;
-            break;
-        }
-    }
+    AnimationData* clip = findClip(animationName);
     if (!clip) return nullptr;
+    return gotoAndPlay(clip, fadeInTime, duration, loop, layer, group, fadeOutModeOf(fadeOutMode), displayControl,
+                       pauseFadeOut, pauseFadeIn);
+}
+
+AnimationState* Animation::gotoAndPlay(AnimationData* clip, float fadeInTime, float duration, std::optional<int> loop,
+                                       unsigned int layer, const std::string& group, FadeOutMode fadeOutMode,
+                                       bool displayControl, bool pauseFadeOut, bool pauseFadeIn)
+{
+    if (!clip || !_animationDataList || !_armature) return nullptr;
+    if (std::find(_animationDataList->begin(), _animationDataList->end(), clip) == _animationDataList->end())
+        return nullptr;
+    const std::string& animationName = clip->getName();
 
     _isPlaying = true;
 
@@ -85,21 +130,27 @@ AnimationState* Animation::gotoAndPlay(const std::string& animationName, float f
     int loopCount = loop ? *loop : clip->getLoop();
     layer = addLayer(layer);
 
-    if (fadeOutMode == NONE) {
-        // nothing fades
-    } else if (fadeOutMode == SAME_LAYER) {
+    switch (fadeOutMode) {
+    case FadeOutMode::None:
+        break;
+    case FadeOutMode::SameLayer:
         fadeOutLayer(layer, nullptr, fadeInTime, pauseFadeOut);
-    } else if (fadeOutMode == SAME_GROUP) {
+        break;
+    case FadeOutMode::SameGroup:
         for (std::size_t i = _layers.size(); i-- > 0;) fadeOutLayer(static_cast<unsigned int>(i), &group, fadeInTime, pauseFadeOut);
-    } else if (fadeOutMode == ALL) {
+        break;
+    case FadeOutMode::All:
         for (std::size_t i = _layers.size(); i-- > 0;) fadeOutLayer(static_cast<unsigned int>(i), nullptr, fadeInTime, pauseFadeOut);
-    } else {
+        break;
+    case FadeOutMode::SameLayerAndGroup:
         fadeOutLayer(layer, &group, fadeInTime, pauseFadeOut);
+        break;
     }
 
     AnimationState* state = AnimationState::borrowObject();
     _lastAnimationState = state;
     _lastAnimationName = clip->getName();
+    _lastClip = clip;
     _hasStarted = true;
     state->setGroup(group);
     state->setTweenEnabled(_tweenEnabled);
@@ -152,6 +203,7 @@ void Animation::forgetLastAnimationState()
 {
     _lastAnimationState = nullptr;
     _lastAnimationName.clear();
+    _lastClip = nullptr;
     _hasStarted = false;
 }
 
@@ -225,13 +277,7 @@ struct BoneBlend {
 
     void store(Bone* bone) const
     {
-        SkelTransform& tween = bone->getTween();
-        tween.x = x;
-        tween.y = y;
-        tween.skewX = skewX;
-        tween.skewY = skewY;
-        tween.scaleX = scaleX;
-        tween.scaleY = scaleY;
+        bone->storeTween(x, y, skewX, skewY, scaleX, scaleY);
         bone->getTweenPivot().x = pivotX;
         bone->getTweenPivot().y = pivotY;
     }
@@ -332,6 +378,7 @@ void Animation::dispose()
     _lastAnimationState = nullptr;
     _armature = nullptr;
     _animationDataList = nullptr;
+    _clipBindings.clear();
 }
 
 } // namespace skeletal

@@ -3,6 +3,8 @@
 // fades out the clips the new one replaces, keeps the running states in
 // numbered layers and blends their results into each bone every step.
 
+#include "skeletal/animation/AnimationState.h"
+
 #include "pf/base/Ref.h"
 
 #include <optional>
@@ -24,6 +26,10 @@ public:
     static const std::string SAME_GROUP;
     static const std::string SAME_LAYER_AND_GROUP;
     static const std::string ALL;
+    // The same modes, for callers that choose one without text.
+    enum class FadeOutMode { None, SameLayer, SameGroup, SameLayerAndGroup, All };
+    // Any text other than the five constants means "sameLayerAndGroup".
+    static FadeOutMode fadeOutModeOf(const std::string& mode);
 
     explicit Animation(Armature* armature);
     ~Animation() override;
@@ -41,6 +47,16 @@ public:
                                 std::optional<int> loop = std::nullopt, unsigned int layer = 0,
                                 const std::string& group = "", const std::string& fadeOutMode = SAME_LAYER_AND_GROUP,
                                 bool displayControl = true, bool pauseFadeOut = true, bool pauseFadeIn = true);
+    // The same start for a clip of this controller's list (findClip), with
+    // no lookup by name: the path of a game that switches clips often.
+    AnimationState* gotoAndPlay(AnimationData* clip, float fadeInTime, float duration, std::optional<int> loop,
+                                unsigned int layer, const std::string& group, FadeOutMode fadeOutMode,
+                                bool displayControl, bool pauseFadeOut, bool pauseFadeIn);
+    // The clip that gotoAndPlay would start for that name, or null.
+    AnimationData* findClip(const std::string& name) const;
+    // The clip's timelines resolved to the armature's bones, once per clip
+    // and bone list.
+    const std::vector<AnimationState::ClipTimeline>& getClipTimelines(AnimationData* clip);
     void play();
     void stop() { _isPlaying = false; }
     bool getIsPlaying() const { return _isPlaying; }
@@ -49,6 +65,8 @@ public:
     AnimationState* getLastAnimationState() const { return _lastAnimationState; }
     // Name of the last started clip, or null when none was started.
     const char* getMovementID() const;
+    // The clip of the last start, null when none: the movement by identity.
+    AnimationData* getLastClip() const { return _hasStarted ? _lastClip : nullptr; }
     bool getIsComplete() const;
     void forgetLastAnimationState();
 
@@ -85,10 +103,19 @@ private:
     // The last state's name and whether it has finished, kept past the state's
     // return to the pool so the answers never come from a reused state.
     std::string _lastAnimationName;
+    AnimationData* _lastClip = nullptr;
     bool _hasStarted = false;
     std::vector<std::string> _animationList;
     const std::vector<AnimationData*>* _animationDataList = nullptr;
     float _timeScale = 1.0f;
+    // Each clip played so far, resolved to the bones of the list version noted.
+    struct ClipBinding {
+        AnimationData* clip;
+        unsigned int boneListVersion;
+        unsigned int timelinesVersion;
+        std::vector<AnimationState::ClipTimeline> timelines;
+    };
+    std::vector<ClipBinding> _clipBindings;
     std::vector<BlendEntry> _blendEntries;
     // One past each layer's last entry in _blendEntries.
     std::vector<std::size_t> _blendLayerEnds;

@@ -2,6 +2,7 @@
 
 #include "skeletal/Armature.h"
 #include "skeletal/Bone.h"
+#include "skeletal/animation/Animation.h"
 #include "skeletal/animation/TimelineState.h"
 #include "skeletal/events/AnimationEvent.h"
 #include "skeletal/objects/AnimationData.h"
@@ -34,9 +35,6 @@ void registerPoolTeardown()
         AnimationState::clear();
     });
 }
-
-// A new timeline node's name storage: bone names rarely run longer.
-constexpr std::size_t kSpareNameCapacity = 32;
 
 // Truncation toward zero that stays defined for any double.
 int wholeNumber(double value)
@@ -82,10 +80,38 @@ AnimationState::~AnimationState()
     clearInstance();
 }
 
+void AnimationState::resolveClipTimelines(const Armature& armature, const AnimationData& clip,
+                                          std::vector<ClipTimeline>& out)
+{
+    out.clear();
+    const std::vector<Bone*>& bones = armature.getBones();
+    for (const auto& entry : clip.getTimelines()) {
+        // The first bone of that name, as a lookup by name finds it.
+        for (std::size_t i = 0; i < bones.size(); ++i) {
+            if (bones[i]->getName() != entry.first) continue;
+            out.push_back({&entry.first, entry.second, bones[i], i});
+            break;
+        }
+    }
+}
+
+std::size_t AnimationState::getTimelineStateCount() const
+{
+    return _timelineStateCount;
+}
+
+std::size_t AnimationState::clipTimelineIndex(const std::string& boneName) const
+{
+    for (std::size_t i = 0; i < _clipTimelines.size(); ++i) {
+        if (*_clipTimelines[i].name == boneName) return i;
+    }
+    return _clipTimelines.size();
+}
+
 TimelineState* AnimationState::getTimelineState(const std::string& boneName) const
 {
-    auto it = _timelineStates.find(boneName);
-    return it == _timelineStates.end() ? nullptr : it->second;
+    std::size_t index = clipTimelineIndex(boneName);
+    return index < _timelineStates.size() ? _timelineStates[index] : nullptr;
 }
 
 TimelineState* AnimationState::getTimelineStateAt(std::size_t boneIndex)
@@ -104,8 +130,16 @@ const std::vector<TimelineState*>& AnimationState::getTimelinesByBone()
     const std::vector<Bone*>& bones = _armature->getBones();
     if (!_timelineByBoneValid || _timelineByBoneVersion != _armature->getBoneListVersion() ||
         _timelineByBone.size() != bones.size()) {
-        _timelineByBone.resize(bones.size());
-        for (std::size_t i = 0; i < bones.size(); ++i) _timelineByBone[i] = getTimelineState(bones[i]->getName());
+        _timelineByBone.assign(bones.size(), nullptr);
+        const bool indicesHold = _clipTimelinesVersion == _armature->getBoneListVersion();
+        for (std::size_t i = 0; i < _clipTimelines.size(); ++i) {
+            if (!_timelineStates[i]) continue;
+            const ClipTimeline& entry = _clipTimelines[i];
+            std::size_t at = entry.boneIndex;
+            if (!indicesHold)
+                at = static_cast<std::size_t>(std::find(bones.begin(), bones.end(), entry.bone) - bones.begin());
+            if (at < bones.size() && bones[at] == entry.bone) _timelineByBone[at] = _timelineStates[i];
+        }
         _timelineByBoneVersion = _armature->getBoneListVersion();
         _timelineByBoneValid = true;
     }
@@ -119,7 +153,7 @@ double AnimationState::computeEaseValue(double progress, float easing)
 
 void AnimationState::raise(const std::string& type)
 {
-    if (!_armature || !_armature->hasEventListener(type)) return;
+    if (!_armature || !_armature->listensFor(type)) return;
     auto* event = new AnimationEvent(type);
     event->setAnimationState(this);
     _armature->queueEvent(event);
@@ -164,6 +198,7 @@ void AnimationState::fadeIn(Armature* armature, AnimationData* clip, float fadeI
     _enabled = true;
     _tweenEnabled = true;
 
+    rebindClipTimelines();
     updateTimelineStates();
 }
 
@@ -177,7 +212,9 @@ void AnimationState::fadeOut(double fadeOutTime, bool pause)
     _isPlaying = !pause;
     _fadeOut = true;
     _displayControl = false;
-    for (auto& entry : _timelineStates) entry.second->fadeOut();
+    for (TimelineState* timeline : _timelineStates) {
+        if (timeline) timeline->fadeOut();
+    }
     _enabled = true;
 }
 
@@ -227,13 +264,10 @@ bool AnimationState::advanceTime(float passedTime)
             }
         }
 
-        if (!_timelineListValid) {
-            _timelineList.clear();
-            for (const auto& entry : _timelineStates) _timelineList.push_back(entry.second);
-            _timelineListValid = true;
+        // By index and checked each time: updates never change this state's timelines.
+        for (std::size_t i = 0; i < _timelineStates.size(); ++i) {
+            if (TimelineState* timeline = _timelineStates[i]) timeline->update(progress);
         }
-        // Updates never change this state's timelines; stop if one ever does.
-        for (std::size_t i = 0; i < _timelineList.size() && _timelineListValid; ++i) _timelineList[i]->update(progress);
 
         static const std::vector<Frame*> noFrames;
         const std::vector<Frame*>& frames = _clip ? _clip->getFrameList() : noFrames;
@@ -349,60 +383,100 @@ void AnimationState::removeMixingTransform(const char* boneName, bool recursive)
     updateTimelineStates();
 }
 
+void AnimationState::takeClipTimelines()
+{
+    _clipTimelines.clear();
+    _clipTimelinesVersion = 0;
+    if (!_armature || !_clip) return;
+    if (Animation* animation = _armature->getAnimation()) {
+        const std::vector<ClipTimeline>& resolved = animation->getClipTimelines(_clip);
+        _clipTimelines.assign(resolved.begin(), resolved.end());
+    } else {
+        resolveClipTimelines(*_armature, *_clip, _clipTimelines);
+    }
+    _clipTimelinesVersion = _armature->getBoneListVersion();
+}
+
+void AnimationState::rebindClipTimelines()
+{
+    if (_timelineStateCount == 0) {
+        takeClipTimelines();
+        _timelineStates.assign(_clipTimelines.size(), nullptr);
+        _timelineByBoneValid = false;
+        return;
+    }
+    // Resolved again with states held: each keeps its place under its name.
+    std::vector<ClipTimeline> old;
+    old.swap(_clipTimelines);
+    std::vector<TimelineState*> states;
+    states.swap(_timelineStates);
+    takeClipTimelines();
+    _timelineStates.assign(_clipTimelines.size(), nullptr);
+    for (std::size_t i = 0; i < old.size(); ++i) {
+        if (!states[i]) continue;
+        std::size_t at = clipTimelineIndex(*old[i].name);
+        if (at == _clipTimelines.size()) {
+            _clipTimelines.push_back(old[i]);
+            _timelineStates.push_back(nullptr);
+        }
+        _timelineStates[at] = states[i];
+    }
+    _timelineByBoneValid = false;
+}
+
 void AnimationState::updateTimelineStates()
 {
+    // The bones changed since the clip was resolved.
+    if (_armature && _clip && _clipTimelinesVersion != _armature->getBoneListVersion()) rebindClipTimelines();
     if (_mixingTransforms) {
-        std::vector<std::string> unmixed;
-        for (const auto& entry : _timelineStates) {
-            if (_mixingTransforms->find(entry.first) == _mixingTransforms->end()) unmixed.push_back(entry.first);
+        for (std::size_t i = 0; i < _clipTimelines.size(); ++i) {
+            if (_timelineStates[i] && _mixingTransforms->find(*_clipTimelines[i].name) == _mixingTransforms->end())
+                removeTimelineStateAt(i);
         }
-        for (const std::string& name : unmixed) removeTimelineState(name);
-        for (const auto& entry : *_mixingTransforms) {
-            if (_timelineStates.find(entry.first) == _timelineStates.end()) addTimelineState(entry.first);
+        for (std::size_t i = 0; i < _clipTimelines.size(); ++i) {
+            if (!_timelineStates[i] && _mixingTransforms->find(*_clipTimelines[i].name) != _mixingTransforms->end())
+                addTimelineStateAt(i);
         }
-    } else if (_clip) {
-        for (const auto& entry : _clip->getTimelines()) {
-            if (_timelineStates.find(entry.first) == _timelineStates.end()) addTimelineState(entry.first);
+    } else {
+        for (std::size_t i = 0; i < _clipTimelines.size(); ++i) {
+            if (!_timelineStates[i]) addTimelineStateAt(i);
         }
     }
 }
 
 void AnimationState::addTimelineState(const std::string& boneName)
 {
-    if (!_armature || !_clip) return;
-    Bone* bone = _armature->getBone(boneName);
-    TransformTimeline* timeline = _clip->getTimeline(boneName);
-    if (!bone || !timeline) return;
-    TimelineState* state = TimelineState::borrowObject();
-    auto found = _timelineStates.find(boneName);
-    if (found != _timelineStates.end()) {
-        found->second = state;
-    } else if (!_spareTimelineNodes.empty()) {
-        TimelineMap::node_type node = std::move(_spareTimelineNodes.back());
-        _spareTimelineNodes.pop_back();
-        node.key() = boneName;
-        node.mapped() = state;
-        _timelineStates.insert(std::move(node));
+    std::size_t index = clipTimelineIndex(boneName);
+    if (index < _clipTimelines.size()) addTimelineStateAt(index);
+}
+
+void AnimationState::addTimelineStateAt(std::size_t index)
+{
+    if (TimelineState* earlier = _timelineStates[index]) {
+        TimelineState::returnObject(earlier);
     } else {
-        // Room for the longer names a later clip may bring to this node.
-        std::string key;
-        key.reserve(std::max<std::size_t>(boneName.size(), kSpareNameCapacity));
-        key = boneName;
-        _timelineStates.emplace(std::move(key), state);
+        ++_timelineStateCount;
     }
+    TimelineState* state = TimelineState::borrowObject();
+    _timelineStates[index] = state;
     _timelineByBoneValid = false;
-    _timelineListValid = false;
-    state->fadeIn(bone, this, timeline);
+    state->fadeIn(_clipTimelines[index].bone, this, _clipTimelines[index].timeline);
 }
 
 void AnimationState::removeTimelineState(const std::string& boneName)
 {
-    auto it = _timelineStates.find(boneName);
-    if (it == _timelineStates.end()) return;
-    TimelineState::returnObject(it->second);
-    _spareTimelineNodes.push_back(_timelineStates.extract(it));
+    std::size_t index = clipTimelineIndex(boneName);
+    if (index < _clipTimelines.size()) removeTimelineStateAt(index);
+}
+
+void AnimationState::removeTimelineStateAt(std::size_t index)
+{
+    TimelineState* state = _timelineStates[index];
+    if (!state) return;
+    _timelineStates[index] = nullptr;
+    --_timelineStateCount;
+    TimelineState::returnObject(state);
     _timelineByBoneValid = false;
-    _timelineListValid = false;
 }
 
 void AnimationState::clearInstance()
@@ -414,16 +488,15 @@ void AnimationState::clearInstance()
     _mixingTransforms.reset();
     _enabled = false;
     _timelineByBoneValid = false;
-    _timelineListValid = false;
     // Emptied before the timelines go back, as a swap would leave it.
-    TimelineMap states;
-    states.swap(_timelineStates);
-    while (!states.empty()) {
-        TimelineMap::node_type node = states.extract(states.begin());
-        TimelineState::returnObject(node.mapped());
-        node.mapped() = nullptr;
-        _spareTimelineNodes.push_back(std::move(node));
+    for (std::size_t i = 0; i < _timelineStates.size(); ++i) {
+        TimelineState* state = _timelineStates[i];
+        _timelineStates[i] = nullptr;
+        if (state) TimelineState::returnObject(state);
     }
+    _timelineStates.clear();
+    _clipTimelines.clear();
+    _timelineStateCount = 0;
 }
 
 } // namespace skeletal

@@ -16,8 +16,10 @@ namespace skeletal {
 
 class AnimationData;
 class Armature;
+class Bone;
 class Frame;
 class TimelineState;
+class TransformTimeline;
 
 // Final: states only ever come from the pool, which makes plain ones.
 class AnimationState final : public pf::Ref {
@@ -60,7 +62,20 @@ public:
     std::optional<float> getFadeOutWeight() const { return _fadeOutWeight; }
     Armature* getArmature() const { return _armature; }
     Frame* getCurrentFrame() const { return _currentFrame; }
-    const std::map<std::string, TimelineState*>& getTimelineStates() const { return _timelineStates; }
+    // One of the clip's timelines resolved to a bone of the armature.
+    struct ClipTimeline {
+        // The clip's own key for the timeline: the bone's name.
+        const std::string* name;
+        TransformTimeline* timeline;
+        Bone* bone;
+        // The bone's place in the armature's bone list when it was resolved.
+        std::size_t boneIndex;
+    };
+    // The clip's timelines that have a bone of the armature, in name order.
+    static void resolveClipTimelines(const Armature& armature, const AnimationData& clip,
+                                     std::vector<ClipTimeline>& out);
+
+    std::size_t getTimelineStateCount() const;
     TimelineState* getTimelineState(const std::string& boneName) const;
     // The timeline state of the armature's bone at that index of its bone
     // list; kept in a cache so the per-tick blend needs no name lookups.
@@ -110,18 +125,26 @@ public:
 private:
     void raise(const std::string& type);
     static double computeEaseValue(double progress, float easing);
+    // The clip's timelines as the armature's bones now are: taken from the
+    // controller, which resolves each clip once per bone list.
+    void takeClipTimelines();
+    void rebindClipTimelines();
+    void addTimelineStateAt(std::size_t index);
+    void removeTimelineStateAt(std::size_t index);
+    std::size_t clipTimelineIndex(const std::string& boneName) const;
 
     bool _enabled = false;
     bool _tweenEnabled = false;
     bool _blend = false;
     std::string _group;
     float _weight = 0.0f;
-    using TimelineMap = std::map<std::string, TimelineState*>;
-    TimelineMap _timelineStates;
-    // Map nodes of timelines this state (or its earlier plays) let go, kept
-    // with their names' storage: a pooled state plays clip after clip, and a
-    // clip switch then builds its map without the heap.
-    std::vector<TimelineMap::node_type> _spareTimelineNodes;
+    // The clip's timelines with a bone, and each one's state (null while
+    // mixing leaves it out), side by side and in name order.
+    std::vector<ClipTimeline> _clipTimelines;
+    std::vector<TimelineState*> _timelineStates;
+    std::size_t _timelineStateCount = 0;
+    // The armature's bone list version the resolved indices belong to.
+    unsigned int _clipTimelinesVersion = 0;
     double _fadeWeight = 0.0;
     Armature* _armature = nullptr;
     Frame* _currentFrame = nullptr;
@@ -146,10 +169,6 @@ private:
     double _currentTime = 0.0;
     double _timeScale = 1.0;
     bool _displayControl = false;
-    // _timelineStates' values in its order, for the per-tick walk; rebuilt
-    // after the map changes.
-    std::vector<TimelineState*> _timelineList;
-    bool _timelineListValid = false;
     std::vector<TimelineState*> _timelineByBone;
     unsigned int _timelineByBoneVersion = 0;
     bool _timelineByBoneValid = false;

@@ -48,6 +48,7 @@ TimelineState* TimelineState::borrowObject()
     if (_pool.empty()) return new TimelineState();
     TimelineState* state = _pool.back();
     _pool.pop_back();
+    state->_pooled = false;
     return state;
 }
 
@@ -56,7 +57,10 @@ void TimelineState::returnObject(TimelineState* state)
     assert(state);
     if (!state) return;
     state->clearInstance();
-    if (std::find(_pool.begin(), _pool.end(), state) == _pool.end()) _pool.push_back(state);
+    // A flag, not a search: a clip's end returns a state per bone to a pool of hundreds.
+    if (state->_pooled) return;
+    state->_pooled = true;
+    _pool.push_back(state);
 }
 
 void TimelineState::clear()
@@ -64,6 +68,7 @@ void TimelineState::clear()
     std::vector<TimelineState*> states;
     states.swap(_pool);
     for (auto it = states.rbegin(); it != states.rend(); ++it) {
+        (*it)->_pooled = false;
         (*it)->clearInstance();
         (*it)->release();
     }

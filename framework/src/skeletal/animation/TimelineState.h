@@ -83,6 +83,7 @@ private:
     bool _tweenTransform = false;
     bool _tweenColor = false;
     double _totalTime = 0.0;
+    bool _pooled = false;
 };
 
 } // namespace skeletal

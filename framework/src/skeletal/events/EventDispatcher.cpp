@@ -7,6 +7,7 @@
 namespace skeletal {
 
 std::vector<std::shared_ptr<EventDispatcher::Registration>> EventDispatcher::_listeners;
+unsigned int EventDispatcher::_registrationsVersion = 0;
 
 EventDispatcher::~EventDispatcher()
 {
@@ -27,6 +28,7 @@ void EventDispatcher::erase(bool (*match)(const Registration&, const void*, cons
         if (match(**it, who, type)) {
             (*it)->removed = true;
             it = _listeners.erase(it);
+            ++_registrationsVersion;
         } else {
             ++it;
         }
@@ -39,6 +41,7 @@ void EventDispatcher::addEventListener(const std::string& type, EventMethod meth
     if (effective->hasEventListener(type)) return;
     auto registration = std::make_shared<Registration>(Registration{EventListener(this, effective, method, type)});
     _listeners.push_back(std::move(registration));
+    ++_registrationsVersion;
 }
 
 bool EventDispatcher::hasEventListener(const std::string& type) const

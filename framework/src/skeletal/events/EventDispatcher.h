@@ -38,6 +38,9 @@ public:
 
     // Registrations of every dispatcher, in registration order.
     static std::size_t listenerCount() { return _listeners.size(); }
+    // Changes whenever a registration is added or removed, so what was
+    // learnt from hasEventListener knows to ask again.
+    static unsigned int registrationsVersion() { return _registrationsVersion; }
 
 private:
     // A registration removed while a dispatch runs is flagged so the running
@@ -50,6 +53,7 @@ private:
                       const std::string* type);
 
     static std::vector<std::shared_ptr<Registration>> _listeners;
+    static unsigned int _registrationsVersion;
 };
 
 } // namespace skeletal

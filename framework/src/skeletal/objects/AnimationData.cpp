@@ -19,6 +19,7 @@ void AnimationData::dispose()
         entry.second->release();
     }
     _timelines.clear();
+    ++_timelinesVersion;
     _tweenEasing.reset();
 }
 
@@ -34,6 +35,7 @@ void AnimationData::addTimeline(TransformTimeline* timeline, const std::string& 
     } else {
         _timelines.emplace(name, timeline);
     }
+    ++_timelinesVersion;
 }
 
 TransformTimeline* AnimationData::getTimeline(const std::string& name) const

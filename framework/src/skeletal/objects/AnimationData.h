@@ -36,6 +36,9 @@ public:
     // Keeps a reference; a later timeline under the same name replaces the earlier.
     void addTimeline(TransformTimeline* timeline, const std::string& name);
     TransformTimeline* getTimeline(const std::string& name) const;
+    // Changes whenever a timeline is added, so what was resolved from the
+    // timelines knows to resolve again.
+    unsigned int getTimelinesVersion() const { return _timelinesVersion; }
 
 private:
     float _frameRate = 0.0f;
@@ -44,6 +47,7 @@ private:
     std::optional<float> _tweenEasing;
     std::map<std::string, TransformTimeline*> _timelines;
     float _fadeInTime = 0.0f;
+    unsigned int _timelinesVersion = 0;
 };
 
 } // namespace skeletal
