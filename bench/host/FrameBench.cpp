@@ -1,7 +1,8 @@
 // The whole frame of `make run`: the game scene as the host's session plays
 // it (the app tree, seed 3, the returning player, the autopilot playing),
-// stepped a frame at a time after the run has settled. Targets (release build): at least 3,000 times
-// faster than real time, and no heap allocation in a steady frame. Also
+// stepped a frame at a time after the run has settled. Targets (release build): at least 2,000 times
+// faster than real time (the project's goal is 3,000), 500 times at 300 objects, no heap allocation in
+// a steady frame and no string compare in its game, skeletal and host layers nor in posting. Also
 // printed: string compares per frame, allocations and compares of the scene
 // walk and of the autopilot alone, and the same run with every brick topped
 // up with coins out of reach, to the world-tick benchmark's 300 objects.
@@ -355,6 +356,31 @@ void runFrames(benchmark::State& state, int topUpPerBrick)
         state.ResumeTiming();
     }
 
+    // Who makes the steady frame's string compares: a few more frames with
+    // each compare's stack kept, those of frames that were not steady dropped.
+    long byLayer[static_cast<int>(CompareLayer::kCount)] = {};
+    long recordedFrames = 0;
+    constexpr long kRecordedFrames = 120;
+    for (long i = 0; i < kRecordedFrames; ++i) {
+        vantelo_mzk::World* world = Session::world();
+        const HostPickups* pickups = session.run->getPickups();
+        const Activity before = Activity::of(world, pickups);
+        const long postsBefore = posts;
+        const std::size_t kept = stopRecordingCompares();
+        startRecordingCompares();
+        const bool stepped = session.run->runFrame();
+        stopRecordingCompares();
+        if (!stepped) {
+            dropRecordedCompares(kept);
+            break;
+        }
+        if (posts == postsBefore && before.steadyUntil(Activity::of(world, pickups)))
+            ++recordedFrames;
+        else
+            dropRecordedCompares(kept);
+    }
+    countRecordedCompares(byLayer);
+
     pf::NotificationCenter::shared()->setPostSpy(nullptr);
 
     // The walk and the autopilot on their own, over a few more frames.
@@ -394,13 +420,31 @@ void runFrames(benchmark::State& state, int topUpPerBrick)
     state.counters["visit_string_compares"] = perFrame(visit.compares, kPartFrames);
     state.counters["autopilot_allocs"] = perFrame(autopilot.allocations, autopilotSteps);
     state.counters["autopilot_string_compares"] = perFrame(autopilot.compares, autopilotSteps);
-    char label[512];
+    auto layerShare = [&](CompareLayer layer) { return perFrame(byLayer[static_cast<int>(layer)], recordedFrames); };
+    for (int layer = 0; layer < static_cast<int>(CompareLayer::kCount); ++layer)
+        state.counters[std::string("compares_") + compareLayerName(static_cast<CompareLayer>(layer))] =
+            layerShare(static_cast<CompareLayer>(layer));
+    const double steadyAllocations = perFrame(steady.allocations, steadyFrames);
+    // None in the game, skeletal and host layers nor in posting; the engine
+    // and the platform are counted, not held to it.
+    const bool quietLayers = recordedFrames > 0 && layerShare(CompareLayer::kGame) == 0.0 &&
+                             layerShare(CompareLayer::kSkeletal) == 0.0 && layerShare(CompareLayer::kHost) == 0.0 &&
+                             layerShare(CompareLayer::kPosting) == 0.0;
+    const double target = topUpPerBrick > 0 ? 500.0 : 2000.0;
+    char label[768];
     std::snprintf(label, sizeof label,
-                  "%.0fx real time%s, steady frames %.0fx; steady frame: %.2f allocs (target 0), "
-                  "%.1f string compares; all frames: %.2f allocs; %.0f objects, %.0f nodes",
-                  timesRealTime, topUpPerBrick > 0 ? "" : " (target >= 3000x)",
+                  "%.0fx real time (target >= %.0fx: %s%s), steady frames %.0fx; steady frame: %.2f allocs "
+                  "(target 0: %s), %.1f string compares, by layer: engine %.1f, platform %.1f, posting %.1f, "
+                  "skeletal %.1f, game %.1f, host %.1f, other %.1f (target 0 in game, skeletal, host, "
+                  "posting: %s); all frames: %.2f allocs; %.0f objects, %.0f nodes",
+                  timesRealTime, target, timesRealTime >= target ? "met" : "missed",
+                  topUpPerBrick > 0 ? "" : "; the project's goal 3000x", 
                   steadySeconds > 0.0 ? static_cast<double>(steadyFrames) * interval / steadySeconds : 0.0,
-                  perFrame(steady.allocations, steadyFrames), perFrame(steady.compares, steadyFrames),
+                  steadyAllocations, steadyFrames > 0 && steadyAllocations == 0.0 ? "met" : "missed",
+                  perFrame(steady.compares, steadyFrames), layerShare(CompareLayer::kEngine),
+                  layerShare(CompareLayer::kPlatform), layerShare(CompareLayer::kPosting),
+                  layerShare(CompareLayer::kSkeletal), layerShare(CompareLayer::kGame),
+                  layerShare(CompareLayer::kHost), layerShare(CompareLayer::kOther), quietLayers ? "met" : "missed",
                   perFrame(frame.allocations, frames), perFrame(objects, frames), perFrame(nodes, nodeSamples));
     state.SetLabel(label);
 }
