@@ -10,12 +10,14 @@
 // a steady frame.
 
 #include "HostAutopilot.h"
+#include "HostJavaSide.h"
 #include "HostOptions.h"
 #include "HostPickups.h"
 #include "HostSession.h"
 #include "StringCompareCount.h"
 
 #include "App/GameApplication.h"
+#include "network/KZHTTPClient.h"
 #include "core/GameManager.h"
 #include "core/World.h"
 
@@ -205,11 +207,21 @@ struct Session {
     }
 };
 
+long countNodes(const pf::Node* node)
+{
+    long n = 1;
+    for (const pf::Node* child : node->getChildren())
+        n += countNodes(child);
+    return n;
+}
+
 // What makes a frame other than steady: a brick placed, built or dropped,
 // a background segment laid out or a decoration dropped, a pickup or an
 // object smashed, an action started or ended (a bird taking off, a
 // hedgehog turning), a notification posted, a scripted transition asked
-// for, the next environment chosen or its textures arriving.
+// for, the next environment chosen or its textures arriving, a message to
+// the Java side, a request to a service sent or its answer handed to the
+// game, a node added to the scene or taken off it (a label built).
 struct Activity {
     unsigned int bricks = 0;
     const pf::Ref* last = nullptr;
@@ -225,10 +237,19 @@ struct Activity {
     std::size_t pendingTasks = 0;
     float backgroundFilled = 0.0f;
     std::size_t decorations = 0;
+    long bridgeMessages = 0;
+    bool responseWaiting = false;
+    int requestsOut = 0;
+    long sceneNodes = 0;
 
-    static Activity of(vantelo_mzk::World* world, const HostPickups* pickups)
+    static Activity of(vantelo_mzk::World* world, const HostPickups* pickups, const HostJavaSide* javaSide)
     {
         Activity a;
+        a.bridgeMessages = javaSide ? javaSide->getMessagesAnswered() : 0;
+        kz::KZHTTPClient* http = kz::KZHTTPClient::existingInstance();
+        a.responseWaiting = http && http->hasResponseWaiting();
+        a.requestsOut = http ? http->getPendingCount() : 0;
+        if (const pf::Node* scene = pf::Director::shared()->getRunningScene()) a.sceneNodes = countNodes(scene);
         pf::ActionManager* actions = pf::Director::shared()->getActionManager();
         a.actions = actions->runningActionCount();
         a.started = actions->startedActionCount();
@@ -259,7 +280,9 @@ struct Activity {
         return allLoaded && after.allLoaded && bricks == after.bricks && last == after.last && picked == after.picked &&
                transitions == after.transitions && available == after.available && actions == after.actions &&
                started == after.started && environment == after.environment && next == after.next &&
-               pendingTasks == 0 && backgroundFilled == after.backgroundFilled && decorations == after.decorations;
+               pendingTasks == 0 && backgroundFilled == after.backgroundFilled && decorations == after.decorations &&
+               bridgeMessages == after.bridgeMessages && !responseWaiting && requestsOut == after.requestsOut &&
+               sceneNodes == after.sceneNodes;
     }
 };
 
@@ -276,14 +299,6 @@ struct Counts {
         compares += stringCompareCount() - c;
     }
 };
-
-long countNodes(const pf::Node* node)
-{
-    long n = 1;
-    for (const pf::Node* child : node->getChildren())
-        n += countNodes(child);
-    return n;
-}
 
 double perFrame(long total, long frames)
 {
@@ -314,7 +329,7 @@ void runFrames(benchmark::State& state, int topUpPerBrick)
     for (auto _ : state) {
         vantelo_mzk::World* world = Session::world();
         const HostPickups* pickups = session.run->getPickups();
-        const Activity before = Activity::of(world, pickups);
+        const Activity before = Activity::of(world, pickups, session.run->getJavaSide());
         const long postsBefore = posts;
         const long allocations = g_allocations.load(std::memory_order_relaxed);
         const long compares = stringCompareCount();
@@ -331,7 +346,7 @@ void runFrames(benchmark::State& state, int topUpPerBrick)
             ++frames;
             frame.allocations += frameAllocations;
             frame.compares += frameCompares;
-            if (posts == postsBefore && before.steadyUntil(Activity::of(world, pickups))) {
+            if (posts == postsBefore && before.steadyUntil(Activity::of(world, pickups, session.run->getJavaSide()))) {
                 ++steadyFrames;
                 steadySeconds += frameSeconds;
                 steady.allocations += frameAllocations;
@@ -364,7 +379,7 @@ void runFrames(benchmark::State& state, int topUpPerBrick)
     for (long i = 0; i < kRecordedFrames; ++i) {
         vantelo_mzk::World* world = Session::world();
         const HostPickups* pickups = session.run->getPickups();
-        const Activity before = Activity::of(world, pickups);
+        const Activity before = Activity::of(world, pickups, session.run->getJavaSide());
         const long postsBefore = posts;
         const std::size_t kept = stopRecordingCompares();
         startRecordingCompares();
@@ -374,7 +389,7 @@ void runFrames(benchmark::State& state, int topUpPerBrick)
             dropRecordedCompares(kept);
             break;
         }
-        if (posts == postsBefore && before.steadyUntil(Activity::of(world, pickups)))
+        if (posts == postsBefore && before.steadyUntil(Activity::of(world, pickups, session.run->getJavaSide())))
             ++recordedFrames;
         else
             dropRecordedCompares(kept);

@@ -1,5 +1,6 @@
 #include "core/Notifier.h"
 
+#include "pf/base/CachedCast.h"
 #include "pf/base/Integer.h"
 #include "pf/events/NotificationCenter.h"
 #include "pf/test/Harness.h"
@@ -36,9 +37,19 @@ void Notifier::postInt(const char* name, int value)
     post(name, sharedBox(value));
 }
 
+void Notifier::post(pf::NotificationCenter::Name name, pf::Ref* object)
+{
+    pf::NotificationCenter::shared()->postNotification(name, object);
+}
+
+void Notifier::postInt(pf::NotificationCenter::Name name, int value)
+{
+    post(name, sharedBox(value));
+}
+
 int Notifier::intValue(pf::Ref* object, int fallback)
 {
-    auto* boxed = dynamic_cast<pf::Integer*>(object);
+    auto* boxed = pf::cachedCast<pf::Integer>(object);
     return boxed ? boxed->getValue() : fallback;
 }
 
