@@ -375,7 +375,7 @@ void runFrames(benchmark::State& state, int topUpPerBrick)
     // each compare's stack kept, those of frames that were not steady dropped.
     long byLayer[static_cast<int>(CompareLayer::kCount)] = {};
     long recordedFrames = 0;
-    constexpr long kRecordedFrames = 120;
+    constexpr long kRecordedFrames = 30;
     for (long i = 0; i < kRecordedFrames; ++i) {
         vantelo_mzk::World* world = Session::world();
         const HostPickups* pickups = session.run->getPickups();

@@ -12,12 +12,13 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <string>
+#include <unordered_map>
 
 namespace {
 std::atomic<long> g_compares{0};
 
 struct Recording {
-    static constexpr int kDepth = 24;
+    static constexpr int kDepth = 16;
     static constexpr std::size_t kStacks = 1 << 16;
     void* frames[kStacks][kDepth];
     int depths[kStacks];
@@ -91,19 +92,31 @@ void countRecordedCompares(long* counts)
 {
     const bool was = g_recording.on;
     g_recording.on = false;
-    for (std::size_t i = 0; i < g_recording.count; ++i) {
-        CompareLayer layer = CompareLayer::kOther;
-        for (int f = 1; f < g_recording.depths[i]; ++f) {
-            Dl_info info{};
-            if (!dladdr(g_recording.frames[i][f], &info) || !info.dli_sname) continue;
+    // Each caller's address is looked up once: the lookup walks the symbols.
+    std::unordered_map<void*, CompareLayer> layers;
+    auto layerAt = [&layers](void* address) {
+        auto found = layers.find(address);
+        if (found != layers.end()) return found->second;
+        CompareLayer layer = CompareLayer::kCount;
+        Dl_info info{};
+        if (dladdr(address, &info) && info.dli_sname) {
             int status = 0;
             char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
             const std::string name = status == 0 && demangled ? demangled : info.dli_sname;
             std::free(demangled);
-            const CompareLayer found = layerOf(name);
+            layer = layerOf(name);
+            if (layer != CompareLayer::kCount && std::getenv("BIM_BENCH_TRACE_COMPARES"))
+                std::fprintf(stderr, "compare caller: %s\n", name.c_str());
+        }
+        layers.emplace(address, layer);
+        return layer;
+    };
+    for (std::size_t i = 0; i < g_recording.count; ++i) {
+        CompareLayer layer = CompareLayer::kOther;
+        for (int f = 1; f < g_recording.depths[i]; ++f) {
+            const CompareLayer found = layerAt(g_recording.frames[i][f]);
             if (found == CompareLayer::kCount) continue;
             layer = found;
-            if (std::getenv("BIM_BENCH_TRACE_COMPARES")) std::fprintf(stderr, "compare: %s\n", name.c_str());
             break;
         }
         ++counts[static_cast<int>(layer)];
