@@ -371,30 +371,43 @@ void runFrames(benchmark::State& state, int topUpPerBrick)
         state.ResumeTiming();
     }
 
-    // Who makes the steady frame's string compares: a few more frames with
-    // each compare's stack kept, those of frames that were not steady dropped.
+    // Who makes the string compares: more frames with each compare's stack
+    // kept, put down to steady frames and to frames that are steady but for
+    // their posts (the hero's distance, a coin), the others' dropped.
     long byLayer[static_cast<int>(CompareLayer::kCount)] = {};
+    long postingByLayer[static_cast<int>(CompareLayer::kCount)] = {};
     long recordedFrames = 0;
+    long postingFrames = 0;
+    long postingAllocations = 0;
     constexpr long kRecordedFrames = 30;
-    for (long i = 0; i < kRecordedFrames; ++i) {
+    for (long i = 0; i < 20 * kRecordedFrames && (recordedFrames < kRecordedFrames || postingFrames < kRecordedFrames);
+         ++i) {
         vantelo_mzk::World* world = Session::world();
         const HostPickups* pickups = session.run->getPickups();
         const Activity before = Activity::of(world, pickups, session.run->getJavaSide());
         const long postsBefore = posts;
+        const long allocations = g_allocations.load(std::memory_order_relaxed);
         const std::size_t kept = stopRecordingCompares();
         startRecordingCompares();
         const bool stepped = session.run->runFrame();
         stopRecordingCompares();
+        const long frameAllocations = g_allocations.load(std::memory_order_relaxed) - allocations;
         if (!stepped) {
             dropRecordedCompares(kept);
             break;
         }
-        if (posts == postsBefore && before.steadyUntil(Activity::of(world, pickups, session.run->getJavaSide())))
+        const bool quiet = before.steadyUntil(Activity::of(world, pickups, session.run->getJavaSide()));
+        if (quiet && posts == postsBefore && recordedFrames < kRecordedFrames) {
             ++recordedFrames;
-        else
+            countRecordedCompares(byLayer);
+        } else if (quiet && posts != postsBefore && postingFrames < kRecordedFrames) {
+            ++postingFrames;
+            postingAllocations += frameAllocations;
+            countRecordedCompares(postingByLayer);
+        } else {
             dropRecordedCompares(kept);
+        }
     }
-    countRecordedCompares(byLayer);
 
     pf::NotificationCenter::shared()->setPostSpy(nullptr);
 
@@ -439,6 +452,10 @@ void runFrames(benchmark::State& state, int topUpPerBrick)
     for (int layer = 0; layer < static_cast<int>(CompareLayer::kCount); ++layer)
         state.counters[std::string("compares_") + compareLayerName(static_cast<CompareLayer>(layer))] =
             layerShare(static_cast<CompareLayer>(layer));
+    for (int layer = 0; layer < static_cast<int>(CompareLayer::kCount); ++layer)
+        state.counters[std::string("posting_frame_compares_") + compareLayerName(static_cast<CompareLayer>(layer))] =
+            perFrame(postingByLayer[layer], postingFrames);
+    state.counters["posting_frame_allocs"] = perFrame(postingAllocations, postingFrames);
     const double steadyAllocations = perFrame(steady.allocations, steadyFrames);
     // None in the game, skeletal and host layers nor in posting; the engine
     // and the platform are counted, not held to it.
@@ -446,12 +463,13 @@ void runFrames(benchmark::State& state, int topUpPerBrick)
                              layerShare(CompareLayer::kSkeletal) == 0.0 && layerShare(CompareLayer::kHost) == 0.0 &&
                              layerShare(CompareLayer::kPosting) == 0.0;
     const double target = topUpPerBrick > 0 ? 500.0 : 2000.0;
-    char label[768];
+    char label[1024];
     std::snprintf(label, sizeof label,
                   "%.0fx real time (target >= %.0fx: %s%s), steady frames %.0fx; steady frame: %.2f allocs "
                   "(target 0: %s), %.1f string compares, by layer: engine %.1f, platform %.1f, posting %.1f, "
                   "skeletal %.1f, game %.1f, host %.1f, other %.1f (target 0 in game, skeletal, host, "
-                  "posting: %s); all frames: %.2f allocs; %.0f objects, %.0f nodes",
+                  "posting: %s); frames steady but for posts: game %.1f compares, posting %.1f, %.2f allocs; "
+                  "all frames: %.2f allocs; %.0f objects, %.0f nodes",
                   timesRealTime, target, timesRealTime >= target ? "met" : "missed",
                   topUpPerBrick > 0 ? "" : "; the project's goal 3000x", 
                   steadySeconds > 0.0 ? static_cast<double>(steadyFrames) * interval / steadySeconds : 0.0,
@@ -460,6 +478,9 @@ void runFrames(benchmark::State& state, int topUpPerBrick)
                   layerShare(CompareLayer::kPlatform), layerShare(CompareLayer::kPosting),
                   layerShare(CompareLayer::kSkeletal), layerShare(CompareLayer::kGame),
                   layerShare(CompareLayer::kHost), layerShare(CompareLayer::kOther), quietLayers ? "met" : "missed",
+                  perFrame(postingByLayer[static_cast<int>(CompareLayer::kGame)], postingFrames),
+                  perFrame(postingByLayer[static_cast<int>(CompareLayer::kPosting)], postingFrames),
+                  perFrame(postingAllocations, postingFrames),
                   perFrame(frame.allocations, frames), perFrame(objects, frames), perFrame(nodes, nodeSamples));
     state.SetLabel(label);
 }

@@ -50,7 +50,7 @@ CompareLayer layerOf(const std::string& name)
         startsWith(name, "__cxxabiv1::") || startsWith(name, "__dynamic_cast") || name == "memcmp" ||
         name == "strcmp" || startsWith(name, "(anonymous namespace)::record"))
         return CompareLayer::kCount;
-    if (startsWith(name, "pf::NotificationCenter::post")) return CompareLayer::kPosting;
+    if (startsWith(name, "pf::NotificationCenter::")) return CompareLayer::kPosting;
     if (startsWith(name, "pf::")) return CompareLayer::kPlatform;
     if (startsWith(name, "skeletal::")) return CompareLayer::kSkeletal;
     if (startsWith(name, "vantelo_mzk::")) return CompareLayer::kEngine;

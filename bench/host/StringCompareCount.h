@@ -7,7 +7,8 @@
 long stringCompareCount();
 
 // Layers a compare is put down to, by the first caller that is not the C++
-// library; posting a notification is counted apart from the platform.
+// library; the notification centre (posting, a name looked up) is counted
+// apart from the platform.
 enum class CompareLayer { kEngine, kPlatform, kPosting, kSkeletal, kGame, kHost, kOther, kCount };
 const char* compareLayerName(CompareLayer layer);
 
