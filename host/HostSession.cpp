@@ -533,9 +533,9 @@ bool HostSession::stepUntil(const std::function<bool()>& done, double limit)
 void HostSession::readAudio()
 {
     pf::AudioEngine* audio = pf::AudioEngine::shared();
-    const std::vector<pf::AudioEngine::Call> calls = audio->calls();
-    if (calls.empty()) return;
-    for (const pf::AudioEngine::Call& call : calls) {
+    if (audio->callCount() == 0) return;
+    for (std::size_t i = 0; i < audio->callCount(); ++i) {
+        const pf::AudioEngine::Call& call = audio->callAt(i);
         if (call.op == "playEffect") {
             ++m_effects;
         } else if (call.op == "playBackgroundMusic") {

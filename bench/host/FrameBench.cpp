@@ -7,7 +7,8 @@
 // walk and of the autopilot alone, and the same run with every brick topped
 // up with coins out of reach, to the world-tick benchmark's 300 objects.
 // BIM_BENCH_TRACE_ALLOCS=1 prints the call stack of each allocation made in
-// a steady frame.
+// a steady frame, BIM_BENCH_TRACE_ALLOCS=posting those of frames steady but
+// for their posts.
 
 #include "HostAutopilot.h"
 #include "HostJavaSide.h"
@@ -314,7 +315,9 @@ void runFrames(benchmark::State& state, int topUpPerBrick)
         return;
     }
     const double interval = pf::Director::shared()->getAnimationInterval();
-    const bool trace = std::getenv("BIM_BENCH_TRACE_ALLOCS") != nullptr;
+    const char* traceAllocs = std::getenv("BIM_BENCH_TRACE_ALLOCS");
+    const bool trace = traceAllocs != nullptr;
+    const bool tracePosting = trace && std::string(traceAllocs) == "posting";
     long posts = 0;
     pf::NotificationCenter::shared()->setPostSpy([&posts](const std::string&, pf::Ref*) { ++posts; });
     Counts frame;
@@ -346,11 +349,15 @@ void runFrames(benchmark::State& state, int topUpPerBrick)
             ++frames;
             frame.allocations += frameAllocations;
             frame.compares += frameCompares;
-            if (posts == postsBefore && before.steadyUntil(Activity::of(world, pickups, session.run->getJavaSide()))) {
+            const bool quiet = before.steadyUntil(Activity::of(world, pickups, session.run->getJavaSide()));
+            if (quiet && posts == postsBefore) {
                 ++steadyFrames;
                 steadySeconds += frameSeconds;
                 steady.allocations += frameAllocations;
                 steady.compares += frameCompares;
+            }
+            // "posting" traces the frames steady but for their posts instead.
+            if (quiet && (posts == postsBefore) != tracePosting) {
                 for (int i = 0; i < g_trace.count; ++i) {
                     backtrace_symbols_fd(g_trace.frames[i], g_trace.depths[i], STDERR_FILENO);
                     std::fprintf(stderr, "--\n");
