@@ -386,7 +386,7 @@ void runFrames(benchmark::State& state, int topUpPerBrick)
     long recordedFrames = 0;
     long postingFrames = 0;
     long postingAllocations = 0;
-    constexpr long kRecordedFrames = 30;
+    constexpr long kRecordedFrames = 200;
     for (long i = 0; i < 20 * kRecordedFrames && (recordedFrames < kRecordedFrames || postingFrames < kRecordedFrames);
          ++i) {
         vantelo_mzk::World* world = Session::world();
