@@ -1,14 +1,17 @@
 // The whole frame of `make run`: the game scene as the host's session plays
 // it (the app tree, seed 3, the returning player, the autopilot playing),
-// stepped a frame at a time after the run has settled. Targets (release build): at least 2,000 times
-// faster than real time (the project's goal is 3,000), 500 times at 300 objects, no heap allocation in
-// a steady frame and no string compare in its game, skeletal and host layers nor in posting. Also
-// printed: string compares per frame, allocations and compares of the scene
-// walk and of the autopilot alone, and the same run with every brick topped
-// up with coins out of reach, to the world-tick benchmark's 300 objects.
+// stepped a frame at a time after the run has settled. Targets (release
+// build): at least 2,000 times faster than real time (the project's goal is
+// 3,000), 500 times at 300 objects, no heap allocation in a steady frame and
+// no string compare in its game, skeletal and host layers nor in posting.
+// Also printed: string compares per frame and by layer, those of frames
+// steady but for their posts, allocations and compares of the scene walk and
+// of the autopilot alone, and the same run with every brick topped up with
+// coins out of reach, to the world-tick benchmark's 300 objects.
 // BIM_BENCH_TRACE_ALLOCS=1 prints the call stack of each allocation made in
 // a steady frame, BIM_BENCH_TRACE_ALLOCS=posting those of frames steady but
-// for their posts.
+// for their posts; BIM_BENCH_TRACE_COMPARES=1 names the callers the string
+// compares are put down to.
 
 #include "HostAutopilot.h"
 #include "HostJavaSide.h"
