@@ -43,7 +43,7 @@ bool isFloor(const std::string& type)
 
 HostAutopilot::HostAutopilot(float windowWidth, float windowHeight) : m_width(windowWidth), m_height(windowHeight)
 {
-    m_kinds.reserve(64);
+    m_kinds.reserve(256);
     m_seen.reserve(512);
 }
 
@@ -51,7 +51,7 @@ HostAutopilot::Kind HostAutopilot::kindOf(const vantelo_mzk::ObjectType* type)
 {
     // Objects of one type often come in a row (ground, a line of coins).
     if (type == m_lastType && type) return m_lastKind;
-    auto found = m_kinds.find(type);
+    auto found = std::find_if(m_kinds.begin(), m_kinds.end(), [type](const auto& entry) { return entry.first == type; });
     if (found != m_kinds.end()) {
         m_lastType = type;
         m_lastKind = found->second;
@@ -66,7 +66,7 @@ HostAutopilot::Kind HostAutopilot::kindOf(const vantelo_mzk::ObjectType* type)
         else if (type->getName() == "hen")
             kind = Kind::kLift;
     }
-    m_kinds.emplace(type, kind);
+    m_kinds.emplace_back(type, kind);
     return kind;
 }
 

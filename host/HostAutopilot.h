@@ -7,7 +7,6 @@
 
 #include "pf/base/Geometry.h"
 
-#include <unordered_map>
 #include <vector>
 
 namespace vantelo_mzk {
@@ -103,7 +102,9 @@ private:
     int m_slideFrames = 0;
     int m_lessonGestures = 0;
     long m_touches = 0;
-    std::unordered_map<const vantelo_mzk::ObjectType*, Kind> m_kinds;
+    // Types met so far, in a vector reserved ahead: meeting a new type on a
+    // running frame allocates nothing.
+    std::vector<std::pair<const vantelo_mzk::ObjectType*, Kind>> m_kinds;
     const vantelo_mzk::ObjectType* m_lastType = nullptr;
     Kind m_lastKind = Kind::kOther;
     // Reused every step: the steady frame allocates nothing.

@@ -158,6 +158,7 @@ void HostJavaSide::afterFrame(double simulatedSeconds)
     // frame without messages copies nothing.
     const std::vector<pf::test::SentMessage> sent = peer->sent();
     peer->clear();
+    m_answered += static_cast<long>(sent.size());
     for (const pf::test::SentMessage& message : sent)
         answer(message.channel, message.method, message.params, simulatedSeconds);
     // In the order they were asked for, so a session replays the same way.

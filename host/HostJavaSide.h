@@ -45,6 +45,8 @@ public:
     const std::vector<Reminder>& getReminders() const { return m_reminders; }
 
     int getVideosPlayed() const { return m_videos; }
+    // Messages from the game to the Java side answered so far.
+    long getMessagesAnswered() const { return m_answered; }
     int getSharesAnswered() const { return m_shares; }
     // Login and identity answers the social app gave.
     int getSocialReplies() const { return m_socialReplies; }
@@ -82,6 +84,7 @@ private:
 
     bool m_connected = false;
     int m_videos = 0;
+    long m_answered = 0;
     int m_shares = 0;
     int m_socialReplies = 0;
     int m_invitations = 0;

@@ -18,6 +18,7 @@
 #include "core/Engine.h"
 #include "core/GameManager.h"
 
+#include "pf/base/CachedCast.h"
 #include "pf/nodes/MenuItem.h"
 #include "pf/nodes/SpriteBatchNode.h"
 
@@ -47,7 +48,7 @@ bool runIsFree()
     if (!layer || layer->getChildByTag(GameLayer::kTagSecondChance)) return false;
     pf::Node* scene = HostScreens::runningScene();
     for (pf::Node* child : scene->getChildren())
-        if (dynamic_cast<PauseMenu*>(child)) return false;
+        if (pf::cachedCast<PauseMenu>(child)) return false;
     return HostScreens::popups().empty();
 }
 
@@ -162,7 +163,7 @@ bool HostOfferPopups::stepItem(double seconds)
     // The boosters a finger can press and the player has none of.
     std::vector<MushroomButton*> empty;
     for (pf::Node* child : batch->getChildren()) {
-        auto* button = dynamic_cast<MushroomButton*>(child);
+        auto* button = pf::cachedCast<MushroomButton>(child);
         if (button && button->isTouchEnabled() && button->getItem() && HostScreens::touchable(button) &&
             ItemsManager::sharedItemsManager()->getCurrentItemState(button->getItem()) == 0)
             empty.push_back(button);
@@ -232,7 +233,7 @@ bool HostOfferPopups::atResults(HostHomeTour& tour, ResultsLayer* layer, int run
     if (!button) return true;
     bool opened = false;
     const bool closed = tour.visit(
-        button, [&opened](kz::KZPopup* popup) { opened = dynamic_cast<CoinsDoublerPushPopup*>(popup) != nullptr; });
+        button, [&opened](kz::KZPopup* popup) { opened = pf::cachedCast<CoinsDoublerPushPopup>(popup) != nullptr; });
     if (tour.failed()) return false;
     const std::string where = "coins doubler offer on the results of run " + std::to_string(run);
     if (!opened)

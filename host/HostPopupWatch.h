@@ -2,8 +2,9 @@
 // What the player sees of the popups, frame by frame: the one on top of the
 // running scene (the status line and the trace name it by class) and every
 // popup that comes into view, counted by class for the summary. Popups sit
-// on the scene, on its layers (home, HUD, results) or on other popups, so
-// the walk goes down through layers only, never into the world's sprites.
+// on the scene, on its layers (home, HUD, results) or on other popups: one
+// counts when it is reached from the scene through layers only. The popups
+// alive are looked at, not the scene: no walk through the world's sprites.
 
 #include <map>
 #include <ostream>
@@ -32,8 +33,6 @@ public:
     void summary(std::ostream& out) const;
 
 private:
-    void collect(pf::Node* node, bool visible);
-
     std::string m_top;
     std::map<std::string, int> m_seen;
     // Popups in the scene this frame, and those counted that are still there.

@@ -21,6 +21,7 @@
 #include "Scenes/ShopScene/ItemsShopLayer.h"
 #include "Scenes/SuitShopScene/SuitShopLayer.h"
 
+#include "pf/base/CachedCast.h"
 #include "pf/designer/SelectorResolver.h"
 #include "pf/lists/TableView.h"
 #include "pf/nodes/MenuItem.h"
@@ -38,7 +39,7 @@ namespace {
 void collectPopups(pf::Node* node, std::vector<kz::KZPopup*>& out)
 {
     if (!node) return;
-    if (auto* popup = dynamic_cast<kz::KZPopup*>(node)) out.push_back(popup);
+    if (auto* popup = pf::cachedCast<kz::KZPopup>(node)) out.push_back(popup);
     for (pf::Node* child : node->getChildren())
         collectPopups(child, out);
 }
@@ -55,7 +56,7 @@ GameLayer* gameLayer()
     pf::Node* scene = runningScene();
     if (!scene) return nullptr;
     for (pf::Node* child : scene->getChildren())
-        if (auto* layer = dynamic_cast<GameLayer*>(child)) return layer;
+        if (auto* layer = pf::cachedCast<GameLayer>(child)) return layer;
     return nullptr;
 }
 
@@ -74,7 +75,7 @@ bool touchable(pf::Node* node)
 pf::MenuItem* findMenuItem(pf::Node* root, pf::SEL_MenuHandler selector)
 {
     if (!root || !root->isVisible()) return nullptr;
-    auto* item = dynamic_cast<pf::MenuItem*>(root);
+    auto* item = pf::cachedCast<pf::MenuItem>(root);
     if (item && item->getSelector() == selector && item->isEnabled() && touchable(item)) return item;
     for (pf::Node* child : root->getChildren())
         if (pf::MenuItem* found = findMenuItem(child, selector)) return found;
@@ -84,7 +85,7 @@ pf::MenuItem* findMenuItem(pf::Node* root, pf::SEL_MenuHandler selector)
 pf::Control* findControl(pf::Node* root, pf::SEL_ControlHandler action)
 {
     if (!root || !root->isVisible()) return nullptr;
-    if (auto* control = dynamic_cast<pf::Control*>(root)) {
+    if (auto* control = pf::cachedCast<pf::Control>(root)) {
         if (control->isEnabled() && touchable(control))
             for (const pf::Control::Handler& handler : control->handlers())
                 if (handler.action == action) return control;
@@ -97,14 +98,14 @@ pf::Control* findControl(pf::Node* root, pf::SEL_ControlHandler action)
 pf::MenuItem* findMenuItem(pf::Node* root, pf::SelectorResolver* owner, const char* selectorName)
 {
     if (!owner) return nullptr;
-    const pf::SEL_MenuHandler selector = owner->onResolveMenuSelector(dynamic_cast<pf::Ref*>(owner), selectorName);
+    const pf::SEL_MenuHandler selector = owner->onResolveMenuSelector(pf::cachedCast<pf::Ref>(owner), selectorName);
     return selector ? findMenuItem(root, selector) : nullptr;
 }
 
 pf::Control* findControl(pf::Node* root, pf::SelectorResolver* owner, const char* selectorName)
 {
     if (!owner) return nullptr;
-    const pf::SEL_ControlHandler action = owner->onResolveControlSelector(dynamic_cast<pf::Ref*>(owner), selectorName);
+    const pf::SEL_ControlHandler action = owner->onResolveControlSelector(pf::cachedCast<pf::Ref>(owner), selectorName);
     return action ? findControl(root, action) : nullptr;
 }
 
@@ -156,13 +157,13 @@ std::vector<kz::KZPopup*> popups()
 
 std::string popupName(kz::KZPopup* popup)
 {
-    if (dynamic_cast<MissionsLayer*>(popup)) return "missions popup";
-    if (dynamic_cast<SettingsLayer*>(popup)) return "settings";
-    if (dynamic_cast<RankingView*>(popup)) return "ranking popup";
-    if (dynamic_cast<FriendsLayer*>(popup)) return "invitation list";
-    if (dynamic_cast<FriendsHelpLayer*>(popup)) return "help request list";
-    if (dynamic_cast<DailyChallengePopup*>(popup)) return "daily popup";
-    if (auto* gift = dynamic_cast<ChristmasRewardPushPopup*>(popup)) {
+    if (pf::cachedCast<MissionsLayer>(popup)) return "missions popup";
+    if (pf::cachedCast<SettingsLayer>(popup)) return "settings";
+    if (pf::cachedCast<RankingView>(popup)) return "ranking popup";
+    if (pf::cachedCast<FriendsLayer>(popup)) return "invitation list";
+    if (pf::cachedCast<FriendsHelpLayer>(popup)) return "help request list";
+    if (pf::cachedCast<DailyChallengePopup>(popup)) return "daily popup";
+    if (auto* gift = pf::cachedCast<ChristmasRewardPushPopup>(popup)) {
         switch (gift->getPopup()) {
         case 1:
             return "first-run reward";
@@ -172,19 +173,19 @@ std::string popupName(kz::KZPopup* popup)
             return "seasonal gift";
         }
     }
-    if (auto* suit = dynamic_cast<SuitFacebookPopup*>(popup))
+    if (auto* suit = pf::cachedCast<SuitFacebookPopup>(popup))
         return suit->getTypeEvent() == SuitFacebookPopup::kTypeConnect ? "social costume (log in)"
                                                                        : "social costume (obtained)";
-    if (dynamic_cast<AppRatingPopup*>(popup)) return "rating prompt";
-    if (dynamic_cast<PushHomePopup*>(popup)) return "offer";
-    if (dynamic_cast<CoinsDoublerPushPopup*>(popup)) return "coins doubler offer";
-    if (dynamic_cast<CreditsPushPopup*>(popup)) return "credits offer";
-    if (dynamic_cast<ItemPushPopup*>(popup)) return "item offer";
-    if (dynamic_cast<UberInfoPopup*>(popup)) return "super state info";
-    if (dynamic_cast<InAppSuccessPopup*>(popup)) return "purchase success";
-    if (dynamic_cast<ItemsShopLayer*>(popup)) return "items shop";
-    if (dynamic_cast<CreditsShopLayer*>(popup)) return "credits shop";
-    if (dynamic_cast<SuitShopLayer*>(popup)) return "costume shop";
+    if (pf::cachedCast<AppRatingPopup>(popup)) return "rating prompt";
+    if (pf::cachedCast<PushHomePopup>(popup)) return "offer";
+    if (pf::cachedCast<CoinsDoublerPushPopup>(popup)) return "coins doubler offer";
+    if (pf::cachedCast<CreditsPushPopup>(popup)) return "credits offer";
+    if (pf::cachedCast<ItemPushPopup>(popup)) return "item offer";
+    if (pf::cachedCast<UberInfoPopup>(popup)) return "super state info";
+    if (pf::cachedCast<InAppSuccessPopup>(popup)) return "purchase success";
+    if (pf::cachedCast<ItemsShopLayer>(popup)) return "items shop";
+    if (pf::cachedCast<CreditsShopLayer>(popup)) return "credits shop";
+    if (pf::cachedCast<SuitShopLayer>(popup)) return "costume shop";
     return "popup";
 }
 

@@ -4,6 +4,7 @@
 // popups on top. Only what a player could touch counts: visible all the way
 // up, in the running scene, enabled.
 
+#include "pf/base/CachedCast.h"
 #include "pf/base/Geometry.h"
 #include "pf/base/Selectors.h"
 #include "pf/nodes/Control.h"
@@ -62,7 +63,7 @@ bool inListWindow(pf::TableView* table, pf::Node* node);
 template <class T> T* HostScreens::findNode(pf::Node* root)
 {
     if (!root) return nullptr;
-    if (auto* found = dynamic_cast<T*>(root)) return found;
+    if (auto* found = pf::cachedCast<T>(root)) return found;
     for (pf::Node* child : root->getChildren())
         if (T* found = findNode<T>(child)) return found;
     return nullptr;

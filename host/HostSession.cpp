@@ -28,6 +28,7 @@
 #include "Scenes/HomeScene/PlayButton.h"
 #include "Scenes/LoadingScene/LaunchLoadScene.h"
 #include "Scenes/EventScene/EventLayer.h"
+#include "pf/base/CachedCast.h"
 #include "pf/nodes/Menu.h"
 #include "pf/nodes/MenuItemImage.h"
 #include "pf/nodes/ControlButton.h"
@@ -107,11 +108,11 @@ std::string stateText(GameManager* game, vantelo_mzk::Player* player)
 {
     if (!game) return "-";
     GameLayer* layer = HostScreens::gameLayer();
-    if (layer && dynamic_cast<SecondChancePopup*>(layer->getChildByTag(GameLayer::kTagSecondChance)))
+    if (layer && pf::cachedCast<SecondChancePopup>(layer->getChildByTag(GameLayer::kTagSecondChance)))
         return "revive offer";
     if (pf::Scene* scene = pf::Director::shared()->getRunningScene()) {
         for (pf::Node* child : scene->getChildren())
-            if (dynamic_cast<PauseMenu*>(child)) return "paused";
+            if (pf::cachedCast<PauseMenu>(child)) return "paused";
     }
     HUDDefault* hud = layer ? layer->getDefaultHud() : nullptr;
     if (hud && hud->getCountdownNumber() > 0) return "countdown " + std::to_string(hud->getCountdownNumber());
@@ -402,14 +403,14 @@ HostSession::Screen HostSession::screen() const
 {
     pf::Scene* scene = pf::Director::shared()->getRunningScene();
     if (!scene) return Screen::kNone;
-    if (dynamic_cast<pf::TransitionFade*>(scene)) return Screen::kTransition;
-    if (dynamic_cast<ResultsScene*>(scene)) return Screen::kResults;
-    if (dynamic_cast<EventScene*>(scene)) return Screen::kEvent;
+    if (pf::cachedCast<pf::TransitionFade>(scene)) return Screen::kTransition;
+    if (pf::cachedCast<ResultsScene>(scene)) return Screen::kResults;
+    if (pf::cachedCast<EventScene>(scene)) return Screen::kEvent;
     for (pf::Node* child : scene->getChildren()) {
-        if (dynamic_cast<BootScene*>(child)) return Screen::kBoot;
-        if (dynamic_cast<LaunchLoadScene*>(child)) return Screen::kLoading;
-        if (dynamic_cast<TrailerScene*>(child)) return Screen::kTrailer;
-        if (dynamic_cast<GameLayer*>(child)) return Screen::kGame;
+        if (pf::cachedCast<BootScene>(child)) return Screen::kBoot;
+        if (pf::cachedCast<LaunchLoadScene>(child)) return Screen::kLoading;
+        if (pf::cachedCast<TrailerScene>(child)) return Screen::kTrailer;
+        if (pf::cachedCast<GameLayer>(child)) return Screen::kGame;
     }
     return Screen::kNone;
 }
@@ -537,9 +538,9 @@ bool HostSession::stepUntil(const std::function<bool()>& done, double limit)
 void HostSession::readAudio()
 {
     pf::AudioEngine* audio = pf::AudioEngine::shared();
-    const std::vector<pf::AudioEngine::Call> calls = audio->calls();
-    if (calls.empty()) return;
-    for (const pf::AudioEngine::Call& call : calls) {
+    if (audio->callCount() == 0) return;
+    for (std::size_t i = 0; i < audio->callCount(); ++i) {
+        const pf::AudioEngine::Call& call = audio->callAt(i);
         if (call.op == "playEffect") {
             ++m_effects;
         } else if (call.op == "playBackgroundMusic") {
@@ -676,7 +677,7 @@ bool HostSession::homeTour()
 void HostSession::answerReviveOffer(bool beforeLimit)
 {
     GameLayer* layer = HostScreens::gameLayer();
-    auto* offer = layer ? dynamic_cast<SecondChancePopup*>(layer->getChildByTag(GameLayer::kTagSecondChance)) : nullptr;
+    auto* offer = layer ? pf::cachedCast<SecondChancePopup>(layer->getChildByTag(GameLayer::kTagSecondChance)) : nullptr;
     if (!offer) {
         m_offerSeen = nullptr;
         return;
@@ -704,7 +705,7 @@ void HostSession::answerReviveOffer(bool beforeLimit)
     if (m_offerChoice == kContinued) {
         pf::Node* standard = offer->getStandardNode();
         for (pf::Node* child : standard ? standard->getChildren() : std::vector<pf::Node*>()) {
-            if (dynamic_cast<SecondChancePopupReleaseButton*>(child) && tapNode(child)) {
+            if (pf::cachedCast<SecondChancePopupReleaseButton>(child) && tapNode(child)) {
                 ++m_offers[kContinued];
                 return;
             }
@@ -721,7 +722,7 @@ void HostSession::pauseOnce()
         m_resumeAt = -1.0;
         pf::Scene* scene = pf::Director::shared()->getRunningScene();
         for (pf::Node* child : scene ? scene->getChildren() : std::vector<pf::Node*>()) {
-            auto* menu = dynamic_cast<PauseMenu*>(child);
+            auto* menu = pf::cachedCast<PauseMenu>(child);
             // Resume is the menu's first item.
             if (menu && menu->getMenu() && !menu->getMenu()->getChildren().empty())
                 tapNode(menu->getMenu()->getChildren().front());
@@ -751,7 +752,7 @@ bool HostSession::safeToLetGo()
     if (!player || !environment) return true;
     // A milestone holds the truck back until its sign is passed and the
     // celebration is over: stuck before the sign, nothing would end the run.
-    auto* truck = dynamic_cast<BTruck*>(world->getTruck());
+    auto* truck = pf::cachedCast<BTruck>(world->getTruck());
     if (game->isDistanceFreeze() || (truck && truck->getMaxPosition() != 0)) return false;
     if (tutorialHolds()) return false;
     const std::string& name = environment->getName();
@@ -762,7 +763,7 @@ bool HostSession::tutorialHolds()
 {
     GameManager* game = GameManager::sharedManager();
     vantelo_mzk::World* world = game ? game->getWorld() : nullptr;
-    auto* truck = world ? dynamic_cast<BTruck*>(world->getTruck()) : nullptr;
+    auto* truck = world ? pf::cachedCast<BTruck>(world->getTruck()) : nullptr;
     // The tutorial's truck stands still from its end until 200 m on.
     return game && (!game->getFtuIsCompleted() || (truck && !truck->getCanRunFTU()));
 }
@@ -770,7 +771,7 @@ bool HostSession::tutorialHolds()
 int HostSession::lessonOnScreen() const
 {
     GameLayer* layer = HostScreens::gameLayer();
-    auto* overlay = layer ? dynamic_cast<HUDFtu*>(layer->getChildByTag(GameLayer::kTagFtu)) : nullptr;
+    auto* overlay = layer ? pf::cachedCast<HUDFtu>(layer->getChildByTag(GameLayer::kTagFtu)) : nullptr;
     if (!overlay || !HostScreens::visibleOnScreen(overlay)) return 0;
     // The end step's last panel shows nothing and stays up until the next
     // run is built: once the tutorial is over no lesson is on screen.
@@ -970,7 +971,7 @@ bool HostSession::leaveResults()
 {
     // The entering transition and the strip's slide, then play.
     if (!stepUntil([] { return false; }, kResultsWait) && m_exitStatus != kExitOk) return false;
-    auto* results = dynamic_cast<ResultsScene*>(pf::Director::shared()->getRunningScene());
+    auto* results = pf::cachedCast<ResultsScene>(pf::Director::shared()->getRunningScene());
     ResultsLayer* layer = results ? results->getResultsLayer() : nullptr;
     if (m_tour && !m_offerPopups->atResults(*m_tour, layer, m_run)) return false;
     if (!layer || !tapNode(layer->item("btPlay")))
@@ -982,7 +983,7 @@ bool HostSession::leaveResults()
     // The chain of events, each until it leads on.
     for (int shown = 0; screen() == Screen::kEvent; ++shown) {
         if (shown >= kMaxEvents) return fail("the events never led back home");
-        auto* event = dynamic_cast<EventScene*>(pf::Director::shared()->getRunningScene());
+        auto* event = pf::cachedCast<EventScene>(pf::Director::shared()->getRunningScene());
         EventLayer* layer = event ? event->getEventLayer() : nullptr;
         const int kind = event ? event->getEventType() : -1;
         phase("event " + eventName(kind));

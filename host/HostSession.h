@@ -77,6 +77,7 @@ public:
     int getExitStatus() const { return m_exitStatus; }
     HostAutopilot* getAutopilot() const { return m_autopilot.get(); }
     const HostPickups* getPickups() const { return m_pickups; }
+    const HostJavaSide* getJavaSide() const { return m_javaSide.get(); }
 
     // The save's totals, as the document holds them.
     struct Totals {

@@ -44,6 +44,7 @@
 #include "pf/actions/DelayTime.h"
 #include "pf/actions/MoveBy.h"
 #include "pf/actions/Sequence.h"
+#include "pf/base/CachedCast.h"
 #include "pf/base/Integer.h"
 #include "pf/designer/LayoutReader.h"
 #include "pf/designer/NodeLoaderLibrary.h"
@@ -336,13 +337,16 @@ void BGameManager::update(float)
     if (!isDistanceFreeze() && getGameRunning()) m_runPixels += (x - m_lastPlayerX) * getAccelerator();
     const int metres = convertPixelsIntoDistance(static_cast<int>(m_runPixels));
     if (metres > m_distance) {
-        vantelo_mzk::Notifier::postInt(kDistanceUpdatedIncrementNotification, metres - m_distance);
+        // Posted as the hero runs: by names resolved once.
+        static const auto increment = pf::NotificationCenter::name(kDistanceUpdatedIncrementNotification);
+        static const auto updated = pf::NotificationCenter::name(kDistanceUpdatedNotification);
+        vantelo_mzk::Notifier::postInt(increment, metres - m_distance);
         m_distance = metres;
-        vantelo_mzk::Notifier::postInt(kDistanceUpdatedNotification, m_distance);
+        vantelo_mzk::Notifier::postInt(updated, m_distance);
     }
     m_lastPlayerX = x;
 
-    auto* truck = dynamic_cast<BTruck*>(world->getTruck());
+    auto* truck = pf::cachedCast<BTruck>(world->getTruck());
     if (truck && !truck->getCanRunFTU() && m_distance > kTruckHeldUntilMetres) truck->setCanRunFTU(true);
 }
 
@@ -828,7 +832,7 @@ int BGameManager::getDayCountSinceFirstTimeSave() const
 
 void BGameManager::updateCoins(pf::Ref* value)
 {
-    auto* boxed = dynamic_cast<pf::Integer*>(value);
+    auto* boxed = pf::cachedCast<pf::Integer>(value);
     if (!boxed) {
         kz::log("%s: a coin pickup without its value is not counted", kWhere);
         return;
@@ -847,9 +851,11 @@ void BGameManager::updateCoins(pf::Ref* value)
         }
     }
     const int added = multiplier * coin;
-    vantelo_mzk::Notifier::postInt(kGetCoinIncrementNotification, added);
+    static const auto increment = pf::NotificationCenter::name(kGetCoinIncrementNotification);
+    static const auto updated = pf::NotificationCenter::name(kUpdateCoinsNotification);
+    vantelo_mzk::Notifier::postInt(increment, added);
     setCurrentCoinCount(getCurrentCoinCount() + added);
-    vantelo_mzk::Notifier::postInt(kUpdateCoinsNotification, getCurrentCoinCount());
+    vantelo_mzk::Notifier::postInt(updated, getCurrentCoinCount());
 }
 
 int BGameManager::getSausageCapacity() const

@@ -7,6 +7,7 @@
 #include "App/TranslatedFormat.h"
 #include "core/Engine.h"
 #include "core/World.h"
+#include "pf/base/CachedCast.h"
 #include "pf/base/Integer.h"
 #include "pf/base/String.h"
 #include "pf/events/NotificationCenter.h"
@@ -290,7 +291,7 @@ void FtuManager::showPanel(BEnvironmentStepFTU panel, BEnvironmentStepFTU next)
 
 void FtuManager::update(float dt)
 {
-    auto* rules = dynamic_cast<BGameManager*>(game());
+    auto* rules = pf::cachedCast<BGameManager>(game());
     vantelo_mzk::Engine* engine = rules ? rules->getEngine() : nullptr;
     if (engine && engine->getPause()) return;
     if (!m_stopSlide) {

@@ -43,6 +43,7 @@
 #include "pf/actions/Actions.h"
 #include "pf/actions/Animate.h"
 #include "pf/base/Array.h"
+#include "pf/base/CachedCast.h"
 #include "pf/events/NotificationCenter.h"
 #include "pf/nodes/LabelTTF.h"
 #include "pf/nodes/Sprite.h"
@@ -208,7 +209,7 @@ void BPlayer::updateCoinBursts()
         const std::vector<pf::Node*>& coins = burst->getChildren();
         for (std::size_t i = coins.size(); i-- > 0;) {
             pf::Node* coin = coins[i];
-            auto* v = dynamic_cast<CoinVelocity*>(coin->getUserObject());
+            auto* v = pf::cachedCast<CoinVelocity>(coin->getUserObject());
             if (!v) continue;
             v->velocity.y = std::max(v->velocity.y - 0.5f * s, -16.0f * s);
             coin->setPosition(coin->getPosition() + v->velocity);

@@ -63,6 +63,7 @@ BTruck::BTruck()
     m_wheels = pf::Array::createWithCapacity(2);
     m_wheels->retain();
     m_hit.reserve(32);
+    m_groundTypes.reserve(64);
 
     pf::SpriteFrameCache* frames = pf::SpriteFrameCache::shared();
     if (!frames->spriteFrameByName(kTruckFrame)) {
@@ -108,6 +109,8 @@ void BTruck::buildSprite(float s)
 
 BTruck::~BTruck()
 {
+    for (const auto& entry : m_groundTypes)
+        const_cast<vantelo_mzk::ObjectType*>(entry.first)->release();
     pf::safeRelease(m_catchSteps);
     pf::safeRelease(m_wheels);
     if (m_truckSprite) {
@@ -257,7 +260,7 @@ void BTruck::checkCollision()
             auto* object = static_cast<vantelo_mzk::Object*>(o);
             if (!object->getIsAvailable()) continue;
             const vantelo_mzk::ObjectType* type = object->getType();
-            if (type && type->getName() == "ground") continue;
+            if (type && isGround(type)) continue;
             const pf::Point at = object->getPosition() + brick->getPosition();
             const pf::Point half = object->getHalfBounds();
             if (underSilhouette(at.x - half.x, at.y - half.y)) m_hit.push_back(object);
@@ -266,6 +269,19 @@ void BTruck::checkCollision()
             object->explode(true);
     }
     m_hit.clear();
+}
+
+bool BTruck::isGround(const vantelo_mzk::ObjectType* type)
+{
+    for (const auto& entry : m_groundTypes)
+        if (entry.first == type) return entry.second;
+    const bool ground = type->getName() == "ground";
+    // Past the reserve the name is read each time, so no tick allocates.
+    if (m_groundTypes.size() < m_groundTypes.capacity()) {
+        const_cast<vantelo_mzk::ObjectType*>(type)->retain();
+        m_groundTypes.emplace_back(type, ground);
+    }
+    return ground;
 }
 
 void BTruck::checkCatch()

@@ -18,6 +18,7 @@ class Sprite;
 
 namespace vantelo_mzk {
 class Object;
+class ObjectType;
 class Player;
 } // namespace vantelo_mzk
 
@@ -76,6 +77,9 @@ private:
     void chase(float dt, float heroX, float scale, float blockSize, float framesPerSecond);
     // True when (left, bottom) lies under one of the catch steps.
     bool underSilhouette(float left, float bottom) const;
+    // Whether objects of the type are ground, which the truck rolls over;
+    // each type's name is read once.
+    bool isGround(const vantelo_mzk::ObjectType* type);
 
     bool m_canRunTruckStepOne = false;
     bool m_followPlayer = false;
@@ -91,4 +95,6 @@ private:
     int m_maxPosition = 0;
     // Reused every tick: the objects of one brick under the silhouette.
     std::vector<vantelo_mzk::Object*> m_hit;
+    // The types met, held so their addresses stay theirs, reserved ahead.
+    std::vector<std::pair<const vantelo_mzk::ObjectType*, bool>> m_groundTypes;
 };

@@ -11,6 +11,7 @@
 #include "core/World.h"
 #include "facebook/KZFacebookConnector.h"
 #include "player/Player.h"
+#include "pf/base/CachedCast.h"
 #include "pf/base/Dictionary.h"
 #include "pf/base/Integer.h"
 #include "pf/base/String.h"
@@ -58,7 +59,7 @@ GameCenterManager* s_sharedGameCenterManager = nullptr;
 // A boxed integer's value; false for anything else.
 bool boxedInt(pf::Ref* object, int& value)
 {
-    const auto* boxed = dynamic_cast<const pf::Integer*>(object);
+    const auto* boxed = pf::cachedCast<const pf::Integer>(object);
     if (!boxed) return false;
     value = boxed->getValue();
     return true;
@@ -153,9 +154,11 @@ void GameCenterManager::reachDistance(pf::Ref* distance)
 {
     int metres = 0;
     if (!boxedInt(distance, metres)) return;
-    for (const char* id :
-         {DistanceReached2000Achievement, DistanceReached4000Achievement, DistanceReached6000Achievement,
-          DistanceReached8000Achievement, DistanceReached8950Achievement})
+    // Reached as the hero runs: the ids are spelt out once, not per metre.
+    static const std::string ids[] = {DistanceReached2000Achievement, DistanceReached4000Achievement,
+                                      DistanceReached6000Achievement, DistanceReached8000Achievement,
+                                      DistanceReached8950Achievement};
+    for (const std::string& id : ids)
         setValueAchievement(id, metres, false);
 }
 
@@ -166,23 +169,30 @@ void GameCenterManager::addAccumulatedDistance(pf::Ref* increment)
     vantelo_mzk::Player* player = world ? world->getPlayer() : nullptr;
     int metres = 0;
     if (!player || !boxedInt(increment, metres)) return;
-    incrementAchievement(AccumulatedDistanceAchievement, metres, false);
-    incrementAchievement(AccumulatedDistance999999Achievement, metres, false);
+    static const std::string all = AccumulatedDistanceAchievement;
+    static const std::string allTime = AccumulatedDistance999999Achievement;
+    static const std::string car = AccumulatedDistanceCarAchievement;
+    static const std::string plane = AccumulatedDistancePlaneAchievement;
+    static const std::string submarine = AccumulatedDistanceSubmarineAchievement;
+    static const std::string slide = AccumulatedDistanceSlideAchievement;
+    static const std::string sky = AccumulatedDistanceSkyAchievement;
+    incrementAchievement(all, metres, false);
+    incrementAchievement(allTime, metres, false);
     switch (player->getSpecialState()) {
     case 1:
-        incrementAchievement(AccumulatedDistanceCarAchievement, metres, false);
+        incrementAchievement(car, metres, false);
         break;
     case 2:
-        incrementAchievement(AccumulatedDistancePlaneAchievement, metres, false);
+        incrementAchievement(plane, metres, false);
         break;
     case 3:
-        incrementAchievement(AccumulatedDistanceSubmarineAchievement, metres, false);
+        incrementAchievement(submarine, metres, false);
         break;
     default:
         break;
     }
-    if (player->getDoSlide()) incrementAchievement(AccumulatedDistanceSlideAchievement, metres, false);
-    if (game->getIsInCloud()) incrementAchievement(AccumulatedDistanceSkyAchievement, metres, false);
+    if (player->getDoSlide()) incrementAchievement(slide, metres, false);
+    if (game->getIsInCloud()) incrementAchievement(sky, metres, false);
 }
 
 void GameCenterManager::onBlockHit(pf::Ref*)
@@ -213,7 +223,8 @@ void GameCenterManager::onPlayerRessurect(pf::Ref*)
 void GameCenterManager::onCoinsCollected(pf::Ref* coins)
 {
     int count = 0;
-    if (boxedInt(coins, count)) incrementAchievement(EarnCreditsAchievement, count, false);
+    static const std::string id = EarnCreditsAchievement;
+    if (boxedInt(coins, count)) incrementAchievement(id, count, false);
 }
 
 void GameCenterManager::onSausagesCollected(pf::Ref* sausages)

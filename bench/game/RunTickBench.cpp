@@ -1,8 +1,9 @@
 // A steady run tick with the game's own hero, world, truck and animation
 // clock, next to the engine's own world, player and truck on the same track
 // (the world-tick benchmark's six bricks of about 300 objects), measured one
-// after the other in the same run. Reports both medians, their ratio and the
-// heap allocations per steady tick of each (target: none).
+// after the other in the same run. Reports both medians, their ratio (target:
+// the game's tick at most 4 times the engine's) and the heap allocations per
+// steady tick of each (target: none).
 
 #include "AllocationCounter.h"
 #include "GameStage.h"
@@ -142,8 +143,14 @@ void BM_GameRunTickVsEngineTick(benchmark::State& state)
     state.counters["ratio"] = engineUs > 0 ? gameUs / engineUs : 0;
     state.counters["engine_allocs_per_tick"] = engineAllocs;
     state.counters["game_allocs_per_tick"] = gameAllocs;
-    state.SetLabel(gameAllocs == 0 ? "target 0 allocations per steady tick: met"
-                                   : "target 0 allocations per steady tick: MISSED");
+    const double ratio = engineUs > 0 ? gameUs / engineUs : 0;
+    char label[160];
+    std::snprintf(label, sizeof label,
+                  "game tick %.2f us / engine tick %.2f us = %.1fx (target <= 4x: %s); "
+                  "target 0 allocations per steady tick: %s",
+                  gameUs, engineUs, ratio, engineUs > 0 && ratio <= 4.0 ? "met" : "MISSED",
+                  gameAllocs == 0 ? "met" : "MISSED");
+    state.SetLabel(label);
 }
 BENCHMARK(BM_GameRunTickVsEngineTick)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -46,10 +46,13 @@ void CoinCollideComponent::collide(Player* player, int /*side*/, pf::Point /*pen
     if (player->getHasMagnetBehavior() && !m_attracted) {
         m_attracted = true;
         ScheduleManager::sharedManager()->addUpdateSchedule(this);
-        Notifier::post(GameManager::kGetCoinDrawedNotification);
+        static const auto drawn = pf::NotificationCenter::name(GameManager::kGetCoinDrawedNotification);
+        Notifier::post(drawn);
         return;
     }
-    Notifier::postInt(GameManager::kGetCoinNotification, 1);
+    // The run's most frequent post: by a name resolved once.
+    static const auto got = pf::NotificationCenter::name(GameManager::kGetCoinNotification);
+    Notifier::postInt(got, 1);
     m_attracted = false;
     ScheduleManager::sharedManager()->removeUpdateSchedule(this);
     explodeObject();

@@ -366,7 +366,8 @@ int Player::startJump()
         m_blocked = false;
         m_floorJump = true;
         m_doJump = true;
-        Notifier::post(kPlayerFloorJumpNotification);
+        static const auto floorJump = pf::NotificationCenter::name(kPlayerFloorJumpNotification);
+        Notifier::post(floorJump);
         return 1;
     }
     if (static_cast<float>(m_airJump) < kPlayerDefaultMaxCountForAirJumpPose) {

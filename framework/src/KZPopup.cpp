@@ -10,9 +10,36 @@ namespace kz {
 const std::string KZPopup::kKZPopupOnEnterNotification = "KZPopup::kKZPopupOnEnterNotification";
 const std::string KZPopup::kKZPopupOnCloseNotification = "KZPopup::kKZPopupOnCloseNotification";
 
-KZPopup::KZPopup() = default;
+namespace {
 
-KZPopup::~KZPopup() = default;
+std::vector<KZPopup*>& live()
+{
+    static std::vector<KZPopup*> popups;
+    return popups;
+}
+
+} // namespace
+
+KZPopup::KZPopup()
+{
+    live().push_back(this);
+}
+
+KZPopup::~KZPopup()
+{
+    std::vector<KZPopup*>& popups = live();
+    for (auto it = popups.begin(); it != popups.end(); ++it) {
+        if (*it == this) {
+            popups.erase(it);
+            break;
+        }
+    }
+}
+
+const std::vector<KZPopup*>& KZPopup::livePopups()
+{
+    return live();
+}
 
 bool KZPopup::init()
 {

@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 namespace kz {
 
@@ -45,6 +46,10 @@ public:
     void onEnter() override;
     bool touchBegan(pf::Touch* touch) override;
     void registerWithTouchDispatcher() override;
+
+    // Every popup alive, oldest first: watchers look at these instead of
+    // walking a scene for them.
+    static const std::vector<KZPopup*>& livePopups();
 
 private:
     // Menu items call with a sender; the virtual closePopup takes none.

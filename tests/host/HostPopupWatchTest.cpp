@@ -102,3 +102,35 @@ TEST_F(HostPopupWatchTest, APopupIsCountedOnceWhileItStaysAndAgainWhenANewOneCom
     const std::string twice = summaryOf(watch);
     EXPECT_NE(twice.find("OfferPopup × 2\n"), std::string::npos) << twice;
 }
+
+// Only what a walk down the scene's layers would meet: siblings in drawing
+// order (z first), nothing under a plain node, nothing off the scene.
+TEST_F(HostPopupWatchTest, OnlyPopupsReachedThroughLayersCountInDrawingOrder)
+{
+    OfferPopup* low = OfferPopup::create();
+    ChildPopup* high = ChildPopup::create();
+    screen->addChild(high, 2);
+    screen->addChild(low, 1);
+    EXPECT_TRUE(watch.poll(scene));
+    EXPECT_NE(watch.getTop().find("ChildPopup"), std::string::npos) << watch.getTop();
+    // A popup inside the lower one is still drawn under the higher sibling.
+    low->addChild(OfferPopup::create());
+    EXPECT_FALSE(watch.poll(scene));
+    high->removeFromParent();
+    EXPECT_TRUE(watch.poll(scene));
+    EXPECT_NE(watch.getTop().find("OfferPopup"), std::string::npos) << watch.getTop();
+
+    // Under a plain node, or built and never shown: not a popup on screen.
+    low->removeFromParent();
+    pf::Node* plain = pf::Node::create();
+    screen->addChild(plain);
+    plain->addChild(ChildPopup::create());
+    ChildPopup* offScene = ChildPopup::create();
+    offScene->retain();
+    EXPECT_TRUE(watch.poll(scene));
+    EXPECT_EQ(watch.getTop(), "");
+    const std::string seen = summaryOf(watch);
+    EXPECT_NE(seen.find("ChildPopup × 1"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("OfferPopup × 2"), std::string::npos) << seen;
+    offScene->release();
+}

@@ -527,10 +527,13 @@ void GameLayer::playerResurect(pf::Ref*)
 void GameLayer::postHalf(const pf::Point& location, int pressed)
 {
     const float half = location.x / pf::Director::shared()->getWinSize().width;
+    // A finger's every move: by names resolved once.
+    static const auto left = pf::NotificationCenter::name(GameManager::kLeftTouchNotification);
+    static const auto right = pf::NotificationCenter::name(GameManager::kRightTouchNotification);
     if (half < 0.5f) {
-        Notifier::postInt(GameManager::kLeftTouchNotification, pressed);
+        Notifier::postInt(left, pressed);
     } else if (half > 0.5f) {
-        Notifier::postInt(GameManager::kRightTouchNotification, pressed);
+        Notifier::postInt(right, pressed);
     }
 }
 

@@ -23,7 +23,8 @@ public:
     virtual void setIdVantelo(std::string id) { m_idVantelo = std::move(id); }
     virtual std::string getIdPlatform() const { return m_idPlatform; }
     virtual void setIdPlatform(std::string id) { m_idPlatform = std::move(id); }
-    virtual std::string getCounterName() const { return m_counterName; }
+    // By reference: progress is stored under it as the hero runs.
+    virtual const std::string& getCounterName() const { return m_counterName; }
     virtual void setCounterName(std::string name) { m_counterName = std::move(name); }
     virtual bool getIsHidden() const { return m_hidden; }
     virtual void setIsHidden(bool hidden) { m_hidden = hidden; }

@@ -62,6 +62,9 @@ public:
 
     // --- Readback ---
     std::vector<Call> calls() const { return {m_calls.begin(), m_calls.end()}; }
+    // The log in place, for a reader on every frame.
+    std::size_t callCount() const { return m_calls.size(); }
+    const Call& callAt(std::size_t index) const { return m_calls[index]; }
     void clearCalls() { m_calls.clear(); }
     // Looping effects until stopped; a one-shot has no length headless, so it
     // only shows in the call log.

@@ -28,6 +28,10 @@ public:
 
     Ref* copy() override { return new Self(m_value); }
 
+protected:
+    // For a box its owner refills while no one else holds it.
+    void replaceValue(const T& value) { m_value = value; }
+
 private:
     T m_value;
 };

@@ -153,19 +153,25 @@ void LabelBMFont::updateContentSize()
         setContentSize(Size());
         return;
     }
-    // Characters the font lacks take no room, as they draw nothing.
-    const std::vector<std::string> lines = Utf8::splitLines(m_string);
+    // Characters the font lacks take no room, as they draw nothing. Walked
+    // in place: a counter's label changes on running frames.
     float widest = 0.0f;
-    for (const std::string& line : lines) {
-        float width = 0.0f;
-        for (unsigned codePoint : Utf8::decode(line)) {
-            const auto found = m_metrics->advancePixels.find(codePoint);
-            if (found != m_metrics->advancePixels.end()) width += found->second;
+    float width = 0.0f;
+    std::size_t lines = m_string.empty() ? 0 : 1;
+    for (std::size_t i = 0; i < m_string.size();) {
+        const unsigned codePoint = Utf8::next(m_string, i);
+        if (codePoint == '\n') {
+            widest = std::max(widest, width);
+            width = 0.0f;
+            ++lines;
+            continue;
         }
-        widest = std::max(widest, width);
+        const auto found = m_metrics->advancePixels.find(codePoint);
+        if (found != m_metrics->advancePixels.end()) width += found->second;
     }
+    widest = std::max(widest, width);
     const float scale = Director::shared()->getContentScaleFactor();
-    setContentSize(Size(widest / scale, m_metrics->lineHeightPixels * static_cast<float>(lines.size()) / scale));
+    setContentSize(Size(widest / scale, m_metrics->lineHeightPixels * static_cast<float>(lines) / scale));
 }
 
 } // namespace pf

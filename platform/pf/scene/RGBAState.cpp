@@ -1,5 +1,6 @@
 #include "pf/scene/RGBAState.h"
 
+#include "pf/base/CachedCast.h"
 #include "pf/scene/Node.h"
 #include "pf/scene/RGBAProtocol.h"
 
@@ -7,13 +8,13 @@ namespace pf {
 
 unsigned char RGBAState::parentDisplayedOpacity(const Node* node)
 {
-    auto* parent = dynamic_cast<const RGBAProtocol*>(node ? node->getParent() : nullptr);
+    auto* parent = cachedCast<const RGBAProtocol>(node ? node->getParent() : nullptr);
     return parent && parent->isCascadeOpacityEnabled() ? parent->getDisplayedOpacity() : 255;
 }
 
 Color3B RGBAState::parentDisplayedColor(const Node* node)
 {
-    auto* parent = dynamic_cast<const RGBAProtocol*>(node ? node->getParent() : nullptr);
+    auto* parent = cachedCast<const RGBAProtocol>(node ? node->getParent() : nullptr);
     return parent && parent->isCascadeColorEnabled() ? parent->getDisplayedColor() : Color3B(255, 255, 255);
 }
 

@@ -63,10 +63,11 @@ private:
 
 Scheduler::Scheduler()
 {
-    // The pass lists' room made up front: the first frames allocate nothing.
-    m_passUpdates.reserve(64);
-    m_passSelectors.reserve(64);
-    m_passHeld.reserve(128);
+    // The pass lists' room made up front: the first frames allocate nothing,
+    // nor does a run whose bricks schedule a few hundred objects.
+    m_passUpdates.reserve(512);
+    m_passSelectors.reserve(512);
+    m_passHeld.reserve(1024);
     m_registryId = RefRegistry::addRegistry([this](Ref* r) -> std::string {
         std::size_t n = purge(r, false);
         return n ? "scheduler entries: " + std::to_string(n) : std::string();

@@ -2,6 +2,7 @@
 #include "pf/base/RefRegistry.h"
 #include "pf/base/String.h"
 #include "pf/events/NotificationCenter.h"
+#include "pf/test/Harness.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,45 @@ TEST_F(NotificationCenterTest, SpySeesEveryPostInOrder)
     center->postNotification("unobserved");
     EXPECT_EQ(spied, (Strings{"outer", "inner=v", "unobserved"}));
     EXPECT_EQ(log, (Strings{"a"}));
+}
+
+// A handle reaches the same observers as the spelling, with the same
+// snapshot rules, and stays good when the centre is rebuilt.
+TEST_F(NotificationCenterTest, HandlesPostLikeTheirSpelling)
+{
+    const NotificationCenter::Name tick = NotificationCenter::name("tick");
+    EXPECT_EQ(tick, NotificationCenter::name(std::string("tick")));
+    EXPECT_NE(tick, NotificationCenter::name("tock"));
+    EXPECT_EQ(tick.str(), "tick");
+    EXPECT_FALSE(NotificationCenter::Name().isValid());
+
+    a.observe("tick");
+    b.observe("tick");
+    c.observe("tick");
+    a.action = [&](pf::Ref*) {
+        a.action = nullptr;
+        center->removeObserver(&b, "tick");
+        center->removeObserver(&a, "tick");
+        a.observe("tick");
+    };
+    Strings spied;
+    center->setPostSpy([&](const std::string& name, pf::Ref*) { spied.push_back(name); });
+    center->postNotification(tick, pf::Integer::create(1));
+    center->postNotification(tick);
+    center->postNotification(NotificationCenter::name("tock"));
+    center->setPostSpy(nullptr);
+    EXPECT_EQ(log, (Strings{"a:1", "c:1", "c", "a"}));
+    EXPECT_EQ(spied, (Strings{"tick", "tick", "tock"}));
+
+    center->removeAllObservers(&a);
+    center->removeAllObservers(&c);
+    pf::test::resetAll();
+    Observer late{"late", &log};
+    late.observe("tick");
+    log.clear();
+    NotificationCenter::shared()->postNotification(tick);
+    EXPECT_EQ(log, (Strings{"late"}));
+    EXPECT_EQ(NotificationCenter::shared()->observerCount("tick"), 1u);
 }
 
 TEST(NotificationCenterDeathTest, PostingOffTheMainThreadAsserts)
