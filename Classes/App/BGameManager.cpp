@@ -149,7 +149,7 @@ Json::Value intList(const std::vector<int>& list)
 
 // The elements of a stored int list, null being the empty list; a value of
 // another kind counts as absent.
-bool readIntList(const Json::Value& container, const char* key, std::vector<int>& out)
+bool readIntList(const Json::Value& container, const char* key, std::vector<int>& out, const char* where)
 {
     if (!container.isObject() || !container.isMember(key)) return false;
     const Json::Value& value = container[key];
@@ -158,24 +158,24 @@ bool readIntList(const Json::Value& container, const char* key, std::vector<int>
         return true;
     }
     if (!value.isArray()) {
-        kz::log("%s: \"%s\" is not a list, read as absent", kWhere, key);
+        kz::log("%s: \"%s\" is not a list, read as absent", where, key);
         return false;
     }
     std::vector<int> list;
     for (const Json::Value& element : value) {
         int item = 0;
-        if (JsonFields::asInt(element, item, kWhere)) list.push_back(item);
+        if (JsonFields::asInt(element, item, where)) list.push_back(item);
     }
     out = std::move(list);
     return true;
 }
 
-bool readUInt64(const Json::Value& container, const char* key, unsigned long long& out)
+bool readUInt64(const Json::Value& container, const char* key, unsigned long long& out, const char* where)
 {
     const Json::Value& value = JsonFields::member(container, key);
     if (value.isNull()) return false;
     if (!value.isUInt64()) {
-        kz::log("%s: \"%s\" is not an unsigned number, read as absent", kWhere, key);
+        kz::log("%s: \"%s\" is not an unsigned number, read as absent", where, key);
         return false;
     }
     out = value.asUInt64();
@@ -606,93 +606,95 @@ void BGameManager::load()
     const Json::Value& root = doc->getDocument();
     // A copy: the migration and the costume purchases below write the document.
     const Json::Value userData = JsonFields::member(root, kz::KZCloudUserDataDocument::kUserDataKey);
+    const std::string whereText = JsonFields::inFile(kWhere, doc->getFilePath());
+    const char* const where = whereText.c_str();
     int value = 0;
     bool flag = false;
 
-    JsonFields::readBool(userData, "popupMusketeerHasDisplayed", m_popupMusketeerHasDisplayed, kWhere);
-    JsonFields::readBool(userData, "popupCoinsDoublerHasDisplayed", m_popupCoinsDoublerHasDisplayed, kWhere);
-    JsonFields::readInt(userData, "NbCloseVideoPopup", m_nbCloseVideo, kWhere);
+    JsonFields::readBool(userData, "popupMusketeerHasDisplayed", m_popupMusketeerHasDisplayed, where);
+    JsonFields::readBool(userData, "popupCoinsDoublerHasDisplayed", m_popupCoinsDoublerHasDisplayed, where);
+    JsonFields::readInt(userData, "NbCloseVideoPopup", m_nbCloseVideo, where);
     // The local save may hold a negative coin total (spending has no floor);
     // a pulled one must be an amount, or the local total stays and the save
     // is given it back.
     bool keptLocal = false;
     const auto readTotal = [&](const char* key, int& total) {
         if (!m_loadingPulledSave) {
-            JsonFields::readInt(userData, key, total, kWhere);
+            JsonFields::readInt(userData, key, total, where);
             return;
         }
         if (JsonFields::readAmount(userData, key, total) != JsonFields::Amount::kInvalid) return;
-        kz::log("%s: the pulled \"%s\" is not a whole number from 0 to %d; the local %d stays", kWhere, key, INT_MAX,
+        kz::log("%s: the pulled \"%s\" is not a whole number from 0 to %d; the local %d stays", where, key, INT_MAX,
                 total);
         doc->getDocument()[kz::KZCloudUserDataDocument::kUserDataKey][key] = total;
         keptLocal = true;
     };
     readTotal("coinCount", m_coinCount);
-    JsonFields::readInt(userData, "maxDistance", m_maxDistance, kWhere);
+    JsonFields::readInt(userData, "maxDistance", m_maxDistance, where);
     readTotal("boneCount", m_boneCount);
-    JsonFields::readInt(userData, "musketeerObjects", m_musketeerObjects, kWhere);
-    JsonFields::readInt(userData, "nbCatch", m_nbCatch, kWhere);
-    JsonFields::readInt(userData, "nbPlay", m_nbPlays, kWhere);
-    JsonFields::readInt(userData, "avgDistance", m_avgDistance, kWhere);
+    JsonFields::readInt(userData, "musketeerObjects", m_musketeerObjects, where);
+    JsonFields::readInt(userData, "nbCatch", m_nbCatch, where);
+    JsonFields::readInt(userData, "nbPlay", m_nbPlays, where);
+    JsonFields::readInt(userData, "avgDistance", m_avgDistance, where);
     std::string missions;
-    if (JsonFields::readString(userData, "completedMissions", missions, kWhere)) {
+    if (JsonFields::readString(userData, "completedMissions", missions, where)) {
         m_completedMissions.clear();
         std::stringstream stream(missions);
         std::string id;
         while (std::getline(stream, id, ','))
             if (!id.empty()) m_completedMissions.push_back(id);
     }
-    if (!readUInt64(userData, "firstTimeSave", m_firstTimeSave))
+    if (!readUInt64(userData, "firstTimeSave", m_firstTimeSave, where))
         m_firstTimeSave = static_cast<unsigned long long>(pf::sys::time(nullptr));
-    m_sessionCount = JsonFields::readInt(userData, "sessionCount", value, kWhere) ? value + 1 : 1;
+    m_sessionCount = JsonFields::readInt(userData, "sessionCount", value, where) ? value + 1 : 1;
 
     m_currentSuit = Suit::kSuitNone;
-    if (JsonFields::readInt(userData, "CurrentSuit", value, kWhere)) {
+    if (JsonFields::readInt(userData, "CurrentSuit", value, where)) {
         for (const auto& entry : ItemsManager::sharedItemsManager()->getSuitList())
             if (entry.second && entry.second->getIndex() == value) m_currentSuit = entry.second->getSuitIdentifier();
     }
 
-    if (!JsonFields::readUInt(userData, "accumulatedCoinsEarned", m_accumulatedCoinsEarned, kWhere))
+    if (!JsonFields::readUInt(userData, "accumulatedCoinsEarned", m_accumulatedCoinsEarned, where))
         m_accumulatedCoinsEarned = static_cast<unsigned int>(getCoinCount());
-    if (!JsonFields::readUInt(userData, "accumulatedBonesEarned", m_accumulatedBonesEarned, kWhere))
+    if (!JsonFields::readUInt(userData, "accumulatedBonesEarned", m_accumulatedBonesEarned, where))
         m_accumulatedBonesEarned = static_cast<unsigned int>(getBoneCount());
-    JsonFields::readUInt(userData, "accumulatedCoinsSpent", m_accumulatedCoinsSpent, kWhere);
-    JsonFields::readUInt(userData, "accumulatedBonesSpent", m_accumulatedBonesSpent, kWhere);
-    if (!JsonFields::readUInt(userData, "accumulatedDistance", m_accumulatedDistance, kWhere))
+    JsonFields::readUInt(userData, "accumulatedCoinsSpent", m_accumulatedCoinsSpent, where);
+    JsonFields::readUInt(userData, "accumulatedBonesSpent", m_accumulatedBonesSpent, where);
+    if (!JsonFields::readUInt(userData, "accumulatedDistance", m_accumulatedDistance, where))
         m_accumulatedDistance = static_cast<unsigned int>(m_avgDistance) * static_cast<unsigned int>(m_nbPlays);
-    if (!JsonFields::readBool(userData, "isFacebookConnectionGiftEarned", m_isFacebookConnectionGiftEarned, kWhere))
-        JsonFields::readBool(root, "facebookConnected", m_isFacebookConnectionGiftEarned, kWhere);
+    if (!JsonFields::readBool(userData, "isFacebookConnectionGiftEarned", m_isFacebookConnectionGiftEarned, where))
+        JsonFields::readBool(root, "facebookConnected", m_isFacebookConnectionGiftEarned, where);
 
-    m_levelProgression = JsonFields::intOr(userData, "levelProgression", 2, kWhere);
+    m_levelProgression = JsonFields::intOr(userData, "levelProgression", 2, where);
     if (JsonFields::has(userData, "currentLevel") && m_loadingPulledSave) {
         int level = getLevel();
         readTotal("currentLevel", level);
         setLevel(level);
     } else {
-        setLevel(JsonFields::intOr(userData, "currentLevel", 1, kWhere));
+        setLevel(JsonFields::intOr(userData, "currentLevel", 1, where));
     }
-    setFtuIsCompleted(JsonFields::boolOr(userData, "ftuIsCompleted2", false, kWhere));
-    setFtuUberIsCompleted(JsonFields::boolOr(userData, "ftuUberIsCompleted2", false, kWhere));
-    setFtuCarIsCompleted(JsonFields::boolOr(userData, "ftuCarIsCompleted", false, kWhere));
-    setFtuPlaneIsCompleted(JsonFields::boolOr(userData, "ftuPlaneIsCompleted", false, kWhere));
-    setFtuSMIsCompleted(JsonFields::boolOr(userData, "ftuSMIsCompleted", false, kWhere));
-    m_hasPermanentCoinsDoubler = JsonFields::boolOr(userData, "hasPermanentCoinsDoubler", false, kWhere);
-    m_ftuMagnetIsCompleted = JsonFields::boolOr(userData, "ftuMagnetIsCompleted", false, kWhere);
-    m_ftuSoapIsCompleted = JsonFields::boolOr(userData, "ftuSoapIsCompleted", false, kWhere);
-    m_ftuX2IsCompleted = JsonFields::boolOr(userData, "ftuX2IsCompleted", false, kWhere);
-    m_hasShowUberInfo = JsonFields::boolOr(userData, "hasShowUberInfo", false, kWhere);
+    setFtuIsCompleted(JsonFields::boolOr(userData, "ftuIsCompleted2", false, where));
+    setFtuUberIsCompleted(JsonFields::boolOr(userData, "ftuUberIsCompleted2", false, where));
+    setFtuCarIsCompleted(JsonFields::boolOr(userData, "ftuCarIsCompleted", false, where));
+    setFtuPlaneIsCompleted(JsonFields::boolOr(userData, "ftuPlaneIsCompleted", false, where));
+    setFtuSMIsCompleted(JsonFields::boolOr(userData, "ftuSMIsCompleted", false, where));
+    m_hasPermanentCoinsDoubler = JsonFields::boolOr(userData, "hasPermanentCoinsDoubler", false, where);
+    m_ftuMagnetIsCompleted = JsonFields::boolOr(userData, "ftuMagnetIsCompleted", false, where);
+    m_ftuSoapIsCompleted = JsonFields::boolOr(userData, "ftuSoapIsCompleted", false, where);
+    m_ftuX2IsCompleted = JsonFields::boolOr(userData, "ftuX2IsCompleted", false, where);
+    m_hasShowUberInfo = JsonFields::boolOr(userData, "hasShowUberInfo", false, where);
 
     const Json::Value& social = JsonFields::member(userData, "freeLinkSocialNetwork");
-    if (JsonFields::readBool(social, "AsFacebook", flag, kWhere)) m_asFacebook = flag;
-    if (JsonFields::readBool(social, "AsTwitter", flag, kWhere)) m_asTwitter = flag;
-    if (JsonFields::readBool(social, "AsGoogle", flag, kWhere)) m_asGoogle = flag;
+    if (JsonFields::readBool(social, "AsFacebook", flag, where)) m_asFacebook = flag;
+    if (JsonFields::readBool(social, "AsTwitter", flag, where)) m_asTwitter = flag;
+    if (JsonFields::readBool(social, "AsGoogle", flag, where)) m_asGoogle = flag;
     const Json::Value& slots = JsonFields::member(userData, "currentMissionToDo");
-    JsonFields::readInt(slots, "MissionOne", m_missionOne, kWhere);
-    JsonFields::readInt(slots, "MissionTwo", m_missionTwo, kWhere);
-    JsonFields::readInt(slots, "MissionThree", m_missionThree, kWhere);
+    JsonFields::readInt(slots, "MissionOne", m_missionOne, where);
+    JsonFields::readInt(slots, "MissionTwo", m_missionTwo, where);
+    JsonFields::readInt(slots, "MissionThree", m_missionThree, where);
 
     std::vector<int> stored;
-    if (readIntList(userData, "milestonesID", stored)) {
+    if (readIntList(userData, "milestonesID", stored, where)) {
         MilestonesManager* milestones = MilestonesManager::sharedManager();
         for (int id : stored) {
             Milestone* milestone = milestones->getById(id);
@@ -709,13 +711,13 @@ void BGameManager::load()
     }
 
     stored.clear();
-    if (readIntList(userData, "nbPiecesShark", stored)) {
+    if (readIntList(userData, "nbPiecesShark", stored, where)) {
         m_nbPiecesShark = stored;
         if (static_cast<int>(m_nbPiecesShark.size()) == kSharkPieces) grantSuit(Suit::kSuitShark);
     }
 
     unsigned int version = 1;
-    JsonFields::readUInt(userData, "version", version, kWhere);
+    JsonFields::readUInt(userData, "version", version, where);
     if (version != kSaveVersion) migrateSave(static_cast<int>(version));
 
     if (keptLocal) doc->save();

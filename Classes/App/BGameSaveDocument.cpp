@@ -239,7 +239,7 @@ bool BGameSaveDocument::load()
     repairRootKinds();
     Json::Value& root = getDocument();
     // Each line about what the file held names it.
-    const std::string whereText = std::string(kWhere) + ": " + getFilePath();
+    const std::string whereText = JsonFields::inFile(kWhere, getFilePath());
     const char* const where = whereText.c_str();
 
     if (!loaded) {

@@ -64,6 +64,11 @@ bool JsonFields::has(const Json::Value& container, const char* key)
     return container.isObject() && key && container.isMember(key);
 }
 
+std::string JsonFields::inFile(const char* reader, const std::string& path)
+{
+    return std::string(reader ? reader : "JSON") + ": " + path;
+}
+
 bool JsonFields::readInt(const Json::Value& container, const char* key, int& out, const char* where)
 {
     const Json::Value& value = member(container, key);

@@ -13,6 +13,10 @@ public:
     static const Json::Value& member(const Json::Value& container, const char* key);
     static bool has(const Json::Value& container, const char* key);
 
+    // The `where` of reads from a file, "<reader>: <path>": every line about
+    // what a loaded save held names the file, so a repair is never silent.
+    static std::string inFile(const char* reader, const std::string& path);
+
     // Each answers false, leaving `out` unchanged, when the member is absent,
     // null or of a kind that does not convert; a wrong kind is logged.
     static bool readInt(const Json::Value& container, const char* key, int& out, const char* where);

@@ -48,17 +48,20 @@ CrmManager* CrmManager::getInstance()
 
 void CrmManager::init()
 {
-    const Json::Value& data = JsonFields::member(BGameSaveDocument::sharedDocument()->getDocument(), kCrmKey);
+    BGameSaveDocument* document = BGameSaveDocument::sharedDocument();
+    const Json::Value& data = JsonFields::member(document->getDocument(), kCrmKey);
     if (data.isNull()) return;
+    const std::string whereText = JsonFields::inFile(kWhere, document->getFilePath());
+    const char* const where = whereText.c_str();
     if (!data.isObject()) {
-        kz::log("%s: the saved \"%s\" is not an object, the counters stay", kWhere, kCrmKey);
+        kz::log("%s: the saved \"%s\" is not an object, the counters stay", where, kCrmKey);
         return;
     }
-    JsonFields::readInt(data, "nbScore", m_scores, kWhere);
-    JsonFields::readInt(data, "items", m_items, kWhere);
-    JsonFields::readInt(data, "achievements", m_achievements, kWhere);
-    JsonFields::readInt(data, "actions", m_actions, kWhere);
-    JsonFields::readInt(data, "payments", m_payments, kWhere);
+    JsonFields::readInt(data, "nbScore", m_scores, where);
+    JsonFields::readInt(data, "items", m_items, where);
+    JsonFields::readInt(data, "achievements", m_achievements, where);
+    JsonFields::readInt(data, "actions", m_actions, where);
+    JsonFields::readInt(data, "payments", m_payments, where);
 }
 
 void CrmManager::save()

@@ -193,23 +193,27 @@ void ItemsManager::load()
 
 void ItemsManager::loadUserData(bool pulled)
 {
-    const Json::Value& userData = JsonFields::member(BGameSaveDocument::sharedDocument()->getDocument(),
-                                                     kz::KZCloudUserDataDocument::kUserDataKey);
+    BGameSaveDocument* document = BGameSaveDocument::sharedDocument();
+    const Json::Value& userData =
+        JsonFields::member(document->getDocument(), kz::KZCloudUserDataDocument::kUserDataKey);
+    const std::string whereText = JsonFields::inFile(kWhere, document->getFilePath());
+    const char* const where = whereText.c_str();
     const Json::Value& items = JsonFields::member(userData, "items");
     bool keptLocal = false;
     if (items.isObject()) {
         for (auto it = items.begin(); it != items.end(); ++it) {
             if (pulled && !JsonFields::isAmount(*it)) {
-                kz::log("%s: the pulled count of \"%s\" is not a whole number from 0 to %d; the local %d stays", kWhere,
+                kz::log("%s: the pulled count of \"%s\" is not a whole number from 0 to %d; the local %d stays", where,
                         it.name().c_str(), INT_MAX, countOf(it.name()));
                 keptLocal = true;
                 continue;
             }
+            // Read by its key, so a repair line names the item.
             int count = 0;
-            if (JsonFields::asInt(*it, count, kWhere)) m_counts[it.name()] = count;
+            if (JsonFields::readInt(items, it.name().c_str(), count, where)) m_counts[it.name()] = count;
         }
     } else if (!items.isNull()) {
-        kz::log("%s: the saved \"items\" is not an object, ignored", kWhere);
+        kz::log("%s: the saved \"items\" is not an object, ignored", where);
     }
 
     const Json::Value& unlocked = JsonFields::member(userData, "unlockedSuits");
@@ -217,7 +221,7 @@ void ItemsManager::loadUserData(bool pulled)
         bool unlockedOne = false;
         for (const Json::Value& value : unlocked) {
             int index = 0;
-            if (!JsonFields::asInt(value, index, kWhere)) continue;
+            if (!JsonFields::asInt(value, index, where)) continue;
             for (auto& entry : m_suitList) {
                 Suit* suit = entry.second;
                 if (suit->getIndex() != index || !suit->getIsLock()) continue;
@@ -227,7 +231,7 @@ void ItemsManager::loadUserData(bool pulled)
         }
         if (unlockedOne) BGameManager::sharedBManager()->setisDisplaySuitPopup(true);
     } else if (!unlocked.isNull()) {
-        kz::log("%s: the saved \"unlockedSuits\" is not a list, ignored", kWhere);
+        kz::log("%s: the saved \"unlockedSuits\" is not a list, ignored", where);
     }
 
     for (auto& entry : m_suitList)

@@ -2,15 +2,19 @@
 
 #include "App/BGameManager.h"
 #include "App/BGameSaveDocument.h"
+#include "App/JsonFields.h"
 #include "Economy/PushItemManager.h"
 #include "Scenes/Popup/CoinsDoublerPush/CoinsDoublerPushPopup.h"
 #include "Scenes/Popup/PushHome/PushHomePopup.h"
 #include "pf/system/Random.h"
+#include "KZFormat.h"
 #include "pf/test/Harness.h"
 
 #include <cstdlib>
 
 namespace {
+
+const char* const kWhere = "PushHomeManager";
 
 PushHomeManager* s_sharedPushHomeManager = nullptr;
 
@@ -38,7 +42,15 @@ void PushHomeManager::init()
     const Json::Value& root = BGameSaveDocument::sharedDocument()->getDocument();
     if (!root.isObject() || !root.isMember(kPushHomeKey)) return;
     const Json::Value& pushHome = root[kPushHomeKey];
-    if (pushHome.isObject() && pushHome[kDisplayCountKey].isInt()) m_displayCount = pushHome[kDisplayCountKey].asInt();
+    const Json::Value& count = JsonFields::member(pushHome, kDisplayCountKey);
+    // Anything but a whole count starts the count again.
+    if (count.isInt()) {
+        m_displayCount = count.asInt();
+    } else if (!count.isNull() || !(pushHome.isNull() || pushHome.isObject())) {
+        const std::string where = JsonFields::inFile(kWhere, BGameSaveDocument::sharedDocument()->getFilePath());
+        const char* const key = pushHome.isObject() ? kDisplayCountKey : kPushHomeKey;
+        kz::log("%s: the saved \"%s\" is of the wrong kind, the count starts at 0", where.c_str(), key);
+    }
 }
 
 bool PushHomeManager::shouldPushOnHome()

@@ -70,14 +70,17 @@ BimMissionManager::~BimMissionManager()
 
 void BimMissionManager::init()
 {
-    const Json::Value& root = BGameSaveDocument::sharedDocument()->getDocument();
+    BGameSaveDocument* document = BGameSaveDocument::sharedDocument();
+    const Json::Value& root = document->getDocument();
+    const std::string whereText = JsonFields::inFile(kWhere, document->getFilePath());
+    const char* const where = whereText.c_str();
     const Json::Value& userData = JsonFields::member(root, kz::KZCloudUserDataDocument::kUserDataKey);
     const Json::Value& stored = JsonFields::member(userData, kMissionsSaveKey);
     if (stored.isObject()) {
         m_counters = stored;
     } else {
         if (!stored.isNull())
-            kz::log("%s: \"%s\" is not an object, the counters start empty", kWhere, kMissionsSaveKey);
+            kz::log("%s: \"%s\" is not an object, the counters start empty", where, kMissionsSaveKey);
         m_counters = Json::Value(Json::objectValue);
     }
 }
@@ -123,7 +126,9 @@ int BimMissionManager::getIntValue(const std::string& key) const
     const Json::Value* value = m_counters.find(key.data(), key.data() + key.size());
     if (!value || value->isNull()) return 0;
     if (!value->isInt()) {
-        kz::log("%s: the counter \"%s\" is not an integer, read as 0", kWhere, key.c_str());
+        // The counters came from the save; the line names its file.
+        kz::log("%s: %s: the counter \"%s\" is not an integer, read as 0", kWhere,
+                BGameSaveDocument::sharedDocument()->getFilePath().c_str(), key.c_str());
         return 0;
     }
     return value->asInt();

@@ -91,36 +91,39 @@ DailyChallengeManager::~DailyChallengeManager()
 
 void DailyChallengeManager::load()
 {
-    const Json::Value& root = BGameSaveDocument::sharedDocument()->getDocument();
+    BGameSaveDocument* document = BGameSaveDocument::sharedDocument();
+    const Json::Value& root = document->getDocument();
+    const std::string whereText = JsonFields::inFile(kWhere, document->getFilePath());
+    const char* const where = whereText.c_str();
     const Json::Value& userData = JsonFields::member(root, kz::KZCloudUserDataDocument::kUserDataKey);
     const Json::Value& state = JsonFields::member(userData, kDailyChallengeDataKey);
     if (!state.isObject()) {
         if (!state.isNull())
-            kz::log("%s: \"%s\" is not an object, no challenge is read", kWhere, kDailyChallengeDataKey);
+            kz::log("%s: \"%s\" is not an object, no challenge is read", where, kDailyChallengeDataKey);
         return;
     }
-    JsonFields::readBool(state, "completed", m_completed, kWhere);
-    JsonFields::readBool(state, "hasBeenRewarded", m_hasBeenRewarded, kWhere);
-    JsonFields::readInt(state, "type", m_type, kWhere);
-    JsonFields::readInt(state, "currentValue", m_currentValue, kWhere);
-    JsonFields::readInt(state, "goalValue", m_goalValue, kWhere);
-    JsonFields::readInt(state, "dayCumulated", m_dayCumulated, kWhere);
-    JsonFields::readInt(state, "rewardC1", m_rewardC1, kWhere);
-    JsonFields::readInt(state, "rewardC2", m_rewardC2, kWhere);
-    JsonFields::readInt(state, "rewardPuzzle", m_rewardPuzzle, kWhere);
+    JsonFields::readBool(state, "completed", m_completed, where);
+    JsonFields::readBool(state, "hasBeenRewarded", m_hasBeenRewarded, where);
+    JsonFields::readInt(state, "type", m_type, where);
+    JsonFields::readInt(state, "currentValue", m_currentValue, where);
+    JsonFields::readInt(state, "goalValue", m_goalValue, where);
+    JsonFields::readInt(state, "dayCumulated", m_dayCumulated, where);
+    JsonFields::readInt(state, "rewardC1", m_rewardC1, where);
+    JsonFields::readInt(state, "rewardC2", m_rewardC2, where);
+    JsonFields::readInt(state, "rewardPuzzle", m_rewardPuzzle, where);
     const Json::Value& endDate = JsonFields::member(state, "endDate");
     if (!endDate.isNull()) {
         // Presence is enough, but only a number converts without throwing.
         if (endDate.isUInt64())
             m_endDate = static_cast<std::time_t>(endDate.asUInt64());
         else {
-            kz::log("%s: \"endDate\" is not a number, read as 0", kWhere);
+            kz::log("%s: \"endDate\" is not a number, read as 0", where);
             m_endDate = 0;
         }
     }
     const Json::Value& goals = JsonFields::member(state, "goalofAllDay");
     for (std::size_t i = 0; i < m_goalOfDay.size(); ++i)
-        JsonFields::readInt(goals, kDayKeys[i], m_goalOfDay[i], kWhere);
+        JsonFields::readInt(goals, kDayKeys[i], m_goalOfDay[i], where);
 }
 
 void DailyChallengeManager::save()

@@ -73,21 +73,24 @@ NotificationManager* NotificationManager::getInstance()
 
 void NotificationManager::init()
 {
-    const Json::Value& state = JsonFields::member(BGameSaveDocument::sharedDocument()->getDocument(), kSaveKey);
+    BGameSaveDocument* document = BGameSaveDocument::sharedDocument();
+    const Json::Value& state = JsonFields::member(document->getDocument(), kSaveKey);
     if (state.isNull()) return;
+    const std::string whereText = JsonFields::inFile(kWhere, document->getFilePath());
+    const char* const where = whereText.c_str();
     if (!state.isObject()) {
-        kz::log("%s: the saved state is not an object, the defaults hold", kWhere);
+        kz::log("%s: the saved state is not an object, the defaults hold", where);
         return;
     }
     // A missing key reads as false or 0; a key of the wrong kind as its default.
     m_isNewPlayer = false;
     m_lastPelletNotification = 0;
     m_dateNotifBorne = 0;
-    JsonFields::readBool(state, "isNewPlayer", m_isNewPlayer, kWhere);
+    JsonFields::readBool(state, "isNewPlayer", m_isNewPlayer, where);
     unsigned int last = 0;
-    if (JsonFields::readUInt(state, "lastPelletNotification", last, kWhere))
+    if (JsonFields::readUInt(state, "lastPelletNotification", last, where))
         m_lastPelletNotification = static_cast<int>(last);
-    JsonFields::readUInt(state, "dateNotifBorne", m_dateNotifBorne, kWhere);
+    JsonFields::readUInt(state, "dateNotifBorne", m_dateNotifBorne, where);
 }
 
 void NotificationManager::save()

@@ -2,12 +2,16 @@
 
 #include "App/BGameManager.h"
 #include "App/BGameSaveDocument.h"
+#include "App/JsonFields.h"
+#include "KZFormat.h"
 #include "adserver/KZAdServerConnector.h"
 #include "adserver/KZAdServerSlot.h"
 #include "pf/scene/Application.h"
 #include "pf/test/Harness.h"
 
 namespace {
+
+const char* const kWhere = "AdServerManager";
 
 AdServerManager* s_sharedAdServerManager = nullptr;
 
@@ -69,7 +73,16 @@ AdServerManager::AdServerManager()
     const Json::Value& root = BGameSaveDocument::sharedDocument()->getDocument();
     if (root.isObject() && root.isMember(kAdServerDataKey)) {
         const Json::Value& data = root[kAdServerDataKey];
-        if (data.isObject() && data[kDisplayDeltaKey].isInt()) m_displayDelta = data[kDisplayDeltaKey].asInt();
+        const Json::Value& delta = JsonFields::member(data, kDisplayDeltaKey);
+        // Anything but a whole count starts the count again.
+        if (delta.isInt()) {
+            m_displayDelta = delta.asInt();
+        } else if (!delta.isNull() || !(data.isNull() || data.isObject())) {
+            const std::string where =
+                JsonFields::inFile(kWhere, BGameSaveDocument::sharedDocument()->getFilePath());
+            const char* const key = data.isObject() ? kDisplayDeltaKey : kAdServerDataKey;
+            kz::log("%s: the saved \"%s\" is of the wrong kind, the count starts at 0", where.c_str(), key);
+        }
     }
 }
 

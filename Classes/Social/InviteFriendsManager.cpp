@@ -57,20 +57,23 @@ void InviteFriendsManager::init()
 
 void InviteFriendsManager::load()
 {
-    const Json::Value& userData = JsonFields::member(BGameSaveDocument::sharedDocument()->getDocument(),
-                                                     kz::KZCloudUserDataDocument::kUserDataKey);
+    BGameSaveDocument* document = BGameSaveDocument::sharedDocument();
+    const Json::Value& userData =
+        JsonFields::member(document->getDocument(), kz::KZCloudUserDataDocument::kUserDataKey);
+    const std::string whereText = JsonFields::inFile(kWhere, document->getFilePath());
+    const char* const where = whereText.c_str();
     const Json::Value& list = JsonFields::member(userData, kInviteKey);
     if (list.isNull()) return;
     if (!list.isArray()) {
-        kz::log("%s: the saved \"%s\" is not a list, ignored", kWhere, kInviteKey);
+        kz::log("%s: the saved \"%s\" is not a list, ignored", where, kInviteKey);
         return;
     }
     for (const Json::Value& entry : list) {
         std::string id;
         int ts = 0;
-        if (!entry.isObject() || !JsonFields::readString(entry, "id", id, kWhere) ||
-            !JsonFields::readInt(entry, "ts", ts, kWhere)) {
-            kz::log("%s: a saved invitation without a readable id and time, skipped", kWhere);
+        if (!entry.isObject() || !JsonFields::readString(entry, "id", id, where) ||
+            !JsonFields::readInt(entry, "ts", ts, where)) {
+            kz::log("%s: a saved invitation without a readable id and time, skipped", where);
             continue;
         }
         addInviteFriends(id, ts);

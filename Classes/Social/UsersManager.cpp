@@ -24,7 +24,7 @@ UsersManager* s_sharedManager = nullptr;
 
 // An integer member that fits 32 bits: absent or null reads false quietly,
 // any other kind or range is logged.
-bool readInteger(const Json::Value& object, const char* key, int& out)
+bool readInteger(const Json::Value& object, const char* key, int& out, const char* where = kWhere)
 {
     const Json::Value& value = JsonFields::member(object, key);
     if (value.isNull()) return false;
@@ -32,11 +32,11 @@ bool readInteger(const Json::Value& object, const char* key, int& out)
         out = value.asInt();
         return true;
     }
-    kz::log("%s: \"%s\" is not a 32-bit integer, ignored", kWhere, key);
+    kz::log("%s: \"%s\" is not a 32-bit integer, ignored", where, key);
     return false;
 }
 
-bool readInteger64(const Json::Value& object, const char* key, std::int64_t& out)
+bool readInteger64(const Json::Value& object, const char* key, std::int64_t& out, const char* where = kWhere)
 {
     const Json::Value& value = JsonFields::member(object, key);
     if (value.isNull()) return false;
@@ -44,13 +44,13 @@ bool readInteger64(const Json::Value& object, const char* key, std::int64_t& out
         out = value.asInt64();
         return true;
     }
-    kz::log("%s: \"%s\" is not a 64-bit integer, ignored", kWhere, key);
+    kz::log("%s: \"%s\" is not a 64-bit integer, ignored", where, key);
     return false;
 }
 
-bool readText(const Json::Value& object, const char* key, std::string& out)
+bool readText(const Json::Value& object, const char* key, std::string& out, const char* where = kWhere)
 {
-    return JsonFields::readString(object, key, out, kWhere);
+    return JsonFields::readString(object, key, out, where);
 }
 
 std::string pictureOf(const std::string& socialId)
@@ -311,32 +311,35 @@ void UsersManager::load()
 {
     m_friends.clear();
     m_world.clear();
-    const Json::Value& users = JsonFields::member(BGameSaveDocument::sharedDocument()->getDocument(), kUsersKey);
+    BGameSaveDocument* document = BGameSaveDocument::sharedDocument();
+    const Json::Value& users = JsonFields::member(document->getDocument(), kUsersKey);
     if (users.isNull()) return;
+    const std::string whereText = JsonFields::inFile(kWhere, document->getFilePath());
+    const char* const where = whereText.c_str();
     if (!users.isObject()) {
-        kz::log("%s: the cached \"users\" is not an object, ignored", kWhere);
+        kz::log("%s: the cached \"users\" is not an object, ignored", where);
         return;
     }
-    auto readList = [&users](const char* key, std::vector<UserDataPtr>& list) {
+    auto readList = [&users, where](const char* key, std::vector<UserDataPtr>& list) {
         const Json::Value& entries = JsonFields::member(users, key);
         if (entries.isNull()) return;
         if (!entries.isArray()) {
-            kz::log("%s: the cached \"%s\" is not a list, ignored", kWhere, key);
+            kz::log("%s: the cached \"%s\" is not a list, ignored", where, key);
             return;
         }
         for (const Json::Value& entry : entries) {
             if (!entry.isObject()) {
-                kz::log("%s: a cached user that is not an object, skipped", kWhere);
+                kz::log("%s: a cached user that is not an object, skipped", where);
                 continue;
             }
             auto user = std::make_shared<UserData>();
-            convertJsonToUserData(entry, *user);
+            convertJsonToUserData(entry, *user, where);
             list.push_back(user);
         }
     };
     readList("friends", m_friends);
     readList("world", m_world);
-    readInteger(users, "lastWorldUpdate", m_lastWorldUpdate);
+    readInteger(users, "lastWorldUpdate", m_lastWorldUpdate, where);
 }
 
 void UsersManager::save()
@@ -361,20 +364,20 @@ void UsersManager::save()
     root[kUsersKey] = users;
 }
 
-void UsersManager::convertJsonToUserData(const Json::Value& value, UserData& user)
+void UsersManager::convertJsonToUserData(const Json::Value& value, UserData& user, const char* where)
 {
     std::string text;
-    if (readText(value, "facebookId", text)) user.setFacebookId(text);
-    if (readText(value, "name", text)) user.setName(text);
+    if (readText(value, "facebookId", text, where)) user.setFacebookId(text);
+    if (readText(value, "name", text, where)) user.setName(text);
     int number = 0;
-    if (readInteger(value, "auid", number)) user.setAuid(number);
-    if (readInteger(value, "maxDistance", number)) user.setMaxDistance(number);
-    if (readInteger(value, "currentLevel", number)) user.setCurrentLevel(number);
-    if (readInteger(value, "rank", number)) user.setRank(UserData::kRankingWorld, number);
+    if (readInteger(value, "auid", number, where)) user.setAuid(number);
+    if (readInteger(value, "maxDistance", number, where)) user.setMaxDistance(number);
+    if (readInteger(value, "currentLevel", number, where)) user.setCurrentLevel(number);
+    if (readInteger(value, "rank", number, where)) user.setRank(UserData::kRankingWorld, number);
     bool beaten = false;
-    if (JsonFields::readBool(value, "isBeaten", beaten, kWhere)) user.setIsBeaten(beaten);
+    if (JsonFields::readBool(value, "isBeaten", beaten, where)) user.setIsBeaten(beaten);
     std::int64_t timestamp = 0;
-    if (readInteger64(value, "timestamp", timestamp)) user.setTimestamp(timestamp);
+    if (readInteger64(value, "timestamp", timestamp, where)) user.setTimestamp(timestamp);
 }
 
 void UsersManager::convertUserDataToJson(const UserData& user, Json::Value& value)

@@ -70,8 +70,9 @@ public:
     void load();
     void save();
 
-    // One cached user object; members of another kind are left out (logged).
-    static void convertJsonToUserData(const Json::Value& value, UserData& user);
+    // One cached user object; members of another kind are left out (logged
+    // under `where`).
+    static void convertJsonToUserData(const Json::Value& value, UserData& user, const char* where);
     static void convertUserDataToJson(const UserData& user, Json::Value& value);
 
     void filterFriends();

@@ -143,3 +143,28 @@ TEST(HostFirstLaunch, ASaveOfTheWrongKindIsResetWithTheRepairOnTheErrorStream)
         EXPECT_EQ(line(session.out, "  save before   "), "coins 0, bones 0, best 0 m, plays 0") << session.out;
     }
 }
+
+TEST(HostFirstLaunch, AFieldOfTheWrongKindInTheProgressIsShownOnTheErrorStreamAndTheSessionPlaysOn)
+{
+    bimtest::TempDir folder;
+    const std::string save = folder.file("BimHopHopSave");
+    Json::Value root;
+    ASSERT_TRUE(Json::Reader().parse(
+        R"({"userData":{"version":7,"coinCount":"5000","boneCount":12,"items":{"mushroom2":[3]}},
+            "CRMData":{"nbScore":"4"},"hasSeenTrailer":true})",
+        root));
+    kz::KZSecureJSONDocument document("BimHopHopSave", folder.slashPath(), BGameSaveDocument::kDataDocumentHashkey);
+    document.setDocument(root);
+    ASSERT_TRUE(document.save());
+
+    const Session session =
+        runSession({"--seed", "2", "--seconds", "4", "--runs", "1", "--quiet", "--writable", folder.path().string()});
+    ASSERT_EQ(session.exit, 0) << session.out << session.err;
+    for (const std::string& repair : {"BGameManager: " + save + ": \"coinCount\" holds a text value, ignored",
+                                     "ItemsManager: " + save + ": \"mushroom2\" holds a array value, ignored",
+                                     "CrmManager: " + save + ": \"nbScore\" holds a text value, ignored"})
+        EXPECT_NE(session.err.find("bimhost: the save: " + repair + "\n"), std::string::npos) << session.err;
+    // The rest of the progress stands: the text reads as no coins, the bones stay.
+    EXPECT_EQ(line(session.out, "  save before   "), "coins 0, bones 12, best 0 m, plays 0") << session.out;
+    EXPECT_EQ(session.err.find(".unreadable"), std::string::npos) << "nothing is set aside:\n" << session.err;
+}

@@ -28,18 +28,29 @@ const char* const KZCloudUserDataDocument::kDefaultUserDataDocumentFileKey = "41
 
 namespace {
 
-// Members of another kind than the one written are left alone: the file is
-// the player's and may have been edited.
-void readInt(const Json::Value& root, const char* key, int& field)
+// Members of another kind than the one written are left alone, with a line
+// naming the file: the file is the player's and may have been edited.
+void ignored(const std::string& path, const char* key)
 {
-    const Json::Value& value = root[key];
-    if (value.isInt()) field = value.asInt();
+    log("KZCloudUserDataDocument: %s: \"%s\" is of the wrong kind, ignored", path.c_str(), key);
 }
 
-void readText(const Json::Value& root, const char* key, std::string& field)
+void readInt(const Json::Value& root, const char* key, int& field, const std::string& path)
 {
     const Json::Value& value = root[key];
-    if (value.isString()) field = value.asString();
+    if (value.isInt())
+        field = value.asInt();
+    else if (!value.isNull())
+        ignored(path, key);
+}
+
+void readText(const Json::Value& root, const char* key, std::string& field, const std::string& path)
+{
+    const Json::Value& value = root[key];
+    if (value.isString())
+        field = value.asString();
+    else if (!value.isNull())
+        ignored(path, key);
 }
 
 } // namespace
@@ -73,17 +84,20 @@ bool KZCloudUserDataDocument::load()
     }
     const Json::Value& root = getDocument();
     if (root.isObject()) {
-        readInt(root, kVersionKey, cloudVersion);
-        readInt(root, kUniqueIDKey, cloudUniqueID);
-        readText(root, kNIDKey, nid);
-        readText(root, kAUIDKey, auid);
-        readText(root, kDeviceKey, device);
-        readText(root, kUserNameKey, userName);
-        readText(root, kPreviousFBIDKey, previousFBID);
-        readText(root, kPreviousDeviceKey, previousDevice);
+        const std::string& path = getFilePath();
+        readInt(root, kVersionKey, cloudVersion, path);
+        readInt(root, kUniqueIDKey, cloudUniqueID, path);
+        readText(root, kNIDKey, nid, path);
+        readText(root, kAUIDKey, auid, path);
+        readText(root, kDeviceKey, device, path);
+        readText(root, kUserNameKey, userName, path);
+        readText(root, kPreviousFBIDKey, previousFBID, path);
+        readText(root, kPreviousDeviceKey, previousDevice, path);
         const Json::Value& data = root[kUserDataKey];
         if (data.isObject() && data[kTimestampKey].isUInt64())
             lastSaveTimestamp = static_cast<int>(data[kTimestampKey].asUInt64());
+        else if (data.isObject() && !data[kTimestampKey].isNull())
+            ignored(path, kTimestampKey);
     } else {
         log("KZCloudUserDataDocument: %s holds no document, the defaults stand", getFilePath().c_str());
     }

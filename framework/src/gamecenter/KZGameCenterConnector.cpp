@@ -171,6 +171,9 @@ void KZGameCenterConnector::fetchGameSaveDocument()
             (*data)[counter] = achievement->getCurrentValue();
         } else if (data && (*data)[counter].isInt()) {
             achievement->setCurrentValue((*data)[counter].asInt());
+        } else if (data && !(*data)[counter].isNull()) {
+            kz::log("[GameCenter] %s: the counter \"%s\" is not an integer, ignored",
+                    m_cloudUserDocument->getFilePath().c_str(), counter.c_str());
         }
         achievement->setIsCompleted(achievement->getCurrentValue() >= achievement->getGoalValue());
         if (s_isLogEnabled)
@@ -279,7 +282,9 @@ Json::Value* KZGameCenterConnector::achievementData()
     }
     Json::Value& data = userData[kAchievementDataKey];
     if (!data.isObject()) {
-        if (!data.isNull()) kz::log("[GameCenter] \"AchievementData\" is not an object; it starts again empty");
+        if (!data.isNull())
+            kz::log("[GameCenter] %s: \"AchievementData\" is not an object; it starts again empty",
+                    m_cloudUserDocument->getFilePath().c_str());
         data = Json::Value(Json::objectValue);
     }
     return &data;

@@ -32,17 +32,19 @@ BimRate* BimRate::getInstance()
 
 void BimRate::load()
 {
-    Json::Value& section =
-        JsonFields::objectMember(BGameSaveDocument::sharedDocument()->getDocument(), kKeyBimRateSave, kWhere);
+    BGameSaveDocument* document = BGameSaveDocument::sharedDocument();
+    const std::string whereText = JsonFields::inFile(kWhere, document->getFilePath());
+    const char* const where = whereText.c_str();
+    Json::Value& section = JsonFields::objectMember(document->getDocument(), kKeyBimRateSave, where);
     int count = 0;
-    if (JsonFields::readInt(section, "usesCount", count, kWhere)) setUsesCount(count);
-    if (JsonFields::readInt(section, "eventCount", count, kWhere)) setEventCount(count);
+    if (JsonFields::readInt(section, "usesCount", count, where)) setUsesCount(count);
+    if (JsonFields::readInt(section, "eventCount", count, where)) setEventCount(count);
     std::string text;
-    if (JsonFields::readString(section, "lastVersionRated", text, kWhere)) {
+    if (JsonFields::readString(section, "lastVersionRated", text, where)) {
         setAppAlreadyRated(true);
         setLastVersionRated(text);
     }
-    if (JsonFields::readString(section, "previousAppVersion", text, kWhere)) setPreviousAppVersion(text);
+    if (JsonFields::readString(section, "previousAppVersion", text, where)) setPreviousAppVersion(text);
     KZRate::load();
 }
 
