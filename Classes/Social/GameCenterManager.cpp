@@ -10,6 +10,7 @@
 #include "core/Truck.h"
 #include "core/World.h"
 #include "facebook/KZFacebookConnector.h"
+#include "gamecenter/KZAchievement.h"
 #include "player/Player.h"
 #include "pf/base/CachedCast.h"
 #include "pf/base/Dictionary.h"
@@ -17,6 +18,8 @@
 #include "pf/base/String.h"
 #include "pf/events/NotificationCenter.h"
 #include "pf/test/Harness.h"
+
+#include <optional>
 
 const char* const GameCenterManager::OpenShopAchievement = "tundrabolt_open_01";
 const char* const GameCenterManager::MissionCompletedAchievement = "tundrabolt_mission_01";
@@ -150,16 +153,56 @@ void GameCenterManager::authenticatedPlayerCallback(pf::Node*, void* data)
     BGameManager::sharedBManager()->save();
 }
 
+const std::string& GameCenterManager::runAchievementId(RunAchievement which)
+{
+    static const std::string ids[kRunAchievementCount] = {
+        DistanceReached2000Achievement,      DistanceReached4000Achievement,      DistanceReached6000Achievement,
+        DistanceReached8000Achievement,      DistanceReached8950Achievement,      AccumulatedDistanceAchievement,
+        AccumulatedDistance999999Achievement, AccumulatedDistanceCarAchievement,   AccumulatedDistancePlaneAchievement,
+        AccumulatedDistanceSubmarineAchievement, AccumulatedDistanceSlideAchievement,
+        AccumulatedDistanceSkyAchievement,   EarnCreditsAchievement,
+    };
+    return ids[which];
+}
+
+kz::KZAchievement* GameCenterManager::runAchievement(RunAchievement which)
+{
+    // Posted every metre and every coin: the table is searched by name only
+    // when it was loaded or replaced since the last look.
+    if (!m_runAchievementsResolved || m_runAchievementsRevision != getAchievementsRevision()) {
+        for (int i = 0; i < kRunAchievementCount; ++i)
+            m_runAchievements[i] = findAchievement(runAchievementId(static_cast<RunAchievement>(i)));
+        for (int i = kReached2000; i < kAccumulated; ++i) {
+            m_reachedCounterOwner[i] = i;
+            for (int j = kReached2000; j < i && m_runAchievements[i]; ++j)
+                if (m_runAchievements[j] &&
+                    m_runAchievements[j]->getCounterName() == m_runAchievements[i]->getCounterName()) {
+                    m_reachedCounterOwner[i] = j;
+                    break;
+                }
+        }
+        m_runAchievementsRevision = getAchievementsRevision();
+        m_runAchievementsResolved = true;
+    }
+    return m_runAchievements[which];
+}
+
+void GameCenterManager::incrementRunAchievement(RunAchievement which, int delta)
+{
+    incrementAchievement(runAchievement(which), runAchievementId(which), delta, false);
+}
+
 void GameCenterManager::reachDistance(pf::Ref* distance)
 {
     int metres = 0;
     if (!boxedInt(distance, metres)) return;
-    // Reached as the hero runs: the ids are spelt out once, not per metre.
-    static const std::string ids[] = {DistanceReached2000Achievement, DistanceReached4000Achievement,
-                                      DistanceReached6000Achievement, DistanceReached8000Achievement,
-                                      DistanceReached8950Achievement};
-    for (const std::string& id : ids)
-        setValueAchievement(id, metres, false);
+    // They share one counter: it is written once per distance, not once each.
+    std::optional<int> counterWritten[kAccumulated];
+    for (int i = kReached2000; i < kAccumulated; ++i) {
+        const auto which = static_cast<RunAchievement>(i);
+        kz::KZAchievement* achievement = runAchievement(which);
+        raiseAchievement(achievement, runAchievementId(which), metres, counterWritten[m_reachedCounterOwner[i]]);
+    }
 }
 
 void GameCenterManager::addAccumulatedDistance(pf::Ref* increment)
@@ -169,30 +212,23 @@ void GameCenterManager::addAccumulatedDistance(pf::Ref* increment)
     vantelo_mzk::Player* player = world ? world->getPlayer() : nullptr;
     int metres = 0;
     if (!player || !boxedInt(increment, metres)) return;
-    static const std::string all = AccumulatedDistanceAchievement;
-    static const std::string allTime = AccumulatedDistance999999Achievement;
-    static const std::string car = AccumulatedDistanceCarAchievement;
-    static const std::string plane = AccumulatedDistancePlaneAchievement;
-    static const std::string submarine = AccumulatedDistanceSubmarineAchievement;
-    static const std::string slide = AccumulatedDistanceSlideAchievement;
-    static const std::string sky = AccumulatedDistanceSkyAchievement;
-    incrementAchievement(all, metres, false);
-    incrementAchievement(allTime, metres, false);
+    incrementRunAchievement(kAccumulated, metres);
+    incrementRunAchievement(kAccumulated999999, metres);
     switch (player->getSpecialState()) {
     case 1:
-        incrementAchievement(car, metres, false);
+        incrementRunAchievement(kAccumulatedCar, metres);
         break;
     case 2:
-        incrementAchievement(plane, metres, false);
+        incrementRunAchievement(kAccumulatedPlane, metres);
         break;
     case 3:
-        incrementAchievement(submarine, metres, false);
+        incrementRunAchievement(kAccumulatedSubmarine, metres);
         break;
     default:
         break;
     }
-    if (player->getDoSlide()) incrementAchievement(slide, metres, false);
-    if (game->getIsInCloud()) incrementAchievement(sky, metres, false);
+    if (player->getDoSlide()) incrementRunAchievement(kAccumulatedSlide, metres);
+    if (game->getIsInCloud()) incrementRunAchievement(kAccumulatedSky, metres);
 }
 
 void GameCenterManager::onBlockHit(pf::Ref*)
@@ -223,8 +259,7 @@ void GameCenterManager::onPlayerRessurect(pf::Ref*)
 void GameCenterManager::onCoinsCollected(pf::Ref* coins)
 {
     int count = 0;
-    static const std::string id = EarnCreditsAchievement;
-    if (boxedInt(coins, count)) incrementAchievement(id, count, false);
+    if (boxedInt(coins, count)) incrementRunAchievement(kEarnCredits, count);
 }
 
 void GameCenterManager::onSausagesCollected(pf::Ref* sausages)
