@@ -172,12 +172,12 @@ kz::KZAchievement* GameCenterManager::runAchievement(RunAchievement which)
     if (!m_runAchievementsResolved || m_runAchievementsRevision != getAchievementsRevision()) {
         for (int i = 0; i < kRunAchievementCount; ++i)
             m_runAchievements[i] = findAchievement(runAchievementId(static_cast<RunAchievement>(i)));
-        for (int i = kReached2000; i < kAccumulated; ++i) {
-            m_reachedCounterOwner[i] = i;
-            for (int j = kReached2000; j < i && m_runAchievements[i]; ++j)
+        for (int i = 0; i < kRunAchievementCount; ++i) {
+            m_counterOwner[i] = i;
+            for (int j = 0; j < i && m_runAchievements[i]; ++j)
                 if (m_runAchievements[j] &&
                     m_runAchievements[j]->getCounterName() == m_runAchievements[i]->getCounterName()) {
-                    m_reachedCounterOwner[i] = j;
+                    m_counterOwner[i] = j;
                     break;
                 }
         }
@@ -187,9 +187,10 @@ kz::KZAchievement* GameCenterManager::runAchievement(RunAchievement which)
     return m_runAchievements[which];
 }
 
-void GameCenterManager::incrementRunAchievement(RunAchievement which, int delta)
+void GameCenterManager::addToRunAchievement(RunAchievement which, int delta, std::optional<int>* written)
 {
-    incrementAchievement(runAchievement(which), runAchievementId(which), delta, false);
+    kz::KZAchievement* achievement = runAchievement(which);
+    addToAchievement(achievement, runAchievementId(which), delta, written[m_counterOwner[which]]);
 }
 
 void GameCenterManager::reachDistance(pf::Ref* distance)
@@ -197,11 +198,10 @@ void GameCenterManager::reachDistance(pf::Ref* distance)
     int metres = 0;
     if (!boxedInt(distance, metres)) return;
     // They share one counter: it is written once per distance, not once each.
-    std::optional<int> counterWritten[kAccumulated];
-    for (int i = kReached2000; i < kAccumulated; ++i) {
-        const auto which = static_cast<RunAchievement>(i);
+    std::optional<int> written[kRunAchievementCount];
+    for (RunAchievement which : {kReached2000, kReached4000, kReached6000, kReached8000, kReached8950}) {
         kz::KZAchievement* achievement = runAchievement(which);
-        raiseAchievement(achievement, runAchievementId(which), metres, counterWritten[m_reachedCounterOwner[i]]);
+        raiseAchievement(achievement, runAchievementId(which), metres, written[m_counterOwner[which]]);
     }
 }
 
@@ -212,23 +212,24 @@ void GameCenterManager::addAccumulatedDistance(pf::Ref* increment)
     vantelo_mzk::Player* player = world ? world->getPlayer() : nullptr;
     int metres = 0;
     if (!player || !boxedInt(increment, metres)) return;
-    incrementRunAchievement(kAccumulated, metres);
-    incrementRunAchievement(kAccumulated999999, metres);
+    std::optional<int> written[kRunAchievementCount];
+    addToRunAchievement(kAccumulated, metres, written);
+    addToRunAchievement(kAccumulated999999, metres, written);
     switch (player->getSpecialState()) {
     case 1:
-        incrementRunAchievement(kAccumulatedCar, metres);
+        addToRunAchievement(kAccumulatedCar, metres, written);
         break;
     case 2:
-        incrementRunAchievement(kAccumulatedPlane, metres);
+        addToRunAchievement(kAccumulatedPlane, metres, written);
         break;
     case 3:
-        incrementRunAchievement(kAccumulatedSubmarine, metres);
+        addToRunAchievement(kAccumulatedSubmarine, metres, written);
         break;
     default:
         break;
     }
-    if (player->getDoSlide()) incrementRunAchievement(kAccumulatedSlide, metres);
-    if (game->getIsInCloud()) incrementRunAchievement(kAccumulatedSky, metres);
+    if (player->getDoSlide()) addToRunAchievement(kAccumulatedSlide, metres, written);
+    if (game->getIsInCloud()) addToRunAchievement(kAccumulatedSky, metres, written);
 }
 
 void GameCenterManager::onBlockHit(pf::Ref*)
@@ -259,7 +260,8 @@ void GameCenterManager::onPlayerRessurect(pf::Ref*)
 void GameCenterManager::onCoinsCollected(pf::Ref* coins)
 {
     int count = 0;
-    if (boxedInt(coins, count)) incrementRunAchievement(kEarnCredits, count);
+    std::optional<int> written[kRunAchievementCount];
+    if (boxedInt(coins, count)) addToRunAchievement(kEarnCredits, count, written);
 }
 
 void GameCenterManager::onSausagesCollected(pf::Ref* sausages)

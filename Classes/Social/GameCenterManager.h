@@ -6,6 +6,7 @@
 
 #include "gamecenter/KZGameCenterConnector.h"
 
+#include <optional>
 #include <string>
 
 class GameCenterManager : public kz::KZGameCenterConnector {
@@ -98,12 +99,13 @@ private:
 
     static const std::string& runAchievementId(RunAchievement which);
     kz::KZAchievement* runAchievement(RunAchievement which);
-    void incrementRunAchievement(RunAchievement which, int delta);
+    // `written`: kRunAchievementCount entries, empty at the start of a turn.
+    void addToRunAchievement(RunAchievement which, int delta, std::optional<int>* written);
 
     bool m_isRetroactive = false;
     kz::KZAchievement* m_runAchievements[kRunAchievementCount] = {};
-    // Per distance-reached achievement, the first of them with its counter.
-    int m_reachedCounterOwner[kAccumulated] = {};
+    // Per run achievement, the first of them with its counter.
+    int m_counterOwner[kRunAchievementCount] = {};
     bool m_runAchievementsResolved = false;
     unsigned m_runAchievementsRevision = 0;
 };

@@ -274,7 +274,20 @@ void KZGameCenterConnector::raiseAchievement(KZAchievement* achievement, const s
         return;
     }
     if (achievement->getCurrentValue() >= value) return;
-    const int delta = clampToInt(static_cast<long long>(value) - achievement->getCurrentValue());
+    addToAchievement(achievement, id, clampToInt(static_cast<long long>(value) - achievement->getCurrentValue()),
+                     counterWritten);
+}
+
+void KZGameCenterConnector::addToAchievement(KZAchievement* achievement, const std::string& id, int delta,
+                                             std::optional<int>& counterWritten)
+{
+    if (!achievement) {
+        if (s_isLogEnabled)
+            kz::log("[GameCenter] #setValueAchievement Achievement not found : %s (maybe not valid/active for this "
+                    "platform: %s ?)",
+                    id.c_str(), ACHIEVEMENT_PLATFORM_DEVICE);
+        return;
+    }
     if (delta <= 0) return;
     achievement->setCurrentValue(clampToInt(static_cast<long long>(achievement->getCurrentValue()) + delta));
     // Writing the value the counter was just given would change nothing.

@@ -84,12 +84,14 @@ protected:
     // there is none; `id` names it in the log).
     void incrementAchievement(KZAchievement* achievement, const std::string& id, int delta, bool save);
     void setValueAchievement(KZAchievement* achievement, const std::string& id, int value, bool save);
-    // setValueAchievement(achievement, id, value, false) for one of several
-    // achievements that share a counter and are raised to one value in turn:
-    // `counterWritten` is the value the counter was last given in this turn
-    // (empty at its start), and a raise that would give it that same value
-    // again leaves the document alone.
+    // setValueAchievement and incrementAchievement, unsaved, for one of
+    // several achievements that may share a counter and are raised or added
+    // to in turn: `counterWritten` is the value their counter was last given
+    // in this turn (empty at its start), and a change that would give it that
+    // same value again leaves the document alone.
     void raiseAchievement(KZAchievement* achievement, const std::string& id, int value,
+                          std::optional<int>& counterWritten);
+    void addToAchievement(KZAchievement* achievement, const std::string& id, int delta,
                           std::optional<int>& counterWritten);
 
 private:

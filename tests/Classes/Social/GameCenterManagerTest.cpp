@@ -318,3 +318,28 @@ TEST_F(GameCenterManagerTest, ReachedDistancesFollowAReloadedTableIntoTheirCount
         EXPECT_EQ(counters()["own"], c.posted) << c.name;
     }
 }
+
+TEST_F(GameCenterManagerTest, TheAccumulatedDistancesLeaveTheirSharedCounterAsTheLastOneAddedTo)
+{
+    struct Case {
+        int beforeAll, beforeAllTime, counter;
+    };
+    // Both are added to in turn; the counter ends with the all-time one's.
+    const Case cases[] = {{10, 10, 15}, {10, 20, 25}, {30, 20, 25}};
+    for (const Case& c : cases) {
+        auto* all = dynamic_cast<kz::KZAchievement*>(
+            manager->getAchievements()->objectForKey(GameCenterManager::AccumulatedDistanceAchievement));
+        auto* allTime = dynamic_cast<kz::KZAchievement*>(
+            manager->getAchievements()->objectForKey(GameCenterManager::AccumulatedDistance999999Achievement));
+        ASSERT_TRUE(all && allTime);
+        all->setCurrentValue(c.beforeAll);
+        allTime->setCurrentValue(c.beforeAllTime);
+        post(GameManager::kDistanceUpdatedIncrementNotification, pf::Integer::create(5));
+        EXPECT_EQ(all->getCurrentValue(), c.beforeAll + 5);
+        EXPECT_EQ(allTime->getCurrentValue(), c.beforeAllTime + 5);
+        EXPECT_EQ(document->getDocument()["userData"][kz::KZGameCenterConnector::kAchievementDataKey]
+                                         ["distanceAccumulated"],
+                  c.counter)
+            << c.beforeAll << " " << c.beforeAllTime;
+    }
+}
