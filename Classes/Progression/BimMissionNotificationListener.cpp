@@ -18,6 +18,7 @@
 #include "pf/actions/CallFunc.h"
 #include "pf/actions/MoveBy.h"
 #include "pf/actions/Sequence.h"
+#include "pf/base/CachedCast.h"
 #include "pf/base/Integer.h"
 #include "pf/designer/LayoutReader.h"
 #include "pf/designer/NodeLoaderLibrary.h"
@@ -159,7 +160,7 @@ void BimMissionNotificationListener::set(const char* key, int value)
 
 int BimMissionNotificationListener::intOf(pf::Ref* payload, int fallback)
 {
-    auto* boxed = dynamic_cast<pf::Integer*>(payload);
+    auto* boxed = pf::cachedCast<pf::Integer>(payload);
     return boxed ? boxed->getValue() : fallback;
 }
 
