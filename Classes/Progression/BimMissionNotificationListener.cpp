@@ -145,17 +145,17 @@ void BimMissionNotificationListener::count(const char* key)
 void BimMissionNotificationListener::add(const char* key, int n)
 {
     BimMissionManager* manager = BimMissionManager::getInstance();
-    const std::string& name = keyText(key);
-    manager->addIntValue(name, n);
-    manager->updateObjectives(name);
+    const int slot = manager->counterSlot(key);
+    manager->addSlotValue(slot, n);
+    manager->updateSlotObjectives(slot);
 }
 
 void BimMissionNotificationListener::set(const char* key, int value)
 {
     BimMissionManager* manager = BimMissionManager::getInstance();
-    const std::string& name = keyText(key);
-    manager->saveIntValue(name, value);
-    manager->updateObjectives(name);
+    const int slot = manager->counterSlot(key);
+    manager->saveSlotValue(slot, value);
+    manager->updateSlotObjectives(slot);
 }
 
 int BimMissionNotificationListener::intOf(pf::Ref* payload, int fallback)
@@ -502,12 +502,12 @@ void BimMissionNotificationListener::onCoin(pf::Ref*)
     FtuManager::getActiveManager()->addCoin();
     BimMissionManager* manager = BimMissionManager::getInstance();
     ++m_coins;
-    const std::string& total = keyText("MISSION_COLLECTCOINS");
-    const std::string& oneGame = keyText("MISSION_COLLECTCOINS_ONEGAME");
-    manager->addIntValue(total, 1);
-    manager->saveIntValue(oneGame, m_coins);
-    manager->updateObjectives(total);
-    manager->updateObjectives(oneGame);
+    const int total = manager->counterSlot("MISSION_COLLECTCOINS");
+    const int oneGame = manager->counterSlot("MISSION_COLLECTCOINS_ONEGAME");
+    manager->addSlotValue(total, 1);
+    manager->saveSlotValue(oneGame, m_coins);
+    manager->updateSlotObjectives(total);
+    manager->updateSlotObjectives(oneGame);
     checkMission();
 }
 
