@@ -83,6 +83,7 @@ void BimMissionManager::init()
             kz::log("%s: \"%s\" is not an object, the counters start empty", where, kMissionsSaveKey);
         m_counters = Json::Value(Json::objectValue);
     }
+    ++m_countersRevision;
 }
 
 void BimMissionManager::save()
@@ -137,6 +138,86 @@ int BimMissionManager::getIntValue(const std::string& key) const
 void BimMissionManager::removeValue(const std::string& key)
 {
     if (m_counters.isMember(key)) m_counters[key] = 0;
+}
+
+int BimMissionManager::counterSlot(const char* key)
+{
+    auto found = m_slotByKey.find(key);
+    if (found != m_slotByKey.end()) return found->second;
+    CounterSlot made;
+    made.name = key;
+    // Its objectives are found on its first use.
+    made.missionsRevision = m_missionsRevision - 1;
+    m_slots.push_back(std::move(made));
+    const int index = static_cast<int>(m_slots.size()) - 1;
+    m_slotByKey.emplace(key, index);
+    return index;
+}
+
+BimMissionManager::CounterSlot& BimMissionManager::slot(int index)
+{
+    // The current missions come from the data's table, which keeps them for
+    // the manager's life: the same pointers are the same missions.
+    bool same = m_slotMissions.size() == m_current.size();
+    // Pointer by pointer: the vectors' own compare is a memory compare.
+    for (std::size_t i = 0; same && i < m_current.size(); ++i)
+        same = m_slotMissions[i] == m_current[i];
+    if (!same) {
+        m_slotMissions = m_current;
+        ++m_missionsRevision;
+    }
+    CounterSlot& slot = m_slots[static_cast<std::size_t>(index)];
+    if (slot.missionsRevision != m_missionsRevision) {
+        slot.objectives.clear();
+        for (kz::KZMission* mission : m_current)
+            for (kz::KZMissionObjective* objective : mission->getObjectives())
+                if (objective && objective->hasType(slot.name)) slot.objectives.push_back(objective);
+        slot.missionsRevision = m_missionsRevision;
+    }
+    if (slot.countersRevision != m_countersRevision) {
+        slot.counter = nullptr;
+        slot.countersRevision = m_countersRevision;
+    }
+    return slot;
+}
+
+Json::Value* BimMissionManager::slotCounter(CounterSlot& slot)
+{
+    // Entries of the counters stay where they are until the counters are
+    // replaced, which the revision tells.
+    if (!slot.counter)
+        slot.counter =
+            const_cast<Json::Value*>(m_counters.find(slot.name.data(), slot.name.data() + slot.name.size()));
+    return slot.counter;
+}
+
+void BimMissionManager::addSlotValue(int index, int n)
+{
+    CounterSlot& s = slot(index);
+    if (s.objectives.empty()) return;
+    int current = 0;
+    if (const Json::Value* value = slotCounter(s); value && !value->isNull()) {
+        if (value->isInt())
+            current = value->asInt();
+        else
+            kz::log("%s: the counter \"%s\" is not an integer, read as 0", kWhere, s.name.c_str());
+    }
+    if (!s.counter) s.counter = &m_counters[s.name];
+    *s.counter = current + n;
+}
+
+void BimMissionManager::saveSlotValue(int index, int n)
+{
+    CounterSlot& s = slot(index);
+    if (s.objectives.empty()) return;
+    if (!slotCounter(s)) s.counter = &m_counters[s.name];
+    *s.counter = n;
+}
+
+void BimMissionManager::updateSlotObjectives(int index)
+{
+    for (kz::KZMissionObjective* objective : slot(index).objectives)
+        if (!objective->isComplete()) objective->update();
 }
 
 bool BimMissionManager::missionIsCompleted(int id) const

@@ -11,12 +11,19 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 class BimMission;
 class BimMissionData;
 class BimMissionNotificationListener;
 class BimMissionRewarder;
 class BimMissionSelector;
+
+namespace kz {
+class KZMission;
+class KZMissionObjective;
+} // namespace kz
 
 class BimMissionManager : public kz::KZMissionManager {
 public:
@@ -42,6 +49,16 @@ public:
     int getIntValue(const std::string& key) const;
     // Sets an existing counter to 0 (the key stays).
     void removeValue(const std::string& key);
+
+    // For counters fed every metre or coin: a key (a string that lives as
+    // long as the program) looked up by name once; its objectives among the
+    // current missions and its stored counter are then kept until the
+    // missions or the counters change. The calls by slot do what the calls
+    // by name do.
+    int counterSlot(const char* key);
+    void addSlotValue(int slot, int n);
+    void saveSlotValue(int slot, int n);
+    void updateSlotObjectives(int slot);
 
     bool missionIsCompleted(int id) const;
     kz::KZMission* validate(kz::KZMission* mission) override;
@@ -75,7 +92,29 @@ private:
     std::unique_ptr<BimMissionData> m_missionData;
     std::unique_ptr<BimMissionSelector> m_missionSelector;
     std::unique_ptr<BimMissionRewarder> m_missionRewarder;
+    struct CounterSlot {
+        std::string name;
+        // Of the current missions, in their order, those with the key's type.
+        std::vector<kz::KZMissionObjective*> objectives;
+        // In m_counters; null while the counter is absent.
+        Json::Value* counter = nullptr;
+        // Those of the missions and counters the above were taken from.
+        unsigned missionsRevision = 0;
+        unsigned countersRevision = 0;
+    };
+
+    // The slot, brought in line with the current missions and the counters.
+    CounterSlot& slot(int index);
+    Json::Value* slotCounter(CounterSlot& slot);
+
     Json::Value m_counters;
+    // Changes whenever m_counters is replaced.
+    unsigned m_countersRevision = 0;
+    std::vector<CounterSlot> m_slots;
+    std::unordered_map<const char*, int> m_slotByKey;
+    // The current missions as the slots last saw them.
+    std::vector<kz::KZMission*> m_slotMissions;
+    unsigned m_missionsRevision = 0;
     BimMissionNotificationListener* m_listener = nullptr;
     std::map<int, float> m_firstRewards;
 };

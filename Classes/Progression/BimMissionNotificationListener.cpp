@@ -18,6 +18,7 @@
 #include "pf/actions/CallFunc.h"
 #include "pf/actions/MoveBy.h"
 #include "pf/actions/Sequence.h"
+#include "pf/base/CachedCast.h"
 #include "pf/base/Integer.h"
 #include "pf/designer/LayoutReader.h"
 #include "pf/designer/NodeLoaderLibrary.h"
@@ -144,22 +145,22 @@ void BimMissionNotificationListener::count(const char* key)
 void BimMissionNotificationListener::add(const char* key, int n)
 {
     BimMissionManager* manager = BimMissionManager::getInstance();
-    const std::string& name = keyText(key);
-    manager->addIntValue(name, n);
-    manager->updateObjectives(name);
+    const int slot = manager->counterSlot(key);
+    manager->addSlotValue(slot, n);
+    manager->updateSlotObjectives(slot);
 }
 
 void BimMissionNotificationListener::set(const char* key, int value)
 {
     BimMissionManager* manager = BimMissionManager::getInstance();
-    const std::string& name = keyText(key);
-    manager->saveIntValue(name, value);
-    manager->updateObjectives(name);
+    const int slot = manager->counterSlot(key);
+    manager->saveSlotValue(slot, value);
+    manager->updateSlotObjectives(slot);
 }
 
 int BimMissionNotificationListener::intOf(pf::Ref* payload, int fallback)
 {
-    auto* boxed = dynamic_cast<pf::Integer*>(payload);
+    auto* boxed = pf::cachedCast<pf::Integer>(payload);
     return boxed ? boxed->getValue() : fallback;
 }
 
@@ -501,12 +502,12 @@ void BimMissionNotificationListener::onCoin(pf::Ref*)
     FtuManager::getActiveManager()->addCoin();
     BimMissionManager* manager = BimMissionManager::getInstance();
     ++m_coins;
-    const std::string& total = keyText("MISSION_COLLECTCOINS");
-    const std::string& oneGame = keyText("MISSION_COLLECTCOINS_ONEGAME");
-    manager->addIntValue(total, 1);
-    manager->saveIntValue(oneGame, m_coins);
-    manager->updateObjectives(total);
-    manager->updateObjectives(oneGame);
+    const int total = manager->counterSlot("MISSION_COLLECTCOINS");
+    const int oneGame = manager->counterSlot("MISSION_COLLECTCOINS_ONEGAME");
+    manager->addSlotValue(total, 1);
+    manager->saveSlotValue(oneGame, m_coins);
+    manager->updateSlotObjectives(total);
+    manager->updateSlotObjectives(oneGame);
     checkMission();
 }
 

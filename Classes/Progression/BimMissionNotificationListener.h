@@ -49,6 +49,7 @@ private:
     BimMissionNotificationListener();
     bool init();
 
+    // Keys are literals: the manager keeps each one's counter by its address.
     void count(const char* key);
     void add(const char* key, int n);
     void set(const char* key, int value);

@@ -10,6 +10,7 @@
 #include "core/Truck.h"
 #include "core/World.h"
 #include "facebook/KZFacebookConnector.h"
+#include "gamecenter/KZAchievement.h"
 #include "player/Player.h"
 #include "pf/base/CachedCast.h"
 #include "pf/base/Dictionary.h"
@@ -17,6 +18,8 @@
 #include "pf/base/String.h"
 #include "pf/events/NotificationCenter.h"
 #include "pf/test/Harness.h"
+
+#include <optional>
 
 const char* const GameCenterManager::OpenShopAchievement = "tundrabolt_open_01";
 const char* const GameCenterManager::MissionCompletedAchievement = "tundrabolt_mission_01";
@@ -150,16 +153,56 @@ void GameCenterManager::authenticatedPlayerCallback(pf::Node*, void* data)
     BGameManager::sharedBManager()->save();
 }
 
+const std::string& GameCenterManager::runAchievementId(RunAchievement which)
+{
+    static const std::string ids[kRunAchievementCount] = {
+        DistanceReached2000Achievement,      DistanceReached4000Achievement,      DistanceReached6000Achievement,
+        DistanceReached8000Achievement,      DistanceReached8950Achievement,      AccumulatedDistanceAchievement,
+        AccumulatedDistance999999Achievement, AccumulatedDistanceCarAchievement,   AccumulatedDistancePlaneAchievement,
+        AccumulatedDistanceSubmarineAchievement, AccumulatedDistanceSlideAchievement,
+        AccumulatedDistanceSkyAchievement,   EarnCreditsAchievement,
+    };
+    return ids[which];
+}
+
+kz::KZAchievement* GameCenterManager::runAchievement(RunAchievement which)
+{
+    // Posted every metre and every coin: the table is searched by name only
+    // when it was loaded or replaced since the last look.
+    if (!m_runAchievementsResolved || m_runAchievementsRevision != getAchievementsRevision()) {
+        for (int i = 0; i < kRunAchievementCount; ++i)
+            m_runAchievements[i] = findAchievement(runAchievementId(static_cast<RunAchievement>(i)));
+        for (int i = 0; i < kRunAchievementCount; ++i) {
+            m_counterOwner[i] = i;
+            for (int j = 0; j < i && m_runAchievements[i]; ++j)
+                if (m_runAchievements[j] &&
+                    m_runAchievements[j]->getCounterName() == m_runAchievements[i]->getCounterName()) {
+                    m_counterOwner[i] = j;
+                    break;
+                }
+        }
+        m_runAchievementsRevision = getAchievementsRevision();
+        m_runAchievementsResolved = true;
+    }
+    return m_runAchievements[which];
+}
+
+void GameCenterManager::addToRunAchievement(RunAchievement which, int delta, std::optional<int>* written)
+{
+    kz::KZAchievement* achievement = runAchievement(which);
+    addToAchievement(achievement, runAchievementId(which), delta, written[m_counterOwner[which]]);
+}
+
 void GameCenterManager::reachDistance(pf::Ref* distance)
 {
     int metres = 0;
     if (!boxedInt(distance, metres)) return;
-    // Reached as the hero runs: the ids are spelt out once, not per metre.
-    static const std::string ids[] = {DistanceReached2000Achievement, DistanceReached4000Achievement,
-                                      DistanceReached6000Achievement, DistanceReached8000Achievement,
-                                      DistanceReached8950Achievement};
-    for (const std::string& id : ids)
-        setValueAchievement(id, metres, false);
+    // They share one counter: it is written once per distance, not once each.
+    std::optional<int> written[kRunAchievementCount];
+    for (RunAchievement which : {kReached2000, kReached4000, kReached6000, kReached8000, kReached8950}) {
+        kz::KZAchievement* achievement = runAchievement(which);
+        raiseAchievement(achievement, runAchievementId(which), metres, written[m_counterOwner[which]]);
+    }
 }
 
 void GameCenterManager::addAccumulatedDistance(pf::Ref* increment)
@@ -169,30 +212,24 @@ void GameCenterManager::addAccumulatedDistance(pf::Ref* increment)
     vantelo_mzk::Player* player = world ? world->getPlayer() : nullptr;
     int metres = 0;
     if (!player || !boxedInt(increment, metres)) return;
-    static const std::string all = AccumulatedDistanceAchievement;
-    static const std::string allTime = AccumulatedDistance999999Achievement;
-    static const std::string car = AccumulatedDistanceCarAchievement;
-    static const std::string plane = AccumulatedDistancePlaneAchievement;
-    static const std::string submarine = AccumulatedDistanceSubmarineAchievement;
-    static const std::string slide = AccumulatedDistanceSlideAchievement;
-    static const std::string sky = AccumulatedDistanceSkyAchievement;
-    incrementAchievement(all, metres, false);
-    incrementAchievement(allTime, metres, false);
+    std::optional<int> written[kRunAchievementCount];
+    addToRunAchievement(kAccumulated, metres, written);
+    addToRunAchievement(kAccumulated999999, metres, written);
     switch (player->getSpecialState()) {
     case 1:
-        incrementAchievement(car, metres, false);
+        addToRunAchievement(kAccumulatedCar, metres, written);
         break;
     case 2:
-        incrementAchievement(plane, metres, false);
+        addToRunAchievement(kAccumulatedPlane, metres, written);
         break;
     case 3:
-        incrementAchievement(submarine, metres, false);
+        addToRunAchievement(kAccumulatedSubmarine, metres, written);
         break;
     default:
         break;
     }
-    if (player->getDoSlide()) incrementAchievement(slide, metres, false);
-    if (game->getIsInCloud()) incrementAchievement(sky, metres, false);
+    if (player->getDoSlide()) addToRunAchievement(kAccumulatedSlide, metres, written);
+    if (game->getIsInCloud()) addToRunAchievement(kAccumulatedSky, metres, written);
 }
 
 void GameCenterManager::onBlockHit(pf::Ref*)
@@ -223,8 +260,8 @@ void GameCenterManager::onPlayerRessurect(pf::Ref*)
 void GameCenterManager::onCoinsCollected(pf::Ref* coins)
 {
     int count = 0;
-    static const std::string id = EarnCreditsAchievement;
-    if (boxedInt(coins, count)) incrementAchievement(id, count, false);
+    std::optional<int> written[kRunAchievementCount];
+    if (boxedInt(coins, count)) addToRunAchievement(kEarnCredits, count, written);
 }
 
 void GameCenterManager::onSausagesCollected(pf::Ref* sausages)

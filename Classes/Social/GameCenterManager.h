@@ -6,6 +6,9 @@
 
 #include "gamecenter/KZGameCenterConnector.h"
 
+#include <optional>
+#include <string>
+
 class GameCenterManager : public kz::KZGameCenterConnector {
 public:
     static const char* const OpenShopAchievement;                     // "tundrabolt_open_01"
@@ -74,7 +77,35 @@ public:
     void onStarUber(pf::Ref* object = nullptr);
 
 private:
+    // The achievements counted as the hero runs, looked up once per table.
+    enum RunAchievement {
+        kReached2000,
+        kReached4000,
+        kReached6000,
+        kReached8000,
+        kReached8950,
+        kAccumulated,
+        kAccumulated999999,
+        kAccumulatedCar,
+        kAccumulatedPlane,
+        kAccumulatedSubmarine,
+        kAccumulatedSlide,
+        kAccumulatedSky,
+        kEarnCredits,
+        kRunAchievementCount
+    };
+
     GameCenterManager();
 
+    static const std::string& runAchievementId(RunAchievement which);
+    kz::KZAchievement* runAchievement(RunAchievement which);
+    // `written`: kRunAchievementCount entries, empty at the start of a turn.
+    void addToRunAchievement(RunAchievement which, int delta, std::optional<int>* written);
+
     bool m_isRetroactive = false;
+    kz::KZAchievement* m_runAchievements[kRunAchievementCount] = {};
+    // Per run achievement, the first of them with its counter.
+    int m_counterOwner[kRunAchievementCount] = {};
+    bool m_runAchievementsResolved = false;
+    unsigned m_runAchievementsRevision = 0;
 };

@@ -1,4 +1,5 @@
-// The world's fixed tick with about 300 live objects across six bricks.
+// The world's fixed tick with about 300 live objects across six bricks, with
+// the runner held at the start and with it running through them.
 // Target (release build): a steady tick — no pickup, no post — of at most
 // 20 us median, with no heap allocation; "allocs_per_tick" reports the count.
 
@@ -109,7 +110,7 @@ struct Scene {
     void tick() { world->update(1.0f / 60.0f); }
 };
 
-void BM_WorldTick_300Objects_TargetMedianLe20us_ZeroAllocs(benchmark::State& state)
+Scene& sharedScene()
 {
     static Scene scene;
     static bool built = false;
@@ -117,6 +118,11 @@ void BM_WorldTick_300Objects_TargetMedianLe20us_ZeroAllocs(benchmark::State& sta
         scene.build(6, 50);
         built = true;
     }
+    return scene;
+}
+
+void runTicks(benchmark::State& state, Scene& scene)
+{
     long allocations = 0;
     std::int64_t ticks = 0;
     int sinceReset = 0;
@@ -136,7 +142,36 @@ void BM_WorldTick_300Objects_TargetMedianLe20us_ZeroAllocs(benchmark::State& sta
     state.SetLabel("target: median <= 20 us, allocs_per_tick == 0");
 }
 
+// The runner as the run's opening transition leaves it: held before the start,
+// so the tick walks the bricks, camera, truck and managers but no collision.
+void BM_WorldTick_300Objects_TargetMedianLe20us_ZeroAllocs(benchmark::State& state)
+{
+    Scene& scene = sharedScene();
+    scene.world->getPlayer()->setCanRun(false);
+    runTicks(state, scene);
+}
+
+// The runner let go: it runs on the ground through the objects, so the tick
+// also does the collision pass over them.
+void BM_WorldTick_300Objects_Running_TargetMedianLe20us_ZeroAllocs(benchmark::State& state)
+{
+    Scene& scene = sharedScene();
+    scene.world->getPlayer()->setCanRun(true);
+    // Past the runner's start-up to full speed.
+    for (int i = 0; i < 120; ++i) {
+        if (i % 60 == 0) scene.reset();
+        scene.tick();
+    }
+    scene.reset();
+    runTicks(state, scene);
+    scene.world->getPlayer()->setCanRun(false);
+}
+
 BENCHMARK(BM_WorldTick_300Objects_TargetMedianLe20us_ZeroAllocs)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_WorldTick_300Objects_Running_TargetMedianLe20us_ZeroAllocs)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

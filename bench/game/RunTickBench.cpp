@@ -1,7 +1,9 @@
 // A steady run tick with the game's own hero, world, truck and animation
 // clock, next to the engine's own world, player and truck on the same track
 // (the world-tick benchmark's six bricks of about 300 objects), measured one
-// after the other in the same run. Reports both medians, their ratio (target:
+// after the other in the same run. Both runners run on the ground at full
+// speed through the same objects, so both ticks do the engine's collision
+// pass and the ratio is what the game layer adds. Reports both medians, their ratio (target:
 // the game's tick at most 4 times the engine's) and the heap allocations per
 // steady tick of each (target: none).
 
@@ -56,6 +58,12 @@ struct Track {
         environment = new Environment("bench", 0);
         benchtrack::BenchTrackWorld::layBricks(environment, 6, 50);
         game->freezeDistance();
+        // The run's opening transition holds whichever runner it finds on its
+        // first step; the game's hero is let go by its own clips. Let the
+        // engine's runner go too, so both ticks run their runner through the
+        // same objects.
+        tick();
+        world->getPlayer()->setCanRun(true);
         // Warm up past the one-time work (first sorts, pools and buffers growing).
         for (int i = 0; i < 720; ++i) {
             if (i % 60 == 0) reset();
@@ -63,6 +71,17 @@ struct Track {
         }
         reset();
         pf::AutoreleasePool::shared().drain();
+        // A runner held in place would skip the collision pass and make the
+        // comparison meaningless.
+        Player* player = world->getPlayer();
+        tick();
+        if (!player->getCanRun() || player->getPositionX() <= 700.0f || !player->getBottomHit()) {
+            std::fprintf(stderr, "bench_game: the %s runner does not run (can run %d, x %.1f)\n",
+                         dynamic_cast<BWorld*>(world) ? "game's" : "engine's", player->getCanRun(),
+                         player->getPositionX());
+            std::exit(1);
+        }
+        reset();
     }
 
     void reset()

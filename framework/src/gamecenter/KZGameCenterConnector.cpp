@@ -73,6 +73,7 @@ void KZGameCenterConnector::setAchievements(pf::Dictionary* achievements)
     if (achievements == m_achievements) return;
     // The table is always there; no dictionary means an empty one.
     pf::assignRetained(m_achievements, achievements ? achievements : pf::Dictionary::create());
+    ++m_achievementsRevision;
 }
 
 void KZGameCenterConnector::authenticatedPlayerCallback(pf::Node*, void* data)
@@ -130,6 +131,7 @@ void KZGameCenterConnector::reportAllAchievements(bool showsBanner, bool)
 
 void KZGameCenterConnector::loadWithJSON(const Json::Value& definitions)
 {
+    ++m_achievementsRevision;
     m_achievements->removeAllObjects();
     if (!definitions.isObject()) {
         kz::log("[GameCenter] The achievement definitions are not an object; no achievement loaded");
@@ -210,7 +212,17 @@ void KZGameCenterConnector::unlockAchievement(const std::string& id)
 
 void KZGameCenterConnector::incrementAchievement(const std::string& id, int delta, bool save)
 {
-    KZAchievement* achievement = findAchievement(id);
+    incrementAchievement(findAchievement(id), id, delta, save);
+}
+
+void KZGameCenterConnector::setValueAchievement(const std::string& id, int value, bool save)
+{
+    setValueAchievement(findAchievement(id), id, value, save);
+}
+
+void KZGameCenterConnector::incrementAchievement(KZAchievement* achievement, const std::string& id, int delta,
+                                                 bool save)
+{
     if (!achievement) {
         if (s_isLogEnabled)
             kz::log("[GameCenter] #setValueAchievement Achievement not found : %s (maybe not valid/active for this "
@@ -224,9 +236,9 @@ void KZGameCenterConnector::incrementAchievement(const std::string& id, int delt
     checkIfCompleted(achievement, !save);
 }
 
-void KZGameCenterConnector::setValueAchievement(const std::string& id, int value, bool save)
+void KZGameCenterConnector::setValueAchievement(KZAchievement* achievement, const std::string& id, int value,
+                                                bool save)
 {
-    KZAchievement* achievement = findAchievement(id);
     if (!achievement) {
         if (s_isLogEnabled)
             kz::log("[GameCenter] #setValueAchievement Achievement not found : %s (maybe not valid for this platform "
@@ -235,16 +247,60 @@ void KZGameCenterConnector::setValueAchievement(const std::string& id, int value
         return;
     }
     if (achievement->getCurrentValue() >= value) return;
-    incrementAchievement(id, clampToInt(static_cast<long long>(value) - achievement->getCurrentValue()), save);
+    incrementAchievement(achievement, id, clampToInt(static_cast<long long>(value) - achievement->getCurrentValue()),
+                         save);
 }
 
 void KZGameCenterConnector::updateCloudUserDocument(KZAchievement* achievement, bool save)
 {
-    if (!achievement) return;
+    writeCounter(achievement, save);
+}
+
+bool KZGameCenterConnector::writeCounter(KZAchievement* achievement, bool save)
+{
+    if (!achievement) return false;
     Json::Value* data = achievementData();
-    if (!data) return;
+    if (!data) return false;
     (*data)[achievement->getCounterName()] = achievement->getCurrentValue();
     if (save) m_cloudUserDocument->save();
+    return true;
+}
+
+void KZGameCenterConnector::raiseAchievement(KZAchievement* achievement, const std::string& id, int value,
+                                             std::optional<int>& counterWritten)
+{
+    if (!achievement) {
+        if (s_isLogEnabled)
+            kz::log("[GameCenter] #setValueAchievement Achievement not found : %s (maybe not valid for this platform "
+                    ": %s ?)",
+                    id.c_str(), ACHIEVEMENT_PLATFORM_DEVICE);
+        return;
+    }
+    if (achievement->getCurrentValue() >= value) return;
+    addToAchievement(achievement, id, clampToInt(static_cast<long long>(value) - achievement->getCurrentValue()),
+                     counterWritten);
+}
+
+void KZGameCenterConnector::addToAchievement(KZAchievement* achievement, const std::string& id, int delta,
+                                             std::optional<int>& counterWritten)
+{
+    if (!achievement) {
+        if (s_isLogEnabled)
+            kz::log("[GameCenter] #setValueAchievement Achievement not found : %s (maybe not valid/active for this "
+                    "platform: %s ?)",
+                    id.c_str(), ACHIEVEMENT_PLATFORM_DEVICE);
+        return;
+    }
+    if (delta <= 0) return;
+    achievement->setCurrentValue(clampToInt(static_cast<long long>(achievement->getCurrentValue()) + delta));
+    // Writing the value the counter was just given would change nothing.
+    if (!counterWritten || *counterWritten != achievement->getCurrentValue()) {
+        if (writeCounter(achievement, false))
+            counterWritten = achievement->getCurrentValue();
+        else
+            counterWritten.reset();
+    }
+    checkIfCompleted(achievement, true);
 }
 
 void KZGameCenterConnector::checkIfCompleted(KZAchievement* achievement, bool save)

@@ -9,6 +9,8 @@
 #include "pf/scene/Node.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include <json/json.h>
 
@@ -75,8 +77,27 @@ public:
 
 protected:
     KZAchievement* findAchievement(const std::string& id) const;
+    // Changes whenever the table is replaced or reloaded: achievements looked
+    // up under an older revision may be gone.
+    unsigned getAchievementsRevision() const { return m_achievementsRevision; }
+    // As the calls by id, with the achievement already looked up (null when
+    // there is none; `id` names it in the log).
+    void incrementAchievement(KZAchievement* achievement, const std::string& id, int delta, bool save);
+    void setValueAchievement(KZAchievement* achievement, const std::string& id, int value, bool save);
+    // setValueAchievement and incrementAchievement, unsaved, for one of
+    // several achievements that may share a counter and are raised or added
+    // to in turn: `counterWritten` is the value their counter was last given
+    // in this turn (empty at its start), and a change that would give it that
+    // same value again leaves the document alone.
+    void raiseAchievement(KZAchievement* achievement, const std::string& id, int value,
+                          std::optional<int>& counterWritten);
+    void addToAchievement(KZAchievement* achievement, const std::string& id, int delta,
+                          std::optional<int>& counterWritten);
 
 private:
+    // Writes the achievement's counter into the document; false when there
+    // is no achievement or no place for it.
+    bool writeCounter(KZAchievement* achievement, bool save);
     // "userData" / "AchievementData" of the document, made an object when it
     // is not one; null when there is no document or its "userData" is not an
     // object (the owner's data is never overwritten).
@@ -85,6 +106,7 @@ private:
     bool m_showsPlatformCompletionBanner = false;
     KZCloudUserDataDocument* m_cloudUserDocument = nullptr;
     pf::Dictionary* m_achievements = nullptr;
+    unsigned m_achievementsRevision = 0;
 };
 
 } // namespace kz

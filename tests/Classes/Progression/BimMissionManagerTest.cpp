@@ -470,3 +470,35 @@ TEST_F(Missions, GameEndCountsAndSavesTheCounters)
 }
 
 } // namespace
+
+TEST_F(Missions, FedCountersFollowAReplacedMissionAndReloadedCounters)
+{
+    BimMissionManager* manager = loaded();
+    manager->reset();
+    GameManager::sharedManager()->setFtuIsCompleted(true);
+    postInt(GameManager::kDistanceUpdatedNotification, 250);
+    EXPECT_EQ(manager->getIntValue("MISSION_DISTANCE"), 250);
+    BimMission* run = current(1);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->getObjectives()[0]->getProgress(), 250.0f);
+
+    // Mission 1 done and replaced by 4, of the same type: the metres now
+    // feed the new one's objective.
+    manager->checkMissions();
+    ASSERT_TRUE(run->isSuccessful());
+    manager->addCompletedMission(run);
+    kz::KZMission* replacement = manager->validate(run);
+    ASSERT_TRUE(replacement && replacement->getId() == 4);
+    postInt(GameManager::kDistanceUpdatedNotification, 300);
+    EXPECT_EQ(manager->getIntValue("MISSION_DISTANCE"), 300);
+    EXPECT_EQ(replacement->getObjectives()[0]->getProgress(), 300.0f);
+    EXPECT_EQ(run->getObjectives()[0]->getProgress(), 250.0f) << "no longer current";
+
+    // The counters read again from the document: the metres go to the new ones.
+    manager->save();
+    manager->init();
+    postInt(GameManager::kDistanceUpdatedNotification, 350);
+    EXPECT_EQ(manager->getIntValue("MISSION_DISTANCE"), 350);
+    manager->save();
+    EXPECT_EQ(savedUserData()["missionsSave"]["MISSION_DISTANCE"].asInt(), 350);
+}

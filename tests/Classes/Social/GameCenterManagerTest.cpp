@@ -267,3 +267,79 @@ TEST_F(GameCenterManagerTest, ThePlatformLoginNamesTheLeaderboardEntryWhileOffTh
     EXPECT_NE(after.find("\"leaderboardName\":\"Social\""), std::string::npos) << "saved";
     EXPECT_TRUE(peer->unreleasedDictionaries().empty());
 }
+
+TEST_F(GameCenterManagerTest, ReachedDistancesFollowAReloadedTableIntoTheirCounters)
+{
+    auto counters = [this]() -> const Json::Value& {
+        return document->getDocument()["userData"][kz::KZGameCenterConnector::kAchievementDataKey];
+    };
+    auto achievement = [this](const char* id) {
+        return dynamic_cast<kz::KZAchievement*>(manager->getAchievements()->objectForKey(id));
+    };
+    post(GameManager::kDistanceUpdatedNotification, pf::Integer::create(1500));
+    EXPECT_EQ(counters()["distanceReached"], 1500);
+
+    // A new table: the achievements looked up before are gone; two of the
+    // reached distances now share a counter, one has its own, two are absent.
+    Json::Value definitions;
+    Json::Reader().parse(R"({
+        "tundrabolt_distance_07": {"active": true, "counterName": "shared", "goalValue": 9000,
+                                   "ids": {"android": "a7"}},
+        "tundrabolt_distance_08": {"active": true, "counterName": "own", "goalValue": 9000,
+                                   "ids": {"android": "a8"}},
+        "tundrabolt_distance_09": {"active": true, "counterName": "shared", "goalValue": 9000,
+                                   "ids": {"android": "a9"}}
+    })",
+                         definitions);
+    manager->loadWithJSON(definitions);
+    ASSERT_EQ(manager->getAchievements()->count(), 3u);
+
+    struct Case {
+        const char* name;
+        int before07, before09, posted;
+        int after07, after09, shared;
+    };
+    const Case cases[] = {
+        {"both raised", 0, 0, 1600, 1600, 1600, 1600},
+        {"the first already past it", 2000, 0, 1700, 2000, 1700, 1700},
+        {"the second already past it", 0, 2000, 1800, 1800, 2000, 1800},
+        {"neither raised", 3000, 3000, 1900, 3000, 3000, -1},
+    };
+    for (const Case& c : cases) {
+        achievement("tundrabolt_distance_07")->setCurrentValue(c.before07);
+        achievement("tundrabolt_distance_09")->setCurrentValue(c.before09);
+        achievement("tundrabolt_distance_08")->setCurrentValue(0);
+        document->getDocument()["userData"][kz::KZGameCenterConnector::kAchievementDataKey]["shared"] = -1;
+        post(GameManager::kDistanceUpdatedNotification, pf::Integer::create(c.posted));
+        EXPECT_EQ(achievement("tundrabolt_distance_07")->getCurrentValue(), c.after07) << c.name;
+        EXPECT_EQ(achievement("tundrabolt_distance_09")->getCurrentValue(), c.after09) << c.name;
+        EXPECT_EQ(achievement("tundrabolt_distance_08")->getCurrentValue(), c.posted) << c.name;
+        EXPECT_EQ(counters()["shared"], c.shared) << c.name;
+        EXPECT_EQ(counters()["own"], c.posted) << c.name;
+    }
+}
+
+TEST_F(GameCenterManagerTest, TheAccumulatedDistancesLeaveTheirSharedCounterAsTheLastOneAddedTo)
+{
+    struct Case {
+        int beforeAll, beforeAllTime, counter;
+    };
+    // Both are added to in turn; the counter ends with the all-time one's.
+    const Case cases[] = {{10, 10, 15}, {10, 20, 25}, {30, 20, 25}};
+    for (const Case& c : cases) {
+        auto* all = dynamic_cast<kz::KZAchievement*>(
+            manager->getAchievements()->objectForKey(GameCenterManager::AccumulatedDistanceAchievement));
+        auto* allTime = dynamic_cast<kz::KZAchievement*>(
+            manager->getAchievements()->objectForKey(GameCenterManager::AccumulatedDistance999999Achievement));
+        ASSERT_TRUE(all && allTime);
+        all->setCurrentValue(c.beforeAll);
+        allTime->setCurrentValue(c.beforeAllTime);
+        post(GameManager::kDistanceUpdatedIncrementNotification, pf::Integer::create(5));
+        EXPECT_EQ(all->getCurrentValue(), c.beforeAll + 5);
+        EXPECT_EQ(allTime->getCurrentValue(), c.beforeAllTime + 5);
+        EXPECT_EQ(document->getDocument()["userData"][kz::KZGameCenterConnector::kAchievementDataKey]
+                                         ["distanceAccumulated"],
+                  c.counter)
+            << c.beforeAll << " " << c.beforeAllTime;
+    }
+}
