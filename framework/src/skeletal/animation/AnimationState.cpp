@@ -151,6 +151,18 @@ double AnimationState::computeEaseValue(double progress, float easing)
     return TimelineState::getEaseValue(progress, easing);
 }
 
+AnimationState::Phase AnimationState::computePhase(double progress, double scale, double offset, double totalTime)
+{
+    // The progress just short of a loop's end, so a clip's last instant shows its last frame.
+    constexpr double kLastInstant = 0.99999999;
+    double p = scale == 0.0 ? 1.0 : progress / scale;
+    if (p == 1.0) p = kLastInstant;
+    p += offset;
+    int loops = wholeNumber(p);
+    p -= loops;
+    return {loops, totalTime * p};
+}
+
 void AnimationState::raise(const std::string& type)
 {
     if (!_armature || !_armature->listensFor(type)) return;

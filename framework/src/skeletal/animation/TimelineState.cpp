@@ -27,14 +27,6 @@ namespace {
 // The progress just short of a loop's end, so a clip's last instant shows its last frame.
 constexpr double kLastInstant = 0.99999999;
 
-int wholeNumber(double value)
-{
-    if (std::isnan(value)) return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
-
 // (from + difference * t) with the product and sum in double, stored as float.
 float tween(float from, float difference, double t)
 {
@@ -173,13 +165,10 @@ void TimelineState::update(double progress)
         return;
     }
 
-    double scale = _timeline->getScale();
-    double p = scale == 0.0 ? 1.0 : progress / scale;
-    if (p == 1.0) p = kLastInstant;
-    p += _timeline->getOffset();
-    int loops = wholeNumber(p);
-    p -= loops;
-    double playedTime = _totalTime * p;
+    const double scale = _timeline->getScale();
+    const AnimationState::Phase phase = _animationState->phaseOf(progress, scale, _timeline->getOffset(), _totalTime);
+    const int loops = phase.loops;
+    const double playedTime = phase.playedTime;
 
     bool arrived = false;
     // One lap of the list finds the frame; a time no frame covers stops after it.
@@ -316,7 +305,7 @@ void TimelineState::update(double progress)
     if (!_tweenTransform && !_tweenColor) return;
 
     // A frame of no length (or a negative one) shows its end value.
-    double t = _currentFrameDuration > 0.0 ? (playedTime - _currentFramePosition) / _currentFrameDuration : 1.0;
+    double t = _animationState->frameProgress(playedTime, _currentFramePosition, _currentFrameDuration);
     if (_tweenEasing) t = _animationState->easeValue(t, *_tweenEasing);
 
     if (_tweenTransform) {
