@@ -36,6 +36,15 @@ void registerPoolTeardown()
     });
 }
 
+// (index + 1) % count without the division; an index past the end still
+// wraps as the remainder does.
+std::size_t nextFrameIndex(std::size_t index, std::size_t count)
+{
+    const std::size_t next = index + 1;
+    if (next < count) return next;
+    return next == count ? 0 : next % count;
+}
+
 // Truncation toward zero that stays defined for any double.
 int wholeNumber(double value)
 {
@@ -294,7 +303,7 @@ bool AnimationState::advanceTime(float passedTime)
                 }
                 if (arrived && _armature) _armature->arriveAtFrame(_currentFrame, nullptr, this, true);
                 arrived = true;
-                _currentFrameIndex = _currentFrame ? (_currentFrameIndex + 1) % frames.size() : 0;
+                _currentFrameIndex = _currentFrame ? nextFrameIndex(_currentFrameIndex, frames.size()) : 0;
                 _currentFrame = frames[_currentFrameIndex];
             }
             if (arrived && _armature) _armature->arriveAtFrame(_currentFrame, nullptr, this, false);

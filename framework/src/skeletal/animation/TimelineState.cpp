@@ -27,6 +27,15 @@ namespace {
 // The progress just short of a loop's end, so a clip's last instant shows its last frame.
 constexpr double kLastInstant = 0.99999999;
 
+// (index + 1) % count without the division, which costs more than the rest
+// of a frame step; an index past the end still wraps as the remainder does.
+std::size_t nextFrameIndex(std::size_t index, std::size_t count)
+{
+    const std::size_t next = index + 1;
+    if (next < count) return next;
+    return next == count ? 0 : next % count;
+}
+
 // (from + difference * t) with the product and sum in double, stored as float.
 float tween(float from, float difference, double t)
 {
@@ -179,7 +188,7 @@ void TimelineState::update(double progress)
         }
         if (arrived) _bone->arriveAtFrame(_currentFrame, this, _animationState, true);
         arrived = true;
-        _currentFrameIndex = _currentFrame ? (_currentFrameIndex + 1) % frames.size() : 0;
+        _currentFrameIndex = _currentFrame ? nextFrameIndex(_currentFrameIndex, frames.size()) : 0;
         _currentFrame = static_cast<TransformFrame*>(frames[_currentFrameIndex]);
         _currentFrameDuration = _currentFrame->getDuration();
         _currentFramePosition = _currentFrame->getPosition();
@@ -187,7 +196,7 @@ void TimelineState::update(double progress)
 
     if (arrived) {
         _tweenActive = _currentFrame->getDisplayIndex() >= 0;
-        std::size_t nextIndex = (_currentFrameIndex + 1) % frames.size();
+        std::size_t nextIndex = nextFrameIndex(_currentFrameIndex, frames.size());
         auto* next = static_cast<TransformFrame*>(frames[nextIndex]);
 
         int loop = _animationState->getLoop();
