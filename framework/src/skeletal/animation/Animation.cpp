@@ -294,6 +294,8 @@ void Animation::advanceTime(float passedTime)
     bool statesAdvanced = false;
     for (std::size_t b = bones.size(); b-- > 0;) {
         if (b >= bones.size()) continue;
+        // Asked for ahead: the blend's store reads the bone's last pose first.
+        if (b >= 4) __builtin_prefetch(bones[b - 4]);
         Bone* bone = bones[b];
         float weightLeft = 1.0f;
         BoneBlend blend;

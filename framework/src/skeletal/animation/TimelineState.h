@@ -48,6 +48,14 @@ public:
     int getUpdateState() const { return _updateState; }
     TransformFrame* getCurrentFrame() const { return _currentFrame; }
 
+    // Asks for what an update reads first through pointers (the timeline and
+    // the current frame) to be brought into the cache ahead of it.
+    void prefetch() const
+    {
+        __builtin_prefetch(_timeline);
+        __builtin_prefetch(_currentFrame);
+    }
+
     void fadeIn(Bone* bone, AnimationState* animationState, TransformTimeline* timeline);
     void fadeOut();
     using pf::Ref::update;
