@@ -466,7 +466,11 @@ void AnimationState::updateTimelineStates()
                 addTimelineStateAt(i);
         }
     } else {
+        // A clip's timelines are asked for ahead: a clip just switched to
+        // has not been read for a while.
+        constexpr std::size_t kAhead = 4;
         for (std::size_t i = 0; i < _clipTimelines.size(); ++i) {
+            if (i + kAhead < _clipTimelines.size()) __builtin_prefetch(_clipTimelines[i + kAhead].timeline);
             if (!_timelineStates[i]) addTimelineStateAt(i);
         }
     }

@@ -104,6 +104,17 @@ void TimelineState::clearInstance()
     _originPivot = Point();
 }
 
+void TimelineState::prefetch() const
+{
+    if (_currentFrame) {
+        __builtin_prefetch(_timeline);
+        __builtin_prefetch(_currentFrame);
+    } else if (_timeline && !_timeline->getFrameList().empty()) {
+        // A state just faded in: its clip's frames have not been read for a while.
+        __builtin_prefetch(_timeline->getFrameList().front());
+    }
+}
+
 void TimelineState::fadeIn(Bone* bone, AnimationState* animationState, TransformTimeline* timeline)
 {
     _bone = bone;
@@ -120,6 +131,7 @@ void TimelineState::fadeIn(Bone* bone, AnimationState* animationState, Transform
     _durationTransform = SkelTransform{0, 0, 0, 0, 0, 0};
     _durationPivot = Point();
 
+    if (!timeline->getFrameList().empty()) __builtin_prefetch(timeline->getFrameList().data());
     switch (timeline->getFrameList().size()) {
     case 0:
         // A timeline without frames hides the bone's display while the clip plays.

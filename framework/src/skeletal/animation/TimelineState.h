@@ -49,12 +49,9 @@ public:
     TransformFrame* getCurrentFrame() const { return _currentFrame; }
 
     // Asks for what an update reads first through pointers (the timeline and
-    // the current frame) to be brought into the cache ahead of it.
-    void prefetch() const
-    {
-        __builtin_prefetch(_timeline);
-        __builtin_prefetch(_currentFrame);
-    }
+    // the current frame, or the first frame before any) to be brought into
+    // the cache ahead of it.
+    void prefetch() const;
 
     void fadeIn(Bone* bone, AnimationState* animationState, TransformTimeline* timeline);
     void fadeOut();
