@@ -286,16 +286,7 @@ bool AnimationState::advanceTime(float passedTime)
         }
 
         // By index and checked each time: updates never change this state's timelines.
-        // The states, then their timelines and frames, are asked for a few
-        // steps ahead: scattered in the heap, each one's first read waits on memory.
-        constexpr std::size_t kAhead = 4;
-        for (std::size_t i = 0; i < _timelineStates.size(); ++i) {
-            if (i + 2 * kAhead < _timelineStates.size()) __builtin_prefetch(_timelineStates[i + 2 * kAhead]);
-            if (i + kAhead < _timelineStates.size()) {
-                if (const TimelineState* ahead = _timelineStates[i + kAhead]) ahead->prefetch();
-            }
-            if (TimelineState* timeline = _timelineStates[i]) timeline->update(progress);
-        }
+        TimelineState::updateEach(_timelineStates, progress);
 
         static const std::vector<Frame*> noFrames;
         const std::vector<Frame*>& frames = _clip ? _clip->getFrameList() : noFrames;

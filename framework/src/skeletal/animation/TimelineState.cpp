@@ -115,6 +115,20 @@ void TimelineState::prefetch() const
     }
 }
 
+void TimelineState::updateEach(const std::vector<TimelineState*>& states, double progress)
+{
+    // The states, then their timelines and frames, are asked for a few steps
+    // ahead: scattered in the heap, each one's first read waits on memory.
+    constexpr std::size_t kAhead = 4;
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        if (i + 2 * kAhead < states.size()) __builtin_prefetch(states[i + 2 * kAhead]);
+        if (i + kAhead < states.size()) {
+            if (const TimelineState* ahead = states[i + kAhead]) ahead->prefetch();
+        }
+        if (TimelineState* timeline = states[i]) timeline->update(progress);
+    }
+}
+
 void TimelineState::fadeIn(Bone* bone, AnimationState* animationState, TransformTimeline* timeline)
 {
     _bone = bone;

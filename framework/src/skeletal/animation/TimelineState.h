@@ -57,6 +57,9 @@ public:
     void fadeOut();
     using pf::Ref::update;
     void update(double progress);
+    // Updates each state of the list (nulls skipped) in order, asking for the
+    // ones a few steps on ahead of their turn; by index and checked each time.
+    static void updateEach(const std::vector<TimelineState*>& states, double progress);
     void clearInstance();
 
 private:
