@@ -234,11 +234,19 @@ void Armature::advanceTime(float passedTime)
 
     _animation->advanceTime(passedTime);
 
+    // Bones and slots lie apart in the heap: each is asked for a few steps
+    // before its update reads it.
+    constexpr std::size_t kAhead = 4;
+    for (std::size_t i = _slotList.size() < kAhead ? _slotList.size() : kAhead; i-- > 0;)
+        __builtin_prefetch(_slotList[_slotList.size() - 1 - i]);
     for (std::size_t i = _boneList.size(); i-- > 0;) {
-        if (i < _boneList.size()) _boneList[i]->update();
+        if (i >= _boneList.size()) continue;
+        if (i >= kAhead) __builtin_prefetch(_boneList[i - kAhead]);
+        _boneList[i]->update();
     }
     for (std::size_t i = _slotList.size(); i-- > 0;) {
         if (i >= _slotList.size()) continue;
+        if (i >= kAhead) __builtin_prefetch(_slotList[i - kAhead]);
         Slot* slot = _slotList[i];
         slot->update();
         if (slot->isDisplayOnStage()) {

@@ -20,7 +20,8 @@ class Slot;
 class TimelineState;
 class TransformFrame;
 
-class Bone : public SkelObject {
+// Final: nothing derives from it, so the per-tick calls bind directly.
+class Bone final : public SkelObject {
 public:
     Bone();
     ~Bone() override;

@@ -104,10 +104,15 @@ void SkelObject::computePose()
     // Unskewed poses (equal skews, the usual case) need one sine and cosine,
     // and a skew that is the parent's (a slot or bone that does not turn on
     // its own) needs none.
+    // A pose that moved without turning (a bone whose parent only slid, say)
+    // keeps its own last sines.
     const std::uint32_t yBits = bitsOf(_global.skewY);
     const SkelObject* parent = _parent;
     float sinY, cosY;
-    if (parent && parent->_trigKnown && parent->_trigSkewBits == yBits) {
+    if (_trigKnown && _trigSkewBits == yBits) {
+        sinY = _trigSine;
+        cosY = _trigCosine;
+    } else if (parent && parent->_trigKnown && parent->_trigSkewBits == yBits) {
         sinY = parent->_trigSine;
         cosY = parent->_trigCosine;
     } else {
@@ -116,9 +121,16 @@ void SkelObject::computePose()
     }
     float sinX = sinY;
     float cosX = cosY;
-    if (bitsOf(_global.skewX) != yBits) {
-        sinX = std::sin(_global.skewX);
-        cosX = std::cos(_global.skewX);
+    const std::uint32_t xBits = bitsOf(_global.skewX);
+    if (xBits != yBits) {
+        if (!_trigXKnown || _trigXSkewBits != xBits) {
+            _trigXSine = std::sin(_global.skewX);
+            _trigXCosine = std::cos(_global.skewX);
+            _trigXSkewBits = xBits;
+            _trigXKnown = true;
+        }
+        sinX = _trigXSine;
+        cosX = _trigXCosine;
     }
     _trigSkewBits = yBits;
     _trigSine = sinY;

@@ -127,6 +127,11 @@ private:
     std::uint32_t _trigSkewBits = 0;
     float _trigSine = 0.0f;
     float _trigCosine = 0.0f;
+    // The same for the x skew, when it differs from the y skew.
+    bool _trigXKnown = false;
+    std::uint32_t _trigXSkewBits = 0;
+    float _trigXSine = 0.0f;
+    float _trigXCosine = 0.0f;
 };
 
 } // namespace skeletal

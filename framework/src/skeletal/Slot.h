@@ -17,7 +17,8 @@ namespace skeletal {
 class DisplayData;
 class IDisplayBridge;
 
-class Slot : public SkelObject {
+// Final: nothing derives from it, so the per-tick calls bind directly.
+class Slot final : public SkelObject {
 public:
     // Keeps a reference on the bridge when it is a reference-counted object.
     explicit Slot(IDisplayBridge* displayBridge);

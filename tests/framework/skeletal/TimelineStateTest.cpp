@@ -129,6 +129,28 @@ TEST_F(TimelineTween, SkewAcrossTheHalfTurnTakesTheShortWay)
     }
 }
 
+TEST_F(TimelineTween, TimelinesOfOneClipKeepTheirOwnOffsetAndScale)
+{
+    // The same keys on three bones: one plain, one half a loop ahead, one at half speed.
+    const std::string frames = R"([{"duration": 12, "tweenEasing": 0, "transform": {"x": 0, "scX": 1, "scY": 1}},
+                                    {"duration": 12, "tweenEasing": 0, "transform": {"x": 10, "scX": 1, "scY": 1}}])";
+    ASSERT_NE(load(skeltest::document(R"({"name": "a", "bone": [{"name": "p"}, {"name": "o"}, {"name": "s"}],
+        "skin": [{}], "animation": [{"name": "c", "duration": 24, "timeline": [
+            {"name": "p", "frame": )" + frames + R"(}, {"name": "o", "offset": 0.5, "frame": )" + frames +
+                                      R"(}, {"name": "s", "scale": 2, "frame": )" + frames + "}]}]}")),
+              nullptr);
+    Armature* armature = factory.buildArmature("a");
+    ASSERT_NE(armature, nullptr);
+    armature->getAnimation()->gotoAndPlay("c", 0, -1, std::nullopt, 0, "", Animation::NONE, true, false, false);
+    const float expected[][3] = {{5, 5, 2.5f}, {10, 0, 5}, {5, 5, 7.5f}};
+    for (const auto& xs : expected) {
+        armature->advanceTime(0.25f);
+        EXPECT_NEAR(armature->getBone("p")->getGlobal().x, xs[0], 1e-4);
+        EXPECT_NEAR(armature->getBone("o")->getGlobal().x, xs[1], 1e-4);
+        EXPECT_NEAR(armature->getBone("s")->getGlobal().x, xs[2], 1e-4);
+    }
+}
+
 TEST(TimelineStatePool, ReturningTwiceKeepsOneEntryAndABorrowedStateGoesBack)
 {
     TimelineState::clear();

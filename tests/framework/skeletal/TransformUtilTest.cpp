@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
 using skeletal::SkelTransform;
 using skeletal::TransformUtil;
 
@@ -21,6 +26,24 @@ TEST(TransformUtil, FormatRadianBringsAnglesIntoHalfTurns)
     };
     for (const auto& c : cases) EXPECT_NEAR(TransformUtil::formatRadian(c.in), c.out, 1e-5f) << c.in;
     EXPECT_FLOAT_EQ(TransformUtil::formatRadian(TransformUtil::PI), TransformUtil::PI);
+}
+
+TEST(TransformUtil, FormatRadianMatchesTheRemainderBitForBitAtTheTurnsEdge)
+{
+    const float turn = TransformUtil::DOUBLE_PI;
+    const float inputs[] = {0.0f, -0.0f, turn, -turn, std::nextafter(turn, 0.0f), std::nextafter(-turn, 0.0f),
+                            std::nextafter(turn, 10.0f), 4.0f, -4.0f, 100.0f, std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()};
+    for (float in : inputs) {
+        float reference = std::fmod(in, turn);
+        if (reference > TransformUtil::PI) reference -= turn;
+        if (reference < -TransformUtil::PI) reference += turn;
+        const float out = TransformUtil::formatRadian(in);
+        std::uint32_t outBits, referenceBits;
+        std::memcpy(&outBits, &out, sizeof outBits);
+        std::memcpy(&referenceBits, &reference, sizeof referenceBits);
+        EXPECT_EQ(outBits, referenceBits) << in;
+    }
 }
 
 TEST(TransformUtil, ConstantsAreSinglePrecisionRoundings)

@@ -260,11 +260,29 @@ struct BoneBlend {
     float x = 0.0f, y = 0.0f, skewX = 0.0f, skewY = 0.0f, scaleX = 0.0f, scaleY = 0.0f;
     float pivotX = 0.0f, pivotY = 0.0f;
 
+    // Nothing added yet: every sum is +0.
+    bool fresh = true;
+
     // Each product and sum in double, stored as float.
     void add(const TimelineState& timeline, double weight)
     {
         const SkelTransform& transform = timeline.getTransform();
         const Point& pivot = timeline.getPivot();
+        if (fresh && weight == 1.0) {
+            // The one timeline of a settled clip: +0 + v * 1 in double is
+            // v + 0 in float, -0 turning +0 alike, so the float sum is the same.
+            fresh = false;
+            x = transform.x + 0.0f;
+            y = transform.y + 0.0f;
+            skewX = transform.skewX + 0.0f;
+            skewY = transform.skewY + 0.0f;
+            scaleX = transform.scaleX + 0.0f;
+            scaleY = transform.scaleY + 0.0f;
+            pivotX = pivot.x + 0.0f;
+            pivotY = pivot.y + 0.0f;
+            return;
+        }
+        fresh = false;
         x = static_cast<float>(x + transform.x * weight);
         y = static_cast<float>(y + transform.y * weight);
         skewX = static_cast<float>(skewX + transform.skewX * weight);
@@ -294,6 +312,8 @@ void Animation::advanceTime(float passedTime)
     bool statesAdvanced = false;
     for (std::size_t b = bones.size(); b-- > 0;) {
         if (b >= bones.size()) continue;
+        // Asked for ahead: the blend's store reads the bone's last pose first.
+        if (b >= 4) __builtin_prefetch(bones[b - 4]);
         Bone* bone = bones[b];
         float weightLeft = 1.0f;
         BoneBlend blend;
@@ -306,6 +326,7 @@ void Animation::advanceTime(float passedTime)
                 for (; e < layerEnd; ++e) {
                     const BlendEntry& entry = _blendEntries[e];
                     if (b >= entry.timelines->size()) continue;
+                    if (b >= 4 && (*entry.timelines)[b - 4]) __builtin_prefetch((*entry.timelines)[b - 4]);
                     const TimelineState* timeline = (*entry.timelines)[b];
                     if (!timeline || !timeline->getTweenActive()) continue;
                     double weight = entry.weight * static_cast<double>(weightLeft);

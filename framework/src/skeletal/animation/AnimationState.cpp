@@ -36,6 +36,15 @@ void registerPoolTeardown()
     });
 }
 
+// (index + 1) % count without the division; an index past the end still
+// wraps as the remainder does.
+std::size_t nextFrameIndex(std::size_t index, std::size_t count)
+{
+    const std::size_t next = index + 1;
+    if (next < count) return next;
+    return next == count ? 0 : next % count;
+}
+
 // Truncation toward zero that stays defined for any double.
 int wholeNumber(double value)
 {
@@ -149,6 +158,18 @@ const std::vector<TimelineState*>& AnimationState::getTimelinesByBone()
 double AnimationState::computeEaseValue(double progress, float easing)
 {
     return TimelineState::getEaseValue(progress, easing);
+}
+
+AnimationState::Phase AnimationState::computePhase(double progress, double scale, double offset, double totalTime)
+{
+    // The progress just short of a loop's end, so a clip's last instant shows its last frame.
+    constexpr double kLastInstant = 0.99999999;
+    double p = scale == 0.0 ? 1.0 : progress / scale;
+    if (p == 1.0) p = kLastInstant;
+    p += offset;
+    int loops = wholeNumber(p);
+    p -= loops;
+    return {loops, totalTime * p};
 }
 
 void AnimationState::raise(const std::string& type)
@@ -265,9 +286,7 @@ bool AnimationState::advanceTime(float passedTime)
         }
 
         // By index and checked each time: updates never change this state's timelines.
-        for (std::size_t i = 0; i < _timelineStates.size(); ++i) {
-            if (TimelineState* timeline = _timelineStates[i]) timeline->update(progress);
-        }
+        TimelineState::updateEach(_timelineStates, progress);
 
         static const std::vector<Frame*> noFrames;
         const std::vector<Frame*>& frames = _clip ? _clip->getFrameList() : noFrames;
@@ -282,7 +301,7 @@ bool AnimationState::advanceTime(float passedTime)
                 }
                 if (arrived && _armature) _armature->arriveAtFrame(_currentFrame, nullptr, this, true);
                 arrived = true;
-                _currentFrameIndex = _currentFrame ? (_currentFrameIndex + 1) % frames.size() : 0;
+                _currentFrameIndex = _currentFrame ? nextFrameIndex(_currentFrameIndex, frames.size()) : 0;
                 _currentFrame = frames[_currentFrameIndex];
             }
             if (arrived && _armature) _armature->arriveAtFrame(_currentFrame, nullptr, this, false);
@@ -438,7 +457,11 @@ void AnimationState::updateTimelineStates()
                 addTimelineStateAt(i);
         }
     } else {
+        // A clip's timelines are asked for ahead: a clip just switched to
+        // has not been read for a while.
+        constexpr std::size_t kAhead = 4;
         for (std::size_t i = 0; i < _clipTimelines.size(); ++i) {
+            if (i + kAhead < _clipTimelines.size()) __builtin_prefetch(_clipTimelines[i + kAhead].timeline);
             if (!_timelineStates[i]) addTimelineStateAt(i);
         }
     }

@@ -114,6 +114,41 @@ public:
         return _easeMemoValue;
     }
 
+    // Where a timeline of this state stands in its loop: the loops completed
+    // and the time played in the current one, for a progress, the timeline's
+    // scale and offset and the clip's length. The state's timelines usually
+    // share scale and offset, so one tick asks for the same value each time;
+    // a hit returns what the computation gives, bit for bit.
+    struct Phase {
+        int loops;
+        double playedTime;
+    };
+    Phase phaseOf(double progress, double scale, double offset, double totalTime)
+    {
+        const std::uint64_t key[4] = {bitsOf(progress), bitsOf(scale), bitsOf(offset), bitsOf(totalTime)};
+        if (!_phaseMemoValid || key[0] != _phaseMemoKey[0] || key[1] != _phaseMemoKey[1] ||
+            key[2] != _phaseMemoKey[2] || key[3] != _phaseMemoKey[3]) {
+            _phaseMemo = computePhase(progress, scale, offset, totalTime);
+            std::memcpy(_phaseMemoKey, key, sizeof key);
+            _phaseMemoValid = true;
+        }
+        return _phaseMemo;
+    }
+    // The share of a frame played, (playedTime - position) / duration, or 1
+    // for a frame of no length; remembered like the phase, since timelines
+    // with keys at the same times ask for it one after the other.
+    double frameProgress(double playedTime, double position, double duration)
+    {
+        const std::uint64_t key[3] = {bitsOf(playedTime), bitsOf(position), bitsOf(duration)};
+        if (!_frameMemoValid || key[0] != _frameMemoKey[0] || key[1] != _frameMemoKey[1] ||
+            key[2] != _frameMemoKey[2]) {
+            _frameMemoValue = duration > 0.0 ? (playedTime - position) / duration : 1.0;
+            std::memcpy(_frameMemoKey, key, sizeof key);
+            _frameMemoValid = true;
+        }
+        return _frameMemoValue;
+    }
+
     // True exactly when the fade-out has ended and the controller must remove the state.
     bool advanceTime(float passedTime);
 
@@ -125,6 +160,13 @@ public:
 private:
     void raise(const std::string& type);
     static double computeEaseValue(double progress, float easing);
+    static Phase computePhase(double progress, double scale, double offset, double totalTime);
+    static std::uint64_t bitsOf(double value)
+    {
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    }
     // The clip's timelines as the armature's bones now are: taken from the
     // controller, which resolves each clip once per bone list.
     void takeClipTimelines();
@@ -178,6 +220,12 @@ private:
     std::uint64_t _easeMemoProgress = 0;
     std::uint32_t _easeMemoEasing = 0;
     double _easeMemoValue = 0.0;
+    bool _phaseMemoValid = false;
+    std::uint64_t _phaseMemoKey[4] = {0, 0, 0, 0};
+    Phase _phaseMemo{0, 0.0};
+    bool _frameMemoValid = false;
+    std::uint64_t _frameMemoKey[3] = {0, 0, 0};
+    double _frameMemoValue = 0.0;
 };
 
 } // namespace skeletal

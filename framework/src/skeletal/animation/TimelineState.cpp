@@ -27,12 +27,13 @@ namespace {
 // The progress just short of a loop's end, so a clip's last instant shows its last frame.
 constexpr double kLastInstant = 0.99999999;
 
-int wholeNumber(double value)
+// (index + 1) % count without the division, which costs more than the rest
+// of a frame step; an index past the end still wraps as the remainder does.
+std::size_t nextFrameIndex(std::size_t index, std::size_t count)
 {
-    if (std::isnan(value)) return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
+    const std::size_t next = index + 1;
+    if (next < count) return next;
+    return next == count ? 0 : next % count;
 }
 
 // (from + difference * t) with the product and sum in double, stored as float.
@@ -103,6 +104,31 @@ void TimelineState::clearInstance()
     _originPivot = Point();
 }
 
+void TimelineState::prefetch() const
+{
+    if (_currentFrame) {
+        __builtin_prefetch(_timeline);
+        __builtin_prefetch(_currentFrame);
+    } else if (_timeline && !_timeline->getFrameList().empty()) {
+        // A state just faded in: its clip's frames have not been read for a while.
+        __builtin_prefetch(_timeline->getFrameList().front());
+    }
+}
+
+void TimelineState::updateEach(const std::vector<TimelineState*>& states, double progress)
+{
+    // The states, then their timelines and frames, are asked for a few steps
+    // ahead: scattered in the heap, each one's first read waits on memory.
+    constexpr std::size_t kAhead = 4;
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        if (i + 2 * kAhead < states.size()) __builtin_prefetch(states[i + 2 * kAhead]);
+        if (i + kAhead < states.size()) {
+            if (const TimelineState* ahead = states[i + kAhead]) ahead->prefetch();
+        }
+        if (TimelineState* timeline = states[i]) timeline->update(progress);
+    }
+}
+
 void TimelineState::fadeIn(Bone* bone, AnimationState* animationState, TransformTimeline* timeline)
 {
     _bone = bone;
@@ -119,6 +145,7 @@ void TimelineState::fadeIn(Bone* bone, AnimationState* animationState, Transform
     _durationTransform = SkelTransform{0, 0, 0, 0, 0, 0};
     _durationPivot = Point();
 
+    if (!timeline->getFrameList().empty()) __builtin_prefetch(timeline->getFrameList().data());
     switch (timeline->getFrameList().size()) {
     case 0:
         // A timeline without frames hides the bone's display while the clip plays.
@@ -173,13 +200,10 @@ void TimelineState::update(double progress)
         return;
     }
 
-    double scale = _timeline->getScale();
-    double p = scale == 0.0 ? 1.0 : progress / scale;
-    if (p == 1.0) p = kLastInstant;
-    p += _timeline->getOffset();
-    int loops = wholeNumber(p);
-    p -= loops;
-    double playedTime = _totalTime * p;
+    const double scale = _timeline->getScale();
+    const AnimationState::Phase phase = _animationState->phaseOf(progress, scale, _timeline->getOffset(), _totalTime);
+    const int loops = phase.loops;
+    const double playedTime = phase.playedTime;
 
     bool arrived = false;
     // One lap of the list finds the frame; a time no frame covers stops after it.
@@ -190,7 +214,7 @@ void TimelineState::update(double progress)
         }
         if (arrived) _bone->arriveAtFrame(_currentFrame, this, _animationState, true);
         arrived = true;
-        _currentFrameIndex = _currentFrame ? (_currentFrameIndex + 1) % frames.size() : 0;
+        _currentFrameIndex = _currentFrame ? nextFrameIndex(_currentFrameIndex, frames.size()) : 0;
         _currentFrame = static_cast<TransformFrame*>(frames[_currentFrameIndex]);
         _currentFrameDuration = _currentFrame->getDuration();
         _currentFramePosition = _currentFrame->getPosition();
@@ -198,7 +222,7 @@ void TimelineState::update(double progress)
 
     if (arrived) {
         _tweenActive = _currentFrame->getDisplayIndex() >= 0;
-        std::size_t nextIndex = (_currentFrameIndex + 1) % frames.size();
+        std::size_t nextIndex = nextFrameIndex(_currentFrameIndex, frames.size());
         auto* next = static_cast<TransformFrame*>(frames[nextIndex]);
 
         int loop = _animationState->getLoop();
@@ -316,7 +340,7 @@ void TimelineState::update(double progress)
     if (!_tweenTransform && !_tweenColor) return;
 
     // A frame of no length (or a negative one) shows its end value.
-    double t = _currentFrameDuration > 0.0 ? (playedTime - _currentFramePosition) / _currentFrameDuration : 1.0;
+    double t = _animationState->frameProgress(playedTime, _currentFramePosition, _currentFrameDuration);
     if (_tweenEasing) t = _animationState->easeValue(t, *_tweenEasing);
 
     if (_tweenTransform) {

@@ -48,10 +48,18 @@ public:
     int getUpdateState() const { return _updateState; }
     TransformFrame* getCurrentFrame() const { return _currentFrame; }
 
+    // Asks for what an update reads first through pointers (the timeline and
+    // the current frame, or the first frame before any) to be brought into
+    // the cache ahead of it.
+    void prefetch() const;
+
     void fadeIn(Bone* bone, AnimationState* animationState, TransformTimeline* timeline);
     void fadeOut();
     using pf::Ref::update;
     void update(double progress);
+    // Updates each state of the list (nulls skipped) in order, asking for the
+    // ones a few steps on ahead of their turn; by index and checked each time.
+    static void updateEach(const std::vector<TimelineState*>& states, double progress);
     void clearInstance();
 
 private:

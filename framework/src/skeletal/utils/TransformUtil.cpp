@@ -24,7 +24,8 @@ void TransformUtil::transformToMatrix(const SkelTransform& transform, pf::Affine
 
 float TransformUtil::formatRadian(float radian)
 {
-    radian = std::fmod(radian, DOUBLE_PI);
+    // Inside one turn the remainder is the value itself: no call needed.
+    if (!(std::fabs(radian) < DOUBLE_PI)) radian = std::fmod(radian, DOUBLE_PI);
     if (radian > PI) radian -= DOUBLE_PI;
     if (radian < -PI) radian += DOUBLE_PI;
     return radian;
