@@ -6,6 +6,8 @@
 
 namespace pf {
 
+std::atomic<unsigned int> Animation::s_timingChanges{0};
+
 Animation* Animation::create()
 {
     return createAutoreleased<Animation>();
@@ -52,6 +54,7 @@ bool Animation::initWithAnimationFrames(const std::vector<AnimationFrame*>& fram
     for (AnimationFrame* frame : m_frames)
         frame->release();
     m_frames.clear();
+    noteTimingChange();
     m_delayPerUnit = delayPerUnit;
     m_loops = loops;
     for (AnimationFrame* frame : frames)
@@ -79,14 +82,28 @@ void Animation::addFrame(AnimationFrame* frame)
     }
     frame->retain();
     m_frames.push_back(frame);
+    noteTimingChange();
 }
 
 float Animation::getTotalDelayUnits() const
 {
+    const std::vector<float>& ends = getFrameEnds();
+    return ends.empty() ? 0.0f : ends.back();
+}
+
+const std::vector<float>& Animation::getFrameEnds() const
+{
+    const unsigned int changes = timingChanges();
+    if (m_frameEndsValid && m_frameEndsChanges == changes) return m_frameEnds;
+    m_frameEnds.clear();
     float units = 0.0f;
-    for (const AnimationFrame* frame : m_frames)
+    for (const AnimationFrame* frame : m_frames) {
         units += frame->getDelayUnits();
-    return units;
+        m_frameEnds.push_back(units);
+    }
+    m_frameEndsChanges = changes;
+    m_frameEndsValid = true;
+    return m_frameEnds;
 }
 
 Ref* Animation::copy()

@@ -21,6 +21,8 @@ struct ActionManager::Element {
     bool paused;
     std::vector<Slot> slots;
     bool dead = false;
+    // Some slot is marked dead and waits for compacting.
+    bool deadSlots = false;
 };
 
 ActionManager::ActionManager()
@@ -93,6 +95,7 @@ void ActionManager::removeSlot(Element& element, std::size_t index)
     Slot& slot = element.slots[index];
     if (slot.dead) return;
     slot.dead = true;
+    element.deadSlots = true;
     Action* action = slot.action;
     // Only the removal stops it; a finished action was stopped by the pass already.
     if (action->getTarget()) action->stop();
@@ -119,6 +122,7 @@ void ActionManager::compact(Element& element)
         }
     }
     if (slots.empty()) element.dead = true;
+    element.deadSlots = false;
     m_compacting = true;
     for (std::size_t i = base; i < released.size(); ++i)
         released[i]->release();
@@ -268,10 +272,11 @@ void ActionManager::update(float dt)
     m_inPass = true;
     ++m_pass;
 
-    // A member, reused: the steady pass allocates nothing.
-    std::vector<std::shared_ptr<Element>>& elements = m_passElements;
-    elements.assign(m_elements.begin(), m_elements.end());
-    for (const auto& element : elements) {
+    // Entries are never dropped during a pass and new ones go to the end, so
+    // an index walk over those present at its start visits what a copy would.
+    const std::size_t count = m_elements.size();
+    for (std::size_t e = 0; e < count; ++e) {
+        Element* element = m_elements[e].get();
         if (element->dead || element->paused) continue;
         Node* target = element->target;
         target->retain();
@@ -287,6 +292,7 @@ void ActionManager::update(float dt)
             if (!element->slots[i].dead && action->isDone()) {
                 action->stop();
                 element->slots[i].dead = true;
+                element->deadSlots = true;
             }
             action->release();
         }
@@ -294,10 +300,19 @@ void ActionManager::update(float dt)
     }
 
     m_inPass = false;
-    // One sweep of emptied targets after all are compacted, not one per target.
-    for (const auto& element : elements)
-        compact(*element);
-    elements.clear();
+    bool anyDead = false;
+    for (std::size_t e = 0; e < count && !anyDead; ++e)
+        anyDead = m_elements[e]->deadSlots;
+    if (anyDead) {
+        // Releasing may run code that drops entries, so compacting walks a
+        // copy (a member, reused: no allocation).
+        std::vector<std::shared_ptr<Element>>& elements = m_passElements;
+        elements.assign(m_elements.begin(), m_elements.begin() + static_cast<std::ptrdiff_t>(count));
+        // One sweep of emptied targets after all are compacted, not one per target.
+        for (const auto& element : elements)
+            compact(*element);
+        elements.clear();
+    }
     dropEmptyElements();
 }
 
