@@ -86,6 +86,14 @@ CollideManager::Edges CollideManager::edgesOf(CollideComponent* component)
     return Edges{centre.x - half.x, centre.x + half.x, centre.y - half.y, centre.y + half.y};
 }
 
+void CollideManager::prefetchObject(const Object* object)
+{
+    if (!object) return;
+    const char* bytes = reinterpret_cast<const char*>(object);
+    for (std::size_t offset = 0; offset < sizeof(Object); offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
 bool CollideManager::before(int direction, const Edges& a, const Edges& b)
 {
     switch (direction) {
@@ -123,7 +131,15 @@ void CollideManager::collidePlayer(Player* player)
     // still holds and the sort is skipped.
     m_inPass = true;
     m_pass.clear();
-    for (CollideComponent* component : m_components) {
+    // The components and their objects lie all over the heap: fetching a few
+    // ahead overlaps the misses that otherwise make up most of this loop.
+    constexpr std::size_t kComponentsAhead = 8;
+    constexpr std::size_t kObjectsAhead = 4;
+    const std::size_t registered = m_components.size();
+    for (std::size_t i = 0; i < registered; ++i) {
+        if (i + kComponentsAhead < registered) __builtin_prefetch(m_components[i + kComponentsAhead]);
+        if (i + kObjectsAhead < registered) prefetchObject(m_components[i + kObjectsAhead]->storedObject());
+        CollideComponent* component = m_components[i];
         PassEntry entry{component, Edges{0, 0, 0, 0}, pf::Point(), false};
         if (Object* object = component->getObject()) {
             entry.edges = edgesOf(component);

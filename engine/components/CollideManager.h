@@ -10,6 +10,7 @@
 namespace vantelo_mzk {
 
 class CollideComponent;
+class Object;
 class Player;
 
 class CollideManager {
@@ -57,6 +58,7 @@ private:
     };
 
     static Edges edgesOf(CollideComponent* component);
+    static void prefetchObject(const Object* object);
     static bool before(int direction, const Edges& a, const Edges& b);
 
     bool m_bypassCollisions = false;
