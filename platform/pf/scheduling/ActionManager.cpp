@@ -265,6 +265,29 @@ bool ActionManager::isTargetPaused(Node* target) const
     return element && element->paused;
 }
 
+void ActionManager::prefetchAhead(std::size_t index, std::size_t count) const
+{
+    // Entries, their slots, targets and actions lie all over the heap: asking
+    // for them a few entries ahead overlaps the misses of a long pass.
+    constexpr std::size_t kEntriesAhead = 6;
+    constexpr std::size_t kSlotsAhead = 4;
+    constexpr std::size_t kActionsAhead = 2;
+    if (index + kEntriesAhead < count) __builtin_prefetch(m_elements[index + kEntriesAhead].get());
+    if (index + kSlotsAhead < count) {
+        const Element* ahead = m_elements[index + kSlotsAhead].get();
+        if (!ahead->slots.empty()) __builtin_prefetch(ahead->slots.data());
+    }
+    if (index + kActionsAhead < count) {
+        const Element* ahead = m_elements[index + kActionsAhead].get();
+        __builtin_prefetch(ahead->target);
+        if (!ahead->slots.empty()) {
+            const char* action = reinterpret_cast<const char*>(ahead->slots.front().action);
+            __builtin_prefetch(action);
+            __builtin_prefetch(action + 64);
+        }
+    }
+}
+
 void ActionManager::update(float dt)
 {
     PF_ASSERT_MAIN_THREAD();
@@ -276,6 +299,7 @@ void ActionManager::update(float dt)
     // an index walk over those present at its start visits what a copy would.
     const std::size_t count = m_elements.size();
     for (std::size_t e = 0; e < count; ++e) {
+        prefetchAhead(e, count);
         Element* element = m_elements[e].get();
         if (element->dead || element->paused) continue;
         Node* target = element->target;
