@@ -48,6 +48,7 @@ ActionManager::~ActionManager()
 
 ActionManager::Element* ActionManager::find(const Node* target) const
 {
+    if (!target || target->m_actionEntries == 0) return nullptr;
     for (const auto& element : m_elements)
         if (!element->dead && element->target == target) return element.get();
     return nullptr;
@@ -80,6 +81,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
             entry = std::make_shared<Element>(Element{target, paused, {}});
         }
         target->retain();
+        ++target->m_actionEntries;
         m_elements.push_back(entry);
         element = entry.get();
     }
@@ -138,6 +140,7 @@ void ActionManager::dropEmptyElements()
     const std::size_t base = released.size();
     for (auto it = m_elements.begin(); it != m_elements.end();) {
         if ((*it)->dead) {
+            --(*it)->target->m_actionEntries;
             released.push_back((*it)->target);
             // Kept for the next target when nothing else holds it any more.
             if (it->use_count() == 1 && m_spareElements.size() < kSpareElements) {
