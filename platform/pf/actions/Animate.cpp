@@ -102,7 +102,7 @@ void Animate::update(float t)
             break;
         }
     }
-    showFrame(index);
+    if (index != m_currentFrame) showFrame(index);
 }
 
 void Animate::showFrame(int index)

@@ -280,6 +280,17 @@ void ActionManager::prefetchAhead(std::size_t index, std::size_t count) const
         const Element* ahead = m_elements[index + kSlotsAhead].get();
         if (!ahead->slots.empty()) __builtin_prefetch(ahead->slots.data());
     }
+    if (index + 1 < count) {
+        const Element* next = m_elements[index + 1].get();
+        if (!next->slots.empty()) {
+            if (const Action* inner = next->slots.front().action->innerHint()) {
+                const char* bytes = reinterpret_cast<const char*>(inner);
+                __builtin_prefetch(bytes);
+                __builtin_prefetch(bytes + 64);
+                __builtin_prefetch(bytes + 128);
+            }
+        }
+    }
     if (index + kActionsAhead < count) {
         const Element* ahead = m_elements[index + kActionsAhead].get();
         __builtin_prefetch(ahead->target);
