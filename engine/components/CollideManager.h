@@ -51,13 +51,20 @@ private:
     };
     struct PassEntry {
         CollideComponent* component;
+        Object* object;
         Edges edges;
-        // The object's centre in the world at the start of the pass, for a cheap reject.
+        // The component's half size when the edges were read.
+        pf::Point half;
+        // The object's centre in the world at the start of the pass, for a cheap reject;
+        // read when first needed, and for all that remain before the first contact.
         pf::Point centre;
         bool centreUsable;
+        bool centreKnown;
     };
 
     static Edges edgesOf(CollideComponent* component);
+    static Edges edgesOf(CollideComponent* component, pf::Point& half);
+    void readCentresFrom(std::size_t first);
     static void prefetchObject(const Object* object);
     static bool before(int direction, const Edges& a, const Edges& b);
 
