@@ -110,7 +110,7 @@ void CollideManager::prefetchObject(const Object* object)
         __builtin_prefetch(bytes + offset);
 }
 
-bool CollideManager::before(int direction, const Edges& a, const Edges& b)
+inline bool CollideManager::before(int direction, const Edges& a, const Edges& b)
 {
     switch (direction) {
     case kDirectionRightDown:
@@ -127,6 +127,20 @@ bool CollideManager::before(int direction, const Edges& a, const Edges& b)
         return a.bottom < b.bottom;
     default:
         return false;
+    }
+}
+
+template <int Direction> bool CollideManager::orderIn(const PassEntry& a, const PassEntry& b)
+{
+    return before(Direction, a.edges, b.edges);
+}
+
+template <class Order> void CollideManager::sortPass(Order order)
+{
+    if (m_pass.size() > 1 && !std::is_sorted(m_pass.begin(), m_pass.end(), order)) {
+        std::sort(m_pass.begin(), m_pass.end(), order);
+        for (std::size_t i = 0; i < m_pass.size(); ++i)
+            m_components[i] = m_pass[i].component;
     }
 }
 
@@ -164,12 +178,16 @@ void CollideManager::collidePlayer(Player* player)
         }
         m_pass.push_back(entry);
     }
-    const int direction = m_collideDirection;
-    auto order = [direction](const PassEntry& a, const PassEntry& b) { return before(direction, a.edges, b.edges); };
-    if (m_pass.size() > 1 && !std::is_sorted(m_pass.begin(), m_pass.end(), order)) {
-        std::sort(m_pass.begin(), m_pass.end(), order);
-        for (std::size_t i = 0; i < m_pass.size(); ++i)
-            m_components[i] = m_pass[i].component;
+    // One comparator per direction, so the check and the sort compare inline.
+    switch (m_collideDirection) {
+    case kDirectionRightDown: sortPass(orderIn<kDirectionRightDown>); break;
+    case kDirectionLeftDown: sortPass(orderIn<kDirectionLeftDown>); break;
+    case kDirectionLeftUp: sortPass(orderIn<kDirectionLeftUp>); break;
+    case kDirectionRightUp: sortPass(orderIn<kDirectionRightUp>); break;
+    default: {
+        const int direction = m_collideDirection;
+        sortPass([direction](const PassEntry& a, const PassEntry& b) { return before(direction, a.edges, b.edges); });
+    }
     }
 
     // Until the first contact nothing has run but getters, so the player's

@@ -65,6 +65,8 @@ private:
     static Edges edgesOf(CollideComponent* component);
     static Edges edgesOf(CollideComponent* component, pf::Point& half);
     void readCentresFrom(std::size_t first);
+    template <int Direction> static bool orderIn(const PassEntry& a, const PassEntry& b);
+    template <class Order> void sortPass(Order order);
     static void prefetchObject(const Object* object);
     static bool before(int direction, const Edges& a, const Edges& b);
 
