@@ -6,7 +6,6 @@
 #include "pf/nodes/Sprite.h"
 #include "pf/platform/SpriteFrame.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace pf {
@@ -73,15 +72,20 @@ void Animate::refreshTiming()
     m_endCount = 0;
     m_loops = 0.0f;
     if (!m_animation) return;
-    const std::vector<float>& ends = m_animation->getFrameEnds();
-    m_endCount = ends.size();
     m_loops = static_cast<float>(m_animation->getLoops());
+    const std::vector<AnimationFrame*>& frames = m_animation->getFrames();
+    m_endCount = frames.size();
     if (m_endCount <= kKeptEnds) {
-        std::copy(ends.begin(), ends.end(), m_keptEnds);
+        // The same running sum as the animation's, made here so short ones keep no list.
+        float units = 0.0f;
+        for (std::size_t i = 0; i < m_endCount; ++i) {
+            units += frames[i]->getDelayUnits();
+            m_keptEnds[i] = units;
+        }
         m_ends = m_keptEnds;
     } else {
         // Stays put until some animation changes, which the next step notices first.
-        m_ends = ends.data();
+        m_ends = m_animation->getFrameEnds().data();
     }
 }
 

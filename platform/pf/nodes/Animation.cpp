@@ -87,8 +87,10 @@ void Animation::addFrame(AnimationFrame* frame)
 
 float Animation::getTotalDelayUnits() const
 {
-    const std::vector<float>& ends = getFrameEnds();
-    return ends.empty() ? 0.0f : ends.back();
+    float units = 0.0f;
+    for (const AnimationFrame* frame : m_frames)
+        units += frame->getDelayUnits();
+    return units;
 }
 
 const std::vector<float>& Animation::getFrameEnds() const
@@ -96,6 +98,7 @@ const std::vector<float>& Animation::getFrameEnds() const
     const unsigned int changes = timingChanges();
     if (m_frameEndsValid && m_frameEndsChanges == changes) return m_frameEnds;
     m_frameEnds.clear();
+    m_frameEnds.reserve(m_frames.size());
     float units = 0.0f;
     for (const AnimationFrame* frame : m_frames) {
         units += frame->getDelayUnits();

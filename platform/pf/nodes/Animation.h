@@ -35,7 +35,8 @@ public:
     const std::vector<AnimationFrame*>& getFrames() const { return m_frames; }
     float getTotalDelayUnits() const;
     // Where each frame's span ends, in units from the start of a loop: the
-    // running sum of the units, kept until a frame or its units change.
+    // running sum of the units (its last is the total), kept until a frame or
+    // its units change.
     const std::vector<float>& getFrameEnds() const;
     void setDelayPerUnit(float seconds) { m_delayPerUnit = seconds; }
     float getDelayPerUnit() const { return m_delayPerUnit; }
