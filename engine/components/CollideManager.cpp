@@ -79,14 +79,38 @@ int CollideManager::checkCollideDirection(Player* player)
 
 CollideManager::Edges CollideManager::edgesOf(CollideComponent* component)
 {
+    pf::Point half;
+    return edgesOf(component, half);
+}
+
+CollideManager::Edges CollideManager::edgesOf(CollideComponent* component, pf::Point& half)
+{
     Object* object = component->getObject();
     pf::Point centre = object->getPosition();
     if (Brick* brick = object->getBrick()) centre += brick->getPosition();
-    const pf::Point half = component->getHalfBounds();
+    half = component->getHalfBounds();
     return Edges{centre.x - half.x, centre.x + half.x, centre.y - half.y, centre.y + half.y};
 }
 
-bool CollideManager::before(int direction, const Edges& a, const Edges& b)
+void CollideManager::readCentresFrom(std::size_t first)
+{
+    for (std::size_t i = first; i < m_pass.size(); ++i) {
+        PassEntry& entry = m_pass[i];
+        if (!entry.centreUsable || entry.centreKnown) continue;
+        entry.centre = entry.object->getPositionInWorld();
+        entry.centreKnown = true;
+    }
+}
+
+void CollideManager::prefetchObject(const Object* object)
+{
+    if (!object) return;
+    const char* bytes = reinterpret_cast<const char*>(object);
+    for (std::size_t offset = 0; offset < sizeof(Object); offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
+inline bool CollideManager::before(int direction, const Edges& a, const Edges& b)
 {
     switch (direction) {
     case kDirectionRightDown:
@@ -103,6 +127,20 @@ bool CollideManager::before(int direction, const Edges& a, const Edges& b)
         return a.bottom < b.bottom;
     default:
         return false;
+    }
+}
+
+template <int Direction> bool CollideManager::orderIn(const PassEntry& a, const PassEntry& b)
+{
+    return before(Direction, a.edges, b.edges);
+}
+
+template <class Order> void CollideManager::sortPass(Order order)
+{
+    if (m_pass.size() > 1 && !std::is_sorted(m_pass.begin(), m_pass.end(), order)) {
+        std::sort(m_pass.begin(), m_pass.end(), order);
+        for (std::size_t i = 0; i < m_pass.size(); ++i)
+            m_components[i] = m_pass[i].component;
     }
 }
 
@@ -123,31 +161,59 @@ void CollideManager::collidePlayer(Player* player)
     // still holds and the sort is skipped.
     m_inPass = true;
     m_pass.clear();
-    for (CollideComponent* component : m_components) {
-        PassEntry entry{component, Edges{0, 0, 0, 0}, pf::Point(), false};
+    // The components and their objects lie all over the heap: fetching a few
+    // ahead overlaps the misses that otherwise make up most of this loop.
+    constexpr std::size_t kComponentsAhead = 8;
+    constexpr std::size_t kObjectsAhead = 4;
+    const std::size_t registered = m_components.size();
+    for (std::size_t i = 0; i < registered; ++i) {
+        if (i + kComponentsAhead < registered) __builtin_prefetch(m_components[i + kComponentsAhead]);
+        if (i + kObjectsAhead < registered) prefetchObject(m_components[i + kObjectsAhead]->storedObject());
+        CollideComponent* component = m_components[i];
+        PassEntry entry{component, nullptr, Edges{0, 0, 0, 0}, pf::Point(), pf::Point(), false, false};
         if (Object* object = component->getObject()) {
-            entry.edges = edgesOf(component);
-            // The same centre the contact test uses, whatever the anchor and the brick's transform.
-            entry.centre = object->getPositionInWorld();
+            entry.object = object;
+            entry.edges = edgesOf(component, entry.half);
             entry.centreUsable = true;
         }
         m_pass.push_back(entry);
     }
-    const int direction = m_collideDirection;
-    auto order = [direction](const PassEntry& a, const PassEntry& b) { return before(direction, a.edges, b.edges); };
-    if (m_pass.size() > 1 && !std::is_sorted(m_pass.begin(), m_pass.end(), order)) {
-        std::sort(m_pass.begin(), m_pass.end(), order);
-        for (std::size_t i = 0; i < m_pass.size(); ++i)
-            m_components[i] = m_pass[i].component;
+    // One comparator per direction, so the check and the sort compare inline.
+    switch (m_collideDirection) {
+    case kDirectionRightDown: sortPass(orderIn<kDirectionRightDown>); break;
+    case kDirectionLeftDown: sortPass(orderIn<kDirectionLeftDown>); break;
+    case kDirectionLeftUp: sortPass(orderIn<kDirectionLeftUp>); break;
+    case kDirectionRightUp: sortPass(orderIn<kDirectionRightUp>); break;
+    default: {
+        const int direction = m_collideDirection;
+        sortPass([direction](const PassEntry& a, const PassEntry& b) { return before(direction, a.edges, b.edges); });
+    }
     }
 
+    // Until the first contact nothing has run but getters, so the player's
+    // box and each component's half size are those read at the start, and an
+    // object's centre read now is its centre at the start: far objects cost
+    // no virtual calls. From the first contact on, all is read afresh, and
+    // the start centres of the rest are read before it is handed over.
+    const pf::Point startPosition = player->getPosition();
+    const pf::Point startHalf = player->getHalfBounds();
+    bool contacted = false;
     const std::size_t count = m_pass.size();
     for (std::size_t i = 0; i < count && !m_deleteWhenPassEnds; ++i) {
-        const PassEntry& entry = m_pass[i];
+        PassEntry& entry = m_pass[i];
         CollideComponent* component = entry.component;
-        const pf::Point p = player->getPosition();
-        const pf::Point hp = player->getHalfBounds();
-        const pf::Point ho = component->getHalfBounds();
+        pf::Point p = startPosition;
+        pf::Point hp = startHalf;
+        pf::Point ho = entry.half;
+        if (contacted) {
+            p = player->getPosition();
+            hp = player->getHalfBounds();
+            ho = component->getHalfBounds();
+        } else if (entry.centreUsable && !entry.centreKnown) {
+            if (i + kObjectsAhead < count) prefetchObject(m_pass[i + kObjectsAhead].object);
+            entry.centre = entry.object->getPositionInWorld();
+            entry.centreKnown = true;
+        }
         // Cheap reject with a point of slack for rounding; the exact test below decides.
         if (entry.centreUsable && (std::fabs(p.x - entry.centre.x) > ho.x + hp.x + 1.0f ||
                                    std::fabs(p.y + hp.y - entry.centre.y) > ho.y + hp.y + 1.0f))
@@ -171,6 +237,10 @@ void CollideManager::collidePlayer(Player* player)
         } else {
             side = dy < 0.0f ? kCollideSideTop : kCollideSideBottom;
             penetration = pf::Point(0.0f, dy < 0.0f ? -depthY : depthY);
+        }
+        if (!contacted) {
+            readCentresFrom(i + 1);
+            contacted = true;
         }
         // Kept alive through its own contact, whatever the posts it makes lead to.
         object->retain();

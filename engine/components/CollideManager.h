@@ -10,6 +10,7 @@
 namespace vantelo_mzk {
 
 class CollideComponent;
+class Object;
 class Player;
 
 class CollideManager {
@@ -50,13 +51,23 @@ private:
     };
     struct PassEntry {
         CollideComponent* component;
+        Object* object;
         Edges edges;
-        // The object's centre in the world at the start of the pass, for a cheap reject.
+        // The component's half size when the edges were read.
+        pf::Point half;
+        // The object's centre in the world at the start of the pass, for a cheap reject;
+        // read when first needed, and for all that remain before the first contact.
         pf::Point centre;
         bool centreUsable;
+        bool centreKnown;
     };
 
     static Edges edgesOf(CollideComponent* component);
+    static Edges edgesOf(CollideComponent* component, pf::Point& half);
+    void readCentresFrom(std::size_t first);
+    template <int Direction> static bool orderIn(const PassEntry& a, const PassEntry& b);
+    template <class Order> void sortPass(Order order);
+    static void prefetchObject(const Object* object);
     static bool before(int direction, const Edges& a, const Edges& b);
 
     bool m_bypassCollisions = false;

@@ -25,6 +25,8 @@ public:
 
     virtual Object* getObject() const { return m_object; }
     virtual void setObject(Object* object) { m_object = object; }
+    // The owner as stored, without the virtual call: a hint for prefetching only.
+    Object* storedObject() const { return m_object; }
     virtual void removeFromManager() {}
     virtual void addToManager() {}
 

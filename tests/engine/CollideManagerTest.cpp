@@ -64,6 +64,14 @@ private:
     std::vector<Contact>* m_log;
 };
 
+// A probe whose half size a test sets, as a coin's grows under a magnet.
+class SizedProbe : public Probe {
+public:
+    using Probe::Probe;
+    pf::Point getHalfBounds() override { return half.x > 0.0f ? half : Probe::getHalfBounds(); }
+    pf::Point half;
+};
+
 class CollideManagerTest : public EngineFixture {
 protected:
     void SetUp() override
@@ -294,4 +302,39 @@ TEST_F(CollideManagerTest, TheMonitorRegistryDeletedFromAMonitorGoesWhenThePassE
     EXPECT_EQ(tearing->updates, 1);
     EXPECT_EQ(after->updates, 0);
     EXPECT_EQ(MonitorManager::existingManager(), nullptr);
+}
+
+// What a contact changes reaches every component tested after it in the same
+// pass: a half size grown by a handler, the player pushed away by one.
+TEST_F(CollideManagerTest, AContactsEffectsReachTheComponentsTestedAfterIt)
+{
+    // Player's box centre (100, 20), half (10, 20); moving right: leftmost first.
+    Probe* first = probe(pf::Point(95, 20));                                    // left 85, touching
+    auto* far = new SizedProbe(addObject(brick, "probe", pf::Point(140, 20), pf::Size(20, 20)), &contacts);
+    player()->setVelocity(pf::Point(1, 1));
+    player()->setPosition(pf::Point(100, 0));
+    pass();
+    ASSERT_EQ(contacts.size(), 1u);
+
+    contacts.clear();
+    first->hook = [far] { far->half = pf::Point(40, 10); };
+    pass();
+    ASSERT_EQ(contacts.size(), 2u);
+    EXPECT_EQ(contacts[1].object, far->getObject());
+    EXPECT_EQ(contacts[1].side, kCollideSideRight);
+    EXPECT_EQ(contacts[1].penetration, pf::Point(-10, 0));
+
+    far->half = pf::Point();
+    Probe* near = probe(pf::Point(115, 20)); // left 105, touching at the start
+    contacts.clear();
+    first->hook = nullptr;
+    pass();
+    ASSERT_EQ(contacts.size(), 2u);
+    EXPECT_EQ(contacts[1].object, near->getObject());
+
+    contacts.clear();
+    first->hook = [this] { player()->setPosition(pf::Point(60, 0)); };
+    pass();
+    ASSERT_EQ(contacts.size(), 1u) << "the player was moved out of reach by the first contact";
+    EXPECT_EQ(contacts[0].object, first->getObject());
 }

@@ -36,16 +36,22 @@ public:
     // Kind shown by the test harness's action listing.
     virtual const char* kindName() const = 0;
 
+    // The action a composite steps first, for the manager to fetch ahead of
+    // the step; null when there is none.
+    const Action* innerHint() const { return m_innerHint; }
+
 protected:
     Action() = default;
     // Bumped by every start, so composites notice a restart from inside a callback.
     unsigned int startCount() const { return m_startCount; }
+    void setInnerHint(const Action* inner) { m_innerHint = inner; }
 
 private:
     Node* m_target = nullptr;
     Node* m_originalTarget = nullptr;
     int m_tag = kInvalidTag;
     unsigned int m_startCount = 0;
+    const Action* m_innerHint = nullptr;
 };
 
 // For create(): hands a newly built action to the pool.

@@ -64,31 +64,55 @@ void Animate::stop()
     ActionInterval::stop();
 }
 
+void Animate::refreshTiming()
+{
+    m_timingSeen = Animation::timingChanges();
+    m_timingKept = true;
+    m_ends = nullptr;
+    m_endCount = 0;
+    m_loops = 0.0f;
+    if (!m_animation) return;
+    m_loops = static_cast<float>(m_animation->getLoops());
+    const std::vector<AnimationFrame*>& frames = m_animation->getFrames();
+    m_endCount = frames.size();
+    if (m_endCount <= kKeptEnds) {
+        // The same running sum as the animation's, made here so short ones keep no list.
+        float units = 0.0f;
+        for (std::size_t i = 0; i < m_endCount; ++i) {
+            units += frames[i]->getDelayUnits();
+            m_keptEnds[i] = units;
+        }
+        m_ends = m_keptEnds;
+    } else {
+        // Stays put until some animation changes, which the next step notices first.
+        m_ends = m_animation->getFrameEnds().data();
+    }
+}
+
 void Animate::update(float t)
 {
-    if (!m_animation || m_animation->getFrames().empty()) return;
-    const float loops = static_cast<float>(m_animation->getLoops());
-    float inLoop = t * loops;
+    if (!m_timingKept || m_timingSeen != Animation::timingChanges()) refreshTiming();
+    const std::size_t count = m_endCount;
+    if (count == 0) return;
+    float inLoop = t * m_loops;
     if (t < 1.0f) inLoop -= std::floor(inLoop);
-    // Frame i covers [start_i, start_i + units_i) of the loop's units.
-    const float units = inLoop * m_animation->getTotalDelayUnits();
-    const std::vector<AnimationFrame*>& frames = m_animation->getFrames();
-    int index = static_cast<int>(frames.size()) - 1;
-    float start = 0.0f;
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        start += frames[i]->getDelayUnits();
-        if (units < start) {
+    // Frame i covers [end_(i-1), end_i) of the loop's units.
+    const float* ends = m_ends;
+    const float units = inLoop * ends[count - 1];
+    int index = static_cast<int>(count) - 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (units < ends[i]) {
             index = static_cast<int>(i);
             break;
         }
     }
-    showFrame(index);
+    if (index != m_currentFrame) showFrame(index);
 }
 
 void Animate::showFrame(int index)
 {
-    if (!m_animation || index < 0 || index >= static_cast<int>(m_animation->getFrames().size())) return;
     if (index == m_currentFrame) return;
+    if (!m_animation || index < 0 || index >= static_cast<int>(m_animation->getFrames().size())) return;
     auto* sprite = dynamic_cast<Sprite*>(getTarget());
     if (!sprite) return;
     m_currentFrame = index;

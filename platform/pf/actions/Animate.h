@@ -6,6 +6,8 @@
 
 #include "pf/actions/ActionInterval.h"
 
+#include <cstddef>
+
 namespace pf {
 
 class Animation;
@@ -33,6 +35,18 @@ public:
 private:
     static float durationOf(const Animation* animation);
     void showFrame(int index);
+    // Takes the animation's loops and frame ends again when any animation changed.
+    void refreshTiming();
+
+    // What update reads of the animation, kept here so a step touches only
+    // this action: short animations' ends are copied, longer ones' borrowed.
+    static constexpr std::size_t kKeptEnds = 8;
+    float m_keptEnds[kKeptEnds] = {};
+    const float* m_ends = nullptr;
+    std::size_t m_endCount = 0;
+    float m_loops = 0.0f;
+    unsigned int m_timingSeen = 0;
+    bool m_timingKept = false;
 
     Animation* m_animation;
     SpriteFrame* m_originalFrame = nullptr;

@@ -85,6 +85,7 @@ RepeatForever* RepeatForever::create(FiniteTimeAction* action)
 RepeatForever::RepeatForever(FiniteTimeAction* action) : ActionInterval(0.0f), m_inner(action)
 {
     if (m_inner) m_inner->retain();
+    setInnerHint(m_inner);
 }
 
 RepeatForever::~RepeatForever()

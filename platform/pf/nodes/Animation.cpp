@@ -6,6 +6,8 @@
 
 namespace pf {
 
+std::atomic<unsigned int> Animation::s_timingChanges{0};
+
 Animation* Animation::create()
 {
     return createAutoreleased<Animation>();
@@ -52,6 +54,7 @@ bool Animation::initWithAnimationFrames(const std::vector<AnimationFrame*>& fram
     for (AnimationFrame* frame : m_frames)
         frame->release();
     m_frames.clear();
+    noteTimingChange();
     m_delayPerUnit = delayPerUnit;
     m_loops = loops;
     for (AnimationFrame* frame : frames)
@@ -79,6 +82,7 @@ void Animation::addFrame(AnimationFrame* frame)
     }
     frame->retain();
     m_frames.push_back(frame);
+    noteTimingChange();
 }
 
 float Animation::getTotalDelayUnits() const
@@ -87,6 +91,22 @@ float Animation::getTotalDelayUnits() const
     for (const AnimationFrame* frame : m_frames)
         units += frame->getDelayUnits();
     return units;
+}
+
+const std::vector<float>& Animation::getFrameEnds() const
+{
+    const unsigned int changes = timingChanges();
+    if (m_frameEndsValid && m_frameEndsChanges == changes) return m_frameEnds;
+    m_frameEnds.clear();
+    m_frameEnds.reserve(m_frames.size());
+    float units = 0.0f;
+    for (const AnimationFrame* frame : m_frames) {
+        units += frame->getDelayUnits();
+        m_frameEnds.push_back(units);
+    }
+    m_frameEndsChanges = changes;
+    m_frameEndsValid = true;
+    return m_frameEnds;
 }
 
 Ref* Animation::copy()

@@ -6,6 +6,7 @@
 
 #include "pf/base/Ref.h"
 
+#include <atomic>
 #include <vector>
 
 namespace pf {
@@ -33,12 +34,20 @@ public:
 
     const std::vector<AnimationFrame*>& getFrames() const { return m_frames; }
     float getTotalDelayUnits() const;
+    // Where each frame's span ends, in units from the start of a loop: the
+    // running sum of the units (its last is the total), kept until a frame or
+    // its units change.
+    const std::vector<float>& getFrameEnds() const;
     void setDelayPerUnit(float seconds) { m_delayPerUnit = seconds; }
     float getDelayPerUnit() const { return m_delayPerUnit; }
     // One run through the frames, in seconds.
     float getDuration() const { return getTotalDelayUnits() * m_delayPerUnit; }
     // Played this many times by one Animate.
-    void setLoops(unsigned int loops) { m_loops = loops; }
+    void setLoops(unsigned int loops)
+    {
+        m_loops = loops;
+        noteTimingChange();
+    }
     unsigned int getLoops() const { return m_loops; }
     // When set, the sprite goes back to the frame it showed before the animation once it stops.
     void setRestoreOriginalFrame(bool restore) { m_restoreOriginalFrame = restore; }
@@ -46,8 +55,18 @@ public:
 
     Ref* copy() override;
 
+    // Bumped by any change of any animation's frames, loops or frame units,
+    // so what is derived from them (frame ends, a player's copy) is known
+    // stale without looking at the animation.
+    static unsigned int timingChanges() { return s_timingChanges.load(std::memory_order_relaxed); }
+    static void noteTimingChange() { s_timingChanges.fetch_add(1, std::memory_order_relaxed); }
+
 private:
     std::vector<AnimationFrame*> m_frames; // retained
+    mutable std::vector<float> m_frameEnds;
+    mutable unsigned int m_frameEndsChanges = 0;
+    mutable bool m_frameEndsValid = false;
+    static std::atomic<unsigned int> s_timingChanges;
     float m_delayPerUnit = 0.0f;
     unsigned int m_loops = 1;
     bool m_restoreOriginalFrame = false;

@@ -1,6 +1,7 @@
 #include "pf/nodes/AnimationFrame.h"
 
 #include "pf/base/Log.h"
+#include "pf/nodes/Animation.h"
 #include "pf/platform/SpriteFrame.h"
 
 namespace pf {
@@ -25,6 +26,12 @@ bool AnimationFrame::initWithSpriteFrame(SpriteFrame* spriteFrame, float delayUn
     setSpriteFrame(spriteFrame);
     setDelayUnits(delayUnits);
     return true;
+}
+
+void AnimationFrame::setDelayUnits(float units)
+{
+    m_delayUnits = units < 0.0f ? 0.0f : units;
+    Animation::noteTimingChange();
 }
 
 void AnimationFrame::setSpriteFrame(SpriteFrame* spriteFrame)

@@ -22,7 +22,7 @@ public:
     void setSpriteFrame(SpriteFrame* spriteFrame);
     float getDelayUnits() const { return m_delayUnits; }
     // Negative units count as none.
-    void setDelayUnits(float units) { m_delayUnits = units < 0.0f ? 0.0f : units; }
+    void setDelayUnits(float units);
 
     Ref* copy() override;
 

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace pf {
 
@@ -110,8 +112,24 @@ bool Node::init()
 
 // --- Placement ---
 
+namespace {
+bool sameBits(const Point& a, const Point& b)
+{
+    static_assert(sizeof(Point) == sizeof(std::uint64_t), "a point is two floats");
+    std::uint64_t x;
+    std::uint64_t y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+} // namespace
+
 void Node::setPosition(const Point& position)
 {
+    // Objects set their sprites where they already are every frame: the kept
+    // transform stays valid when nothing changed, to the bit (so -0 and NaN
+    // count as changes).
+    if (!m_transformDirty && sameBits(m_position, position)) return;
     m_position = position;
     markTransformDirty();
 }

@@ -195,6 +195,10 @@ private:
     AffineTransform m_additionalTransform;
     bool m_transformDirty = true;
     bool m_hasAdditionalTransform = false;
+    // Entries the action managers hold for this node: none spares most nodes
+    // a search of every running target when they enter, leave or clean up.
+    friend class ActionManager;
+    unsigned int m_actionEntries = 0;
 };
 
 } // namespace pf

@@ -21,6 +21,8 @@ struct ActionManager::Element {
     bool paused;
     std::vector<Slot> slots;
     bool dead = false;
+    // Some slot is marked dead and waits for compacting.
+    bool deadSlots = false;
 };
 
 ActionManager::ActionManager()
@@ -46,6 +48,7 @@ ActionManager::~ActionManager()
 
 ActionManager::Element* ActionManager::find(const Node* target) const
 {
+    if (!target || target->m_actionEntries == 0) return nullptr;
     for (const auto& element : m_elements)
         if (!element->dead && element->target == target) return element.get();
     return nullptr;
@@ -78,6 +81,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
             entry = std::make_shared<Element>(Element{target, paused, {}});
         }
         target->retain();
+        ++target->m_actionEntries;
         m_elements.push_back(entry);
         element = entry.get();
     }
@@ -93,6 +97,7 @@ void ActionManager::removeSlot(Element& element, std::size_t index)
     Slot& slot = element.slots[index];
     if (slot.dead) return;
     slot.dead = true;
+    element.deadSlots = true;
     Action* action = slot.action;
     // Only the removal stops it; a finished action was stopped by the pass already.
     if (action->getTarget()) action->stop();
@@ -119,6 +124,7 @@ void ActionManager::compact(Element& element)
         }
     }
     if (slots.empty()) element.dead = true;
+    element.deadSlots = false;
     m_compacting = true;
     for (std::size_t i = base; i < released.size(); ++i)
         released[i]->release();
@@ -134,6 +140,7 @@ void ActionManager::dropEmptyElements()
     const std::size_t base = released.size();
     for (auto it = m_elements.begin(); it != m_elements.end();) {
         if ((*it)->dead) {
+            --(*it)->target->m_actionEntries;
             released.push_back((*it)->target);
             // Kept for the next target when nothing else holds it any more.
             if (it->use_count() == 1 && m_spareElements.size() < kSpareElements) {
@@ -261,6 +268,40 @@ bool ActionManager::isTargetPaused(Node* target) const
     return element && element->paused;
 }
 
+void ActionManager::prefetchAhead(std::size_t index, std::size_t count) const
+{
+    // Entries, their slots, targets and actions lie all over the heap: asking
+    // for them a few entries ahead overlaps the misses of a long pass.
+    constexpr std::size_t kEntriesAhead = 6;
+    constexpr std::size_t kSlotsAhead = 4;
+    constexpr std::size_t kActionsAhead = 2;
+    if (index + kEntriesAhead < count) __builtin_prefetch(m_elements[index + kEntriesAhead].get());
+    if (index + kSlotsAhead < count) {
+        const Element* ahead = m_elements[index + kSlotsAhead].get();
+        if (!ahead->slots.empty()) __builtin_prefetch(ahead->slots.data());
+    }
+    if (index + 1 < count) {
+        const Element* next = m_elements[index + 1].get();
+        if (!next->slots.empty()) {
+            if (const Action* inner = next->slots.front().action->innerHint()) {
+                const char* bytes = reinterpret_cast<const char*>(inner);
+                __builtin_prefetch(bytes);
+                __builtin_prefetch(bytes + 64);
+                __builtin_prefetch(bytes + 128);
+            }
+        }
+    }
+    if (index + kActionsAhead < count) {
+        const Element* ahead = m_elements[index + kActionsAhead].get();
+        __builtin_prefetch(ahead->target);
+        if (!ahead->slots.empty()) {
+            const char* action = reinterpret_cast<const char*>(ahead->slots.front().action);
+            __builtin_prefetch(action);
+            __builtin_prefetch(action + 64);
+        }
+    }
+}
+
 void ActionManager::update(float dt)
 {
     PF_ASSERT_MAIN_THREAD();
@@ -268,10 +309,12 @@ void ActionManager::update(float dt)
     m_inPass = true;
     ++m_pass;
 
-    // A member, reused: the steady pass allocates nothing.
-    std::vector<std::shared_ptr<Element>>& elements = m_passElements;
-    elements.assign(m_elements.begin(), m_elements.end());
-    for (const auto& element : elements) {
+    // Entries are never dropped during a pass and new ones go to the end, so
+    // an index walk over those present at its start visits what a copy would.
+    const std::size_t count = m_elements.size();
+    for (std::size_t e = 0; e < count; ++e) {
+        prefetchAhead(e, count);
+        Element* element = m_elements[e].get();
         if (element->dead || element->paused) continue;
         Node* target = element->target;
         target->retain();
@@ -287,6 +330,7 @@ void ActionManager::update(float dt)
             if (!element->slots[i].dead && action->isDone()) {
                 action->stop();
                 element->slots[i].dead = true;
+                element->deadSlots = true;
             }
             action->release();
         }
@@ -294,10 +338,19 @@ void ActionManager::update(float dt)
     }
 
     m_inPass = false;
-    // One sweep of emptied targets after all are compacted, not one per target.
-    for (const auto& element : elements)
-        compact(*element);
-    elements.clear();
+    bool anyDead = false;
+    for (std::size_t e = 0; e < count && !anyDead; ++e)
+        anyDead = m_elements[e]->deadSlots;
+    if (anyDead) {
+        // Releasing may run code that drops entries, so compacting walks a
+        // copy (a member, reused: no allocation).
+        std::vector<std::shared_ptr<Element>>& elements = m_passElements;
+        elements.assign(m_elements.begin(), m_elements.begin() + static_cast<std::ptrdiff_t>(count));
+        // One sweep of emptied targets after all are compacted, not one per target.
+        for (const auto& element : elements)
+            compact(*element);
+        elements.clear();
+    }
     dropEmptyElements();
 }
 

@@ -49,6 +49,7 @@ private:
     void removeSlot(Element& element, std::size_t index);
     void compact(Element& element);
     void dropEmptyElements();
+    void prefetchAhead(std::size_t index, std::size_t count) const;
 
     std::vector<std::shared_ptr<Element>> m_elements;
     // Entries of targets whose actions all ended, reused for new targets.

@@ -5,6 +5,7 @@
 #include "pf/actions/Repeat.h"
 #include "pf/actions/Sequence.h"
 #include "pf/nodes/Animation.h"
+#include "pf/nodes/AnimationFrame.h"
 #include "pf/nodes/Sprite.h"
 #include "pf/platform/SpriteFrameCache.h"
 #include "pf/test/Frame.h"
@@ -111,4 +112,34 @@ TEST_F(AnimateTest, RestoresTheOriginalFrameOnlyWhenAsked)
     EXPECT_EQ(sprite->getFrameName(), "hero-2.png");
     play(sprite, 2, 0.25f);
     EXPECT_EQ(sprite->getFrameName(), "icon.png");
+}
+
+// A running animate keeps what it reads of the animation: a change to the
+// frames' units or to the frame list shows at its next step, for short
+// animations (kept in the action) and long ones (read from the animation).
+TEST_F(AnimateTest, ChangesToARunningAnimationShowAtTheNextStep)
+{
+    sprite->runAction(pf::RepeatForever::create(Animate::create(animation)));
+    EXPECT_EQ(play(sprite, 1, 0.125f), std::vector<std::string>{"hero-1.png"});
+    // hero-2 now takes no time: ends 1, 1, 2 of 2 units; a quarter in is still hero-1.
+    animation->getFrames()[1]->setDelayUnits(0.0f);
+    EXPECT_EQ(play(sprite, 1, 0.125f), std::vector<std::string>{"hero-1.png"});
+    EXPECT_EQ(play(sprite, 1, 0.5f), std::vector<std::string>{"hero-3.png"});
+
+    Animation* longer = Animation::create();
+    for (int i = 0; i < 10; ++i)
+        longer->addSpriteFrame(frame(i % 3 == 0 ? "hero-1.png" : i % 3 == 1 ? "hero-2.png" : "hero-3.png"));
+    longer->setDelayPerUnit(0.1f);
+    Sprite* other = Sprite::createWithSpriteFrameName("icon.png");
+    scene->addChild(other);
+    other->runAction(Animate::create(longer));
+    // 0.5 s of its 1 s: 5 of 10 units, frame 5.
+    EXPECT_EQ(play(other, 1, 0.5f), std::vector<std::string>{"hero-3.png"});
+    // An eleventh frame: 0.65 s of the action's 1 s is 7.15 of 11 units, frame 7.
+    longer->addSpriteFrame(frame("hero-2.png"));
+    EXPECT_EQ(play(other, 1, 0.15f), std::vector<std::string>{"hero-2.png"});
+    // The first frame three units long: 0.75 s is 9.75 of 13 units, frame 7 still
+    // (it ends at 10), where the old spans would give frame 8.
+    longer->getFrames()[0]->setDelayUnits(3.0f);
+    EXPECT_EQ(play(other, 1, 0.1f), std::vector<std::string>{"hero-2.png"});
 }
