@@ -27,6 +27,7 @@
 
 #include "pf/base/Array.h"
 #include "pf/base/Dictionary.h"
+#include "components/CollideManager.h"
 #include "pf/base/AutoreleasePool.h"
 #include "pf/scene/Scene.h"
 
@@ -75,7 +76,13 @@ struct Track {
         // comparison meaningless.
         Player* player = world->getPlayer();
         tick();
-        if (!player->getCanRun() || player->getPositionX() <= 700.0f || !player->getBottomHit()) {
+        // On the ground: standing on its object, or held at the floor line
+        // (an environment left current by an earlier benchmark keeps the
+        // runner there; the pass still runs over the same objects).
+        GameManager* rules = GameManager::sharedManager();
+        const float floorY = 2.0f * static_cast<float>(rules->getBlockSize()) * rules->getScale();
+        const bool grounded = player->getBottomHit() || player->getPositionY() == floorY;
+        if (!player->getCanRun() || player->getPositionX() <= 700.0f || !grounded) {
             std::fprintf(stderr, "bench_game: the %s runner does not run (can run %d, x %.1f)\n",
                          dynamic_cast<BWorld*>(world) ? "game's" : "engine's", player->getCanRun(),
                          player->getPositionX());
@@ -139,6 +146,12 @@ void BM_GameRunTickVsEngineTick(benchmark::State& state)
     types->setObjectTypes(ObjectTypesManager::parseObjectTypes(benchtrack::BenchTrackWorld::kObjectTypes));
     types->getObjectTypes()->release();
 
+    // A scene staged by an earlier benchmark may leave collisions bypassed
+    // (a transition cut short): both tracks collide, as a run does.
+    CollideManager* collisions = CollideManager::getCollideManager();
+    const bool bypassed = collisions->getBypassCollisions();
+    collisions->setBypassCollisions(false);
+
     double engineUs = 0, engineAllocs = 0, gameUs = 0, gameAllocs = 0;
     for (auto _ : state) {
         Track engine;
@@ -156,6 +169,7 @@ void BM_GameRunTickVsEngineTick(benchmark::State& state)
     }
     types->setObjectTypes(before);
     if (before) before->release();
+    collisions->setBypassCollisions(bypassed);
 
     state.counters["engine_tick_us"] = engineUs;
     state.counters["game_tick_us"] = gameUs;
