@@ -105,6 +105,12 @@ private:
     bool playRun();
     // From the results screen through the events back to home.
     bool leaveResults();
+    // The event scenes on screen, each until it leads on, to the next screen.
+    bool playEvents();
+    // A level-up on home (the missions popup's view, a mission skipped in
+    // the shop) opens its event in place of home: played through, then the
+    // new home's arrival.
+    bool eventsOverHome();
     void runSummary(double realSeconds);
     int finish();
     // The whole session's lines: runs, currencies, missions, friends, ticks.
