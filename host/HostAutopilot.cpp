@@ -186,6 +186,16 @@ void HostAutopilot::onFoot(Player* player, GameManager* game)
         return;
     }
 
+    // Pinned against a wall (a pit's far side) while the truck is held
+    // back: nothing would come to end the run, so a long jump climbs it.
+    if (m_truckHeld && player->getRightHit() && !m_jumpDown && m_cooldown == 0) {
+        releaseSlide();
+        m_jumpHold = 18;
+        pressJump();
+        m_cooldown = 30;
+        return;
+    }
+
     const Hazard hazard = nearestHazard(player, 18.0f * speed);
     const float slideHeight = 15.0f * s;
     const float standHeight = 23.75f * s;

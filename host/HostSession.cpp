@@ -755,6 +755,14 @@ bool HostSession::safeToLetGo()
     return name != "clouds" && name != "plane" && game->getSpecialState() == GameManager::kSpecialStateOnFoot;
 }
 
+bool HostSession::truckHeld()
+{
+    GameManager* game = GameManager::sharedManager();
+    vantelo_mzk::World* world = game ? game->getWorld() : nullptr;
+    auto* truck = world ? dynamic_cast<BTruck*>(world->getTruck()) : nullptr;
+    return truck && truck->getMaxPosition() != 0;
+}
+
 bool HostSession::tutorialHolds()
 {
     GameManager* game = GameManager::sharedManager();
@@ -849,6 +857,7 @@ bool HostSession::runFrame()
         m_autopilot->releaseAll();
     }
     m_autopilot->setWindingDown(windingDown);
+    m_autopilot->setTruckHeld(truckHeld());
     m_autopilot->setLesson(windingDown ? 0 : lessonOnScreen());
     if (offerOpen)
         m_autopilot->releaseAll();

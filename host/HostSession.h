@@ -140,6 +140,8 @@ private:
     // Whether letting go now ends the run the game's way: on the ground in
     // an environment with a floor.
     static bool safeToLetGo();
+    // A milestone's stop holds the truck back.
+    static bool truckHeld();
     // The tutorial step the overlay shows, 0 when none does.
     int lessonOnScreen() const;
     // The tutorial holds the run's end back: while it runs, and after it until
