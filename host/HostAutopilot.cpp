@@ -186,9 +186,13 @@ void HostAutopilot::onFoot(Player* player, GameManager* game)
         return;
     }
 
-    // Pinned against a wall (a pit's far side) while the truck is held
-    // back: nothing would come to end the run, so a long jump climbs it.
-    if (m_truckHeld && player->getRightHit() && !m_jumpDown && m_cooldown == 0) {
+    // Pinned against a wall, standing or down on a pit's floor, while the
+    // truck is held back: nothing would come to end the run, so a long jump
+    // climbs it. Brushing a wall in the air pins nothing.
+    // The floor under the pits: the player's y is where his feet are.
+    const float pitFloor = 2.0f * static_cast<float>(game->getBlockSize()) * s;
+    const bool pinned = player->getRightHit() && (standing || player->getPositionY() <= pitFloor + 0.5f * s);
+    if (m_truckHeld && pinned && !m_jumpDown && m_cooldown == 0) {
         releaseSlide();
         m_jumpHold = 18;
         pressJump();
