@@ -38,8 +38,8 @@ public:
     // holds the hero for the truck, but a jump over each hen, whose lift
     // into the clouds would only start the run over.
     void setWindingDown(bool windingDown) { m_windingDown = windingDown; }
-    // A milestone holds the truck back: a wall that pins the hero would
-    // then hold him for good, so he climbs it.
+    // A milestone or the tutorial holds the truck back: a wall that pins
+    // the hero would then hold him for good, so he climbs it.
     void setTruckHeld(bool held) { m_truckHeld = held; }
     // Lifts every finger still down.
     void releaseAll();

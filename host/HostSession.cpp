@@ -857,7 +857,8 @@ bool HostSession::runFrame()
         m_autopilot->releaseAll();
     }
     m_autopilot->setWindingDown(windingDown);
-    m_autopilot->setTruckHeld(truckHeld());
+    // A milestone's stop or the tutorial's stretch holds the truck back.
+    m_autopilot->setTruckHeld(truckHeld() || tutorialHolds());
     m_autopilot->setLesson(windingDown ? 0 : lessonOnScreen());
     if (offerOpen)
         m_autopilot->releaseAll();

@@ -135,15 +135,15 @@ def first_error_line(text):
         if any(mark in line for mark in SANITIZER_MARKS):
             return line.strip()
     for line in text.splitlines():
-        if line.startswith("bimhost:"):
+        if line.startswith("bimhost:") or line.startswith("soak:"):
             return line.strip()
     return ""
 
 
 def describe_status(session):
     status = session.status
-    if status == "timeout":
-        return "timeout"
+    if status in ("timeout", "not started"):
+        return status
     if status is not None and status < 0:
         try:
             return "signal %d (%s)" % (-status, signal.Signals(-status).name)
@@ -183,14 +183,21 @@ class Soak:
         started = time.monotonic()
         log = os.path.join(self.work, "logs", "session-%d.txt" % index)
         with open(log, "w+b") as output:
-            process = subprocess.Popen(args, cwd=ROOT, stdout=output, stderr=subprocess.STDOUT,
-                                       env=self.environment(session.build), start_new_session=True)
             try:
-                session.status = process.wait(timeout=limit)
-            except subprocess.TimeoutExpired:
-                os.killpg(process.pid, signal.SIGKILL)
-                process.wait()
-                session.status = "timeout"
+                process = subprocess.Popen(args, cwd=ROOT, stdout=output, stderr=subprocess.STDOUT,
+                                           env=self.environment(session.build), start_new_session=True)
+            except OSError as error:
+                # A binary rebuilt under the soak, say: counted, not fatal.
+                process = None
+                session.status = "not started"
+                output.write(("soak: %s: %s\n" % (binary, error.strerror)).encode())
+            if process:
+                try:
+                    session.status = process.wait(timeout=limit)
+                except subprocess.TimeoutExpired:
+                    os.killpg(process.pid, signal.SIGKILL)
+                    process.wait()
+                    session.status = "timeout"
             output.seek(0)
             text = output.read().decode("utf-8", "replace")
         session.seconds = time.monotonic() - started
