@@ -1,4 +1,4 @@
-.PHONY: run test bench deps
+.PHONY: run test bench soak deps
 
 deps:
 	@./scripts/install-deps.sh
@@ -17,3 +17,12 @@ bench: deps
 	cmake --preset release
 	cmake --build --preset release
 	./scripts/run-benchmarks.sh build/release
+
+# Many sessions of the release host and a share on the debug-sanitize host,
+# one table at the end; options through ARGS (--minutes N, --jobs N, ...).
+soak: deps
+	cmake --preset release
+	cmake --build --preset release --target bimhost
+	cmake --preset debug-sanitize
+	cmake --build --preset debug-sanitize --target bimhost
+	python3 scripts/soak.py $(ARGS)

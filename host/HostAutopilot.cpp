@@ -186,6 +186,20 @@ void HostAutopilot::onFoot(Player* player, GameManager* game)
         return;
     }
 
+    // Pinned against a wall, standing or down on a pit's floor, while the
+    // truck is held back: nothing would come to end the run, so a long jump
+    // climbs it. Brushing a wall in the air pins nothing.
+    // The floor under the pits: the player's y is where his feet are.
+    const float pitFloor = 2.0f * static_cast<float>(game->getBlockSize()) * s;
+    const bool pinned = player->getRightHit() && (standing || player->getPositionY() <= pitFloor + 0.5f * s);
+    if (m_truckHeld && pinned && !m_jumpDown && m_cooldown == 0) {
+        releaseSlide();
+        m_jumpHold = 18;
+        pressJump();
+        m_cooldown = 30;
+        return;
+    }
+
     const Hazard hazard = nearestHazard(player, 18.0f * speed);
     const float slideHeight = 15.0f * s;
     const float standHeight = 23.75f * s;

@@ -37,6 +37,9 @@ public:
     // holds the hero for the truck, but a jump over each hen, whose lift
     // into the clouds would only start the run over.
     void setWindingDown(bool windingDown) { m_windingDown = windingDown; }
+    // A milestone or the tutorial holds the truck back: a wall that pins
+    // the hero would then hold him for good, so he climbs it.
+    void setTruckHeld(bool held) { m_truckHeld = held; }
     // Lifts every finger still down.
     void releaseAll();
 
@@ -98,6 +101,7 @@ private:
     int m_swipes = 0;
     int m_lesson = 0;
     bool m_windingDown = false;
+    bool m_truckHeld = false;
     int m_lessonCooldown = 0;
     int m_slideFrames = 0;
     int m_lessonGestures = 0;

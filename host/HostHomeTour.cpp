@@ -24,11 +24,6 @@
 
 namespace {
 
-HomeLayer* homeLayer()
-{
-    return HostScreens::findNode<HomeLayer>(HostScreens::runningScene());
-}
-
 // The popup's own close button, whichever handler its layout bound.
 pf::Node* closeButton(kz::KZPopup* popup)
 {
@@ -125,7 +120,7 @@ bool HostHomeTour::visit(pf::Node* opener, const std::function<void(kz::KZPopup*
 
 bool HostHomeTour::dismissArrival()
 {
-    HomeLayer* home = homeLayer();
+    HomeLayer* home = HostScreens::homeLayer();
     kz::KZPopup* popup = home ? home->getArrivalPopup() : nullptr;
     // The rating prompt shows on its own, outside the chain's slot.
     if (!popup || !popup->isRunning()) {
@@ -173,22 +168,33 @@ bool HostHomeTour::switchMusicOff(kz::KZPopup* settings)
     return false;
 }
 
+bool HostHomeTour::leftHome()
+{
+    return HostScreens::homeLayer() == nullptr;
+}
+
 bool HostHomeTour::tour()
 {
-    HomeLayer* home = homeLayer();
+    // Home is looked up again after each visit: the missions popup's view
+    // may level up, and its event then takes the scene and home with it.
+    HomeLayer* home = HostScreens::homeLayer();
     if (!home) return true;
-    if (!visit(HostScreens::findMenuItem(home, home, "showMissionsAction"))) noteVisit("missions popup (did not open)");
+    if (!visit(HostScreens::findMenuItem(home, home, "showMissionsAction")) && !leftHome())
+        noteVisit("missions popup (did not open)");
     if (failed()) return false;
+    if (!(home = HostScreens::homeLayer())) return true;
 
     DailyChallengeManager* daily = DailyChallengeManager::sharedDailyChallengeManager();
     const bool awaitingReward = daily->hasDailyChallenge() && daily->isCompleted() && !daily->hasBeenRewarded();
     if (daily->hasDailyChallenge() && !awaitingReward) {
-        if (!visit(dailyButton(home))) noteVisit("daily popup (did not open)");
+        if (!visit(dailyButton(home)) && !leftHome()) noteVisit("daily popup (did not open)");
         if (failed()) return false;
+        if (!(home = HostScreens::homeLayer())) return true;
     }
 
     if (!visit(HostScreens::findMenuItem(home, home, "displaySettings"),
-               [this](kz::KZPopup* settings) { switchMusicOff(settings); }))
+               [this](kz::KZPopup* settings) { switchMusicOff(settings); }) &&
+        !leftHome())
         noteVisit("settings (did not open)");
     return !failed();
 }

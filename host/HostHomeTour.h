@@ -52,6 +52,8 @@ public:
     void summary(std::ostream& out) const;
 
     bool failed() const { return m_failed(); }
+    // Home is no longer on screen: an event (a level-up) took the scene.
+    static bool leftHome();
     bool stepUntil(const std::function<bool()>& done, double limit) { return m_stepUntil(done, limit); }
     // Lets `seconds` of frames go by, as a player waits for a screen to
     // settle; false only when the session failed.

@@ -2,9 +2,12 @@
 
 #include "KZPopup.h"
 #include "Scenes/CreditsShopScene/CreditsShopLayer.h"
+#include "Scenes/EventScene/EventLayer.h"
+#include "Scenes/EventScene/EventScene.h"
 #include "Scenes/FriendsScene/FriendsHelpLayer.h"
 #include "Scenes/FriendsScene/FriendsLayer.h"
 #include "Scenes/GameScene/GameLayer.h"
+#include "Scenes/HomeScene/HomeLayer.h"
 #include "Scenes/MissionsScene/MissionsLayer.h"
 #include "Scenes/Popup/AppRatingPopup/AppRatingPopup.h"
 #include "Scenes/Popup/ChristmasRewardPush/ChristmasRewardPushPopup.h"
@@ -17,6 +20,8 @@
 #include "Scenes/Popup/SuitFacebookPopup.h"
 #include "Scenes/Popup/UberInfoPopup/UberInfoPopup.h"
 #include "Scenes/RankingView/RankingView.h"
+#include "Scenes/ResultsScene/ResultsLayer.h"
+#include "Scenes/ResultsScene/ResultsScene.h"
 #include "Scenes/SettingsScene/SettingsLayer.h"
 #include "Scenes/ShopScene/ItemsShopLayer.h"
 #include "Scenes/SuitShopScene/SuitShopLayer.h"
@@ -58,6 +63,28 @@ GameLayer* gameLayer()
     for (pf::Node* child : scene->getChildren())
         if (auto* layer = pf::cachedCast<GameLayer>(child)) return layer;
     return nullptr;
+}
+
+HomeLayer* homeLayer()
+{
+    // The overlay sits on the game scene beside the game layer.
+    pf::Node* scene = runningScene();
+    if (!scene || !gameLayer()) return nullptr;
+    for (pf::Node* child : scene->getChildren())
+        if (auto* home = pf::cachedCast<HomeLayer>(child)) return home;
+    return nullptr;
+}
+
+ResultsLayer* resultsLayer()
+{
+    auto* results = pf::cachedCast<ResultsScene>(runningScene());
+    return results ? results->getResultsLayer() : nullptr;
+}
+
+EventLayer* eventLayer()
+{
+    auto* event = pf::cachedCast<EventScene>(runningScene());
+    return event ? event->getEventLayer() : nullptr;
 }
 
 bool visibleOnScreen(pf::Node* node)

@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+class EventLayer;
 class GameLayer;
+class HomeLayer;
+class ResultsLayer;
 namespace kz {
 class KZPopup;
 }
@@ -44,8 +47,15 @@ std::vector<kz::KZPopup*> popups();
 std::string popupName(kz::KZPopup* popup);
 
 pf::Node* runningScene();
+// The screens, through the running scene's own accessors and children.
+// Looked up again after every frame the host lets run: a level-up or a
+// button replaces the scene, and a node kept from before may be freed.
 // The game scene's layer when the running scene holds one.
 GameLayer* gameLayer();
+// The game scene's home overlay.
+HomeLayer* homeLayer();
+ResultsLayer* resultsLayer();
+EventLayer* eventLayer();
 
 // A finger down at one point of the scene (points, y up), moved in steps to
 // another, and lifted.

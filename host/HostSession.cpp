@@ -25,6 +25,7 @@
 #include "Scenes/Popup/SecondChance/SecondChancePopupReleaseButton.h"
 #include "Scenes/BootScene/BootScene.h"
 #include "Scenes/GameScene/GameLayer.h"
+#include "Scenes/HomeScene/HomeLayer.h"
 #include "Scenes/HomeScene/PlayButton.h"
 #include "Scenes/LoadingScene/LaunchLoadScene.h"
 #include "Scenes/EventScene/EventLayer.h"
@@ -605,7 +606,7 @@ bool HostSession::home()
         BGameManager* game = BGameManager::sharedBManager();
         m_ledger.start(game->getCoinCount(), game->getBoneCount());
     }
-    if (!homeTour()) return false;
+    if (!homeTour() || !eventsOverHome()) return false;
     if (!stepUntil(
             [this, &play] {
                 if (screen() != Screen::kGame) return false;
@@ -665,10 +666,11 @@ bool HostSession::homeTour()
             [this](pf::Node* node) { return tapNode(node); }, [this] { return m_exitStatus != kExitOk; });
     m_status->phase(HostHomeTour::statusLine(readTotals().bestDistance));
     if (!m_tour->arrive(m_run == 0)) return false;
-    // Between runs, the social screens.
-    if (m_run != 1) return true;
+    // Between runs, the social screens; none once a level-up took home away.
+    if (m_run != 1 || HostHomeTour::leftHome()) return true;
     if (!m_social) m_social = std::make_unique<HostSocialVisit>();
     if (!m_social->visit(*m_tour)) return false;
+    if (HostHomeTour::leftHome()) return true;
     if (!m_shops)
         m_shops = std::make_unique<HostShopVisit>(*m_javaSide, static_cast<unsigned int>(m_seed) ^ kShopChoicesSalt);
     return m_shops->visit(*m_tour);
@@ -757,6 +759,14 @@ bool HostSession::safeToLetGo()
     if (tutorialHolds()) return false;
     const std::string& name = environment->getName();
     return name != "clouds" && name != "plane" && game->getSpecialState() == GameManager::kSpecialStateOnFoot;
+}
+
+bool HostSession::truckHeld()
+{
+    GameManager* game = GameManager::sharedManager();
+    vantelo_mzk::World* world = game ? game->getWorld() : nullptr;
+    auto* truck = world ? dynamic_cast<BTruck*>(world->getTruck()) : nullptr;
+    return truck && truck->getMaxPosition() != 0;
 }
 
 bool HostSession::tutorialHolds()
@@ -853,6 +863,8 @@ bool HostSession::runFrame()
         m_autopilot->releaseAll();
     }
     m_autopilot->setWindingDown(windingDown);
+    // A milestone's stop or the tutorial's stretch holds the truck back.
+    m_autopilot->setTruckHeld(truckHeld() || tutorialHolds());
     m_autopilot->setLesson(windingDown ? 0 : lessonOnScreen());
     if (offerOpen)
         m_autopilot->releaseAll();
@@ -971,42 +983,76 @@ bool HostSession::leaveResults()
 {
     // The entering transition and the strip's slide, then play.
     if (!stepUntil([] { return false; }, kResultsWait) && m_exitStatus != kExitOk) return false;
-    auto* results = pf::cachedCast<ResultsScene>(pf::Director::shared()->getRunningScene());
-    ResultsLayer* layer = results ? results->getResultsLayer() : nullptr;
-    if (m_tour && !m_offerPopups->atResults(*m_tour, layer, m_run)) return false;
+    if (m_tour && !m_offerPopups->atResults(*m_tour, HostScreens::resultsLayer(), m_run)) return false;
+    // The offer's visit let frames run: the screen is looked up again.
+    ResultsLayer* layer = HostScreens::resultsLayer();
     if (!layer || !tapNode(layer->item("btPlay")))
         return fail("the results screen shows no play button to go on to the next run");
     if (!stepUntil([this] { return screen() != Screen::kResults && screen() != Screen::kTransition; }, kHomeLimit)) {
         if (m_exitStatus != kExitOk) return false;
         return fail("the results screen's play button led nowhere");
     }
-    // The chain of events, each until it leads on.
+    if (!playEvents()) return false;
+    if (screen() != Screen::kGame) return fail("the screens after the run did not lead back home");
+    return true;
+}
+
+bool HostSession::playEvents()
+{
     for (int shown = 0; screen() == Screen::kEvent; ++shown) {
         if (shown >= kMaxEvents) return fail("the events never led back home");
         auto* event = pf::cachedCast<EventScene>(pf::Director::shared()->getRunningScene());
-        EventLayer* layer = event ? event->getEventLayer() : nullptr;
         const int kind = event ? event->getEventType() : -1;
         phase("event " + eventName(kind));
         m_events.push_back(eventName(kind));
-        // Its content first: the rewards and animations play out.
+        // Its content first: the rewards and animations play out. The
+        // missions event's view may level up meanwhile and put the level-up
+        // event in its place; the scene is only compared, never read, after
+        // the frames: whatever replaced it was made while it still lived.
+        const pf::Scene* const shownScene = event;
         if (!stepUntil([] { return false; }, kEventWait) && m_exitStatus != kExitOk) return false;
+        if (pf::Director::shared()->getRunningScene() != shownScene) {
+            if (!stepUntil([this] { return screen() != Screen::kTransition; }, kEventLimit)) {
+                if (m_exitStatus != kExitOk) return false;
+                return fail("the " + eventName(kind) + " event never led on");
+            }
+            continue;
+        }
+        EventLayer* layer = HostScreens::eventLayer();
         pf::Node* share = layer ? layer->getBtShare() : nullptr;
         const bool shared = tapNode(share);
         if (shared) ++m_shares;
         if (!shared && !(layer && (tapNode(layer->getBtPlay()) || tapNode(layer->getBtCloseNext()))))
             return fail("the " + eventName(kind) + " event shows neither Share nor Continue");
-        pf::Scene* left = pf::Director::shared()->getRunningScene();
         if (!stepUntil(
-                [this, left] {
-                    pf::Scene* now = pf::Director::shared()->getRunningScene();
-                    return now != left && screen() != Screen::kTransition;
+                [this, shownScene] {
+                    return pf::Director::shared()->getRunningScene() != shownScene && screen() != Screen::kTransition;
                 },
                 kEventLimit)) {
             if (m_exitStatus != kExitOk) return false;
             return fail("the " + eventName(kind) + " event never led on");
         }
     }
-    if (screen() != Screen::kGame) return fail("the screens after the run did not lead back home");
+    return true;
+}
+
+bool HostSession::eventsOverHome()
+{
+    for (int round = 0; screen() == Screen::kEvent; ++round) {
+        if (round >= kMaxEvents) return fail("the events over home never led back to it");
+        if (!playEvents()) return false;
+        if (!stepUntil(
+                [this] {
+                    HomeLayer* home = screen() == Screen::kGame ? HostScreens::homeLayer() : nullptr;
+                    return home && HostScreens::touchable(home->getPlayButton());
+                },
+                kHomeLimit)) {
+            if (m_exitStatus != kExitOk) return false;
+            return fail("the event over home did not lead back to it");
+        }
+        phase("home");
+        if (!m_tour->arrive(false)) return false;
+    }
     return true;
 }
 

@@ -109,6 +109,12 @@ private:
     bool playRun();
     // From the results screen through the events back to home.
     bool leaveResults();
+    // The event scenes on screen, each until it leads on, to the next screen.
+    bool playEvents();
+    // A level-up on home (the missions popup's view, a mission skipped in
+    // the shop) opens its event in place of home: played through, then the
+    // new home's arrival.
+    bool eventsOverHome();
     void runSummary(double realSeconds);
     int finish();
     // The whole session's lines: runs, currencies, missions, friends, ticks.
@@ -138,6 +144,8 @@ private:
     // Whether letting go now ends the run the game's way: on the ground in
     // an environment with a floor.
     static bool safeToLetGo();
+    // A milestone's stop holds the truck back.
+    static bool truckHeld();
     // The tutorial step the overlay shows, 0 when none does.
     int lessonOnScreen() const;
     // The tutorial holds the run's end back: while it runs, and after it until

@@ -27,6 +27,8 @@
 #include "pf/nodes/Control.h"
 #include "pf/nodes/MenuItem.h"
 
+#include <memory>
+
 namespace {
 
 const char* const kSkipMission = "skipmission";
@@ -72,7 +74,7 @@ int held(const std::string& currency)
 // The menu item bound to `selector` inside the first Holder on home.
 template <class Holder> pf::Node* homeMenuItem(const char* selector)
 {
-    HomeLayer* home = HostScreens::findNode<HomeLayer>(HostScreens::runningScene());
+    HomeLayer* home = HostScreens::homeLayer();
     auto* holder = home ? HostScreens::findNode<Holder>(home) : nullptr;
     return holder ? HostScreens::findMenuItem(holder, holder, selector) : nullptr;
 }
@@ -112,8 +114,10 @@ bool HostShopVisit::visit(HostHomeTour& tour)
         m_visited = true;
     }
     // The store first: a bones pack leaves the coin prices the items shop
-    // tries next as far out of reach as they were.
-    const bool ok = creditsShop(tour) && itemsShop(tour) && costumeShop(tour);
+    // tries next as far out of reach as they were. A level-up on the way
+    // (a mission skipped) takes home away: the visit ends there.
+    const bool ok = creditsShop(tour) && (HostHomeTour::leftHome() || itemsShop(tour)) &&
+                    (HostHomeTour::leftHome() || costumeShop(tour));
     m_coinsAfter = coins();
     m_bonesAfter = bones();
     m_wornNow = wornName();
@@ -122,6 +126,8 @@ bool HostShopVisit::visit(HostHomeTour& tour)
 
 bool HostShopVisit::scrollDown(HostHomeTour& tour, pf::TableView* table)
 {
+    // A finger drags only what is on screen: a level-up may have taken it.
+    if (!table || !table->isRunning()) return false;
     HostScreens::scrollList(table);
     return tour.settle();
 }
@@ -195,9 +201,10 @@ bool HostShopVisit::buyPack(HostHomeTour& tour, pf::Node* button, InAppData* pac
 
 bool HostShopVisit::inCreditsShop(HostHomeTour& tour, CreditsShopLayer* shop)
 {
-    pf::TableView* table = shop->getTableView();
     std::vector<CreditsCell*> offered;
     for (int scrolls = 0; scrolls <= kMaxScrolls && offered.empty(); ++scrolls) {
+        // The list and its rows are found again after every drag.
+        pf::TableView* table = shop->getTableView();
         std::vector<CreditsCell*> cells;
         collectCells(shop, cells);
         for (CreditsCell* cell : cells) {
@@ -208,16 +215,26 @@ bool HostShopVisit::inCreditsShop(HostHomeTour& tour, CreditsShopLayer* shop)
         }
         if (offered.empty() && (!table || !scrollDown(tour, table))) break;
     }
+    if (!shop->isRunning()) return !tour.failed();
     if (offered.empty()) {
         m_notes.push_back("no bones pack in the credits shop");
         return !tour.failed();
     }
-    CreditsCell* cell = offered[std::uniform_int_distribution<std::size_t>(0, offered.size() - 1)(m_choices)];
-    InAppData* pack = cell->getCredit();
+    // The pack is held through the store's answers; its row is found again
+    // before each attempt, as the list may have redrawn it.
+    InAppData* pack =
+        offered[std::uniform_int_distribution<std::size_t>(0, offered.size() - 1)(m_choices)]->getCredit();
+    const std::unique_ptr<pf::Ref, void (*)(pf::Ref*)> keep(pack, [](pf::Ref* ref) { ref->release(); });
+    pack->retain();
     const bool firstCredit = !BGameManager::sharedBManager()->getPopupCoinsDoublerHasDisplayed();
     bool credited = false;
     for (int attempt = 0; attempt < kStoreAttempts && !credited; ++attempt) {
-        pf::Control* buy = HostScreens::findControl(cell, cell, "buy");
+        CreditsCell* cell = nullptr;
+        std::vector<CreditsCell*> cells;
+        collectCells(shop, cells);
+        for (CreditsCell* each : cells)
+            if (each->getCredit() == pack) cell = each;
+        pf::Control* buy = cell ? HostScreens::findControl(cell, cell, "buy") : nullptr;
         const HostJavaSide::Store before = m_javaSide.getStore();
         if (!buy || !buyPack(tour, buy, pack, credited)) return !tour.failed();
         if (credited) break;
@@ -272,8 +289,8 @@ bool HostShopVisit::itemsShop(HostHomeTour& tour)
 
 bool HostShopVisit::inItemsShop(HostHomeTour& tour, ItemsShopLayer* shop)
 {
-    pf::TableView* table = shop->getTableView();
     for (int scrolls = 0; scrolls <= kListScrolls; ++scrolls) {
+        pf::TableView* table = shop->getTableView();
         std::vector<ItemsCell*> cells;
         collectCells(shop, cells);
         for (ItemsCell* cell : cells) {
@@ -307,10 +324,13 @@ bool HostShopVisit::inItemsShop(HostHomeTour& tour, ItemsShopLayer* shop)
                 return true;
             }
             m_purchases.push_back(purchase);
+            // A skipped mission may level the player up: its event then
+            // takes the scene, and the shop with it.
+            if (!shop->isRunning()) return true;
             return offerNearestPack(tour, shop);
         }
         if (!table) break;
-        if (!scrollDown(tour, table)) return false;
+        if (!scrollDown(tour, table)) return !tour.failed();
     }
     m_notes.push_back("no item the player can pay for");
     return offerNearestPack(tour, shop);
@@ -318,8 +338,8 @@ bool HostShopVisit::inItemsShop(HostHomeTour& tour, ItemsShopLayer* shop)
 
 bool HostShopVisit::offerNearestPack(HostHomeTour& tour, ItemsShopLayer* shop)
 {
-    pf::TableView* table = shop->getTableView();
     for (int scrolls = 0; scrolls <= kListScrolls; ++scrolls) {
+        pf::TableView* table = shop->getTableView();
         std::vector<ItemsCell*> cells;
         collectCells(shop, cells);
         for (ItemsCell* cell : cells) {
@@ -348,6 +368,7 @@ bool HostShopVisit::offerNearestPack(HostHomeTour& tour, ItemsShopLayer* shop)
         }
         if (!table || !scrollDown(tour, table)) break;
     }
+    if (!shop->isRunning()) return !tour.failed();
     m_notes.push_back("no item the player cannot pay for");
     return !tour.failed();
 }
@@ -386,7 +407,7 @@ bool HostShopVisit::nearestPackPopup(HostHomeTour& tour, ItemsShopLayer* shop)
 
 bool HostShopVisit::costumeShop(HostHomeTour& tour)
 {
-    HomeLayer* home = HostScreens::findNode<HomeLayer>(HostScreens::runningScene());
+    HomeLayer* home = HostScreens::homeLayer();
     pf::Node* dogHouse = home ? HostScreens::findMenuItem(home, menu_selector(HomeLayer::onOpenSuitShop)) : nullptr;
     if (!dogHouse) {
         m_notes.push_back("no dog house on home");
@@ -445,6 +466,7 @@ bool HostShopVisit::inCostumeShop(HostHomeTour& tour, SuitShopLayer* shop)
         if (!right || !tour.tap(right)) break;
         if (!tour.settle(kArrowSettle)) return false;
     }
+    if (!shop->isRunning()) return true;
     m_notes.push_back("no costume the player can pay for");
     return true;
 }

@@ -217,7 +217,7 @@ void HostSocialVisit::addSamplePlayers(bimtest::ScriptedServer& server, bimtest:
 
 bool HostSocialVisit::visit(HostHomeTour& tour)
 {
-    HomeLayer* home = HostScreens::findNode<HomeLayer>(HostScreens::runningScene());
+    HomeLayer* home = HostScreens::homeLayer();
     auto* bar = home ? HostScreens::findNode<MenuNode>(home) : nullptr;
     pf::Node* opener = bar ? HostScreens::findMenuItem(bar, bar, "displayRankingAction") : nullptr;
     if (!opener || !tour.tap(opener)) {
@@ -274,9 +274,11 @@ bool HostSocialVisit::inRanking(HostHomeTour& tour)
         if (!tour.settle()) return false;
     }
     pf::Node* invite = inviteRow(ranking);
-    // The invite row sits further down: the finger scrolls the list up.
-    auto* table = HostScreens::findNode<pf::TableView>(ranking);
-    for (int scrolls = 0; !invite && table && scrolls < 3; ++scrolls) {
+    // The invite row sits further down: the finger scrolls the list up,
+    // found again after each drag's frames.
+    for (int scrolls = 0; !invite && scrolls < 3; ++scrolls) {
+        auto* table = HostScreens::findNode<pf::TableView>(ranking);
+        if (!table || !table->isRunning()) break;
         HostScreens::scrollList(table);
         if (!tour.settle()) return false;
         invite = inviteRow(ranking);
@@ -298,6 +300,8 @@ bool HostSocialVisit::inRanking(HostHomeTour& tour)
         return true;
     }
     if (!tour.settle()) return false;
+    // After its entrance, the list as it is on top now.
+    if (!(list = onTop<FriendsLayer>())) return true;
     tour.noteVisit(HostScreens::popupName(list));
     if (pf::Node* send = HostScreens::findControl(list, list, "sendInviteAction")) {
         tour.tap(send);
@@ -316,9 +320,10 @@ bool HostSocialVisit::findOwnWorldRow(HostHomeTour& tour, RankingView* ranking)
     }
     if (!tour.settle()) return false;
     RankingCell* own = ownRow(ranking);
-    pf::TableView* table = ranking->getTableView();
     // Past the top ten, the separator and the runners ahead of him.
-    for (int scrolls = 0; !own && table && scrolls < 8; ++scrolls) {
+    for (int scrolls = 0; !own && scrolls < 8; ++scrolls) {
+        pf::TableView* table = ranking->getTableView();
+        if (!table || !table->isRunning()) break;
         HostScreens::scrollList(table, 0.9f);
         if (!tour.settle()) return false;
         own = ownRow(ranking);

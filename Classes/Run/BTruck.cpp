@@ -213,11 +213,14 @@ void BTruck::chase(float dt, float heroX, float s, float blockSize, float frames
         BSoundManager::sharedSoundManager()->playEffect(BSoundManager::kFXTruckBreak);
         m_brakeSoundPlayed = true;
     }
+    // Braked at a milestone's stop it goes no further either: a catch it
+    // began would otherwise wait for it there, the touches off, for good.
+    const bool atLimit = m_maxPosition != 0 && max - x < kAtLimit * s;
     if (x > front) {
         x = front;
         setIsWaiting(true);
     } else {
-        setIsWaiting(false);
+        setIsWaiting(atLimit);
     }
     const float back = front - kWindowBlocks * blockSize * s;
     if (x < back) x = back;

@@ -29,6 +29,8 @@ public:
     static constexpr float kEntranceCatchUp = 0.04f;
     // In points before scaling.
     static constexpr float kBrakingZone = 120.0f;
+    // Points short of its limit at which a braking truck counts as stopped there.
+    static constexpr float kAtLimit = 1.0f;
     static constexpr float kAheadOfHero = 75.0f;
     static constexpr float kBrakeSoundBeforeFront = 40.0f;
     static constexpr float kWheelTravelPerTurn = 125.0f;

@@ -19,9 +19,12 @@ void ObjectType::setComponents(pf::Dictionary* components)
 
 bool ObjectType::isExplodable() const
 {
+    // The way out of the clouds is spared too: a track cleared for a
+    // milestone (whose distance the clouds freeze) or by a revive would
+    // otherwise keep the hero up there for good.
     static const char* const kSpared[] = {
         "ground",    "water", "bonus_slot", "friend_sausage", "friend_star",     "friend_bone",    "friend_musketeer",
-        "milestone", "stop",  "daily_car",  "daily_plane",    "daily_submarine", "daily_standard",
+        "milestone", "stop",  "daily_car",  "daily_plane",    "daily_submarine", "daily_standard", "quit",
     };
     for (const char* name : kSpared) {
         if (m_name == name) return false;

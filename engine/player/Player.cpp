@@ -235,6 +235,9 @@ void Player::update(float dt)
             if (current && current->getName() != "clouds" && current->getName() != "plane") {
                 setPositionY(floorY);
                 m_onFloor = true;
+                // Down on a pit's floor the hero gets his air jump back: one
+                // spent on the way in would keep him there for good.
+                if (m_specialState == 0) m_airJump = 0;
             }
         }
     }

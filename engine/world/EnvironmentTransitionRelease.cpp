@@ -75,7 +75,9 @@ void EnvironmentTransitionRelease::updateCall(float /*dt*/)
         environments()->explodeObjects();
         break;
     case kRunAway:
-        if (p && t && p->getPositionX() > t->getPositionX() + 100.0f * s) {
+        // Held by a wall he can only jump, with the touches still off, the
+        // hero would never get clear: the player gets them back there.
+        if (p && t && (p->getPositionX() > t->getPositionX() + 100.0f * s || p->getRightHit())) {
             t->start();
             end();
         }

@@ -97,7 +97,7 @@ TEST(ObjectTypesFile, KindWordsAndExplodableNames)
         EXPECT_TRUE(ObjectType(name).isExplodable()) << name;
     for (const char* name :
          {"ground", "water", "bonus_slot", "friend_sausage", "friend_star", "friend_bone", "friend_musketeer",
-          "milestone", "stop", "daily_car", "daily_plane", "daily_submarine", "daily_standard"})
+          "milestone", "stop", "daily_car", "daily_plane", "daily_submarine", "daily_standard", "quit"})
         EXPECT_FALSE(ObjectType(name).isExplodable()) << name;
 }
 

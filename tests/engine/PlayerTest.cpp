@@ -180,6 +180,24 @@ TEST_F(PlayerTest, FloorRuleHoldsOutsideCloudsAndPlane)
     }
 }
 
+TEST_F(PlayerTest, DownOnAPitsFloorTheHeroGetsHisAirJumpBack)
+{
+    ground->setIsAvailable(false);
+    enterEnvironment("standard");
+    // Off the ground, then the one air jump on the way down into the pit.
+    player()->setPosition(pf::Point(100, 60));
+    tick();
+    ASSERT_FALSE(player()->getBottomHit());
+    EXPECT_EQ(player()->startJump(), 2);
+    ASSERT_EQ(player()->getAirJump(), 1);
+    player()->stopJump();
+    ASSERT_GT(ticksUntil([&] { return player()->getPositionY() <= 32.0f; }), 0);
+    tick();
+    EXPECT_FALSE(player()->getBottomHit()) << "the floor is no ground object";
+    EXPECT_EQ(player()->getAirJump(), 0);
+    EXPECT_EQ(player()->startJump(), 2) << "spent on the way in, it would keep him down there";
+}
+
 TEST_F(PlayerTest, TiltStaysWithinFifteenDegrees)
 {
     player()->setVelocity(pf::Point(4, 16));

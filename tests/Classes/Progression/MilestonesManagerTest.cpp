@@ -10,6 +10,8 @@
 #include "core/World.h"
 #include "player/Player.h"
 #include "objects/Object.h"
+#include "objects/ObjectModel.h"
+#include "objects/ObjectType.h"
 #include "objects/ObjectTypesManager.h"
 #include "pf/base/Array.h"
 #include "pf/base/AutoreleasePool.h"
@@ -246,6 +248,59 @@ TEST_F(MilestoneSigns, AcceleratorHalvesThePointsAheadAndBordersPlaceNothing)
     // The milestone sign, 480 points on (unscaled), at 2400.
     brickAt(2200.0f);
     ASSERT_NE(manager->getNextMilestoneManagerContainer()->milestoneObject, nullptr);
+}
+
+// The clouds freeze the distance, so a milestone near when the hero went up
+// keeps the track cleared for as long as he is there: the end brick's way
+// out must survive it, and any later explosion (a revive, a mushroom's end).
+TEST_F(MilestoneSigns, TheCloudsWayOutSurvivesTheTrackClearedForAMilestone)
+{
+    pf::Dictionary* types = vantelo_mzk::ObjectTypesManager::parseObjectTypes(
+        R"(<types><objecttype name="stop"/><objecttype name="milestone"/><objecttype name="quit"/>)"
+        R"(<objecttype name="coin"/></types>)");
+    vantelo_mzk::ObjectTypesManager::sharedManager()->setObjectTypes(types);
+    types->release();
+    brickAt(3000.0f);
+    ASSERT_TRUE(game->getDestroyBrickForMilestone());
+
+    auto* end = new vantelo_mzk::BrickModel("clouds_end", nullptr, "none.plist");
+    end->setWidth(640.0f);
+    for (const char* name : {"quit", "coin"}) {
+        auto* object = new vantelo_mzk::ObjectModel(end);
+        object->setType(vantelo_mzk::ObjectTypesManager::sharedManager()->getObjectType(name));
+        object->setContentSize(pf::Size(64, 64));
+        object->setPosition(pf::Point(400, 128));
+        end->getObjectModels()->addObject(object);
+        object->release();
+    }
+    auto available = [](vantelo_mzk::Brick* brick) {
+        std::vector<std::string> names;
+        for (pf::Ref* entry : *brick->getObjects()) {
+            auto* object = static_cast<vantelo_mzk::Object*>(entry);
+            if (object->getIsAvailable()) names.push_back(object->getType()->getName());
+        }
+        return names;
+    };
+    std::vector<vantelo_mzk::Brick*> ends;
+    for (bool clearing : {true, false}) {
+        game->setDestroyBrickForMilestone(clearing);
+        vantelo_mzk::Brick* brick = vantelo_mzk::Brick::create(nullptr, end);
+        brick->retain();
+        ends.push_back(brick);
+        brick->setPositionX(9000.0f);
+        manager->EnvironmentManagerListener_postProcessingBrickCallback(brick);
+        brick->update();
+    }
+    EXPECT_EQ(available(ends[0]), std::vector<std::string>{"quit"}) << "the coin goes with the clearing";
+    EXPECT_EQ(available(ends[1]), (std::vector<std::string>{"quit", "coin"}));
+    // Built, then exploded (a revive up there).
+    ends[1]->explodeObjects();
+    EXPECT_EQ(available(ends[1]), std::vector<std::string>{"quit"});
+
+    for (vantelo_mzk::Brick* brick : ends)
+        brick->release();
+    pf::AutoreleasePool::shared().drain();
+    end->release();
 }
 
 } // namespace

@@ -242,6 +242,29 @@ TEST_F(BTruckTest, BrakesBeforeItsFurthestPositionUntilItIsPast)
     EXPECT_GT(truck->getSpeed(), held);
 }
 
+TEST_F(BTruckTest, BrakedAtAMilestonesStopItWaitsThereThoughTheHeroIsOutOfReach)
+{
+    // The hero stuck past the stop: the truck never comes up beside him, and
+    // a catch it began there would wait for it with the touches off.
+    hero->setPosition(pf::Point(1300, 300));
+    gainSpeed(100, 800.0f);
+    ASSERT_TRUE(truck->setMaxPosition(1000));
+    truck->update(kTick);
+    EXPECT_FALSE(truck->getIsWaiting());
+    int ticks = 0;
+    for (; ticks < 1200 && !truck->getIsWaiting(); ++ticks)
+        truck->update(kTick);
+    EXPECT_TRUE(truck->getIsWaiting()) << "still short of the stop after " << ticks << " ticks";
+    EXPECT_LE(truck->getPositionX(), 1000.0f);
+    EXPECT_GT(truck->getPositionX(), 1000.0f - BTruck::kAtLimit * game->getScale());
+    EXPECT_EQ(truck->getMaxPosition(), 1000);
+
+    // Without a limit it waits only beside the hero.
+    truck->removeMaxPosition();
+    truck->update(kTick);
+    EXPECT_FALSE(truck->getIsWaiting());
+}
+
 TEST_F(BTruckTest, BrakeSoundPlaysOncePerStartNearTheFrontLimit)
 {
     listenToEffects();

@@ -1,6 +1,7 @@
 #include "world/EnvironmentTransitionStart.h"
 
 #include "components/CollideManager.h"
+#include "components/CollideSide.h"
 #include "core/GameManager.h"
 #include "core/Layer.h"
 #include "core/Notifier.h"
@@ -233,6 +234,28 @@ TEST_F(RunTransitionsTest, ReleaseLetsTheHeroOutAndStartsTheTruckOnceHeIsAhead)
     EXPECT_TRUE(release->getIsDone());
     EXPECT_TRUE(game->getTouchSensitive());
     EXPECT_EQ(pf::SpriteFrameCache::shared()->spriteFrameByName("truck-out-1.png"), nullptr);
+}
+
+TEST_F(RunTransitionsTest, AReleasedHeroPinnedAtAWallGetsTheTouchesBackBeforeHeIsAhead)
+{
+    player()->setSpecialState(GameManager::kSpecialStateCatched);
+    game->setTouchSensitive(false);
+    truck()->stop();
+    auto* release = static_cast<EnvironmentTransitionRelease*>(request(EnvironmentTransitionTypes::Release));
+    advance();
+    frames(0.5f);
+    advance();
+    ASSERT_EQ(release->getStep(), 3);
+
+    player()->setPositionX(150.0f);
+    advance();
+    EXPECT_FALSE(release->getIsDone()) << "50 points ahead, nothing holding him";
+    // A wall he can only jump: with the touches off he would stand there for good.
+    player()->hitWithObject(nullptr, kCollideSideRight);
+    advance();
+    EXPECT_TRUE(release->getIsDone());
+    EXPECT_TRUE(truck()->isStarted());
+    EXPECT_TRUE(game->getTouchSensitive());
 }
 
 TEST_F(RunTransitionsTest, DeathRisesTheAngelTellsTheGameAndWaitsForTheRevive)
