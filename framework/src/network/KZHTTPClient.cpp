@@ -15,9 +15,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace kz {
 
@@ -26,6 +26,41 @@ namespace {
 KZHTTPClient* s_instance = nullptr;
 
 const char* const kCookiesFileName = "kzhttpcookies";
+
+// First in, first out over one buffer that keeps its capacity: a deque takes
+// a new block whenever its ends cross one, which put an allocation into a
+// frame that only handed a request over.
+template <typename T>
+class Fifo {
+public:
+    Fifo() { m_items.reserve(16); }
+    bool empty() const { return m_head == m_items.size(); }
+    T* front() const { return m_items[m_head]; }
+    void pop_front()
+    {
+        if (++m_head == m_items.size()) clear();
+    }
+    void push_back(T* item)
+    {
+        // Room taken by what was already taken out is used again before the buffer grows.
+        if (m_head > 0 && m_items.size() == m_items.capacity()) {
+            m_items.erase(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(m_head));
+            m_head = 0;
+        }
+        m_items.push_back(item);
+    }
+    void clear()
+    {
+        m_items.clear();
+        m_head = 0;
+    }
+    auto begin() const { return m_items.begin() + static_cast<std::ptrdiff_t>(m_head); }
+    auto end() const { return m_items.end(); }
+
+private:
+    std::vector<T*> m_items;
+    std::size_t m_head = 0;
+};
 
 } // namespace
 
@@ -39,8 +74,8 @@ struct KZHTTPClient::Shared {
     // Signalled under the response mutex whenever a response is queued.
     mutable std::condition_variable responseQueued;
 
-    std::deque<KZHTTPRequest*> requests;
-    std::deque<KZHTTPResponse*> responses;
+    Fifo<KZHTTPRequest> requests;
+    Fifo<KZHTTPResponse> responses;
 
     std::atomic<bool> quit{false};
     std::atomic<bool> stop{false};
