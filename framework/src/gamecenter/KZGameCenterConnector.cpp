@@ -220,35 +220,44 @@ void KZGameCenterConnector::setValueAchievement(const std::string& id, int value
     setValueAchievement(findAchievement(id), id, value, save);
 }
 
-void KZGameCenterConnector::incrementAchievement(KZAchievement* achievement, const std::string& id, int delta,
-                                                 bool save)
+bool KZGameCenterConnector::addToValue(KZAchievement* achievement, const std::string& id, int delta)
 {
     if (!achievement) {
         if (s_isLogEnabled)
             kz::log("[GameCenter] #setValueAchievement Achievement not found : %s (maybe not valid/active for this "
                     "platform: %s ?)",
                     id.c_str(), ACHIEVEMENT_PLATFORM_DEVICE);
-        return;
+        return false;
     }
-    if (delta <= 0) return;
+    if (delta <= 0) return false;
     achievement->setCurrentValue(clampToInt(static_cast<long long>(achievement->getCurrentValue()) + delta));
-    updateCloudUserDocument(achievement, save);
-    checkIfCompleted(achievement, !save);
+    return true;
 }
 
-void KZGameCenterConnector::setValueAchievement(KZAchievement* achievement, const std::string& id, int value,
-                                                bool save)
+int KZGameCenterConnector::deltaToReach(KZAchievement* achievement, const std::string& id, int value)
 {
     if (!achievement) {
         if (s_isLogEnabled)
             kz::log("[GameCenter] #setValueAchievement Achievement not found : %s (maybe not valid for this platform "
                     ": %s ?)",
                     id.c_str(), ACHIEVEMENT_PLATFORM_DEVICE);
-        return;
+        return 0;
     }
-    if (achievement->getCurrentValue() >= value) return;
-    incrementAchievement(achievement, id, clampToInt(static_cast<long long>(value) - achievement->getCurrentValue()),
-                         save);
+    if (achievement->getCurrentValue() >= value) return 0;
+    return clampToInt(static_cast<long long>(value) - achievement->getCurrentValue());
+}
+
+void KZGameCenterConnector::incrementAchievement(KZAchievement* achievement, const std::string& id, int delta,
+                                                 bool save)
+{
+    if (!addToValue(achievement, id, delta)) return;
+    updateCloudUserDocument(achievement, save);
+    checkIfCompleted(achievement, !save);
+}
+
+void KZGameCenterConnector::setValueAchievement(KZAchievement* achievement, const std::string& id, int value, bool save)
+{
+    if (const int delta = deltaToReach(achievement, id, value)) incrementAchievement(achievement, id, delta, save);
 }
 
 void KZGameCenterConnector::updateCloudUserDocument(KZAchievement* achievement, bool save)
@@ -269,30 +278,14 @@ bool KZGameCenterConnector::writeCounter(KZAchievement* achievement, bool save)
 void KZGameCenterConnector::raiseAchievement(KZAchievement* achievement, const std::string& id, int value,
                                              std::optional<int>& counterWritten)
 {
-    if (!achievement) {
-        if (s_isLogEnabled)
-            kz::log("[GameCenter] #setValueAchievement Achievement not found : %s (maybe not valid for this platform "
-                    ": %s ?)",
-                    id.c_str(), ACHIEVEMENT_PLATFORM_DEVICE);
-        return;
-    }
-    if (achievement->getCurrentValue() >= value) return;
-    addToAchievement(achievement, id, clampToInt(static_cast<long long>(value) - achievement->getCurrentValue()),
-                     counterWritten);
+    if (const int delta = deltaToReach(achievement, id, value))
+        addToAchievement(achievement, id, delta, counterWritten);
 }
 
 void KZGameCenterConnector::addToAchievement(KZAchievement* achievement, const std::string& id, int delta,
                                              std::optional<int>& counterWritten)
 {
-    if (!achievement) {
-        if (s_isLogEnabled)
-            kz::log("[GameCenter] #setValueAchievement Achievement not found : %s (maybe not valid/active for this "
-                    "platform: %s ?)",
-                    id.c_str(), ACHIEVEMENT_PLATFORM_DEVICE);
-        return;
-    }
-    if (delta <= 0) return;
-    achievement->setCurrentValue(clampToInt(static_cast<long long>(achievement->getCurrentValue()) + delta));
+    if (!addToValue(achievement, id, delta)) return;
     // Writing the value the counter was just given would change nothing.
     if (!counterWritten || *counterWritten != achievement->getCurrentValue()) {
         if (writeCounter(achievement, false))

@@ -95,6 +95,12 @@ protected:
                           std::optional<int>& counterWritten);
 
 private:
+    // Adds a positive delta to the achievement's value; false (a log line
+    // for a missing achievement) when nothing changed.
+    bool addToValue(KZAchievement* achievement, const std::string& id, int delta);
+    // What raises the achievement to `value`; 0 when it is there already or
+    // missing (with a log line).
+    static int deltaToReach(KZAchievement* achievement, const std::string& id, int value);
     // Writes the achievement's counter into the document; false when there
     // is no achievement or no place for it.
     bool writeCounter(KZAchievement* achievement, bool save);
