@@ -6,10 +6,13 @@
 // Targets (release build): the HUD frame at most 1.2 times the bare frame
 // (median), and no heap allocation in a frame in which no label text
 // changes. BIM_BENCH_TRACE_ALLOCS=1 prints the stacks of the first
-// allocations made in such frames. Beside it, the same count over the quiet
-// frames in which no new brick entered the world (a new brick builds its
-// nodes). BIM_BENCH_DUMP_MOMENTS=1 prints the run frame by frame, to check
-// that two builds play the same run. The frames in which the analytics
+// allocations made in such frames. The world builds in both runs alike (a
+// brick entering, a background piece, an object smashed to particles): a
+// quiet frame whose bare twin allocated is the world's, counted apart, and
+// the quiet frames whose bare twin allocated nothing must allocate nothing.
+// Beside it, the quiet frames in which no new brick entered the world.
+// BIM_BENCH_DUMP_MOMENTS=1 prints the run frame by frame, to check that two
+// builds play the same run. The frames in which the analytics
 // connector queues, sends or takes an answer are counted apart (its timer's
 // phase fixed as the measure starts, so the send comes at the same frame in
 // every run): a quiet frame is one with no label change and no analytics,
@@ -149,6 +152,8 @@ void BM_OnFootHudFrameVsBareFrame_TargetAtMost1_2x(benchmark::State& state)
     bool gauge = false;
     long measured = 0, hudAllocations = 0, bareAllocations = 0, quietFrames = 0, quietAllocations = 0;
     long stillFrames = 0, stillAllocations = 0; // quiet, and no new brick
+    long idleFrames = 0, idleAllocations = 0;   // quiet, and the bare twin allocated nothing
+    long buildingFrames = 0, buildingAllocations = 0, buildingBareAllocations = 0; // ... it did
     benchgame::AnalyticsTally analytics;
     for (auto _ : state) {
         const RunFrames live = playRun(true);
@@ -178,6 +183,14 @@ void BM_OnFootHudFrameVsBareFrame_TargetAtMost1_2x(benchmark::State& state)
                     ++stillFrames;
                     stillAllocations += live.allocations[i];
                 }
+                if (stopped.allocations[i] == 0) {
+                    ++idleFrames;
+                    idleAllocations += live.allocations[i];
+                } else {
+                    ++buildingFrames;
+                    buildingAllocations += live.allocations[i];
+                    buildingBareAllocations += stopped.allocations[i];
+                }
             }
         }
     }
@@ -197,10 +210,20 @@ void BM_OnFootHudFrameVsBareFrame_TargetAtMost1_2x(benchmark::State& state)
         quietFrames ? static_cast<double>(quietAllocations) / static_cast<double>(quietFrames) : 0.0;
     state.counters["quiet_frames_no_new_brick"] = static_cast<double>(stillFrames);
     state.counters["allocs_quiet_no_new_brick"] = static_cast<double>(stillAllocations);
+    state.counters["quiet_frames_world_idle"] = static_cast<double>(idleFrames);
+    state.counters["allocs_quiet_world_idle"] = static_cast<double>(idleAllocations);
+    state.counters["quiet_frames_world_building"] = static_cast<double>(buildingFrames);
+    state.counters["allocs_quiet_world_building"] = static_cast<double>(buildingAllocations);
+    state.counters["allocs_quiet_world_building_bare"] = static_cast<double>(buildingBareAllocations);
     analytics.report(state);
-    const bool met = frames > 0 && ratio <= 1.2 && quietAllocations == 0 && analytics.sendMet();
-    state.SetLabel(met ? "targets <= 1.2x, 0 allocations in quiet frames, a send <= a request's build: met"
-                       : "targets <= 1.2x, 0 allocations in quiet frames, a send <= a request's build: MISSED");
+    const bool met = frames > 0 && ratio <= 1.2 && idleAllocations == 0 && analytics.sendMet();
+    char label[320];
+    std::snprintf(label, sizeof label,
+                  "%.2fx; quiet frames: %ld allocations in %ld with the world idle, %ld in %ld with it building "
+                  "(bare %ld); targets <= 1.2x, 0 with the world idle, a send <= a request's build: %s",
+                  ratio, idleAllocations, idleFrames, buildingAllocations, buildingFrames, buildingBareAllocations,
+                  met ? "met" : "MISSED");
+    state.SetLabel(label);
 }
 BENCHMARK(BM_OnFootHudFrameVsBareFrame_TargetAtMost1_2x)->Iterations(8)->Unit(benchmark::kMillisecond);
 
