@@ -24,6 +24,7 @@ Player* worldPlayer()
 CoinCollideComponent::CoinCollideComponent(Object* owner, pf::Dictionary* properties)
     : CollideComponent(owner, properties)
 {
+    setHalfBoundsRule(HalfBoundsRule::Magnet);
 }
 
 CoinCollideComponent::~CoinCollideComponent()
@@ -45,6 +46,7 @@ void CoinCollideComponent::collide(Player* player, int /*side*/, pf::Point /*pen
 {
     if (player->getHasMagnetBehavior() && !m_attracted) {
         m_attracted = true;
+        geometryChanged();
         ScheduleManager::sharedManager()->addUpdateSchedule(this);
         static const auto drawn = pf::NotificationCenter::name(GameManager::kGetCoinDrawedNotification);
         Notifier::post(drawn);
@@ -53,7 +55,10 @@ void CoinCollideComponent::collide(Player* player, int /*side*/, pf::Point /*pen
     // The run's most frequent post: by a name resolved once.
     static const auto got = pf::NotificationCenter::name(GameManager::kGetCoinNotification);
     Notifier::postInt(got, 1);
-    m_attracted = false;
+    if (m_attracted) {
+        m_attracted = false;
+        geometryChanged();
+    }
     ScheduleManager::sharedManager()->removeUpdateSchedule(this);
     explodeObject();
 }

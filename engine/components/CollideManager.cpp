@@ -2,6 +2,8 @@
 
 #include "components/CollideComponent.h"
 #include "components/CollideSide.h"
+#include "core/GameManager.h"
+#include "core/World.h"
 #include "objects/Object.h"
 #include "player/Player.h"
 #include "world/Brick.h"
@@ -48,8 +50,41 @@ CollideManager::~CollideManager()
 {
     std::vector<CollideComponent*> components;
     components.swap(m_components);
-    for (CollideComponent* component : components)
+    for (CollideComponent* component : components) {
+        component->m_collideSlot = -1;
+        component->unwatchObject();
         component->release();
+    }
+}
+
+unsigned int CollideManager::takeSlot(CollideComponent* component)
+{
+    unsigned int index;
+    if (!m_freeSlots.empty()) {
+        index = m_freeSlots.back();
+        m_freeSlots.pop_back();
+    } else {
+        index = static_cast<unsigned int>(m_slots.size());
+        m_slots.push_back(Slot{});
+        // Room for every slot, so marking and freeing never allocate.
+        m_staleSlots.reserve(m_slots.capacity());
+        m_freeSlots.reserve(m_slots.capacity());
+    }
+    Slot& slot = m_slots[index];
+    // A slot still waiting in the stale list keeps its place there.
+    const bool queued = slot.queued;
+    slot = Slot{component,   nullptr,     Edges{0, 0, 0, 0},
+                pf::Point(), pf::Point(), CollideComponent::HalfBoundsRule::Own,
+                false,       queued,      false};
+    return index;
+}
+
+void CollideManager::freeSlot(unsigned int index)
+{
+    m_slots[index].component = nullptr;
+    m_slots[index].object = nullptr;
+    m_slots[index].removed = false;
+    m_freeSlots.push_back(index);
 }
 
 void CollideManager::addCollideComponent(CollideComponent* component)
@@ -57,6 +92,11 @@ void CollideManager::addCollideComponent(CollideComponent* component)
     if (!component) return;
     component->retain();
     m_components.push_back(component);
+    const unsigned int index = takeSlot(component);
+    component->m_collideSlot = static_cast<int>(index);
+    component->watchObject(component->getObject());
+    m_order.push_back(index);
+    markStale(component);
 }
 
 void CollideManager::removeCollideComponent(CollideComponent* component)
@@ -64,10 +104,33 @@ void CollideManager::removeCollideComponent(CollideComponent* component)
     auto it = std::find(m_components.begin(), m_components.end(), component);
     if (it == m_components.end()) return;
     m_components.erase(it);
-    if (m_inPass)
+    component->unwatchObject();
+    const int index = component->m_collideSlot;
+    component->m_collideSlot = -1;
+    if (m_inPass) {
+        // The pass walks the order as it was at its start; the slot goes when it ends.
+        if (index >= 0) m_slots[static_cast<std::size_t>(index)].removed = true;
         m_deferredReleases.push_back(component);
-    else
-        component->release();
+        return;
+    }
+    if (index >= 0) {
+        const auto slot = static_cast<unsigned int>(index);
+        m_order.erase(std::find(m_order.begin(), m_order.end(), slot));
+        freeSlot(slot);
+    }
+    component->release();
+}
+
+void CollideManager::markStale(CollideComponent* component)
+{
+    const int index = component->m_collideSlot;
+    if (index < 0 || static_cast<std::size_t>(index) >= m_slots.size()) return;
+    Slot& slot = m_slots[static_cast<std::size_t>(index)];
+    if (slot.component != component) return;
+    slot.stale = true;
+    if (slot.queued) return;
+    slot.queued = true;
+    m_staleSlots.push_back(static_cast<unsigned int>(index));
 }
 
 int CollideManager::checkCollideDirection(Player* player)
@@ -92,22 +155,64 @@ CollideManager::Edges CollideManager::edgesOf(CollideComponent* component, pf::P
     return Edges{centre.x - half.x, centre.x + half.x, centre.y - half.y, centre.y + half.y};
 }
 
-void CollideManager::readCentresFrom(std::size_t first)
+CollideManager::MagnetKey CollideManager::magnetKey()
 {
-    for (std::size_t i = first; i < m_pass.size(); ++i) {
-        PassEntry& entry = m_pass[i];
-        if (!entry.centreUsable || entry.centreKnown) continue;
-        entry.centre = entry.object->getPositionInWorld();
-        entry.centreKnown = true;
-    }
+    GameManager* game = GameManager::sharedManager();
+    World* world = game ? game->getWorld() : nullptr;
+    Player* player = world ? world->getPlayer() : nullptr;
+    const bool magnet = player && player->getHasMagnetBehavior();
+    return MagnetKey{player, magnet, magnet ? player->getSpecialState() : 0};
 }
 
-void CollideManager::prefetchObject(const Object* object)
+void CollideManager::read(Slot& slot)
 {
-    if (!object) return;
-    const char* bytes = reinterpret_cast<const char*>(object);
-    for (std::size_t offset = 0; offset < sizeof(Object); offset += 64)
-        __builtin_prefetch(bytes + offset);
+    CollideComponent* component = slot.component;
+    slot.rule = component->getHalfBoundsRule();
+    if (slot.rule == CollideComponent::HalfBoundsRule::Own) m_ownHalfSeen = true;
+    slot.object = component->getObject();
+    if (slot.object) {
+        slot.edges = edgesOf(component, slot.half);
+        slot.centre = slot.object->getPositionInWorld();
+    } else {
+        slot.edges = Edges{0, 0, 0, 0};
+        slot.half = pf::Point();
+        slot.centre = pf::Point();
+    }
+    slot.stale = false;
+}
+
+void CollideManager::refresh()
+{
+    // The coin's half size follows the player's magnet: when that changes,
+    // every slot is read again.
+    const MagnetKey key = magnetKey();
+    if (!m_magnetKeyKnown || !(key == m_magnetKey)) {
+        m_magnetKey = key;
+        m_magnetKeyKnown = true;
+        m_allStale = true;
+    }
+    if (m_allStale) {
+        m_allStale = false;
+        m_ownHalfSeen = false;
+        for (Slot& slot : m_slots)
+            slot.queued = false;
+        m_staleSlots.clear();
+        for (unsigned int index : m_order)
+            read(m_slots[index]);
+        return;
+    }
+    for (unsigned int index : m_staleSlots) {
+        Slot& slot = m_slots[index];
+        slot.queued = false;
+        if (slot.component && !slot.removed && slot.stale) read(slot);
+    }
+    m_staleSlots.clear();
+    if (m_ownHalfSeen) {
+        for (unsigned int index : m_order) {
+            Slot& slot = m_slots[index];
+            if (slot.rule == CollideComponent::HalfBoundsRule::Own) read(slot);
+        }
+    }
 }
 
 inline bool CollideManager::before(int direction, const Edges& a, const Edges& b)
@@ -130,17 +235,19 @@ inline bool CollideManager::before(int direction, const Edges& a, const Edges& b
     }
 }
 
-template <int Direction> bool CollideManager::orderIn(const PassEntry& a, const PassEntry& b)
+template <int Direction> bool CollideManager::before(const Edges& a, const Edges& b)
 {
-    return before(Direction, a.edges, b.edges);
+    return before(Direction, a, b);
 }
 
-template <class Order> void CollideManager::sortPass(Order order)
+template <int Direction> void CollideManager::sortOrder()
 {
-    if (m_pass.size() > 1 && !std::is_sorted(m_pass.begin(), m_pass.end(), order)) {
-        std::sort(m_pass.begin(), m_pass.end(), order);
-        for (std::size_t i = 0; i < m_pass.size(); ++i)
-            m_components[i] = m_pass[i].component;
+    const std::vector<Slot>& slots = m_slots;
+    auto order = [&slots](unsigned int a, unsigned int b) { return before<Direction>(slots[a].edges, slots[b].edges); };
+    if (m_order.size() > 1 && !std::is_sorted(m_order.begin(), m_order.end(), order)) {
+        std::sort(m_order.begin(), m_order.end(), order);
+        for (std::size_t i = 0; i < m_order.size(); ++i)
+            m_components[i] = m_slots[m_order[i]].component;
     }
 }
 
@@ -155,68 +262,48 @@ void CollideManager::collidePlayer(Player* player)
     m_collideDirection = checkCollideDirection(player);
 
     // Handlers run inside the pass (pick-ups, transitions) may add or remove
-    // components, so the pass walks its own copy, sorted in place together
-    // with the registry; removals keep their reference until the pass ends.
+    // components: additions join the order after the walked part, removals
+    // leave their slot in place and keep their reference until the pass ends.
+    m_inPass = true;
+    refresh();
     // Level objects rarely move, so the order of the previous pass usually
     // still holds and the sort is skipped.
-    m_inPass = true;
-    m_pass.clear();
-    // The components and their objects lie all over the heap: fetching a few
-    // ahead overlaps the misses that otherwise make up most of this loop.
-    constexpr std::size_t kComponentsAhead = 8;
-    constexpr std::size_t kObjectsAhead = 4;
-    const std::size_t registered = m_components.size();
-    for (std::size_t i = 0; i < registered; ++i) {
-        if (i + kComponentsAhead < registered) __builtin_prefetch(m_components[i + kComponentsAhead]);
-        if (i + kObjectsAhead < registered) prefetchObject(m_components[i + kObjectsAhead]->storedObject());
-        CollideComponent* component = m_components[i];
-        PassEntry entry{component, nullptr, Edges{0, 0, 0, 0}, pf::Point(), pf::Point(), false, false};
-        if (Object* object = component->getObject()) {
-            entry.object = object;
-            entry.edges = edgesOf(component, entry.half);
-            entry.centreUsable = true;
-        }
-        m_pass.push_back(entry);
-    }
-    // One comparator per direction, so the check and the sort compare inline.
     switch (m_collideDirection) {
-    case kDirectionRightDown: sortPass(orderIn<kDirectionRightDown>); break;
-    case kDirectionLeftDown: sortPass(orderIn<kDirectionLeftDown>); break;
-    case kDirectionLeftUp: sortPass(orderIn<kDirectionLeftUp>); break;
-    case kDirectionRightUp: sortPass(orderIn<kDirectionRightUp>); break;
-    default: {
-        const int direction = m_collideDirection;
-        sortPass([direction](const PassEntry& a, const PassEntry& b) { return before(direction, a.edges, b.edges); });
-    }
+    case kDirectionRightDown:
+        sortOrder<kDirectionRightDown>();
+        break;
+    case kDirectionLeftDown:
+        sortOrder<kDirectionLeftDown>();
+        break;
+    case kDirectionLeftUp:
+        sortOrder<kDirectionLeftUp>();
+        break;
+    case kDirectionRightUp:
+        sortOrder<kDirectionRightUp>();
+        break;
+    default:
+        break;
     }
 
-    // Until the first contact nothing has run but getters, so the player's
-    // box and each component's half size are those read at the start, and an
-    // object's centre read now is its centre at the start: far objects cost
-    // no virtual calls. From the first contact on, all is read afresh, and
-    // the start centres of the rest are read before it is handed over.
-    const pf::Point startPosition = player->getPosition();
-    const pf::Point startHalf = player->getHalfBounds();
+    // Between contacts nothing runs but getters, so the player's box read
+    // after the last contact (or at the start) holds, and so does each half
+    // size kept in a slot unless the component reported a change. Far objects
+    // are rejected on the centres kept at the start with a point of slack for
+    // rounding; the exact test below decides on the centre read afresh.
+    pf::Point p = player->getPosition();
+    pf::Point hp = player->getHalfBounds();
     bool contacted = false;
-    const std::size_t count = m_pass.size();
+    bool magnetChanged = false;
+    const std::size_t count = m_order.size();
     for (std::size_t i = 0; i < count && !m_deleteWhenPassEnds; ++i) {
-        PassEntry& entry = m_pass[i];
-        CollideComponent* component = entry.component;
-        pf::Point p = startPosition;
-        pf::Point hp = startHalf;
-        pf::Point ho = entry.half;
-        if (contacted) {
-            p = player->getPosition();
-            hp = player->getHalfBounds();
+        const Slot& slot = m_slots[m_order[i]];
+        CollideComponent* component = slot.component;
+        pf::Point ho = slot.half;
+        if (contacted && (slot.stale || slot.removed || slot.rule == CollideComponent::HalfBoundsRule::Own ||
+                          (magnetChanged && slot.rule == CollideComponent::HalfBoundsRule::Magnet)))
             ho = component->getHalfBounds();
-        } else if (entry.centreUsable && !entry.centreKnown) {
-            if (i + kObjectsAhead < count) prefetchObject(m_pass[i + kObjectsAhead].object);
-            entry.centre = entry.object->getPositionInWorld();
-            entry.centreKnown = true;
-        }
-        // Cheap reject with a point of slack for rounding; the exact test below decides.
-        if (entry.centreUsable && (std::fabs(p.x - entry.centre.x) > ho.x + hp.x + 1.0f ||
-                                   std::fabs(p.y + hp.y - entry.centre.y) > ho.y + hp.y + 1.0f))
+        if (slot.object && (std::fabs(p.x - slot.centre.x) > ho.x + hp.x + 1.0f ||
+                            std::fabs(p.y + hp.y - slot.centre.y) > ho.y + hp.y + 1.0f))
             continue;
         Object* object = component->getObject();
         if (!object || !object->getIsAvailable() || object->getIsBroken()) continue;
@@ -238,17 +325,31 @@ void CollideManager::collidePlayer(Player* player)
             side = dy < 0.0f ? kCollideSideTop : kCollideSideBottom;
             penetration = pf::Point(0.0f, dy < 0.0f ? -depthY : depthY);
         }
-        if (!contacted) {
-            readCentresFrom(i + 1);
-            contacted = true;
-        }
+        contacted = true;
         // Kept alive through its own contact, whatever the posts it makes lead to.
         object->retain();
         component->collide(player, side, penetration);
         object->release();
+        p = player->getPosition();
+        hp = player->getHalfBounds();
+        if (!magnetChanged && !(magnetKey() == m_magnetKey)) magnetChanged = true;
     }
+    endPass();
+}
 
-    m_pass.clear();
+void CollideManager::endPass()
+{
+    if (!m_deferredReleases.empty()) {
+        // The slots of the components unregistered during the pass go, in order.
+        auto kept = m_order.begin();
+        for (unsigned int index : m_order) {
+            if (m_slots[index].removed)
+                freeSlot(index);
+            else
+                *kept++ = index;
+        }
+        m_order.erase(kept, m_order.end());
+    }
     m_inPass = false;
     if (!m_deferredReleases.empty()) {
         std::vector<CollideComponent*> released;

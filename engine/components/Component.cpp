@@ -92,7 +92,13 @@ Component* Component::createComponent(int kind, const char* className, pf::Dicti
 {
     if (!className || !owner) return nullptr;
     for (const FactoryEntry& entry : kFactories) {
-        if (entry.kind == kind && std::strcmp(entry.className, className) == 0) return entry.make(owner, properties);
+        if (entry.kind != kind || std::strcmp(entry.className, className) != 0) continue;
+        Component* component = entry.make(owner, properties);
+        // These classes take the object's half size, or keep to the rule they chose.
+        auto* collide = kind == kComponentKindCollide ? static_cast<CollideComponent*>(component) : nullptr;
+        if (collide && collide->getHalfBoundsRule() == CollideComponent::HalfBoundsRule::Own)
+            collide->setHalfBoundsRule(CollideComponent::HalfBoundsRule::Object);
+        return component;
     }
     return nullptr;
 }

@@ -40,6 +40,9 @@ HedgehogMoveComponent::HedgehogMoveComponent(Object* owner, pf::Dictionary* prop
     m_moveLeftAction = new pf::MoveBy(m_legDuration, pf::Point(-m_walkDistance, 0.0f));
     m_callMoveLeft = guardedCall(m_alive, this, &HedgehogMoveComponent::moveLeft);
     m_callMoveRight = guardedCall(m_alive, this, &HedgehogMoveComponent::moveRight);
+    // Both legs are made with the hedgehog, so no turn in the middle of a run allocates.
+    pf::assignRetained<pf::Action>(m_rightLeg, pf::Sequence::createWithTwoActions(m_moveRightAction, m_callMoveLeft));
+    pf::assignRetained<pf::Action>(m_leftLeg, pf::Sequence::createWithTwoActions(m_moveLeftAction, m_callMoveRight));
     pf::assignRetained<pf::Action>(m_currentAction,
                                    propertyValue(properties, "direction") == "left" ? m_callMoveLeft : m_callMoveRight);
     start();
@@ -75,9 +78,6 @@ void HedgehogMoveComponent::moveRight()
     Object* object = getObject();
     if (!object) return;
     if (pf::Sprite* sprite = object->getSprite()) sprite->setFlipX(true);
-    if (!m_rightLeg)
-        pf::assignRetained<pf::Action>(m_rightLeg,
-                                       pf::Sequence::createWithTwoActions(m_moveRightAction, m_callMoveLeft));
     pf::assignRetained<pf::Action>(m_currentAction, m_rightLeg);
     object->runAction(m_currentAction);
 }
@@ -87,9 +87,6 @@ void HedgehogMoveComponent::moveLeft()
     Object* object = getObject();
     if (!object) return;
     if (pf::Sprite* sprite = object->getSprite()) sprite->setFlipX(false);
-    if (!m_leftLeg)
-        pf::assignRetained<pf::Action>(m_leftLeg,
-                                       pf::Sequence::createWithTwoActions(m_moveLeftAction, m_callMoveRight));
     pf::assignRetained<pf::Action>(m_currentAction, m_leftLeg);
     object->runAction(m_currentAction);
 }

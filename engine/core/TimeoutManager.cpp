@@ -44,6 +44,13 @@ void TimeoutManager::addTimeout(const char* tag, float seconds, std::function<vo
         return;
     }
     m_timeouts.emplace(tag, Entry{FunctionWait(seconds, std::move(onFinish), std::move(onTick)), false});
+    makeRoomForPasses();
+}
+
+void TimeoutManager::makeRoomForPasses()
+{
+    if (m_passTags.capacity() < m_timeouts.size()) m_passTags.reserve(m_timeouts.size());
+    if (m_finished.capacity() < m_timeouts.size()) m_finished.reserve(m_timeouts.size());
 }
 
 void TimeoutManager::removeTimeout(const char* tag)
@@ -147,6 +154,7 @@ void TimeoutManager::runPass(float dt)
     }
     for (auto& entry : m_readded)
         m_timeouts.emplace(entry.first, Entry{std::move(entry.second), false});
+    if (!m_readded.empty()) makeRoomForPasses();
     m_readded.clear();
 }
 

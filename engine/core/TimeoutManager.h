@@ -42,6 +42,8 @@ private:
     TimeoutManager() = default;
     bool isReadded(const char* tag) const;
     void runPass(float dt);
+    // Grows the pass lists when an entry is added, so a later pass allocates nothing.
+    void makeRoomForPasses();
 
     struct Entry {
         FunctionWait wait;

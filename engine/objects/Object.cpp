@@ -1,5 +1,6 @@
 #include "objects/Object.h"
 
+#include "components/CollideComponent.h"
 #include "components/Component.h"
 #include "components/ParticleComponent.h"
 #include "components/SkinComponent.h"
@@ -20,12 +21,20 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace vantelo_mzk {
 
 namespace {
+
 const std::string kNoTypeName;
+
+bool sameBits(const pf::Point& a, const pf::Point& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
+
+} // namespace
 
 Object::Object(ObjectModel* model, Brick* brick)
     : m_type(model->getType()), m_isBreakable(model->getIsBreakable()), m_ignoreSides(model->getIgnoreSides()),
@@ -74,6 +83,12 @@ void Object::construct(Brick* brick, const pf::Size& size, const pf::Point& posi
 
 Object::~Object()
 {
+    // Watchers that outlive the object stop reading it.
+    while (m_collideWatchers) {
+        CollideComponent* watcher = m_collideWatchers;
+        watcher->unwatchObject();
+        watcher->geometryChanged();
+    }
     // Listeners may remove themselves while told.
     const std::vector<ObjectListener*> listeners = m_listeners;
     for (ObjectListener* listener : listeners)
@@ -106,6 +121,85 @@ std::string Object::description() const
 const std::string& Object::getTypeName() const
 {
     return m_type ? m_type->getName() : kNoTypeName;
+}
+
+void Object::geometryChanged()
+{
+    for (CollideComponent* watcher = m_collideWatchers; watcher; watcher = watcher->m_nextWatcher)
+        watcher->geometryChanged();
+}
+
+void Object::setPosition(const pf::Point& position)
+{
+    const pf::Point before = getPosition();
+    pf::Node::setPosition(position);
+    if (m_collideWatchers && !sameBits(before, getPosition())) geometryChanged();
+}
+
+void Object::setAnchorPoint(const pf::Point& anchor)
+{
+    pf::Node::setAnchorPoint(anchor);
+    geometryChanged();
+}
+
+void Object::ignoreAnchorPointForPosition(bool ignore)
+{
+    pf::Node::ignoreAnchorPointForPosition(ignore);
+    geometryChanged();
+}
+
+void Object::setContentSize(const pf::Size& size)
+{
+    pf::Node::setContentSize(size);
+    geometryChanged();
+}
+
+void Object::setScale(float scale)
+{
+    pf::Node::setScale(scale);
+    geometryChanged();
+}
+
+void Object::setScale(float scaleX, float scaleY)
+{
+    pf::Node::setScale(scaleX, scaleY);
+    geometryChanged();
+}
+
+void Object::setScaleX(float scaleX)
+{
+    pf::Node::setScaleX(scaleX);
+    geometryChanged();
+}
+
+void Object::setScaleY(float scaleY)
+{
+    pf::Node::setScaleY(scaleY);
+    geometryChanged();
+}
+
+void Object::setRotation(float degrees)
+{
+    pf::Node::setRotation(degrees);
+    geometryChanged();
+}
+
+void Object::setAdditionalTransform(const pf::AffineTransform& transform)
+{
+    pf::Node::setAdditionalTransform(transform);
+    geometryChanged();
+}
+
+void Object::setBrick(Brick* brick)
+{
+    m_brick = brick;
+    geometryChanged();
+}
+
+void Object::setHalfBounds(const pf::Point& halfBounds)
+{
+    m_halfBounds = halfBounds;
+    geometryChanged();
 }
 
 void Object::setComponent(int kind, Component* component)

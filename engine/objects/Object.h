@@ -18,6 +18,7 @@ class Sprite;
 namespace vantelo_mzk {
 
 class Brick;
+class CollideComponent;
 class Component;
 class Environment;
 class ObjectListener;
@@ -57,11 +58,11 @@ public:
     virtual bool getHackSkinPosition() const { return m_hackSkinPosition; }
     virtual void setHackSkinPosition(bool value) { m_hackSkinPosition = value; }
     virtual Brick* getBrick() const { return m_brick; }
-    virtual void setBrick(Brick* brick) { m_brick = brick; }
+    virtual void setBrick(Brick* brick);
     virtual pf::Point getBounds() const { return m_bounds; }
     virtual void setBounds(const pf::Point& bounds) { m_bounds = bounds; }
     virtual pf::Point getHalfBounds() const { return m_halfBounds; }
-    virtual void setHalfBounds(const pf::Point& halfBounds) { m_halfBounds = halfBounds; }
+    virtual void setHalfBounds(const pf::Point& halfBounds);
     // An object's skin lives in its skin component.
     virtual Skin* getSkin() const { return nullptr; }
     virtual pf::Sprite* getSprite() const { return m_sprite; }
@@ -70,6 +71,21 @@ public:
     virtual void setZIndex(int zIndex) { m_zIndex = zIndex; }
     virtual SkinElement* getSkinElement() const { return m_skinElement; }
     virtual void setSkinElement(SkinElement* element);
+
+    // Every change of what the collision pass reads of the object (place,
+    // anchor, size, scale, turn, brick, half size) reaches the collide
+    // components watching it.
+    void setPosition(const pf::Point& position) override;
+    using pf::Node::setPosition;
+    void setAnchorPoint(const pf::Point& anchor) override;
+    void ignoreAnchorPointForPosition(bool ignore) override;
+    void setContentSize(const pf::Size& size) override;
+    void setScale(float scale) override;
+    void setScale(float scaleX, float scaleY);
+    void setScaleX(float scaleX) override;
+    void setScaleY(float scaleY) override;
+    void setRotation(float degrees) override;
+    void setAdditionalTransform(const pf::AffineTransform& transform);
 
     // Convenience for the components' type tests.
     const std::string& getTypeName() const;
@@ -94,6 +110,9 @@ public:
     void removeListener(ObjectListener* listener);
 
 private:
+    friend class CollideComponent;
+
+    void geometryChanged();
     void construct(Brick* brick, const pf::Size& size, const pf::Point& position);
     void updateSkin();
 
@@ -113,6 +132,8 @@ private:
     int m_zIndex = 0;
     SkinElement* m_skinElement = nullptr;
     std::vector<ObjectListener*> m_listeners;
+    // Intrusive list of the registered collide components reading this object.
+    CollideComponent* m_collideWatchers = nullptr;
     // Owning references, indexed by kind.
     std::array<Component*, kComponentKindCount> m_components{};
 };

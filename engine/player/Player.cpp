@@ -232,7 +232,7 @@ void Player::update(float dt)
         const float floorY = 2.0f * static_cast<float>(g->getBlockSize()) * s;
         if (getPositionY() < floorY) {
             Environment* current = EnvironmentManager::sharedManager()->getCurrentEnvironment();
-            if (current && current->getName() != "clouds" && current->getName() != "plane") {
+            if (current && current->hasFloor()) {
                 setPositionY(floorY);
                 m_onFloor = true;
                 // Down on a pit's floor the hero gets his air jump back: one

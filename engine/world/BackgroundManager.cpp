@@ -74,6 +74,7 @@ BackgroundManager* BackgroundManager::sharedManager()
 BackgroundManager::~BackgroundManager()
 {
     clear();
+    remember(nullptr);
 }
 
 void BackgroundManager::load(const std::string& name, const Json::Value& root)
@@ -147,17 +148,31 @@ pf::ParallaxNode* BackgroundManager::getNode()
 {
     GameManager* game = GameManager::sharedManager();
     World* world = game ? game->getWorld() : nullptr;
-    if (!world) return nullptr;
+    if (!world) {
+        remember(nullptr);
+        return nullptr;
+    }
     if (pf::Node* existing = world->getChildByTag(kParallaxTag)) {
+        if (existing == m_knownParallax) return static_cast<pf::ParallaxNode*>(existing);
         auto* parallax = dynamic_cast<pf::ParallaxNode*>(existing);
         if (!parallax) pf::log("the world's child tagged %d is not a parallax node", kParallaxTag);
+        remember(parallax);
         return parallax;
     }
     // A new world: the layers built in the previous one are gone with it.
     clear();
     pf::ParallaxNode* parallax = pf::ParallaxNode::create();
     world->addChild(parallax, 0, kParallaxTag);
+    remember(parallax);
     return parallax;
+}
+
+void BackgroundManager::remember(pf::Node* parallax)
+{
+    if (parallax == m_knownParallax) return;
+    if (parallax) parallax->retain();
+    pf::safeRelease(m_knownParallax);
+    m_knownParallax = parallax;
 }
 
 void BackgroundManager::setEnvironment(const std::string& name)

@@ -65,6 +65,7 @@ private:
     static constexpr std::size_t kMaxSpareDecorations = 64;
 
     pf::ParallaxNode* findNode() const;
+    void remember(pf::Node* parallax);
     // A decoration sprite showing the element's frame (a kept one when there
     // is one, autoreleased), or none when the sheet lacks the frame.
     pf::Sprite* decoration(const BackgroundElement& element);
@@ -79,6 +80,10 @@ private:
     std::vector<pf::Sprite*> m_spareDecorations; // retained
     bool m_clearing = false;
     bool m_visible = true;
+    // The world child last found to be a parallax node, retained so that no
+    // other node can take its address while it is remembered: the tick finds
+    // it again without a cast.
+    pf::Node* m_knownParallax = nullptr;
 };
 
 } // namespace vantelo_mzk

@@ -1,5 +1,6 @@
 #include "world/Brick.h"
 
+#include "components/CollideManager.h"
 #include "components/ComponentKind.h"
 #include "components/ParticleComponent.h"
 #include "core/Breadcrumbs.h"
@@ -126,6 +127,71 @@ Brick::~Brick()
     pf::safeRelease(objectModelsToBuild);
     pf::safeRelease(brickModel);
     pf::safeRelease(environment);
+}
+
+void Brick::placementChanged()
+{
+    if (CollideManager* manager = CollideManager::existingCollideManager()) manager->markAllStale();
+}
+
+void Brick::setPosition(const pf::Point& position)
+{
+    pf::Node::setPosition(position);
+    placementChanged();
+}
+
+void Brick::setAnchorPoint(const pf::Point& anchor)
+{
+    pf::Node::setAnchorPoint(anchor);
+    placementChanged();
+}
+
+void Brick::ignoreAnchorPointForPosition(bool ignore)
+{
+    pf::Node::ignoreAnchorPointForPosition(ignore);
+    placementChanged();
+}
+
+void Brick::setContentSize(const pf::Size& size)
+{
+    pf::Node::setContentSize(size);
+    placementChanged();
+}
+
+void Brick::setScale(float scale)
+{
+    pf::Node::setScale(scale);
+    placementChanged();
+}
+
+void Brick::setScale(float scaleX, float scaleY)
+{
+    pf::Node::setScale(scaleX, scaleY);
+    placementChanged();
+}
+
+void Brick::setScaleX(float scaleX)
+{
+    pf::Node::setScaleX(scaleX);
+    placementChanged();
+}
+
+void Brick::setScaleY(float scaleY)
+{
+    pf::Node::setScaleY(scaleY);
+    placementChanged();
+}
+
+void Brick::setRotation(float degrees)
+{
+    pf::Node::setRotation(degrees);
+    placementChanged();
+}
+
+void Brick::setAdditionalTransform(const pf::AffineTransform& transform)
+{
+    pf::Node::setAdditionalTransform(transform);
+    placementChanged();
 }
 
 void Brick::setObjects(pf::Array* value)

@@ -107,6 +107,7 @@ Environment::Environment(const std::string& name, int type)
 
 void Environment::construct()
 {
+    floored = name != "clouds" && name != "plane";
     loadedTextures = new pf::Dictionary();
     spriteFramesInfos = new pf::Dictionary();
     brickModels = new pf::Dictionary();

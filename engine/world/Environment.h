@@ -45,6 +45,9 @@ public:
     virtual pf::Dictionary* getLoadedTextures() const { return loadedTextures; }
     virtual pf::Dictionary* getSpriteFramesInfos() const { return spriteFramesInfos; }
     virtual const std::string& getName() const { return name; }
+    // The sky environments (clouds, plane) have no floor to land on; the
+    // name is fixed at construction, so the player's tick tests a flag.
+    bool hasFloor() const { return floored; }
     virtual EnvironmentTypes::EnvironmentType getType() const { return type; }
     virtual pf::Dictionary* getBrickModels() const { return brickModels; }
     virtual pf::Array* getBricks() const { return bricks; }
@@ -104,6 +107,7 @@ private:
     pf::Dictionary* loadedTextures = nullptr;
     pf::Dictionary* spriteFramesInfos = nullptr;
     std::string name;
+    bool floored = true;
     EnvironmentTypes::EnvironmentType type;
     pf::Dictionary* brickModels = nullptr;
     pf::Array* bricks = nullptr;

@@ -1,6 +1,8 @@
 #include "components/CollideManager.h"
 
+#include "components/CoinCollideComponent.h"
 #include "components/CollideComponent.h"
+#include "components/ComponentKind.h"
 #include "components/BehaviourComponent.h"
 #include "components/BehaviourManager.h"
 #include "components/CollideSide.h"
@@ -12,11 +14,15 @@
 #include "world/Brick.h"
 #include "world/Environment.h"
 
+#include "pf/actions/MoveBy.h"
 #include "pf/base/AutoreleasePool.h"
+#include "pf/test/Frame.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <string>
 
 using namespace vantelo_mzk;
 using enginetest::EngineFixture;
@@ -70,6 +76,16 @@ public:
     using Probe::Probe;
     pf::Point getHalfBounds() override { return half.x > 0.0f ? half : Probe::getHalfBounds(); }
     pf::Point half;
+};
+
+// A probe whose half size is its object's, as the factory's components take
+// it: the pass keeps its geometry until the object reports a change.
+class KeptProbe : public Probe {
+public:
+    KeptProbe(Object* owner, std::vector<Contact>* log) : Probe(owner, log)
+    {
+        setHalfBoundsRule(HalfBoundsRule::Object);
+    }
 };
 
 class CollideManagerTest : public EngineFixture {
@@ -309,7 +325,7 @@ TEST_F(CollideManagerTest, TheMonitorRegistryDeletedFromAMonitorGoesWhenThePassE
 TEST_F(CollideManagerTest, AContactsEffectsReachTheComponentsTestedAfterIt)
 {
     // Player's box centre (100, 20), half (10, 20); moving right: leftmost first.
-    Probe* first = probe(pf::Point(95, 20));                                    // left 85, touching
+    Probe* first = probe(pf::Point(95, 20)); // left 85, touching
     auto* far = new SizedProbe(addObject(brick, "probe", pf::Point(140, 20), pf::Size(20, 20)), &contacts);
     player()->setVelocity(pf::Point(1, 1));
     player()->setPosition(pf::Point(100, 0));
@@ -337,4 +353,141 @@ TEST_F(CollideManagerTest, AContactsEffectsReachTheComponentsTestedAfterIt)
     pass();
     ASSERT_EQ(contacts.size(), 1u) << "the player was moved out of reach by the first contact";
     EXPECT_EQ(contacts[0].object, first->getObject());
+}
+
+// The pass keeps each object's edges and centre between passes: every way an
+// object's place in the world can change must reach it, or the cheap reject
+// on the kept centre would miss a contact.
+TEST_F(CollideManagerTest, KeptGeometryFollowsEveryChangeOfAnObjectOrItsBrick)
+{
+    // Player's box centre (100, 20), half (10, 20). Each object starts out of
+    // reach (more than a point of slack away) and the change brings it in.
+    struct Case {
+        const char* name;
+        pf::Point at;
+        std::function<void(Object*)> before;
+        std::function<void(Object*, Brick*)> change;
+    };
+    const auto none = [](Object*) {};
+    const Case cases[] = {
+        {"moved", {300, 20}, none, [](Object* o, Brick*) { o->setPosition(pf::Point(110, 20)); }},
+        {"moved along x", {300, 20}, none, [](Object* o, Brick*) { o->setPositionX(110); }},
+        {"moved by an action",
+         {300, 20},
+         none,
+         [](Object* o, Brick*) {
+             o->runAction(pf::MoveBy::create(0.05f, pf::Point(-190, 0)));
+             pf::test::run(0.2f, 1.0f / 60.0f);
+         }},
+        {"half size grown", {300, 20}, none, [](Object* o, Brick*) { o->setHalfBounds(pf::Point(195, 10)); }},
+        {"anchor moved", {140, 20}, none, [](Object* o, Brick*) { o->setAnchorPoint(pf::Point(2.0f, 0.5f)); }},
+        {"scaled",
+         {140, 20},
+         [](Object* o) { o->setAnchorPoint(pf::Point(2.0f, 0.5f)), o->setScale(0.5f); },
+         [](Object* o, Brick*) { o->setScale(1.0f); }},
+        {"scaled along x",
+         {140, 20},
+         [](Object* o) { o->setAnchorPoint(pf::Point(2.0f, 0.5f)), o->setScaleX(0.5f); },
+         [](Object* o, Brick*) { o->setScaleX(1.0f); }},
+        {"scaled by both factors",
+         {140, 20},
+         [](Object* o) { o->setAnchorPoint(pf::Point(2.0f, 0.5f)), o->setScale(0.5f, 1.0f); },
+         [](Object* o, Brick*) { o->setScale(1.0f, 1.0f); }},
+        {"turned",
+         {140, 20},
+         [](Object* o) { o->setAnchorPoint(pf::Point(2.0f, 0.5f)), o->setRotation(180.0f); },
+         [](Object* o, Brick*) { o->setRotation(0.0f); }},
+        {"brick moved", {110, 20}, none, [](Object*, Brick* b) { b->setPosition(pf::Point(0, 0)); }},
+        {"brick scaled", {55, 10}, none, [](Object*, Brick* b) { b->setScale(2.0f); }},
+        {"moved to another brick",
+         {110, 20},
+         none,
+         [this](Object* o, Brick*) { o->setBrick(addBrick(0.0f, 1000.0f)); }},
+    };
+    for (const Case& c : cases) {
+        const bool brickFar = std::string(c.name) == "brick moved" || std::string(c.name) == "moved to another brick";
+        Brick* holder = addBrick(brickFar ? 2000.0f : 0.0f, 1000.0f);
+        Object* object = addObject(holder, "probe", c.at, pf::Size(20, 20));
+        new KeptProbe(object, &contacts);
+        c.before(object);
+        player()->setPosition(pf::Point(100, 0));
+        player()->setVelocity(pf::Point(1, 1));
+        contacts.clear();
+        pass();
+        EXPECT_TRUE(contacts.empty()) << c.name << ": out of reach at first";
+        c.change(object, holder);
+        ASSERT_NE(std::fabs(object->getPositionInWorld().x - 100.0f), 0.0f) << c.name;
+        player()->setPosition(pf::Point(100, 0));
+        pass();
+        ASSERT_EQ(contacts.size(), 1u) << c.name;
+        EXPECT_EQ(contacts[0].object, object) << c.name;
+        object->setIsAvailable(false);
+    }
+}
+
+TEST_F(CollideManagerTest, KeptEdgesSortAgainWhenAnObjectMovesPastAnother)
+{
+    // Running right and up: smaller left edge first.
+    Object* a = addObject(brick, "probe", pf::Point(95, 20), pf::Size(20, 20));
+    Object* b = addObject(brick, "probe", pf::Point(105, 20), pf::Size(20, 20));
+    new KeptProbe(a, &contacts);
+    new KeptProbe(b, &contacts);
+    player()->setVelocity(pf::Point(1, 1));
+    player()->setPosition(pf::Point(100, 0));
+    pass();
+    ASSERT_EQ(contacts.size(), 2u);
+    EXPECT_EQ(contacts[0].object, a);
+    a->setPositionX(108);
+    contacts.clear();
+    pass();
+    ASSERT_EQ(contacts.size(), 2u);
+    EXPECT_EQ(contacts[0].object, b);
+    EXPECT_EQ(CollideManager::getCollideManager()->getComponents()[0]->getObject(), b);
+}
+
+// After a contact, the half sizes read are those of the moment: a kept one is
+// read afresh once its object reports a change, or for a coin, once the
+// player's magnet changed.
+TEST_F(CollideManagerTest, AHandlersChangesReachTheKeptHalfSizesTestedAfterIt)
+{
+    addType("coin", {{"collide", "CoinCollideComponent", {}}});
+    Probe* first = probe(pf::Point(95, 20)); // left 85, touching
+    Object* grown = addObject(brick, "probe", pf::Point(140, 20), pf::Size(20, 20));
+    new KeptProbe(grown, &contacts);
+    Object* coin = addObject(brick, "coin", pf::Point(160, 20), pf::Size(20, 20));
+    player()->setVelocity(pf::Point(1, 1));
+    player()->setPosition(pf::Point(100, 0));
+    pass();
+    ASSERT_EQ(contacts.size(), 1u);
+
+    contacts.clear();
+    first->hook = [grown, this] {
+        grown->setHalfBounds(pf::Point(40, 10));
+        player()->setHasMagnetBehavior(true);
+    };
+    pass();
+    ASSERT_EQ(contacts.size(), 2u);
+    EXPECT_EQ(contacts[1].object, grown);
+    EXPECT_EQ(contacts[1].penetration, pf::Point(-10, 0));
+    auto* component = static_cast<CoinCollideComponent*>(coin->getComponent(kComponentKindCollide));
+    ASSERT_NE(component, nullptr);
+    EXPECT_TRUE(component->isAttracted()) << "the coin's half size under the magnet reached it";
+
+    // Drawn, its half size is plain again: no second draw from afar.
+    first->hook = nullptr;
+    grown->setIsAvailable(false);
+    contacts.clear();
+    pass();
+    EXPECT_EQ(contacts.size(), 1u);
+    EXPECT_TRUE(component->isAttracted());
+    EXPECT_TRUE(coin->getIsAvailable()) << "collected from afar with the magnet's half size";
+
+    // Drawn in a pass under the same magnet as the next one.
+    Object* later = addObject(brick, "coin", pf::Point(160, 20), pf::Size(20, 20));
+    auto* laterComponent = static_cast<CoinCollideComponent*>(later->getComponent(kComponentKindCollide));
+    pass();
+    EXPECT_TRUE(laterComponent->isAttracted());
+    pass();
+    EXPECT_TRUE(later->getIsAvailable()) << "collected from afar with the magnet's half size";
+    player()->setHasMagnetBehavior(false);
 }

@@ -551,3 +551,31 @@ TEST_F(ComponentsTest, BirdTakesOffWhenItReachesTheScreen)
     monitor->update();
     EXPECT_EQ(countPosts(GameManager::kDodgeBirdNotification), 0);
 }
+
+TEST_F(ComponentsTest, BirdTakeOffAllocatesNothingAndFliesByTheScaleOfTheTakeOff)
+{
+    struct Case {
+        float buildScale;
+        float takeOffScale;
+    };
+    const Case cases[] = {{1.0f, 1.0f}, {1.0f, 2.0f}};
+    int built = 0;
+    for (const Case& c : cases) {
+        game->setScale(c.buildScale);
+        Object* bird = make("bird" + std::to_string(built++), {kBlock, kEnemy, {"monitor", "BirdMonitorComponent", {}}},
+                            "", pf::Point(600, 100));
+        auto* monitor = static_cast<BirdMonitorComponent*>(bird->getComponent(kComponentKindMonitor));
+        game->setScale(c.takeOffScale);
+        world->setPositionX(-200.0f);
+        if (testsupport::canCountAllocations() && c.buildScale == c.takeOffScale)
+            EXPECT_EQ(testsupport::allocationsDuring([&] { monitor->update(); }), 0);
+        else
+            monitor->update();
+        ASSERT_TRUE(monitor->isStarted());
+        pf::test::run(1.0f, 1.0f / 64.0f);
+        EXPECT_NEAR(bird->getPositionX(), 600.0f - 50.0f * c.takeOffScale, 2.0f * c.takeOffScale) << c.takeOffScale;
+        world->setPositionX(0.0f);
+        bird->stopAllActions();
+    }
+    game->setScale(1.0f);
+}

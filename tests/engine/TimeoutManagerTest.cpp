@@ -1,6 +1,7 @@
 #include "core/TimeoutManager.h"
 
 #include "core/ScheduleManager.h"
+#include "support/AllocationCount.h"
 
 #include "pf/base/Ref.h"
 #include "pf/base/RefRegistry.h"
@@ -275,4 +276,22 @@ TEST(TimeoutManager, StepsAskedForFromEveryTickStillEnd)
     timeouts->update(kStep);
     EXPECT_LE(ticks, 10);
     EXPECT_TRUE(timeouts->hasTimeout(kTag));
+}
+
+TEST(TimeoutManager, PassesAfterTheAddsAllocateNothing)
+{
+    if (!testsupport::canCountAllocations()) GTEST_SKIP() << "no allocation hooks in this build";
+    TimeoutManager* timeouts = TimeoutManager::sharedManager();
+    // More entries than any pass held before, each ending on a later tick.
+    static const char* const kTags[] = {"t0", "t1", "t2", "t3", "t4", "t5", "t6", "t7", "t8", "t9"};
+    int finished = 0;
+    for (int i = 0; i < 10; ++i)
+        timeouts->addTimeout(kTags[i], 0.01f * static_cast<float>(i + 1), [&finished] { ++finished; });
+    EXPECT_EQ(testsupport::allocationsDuring([&] {
+                  for (int i = 0; i < 4; ++i)
+                      timeouts->update(kStep);
+              }),
+              0);
+    EXPECT_GT(finished, 0);
+    TimeoutManager::deleteManager();
 }

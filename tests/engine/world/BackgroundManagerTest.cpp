@@ -318,6 +318,23 @@ TEST_F(BackgroundManagerTest, ClearDropsTheSheetsAndANewWorldStartsOver)
     EXPECT_EQ(backgrounds()->getEnvironment(), "");
 }
 
+TEST_F(BackgroundManagerTest, TheParallaxNodeIsFoundAgainWhenTheWorldsTaggedChildChanges)
+{
+    pf::ParallaxNode* first = backgrounds()->getNode();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(backgrounds()->getNode(), first);
+    // Another parallax node takes the tag: the kept one no longer answers.
+    world->removeChild(first, true);
+    pf::ParallaxNode* second = pf::ParallaxNode::create();
+    world->addChild(second, 0, 0);
+    EXPECT_EQ(backgrounds()->getNode(), second);
+    // A node of another kind under the tag is no parallax node, every time it is asked.
+    world->removeChild(second, true);
+    world->addChild(pf::Node::create(), 0, 0);
+    EXPECT_EQ(backgrounds()->getNode(), nullptr);
+    EXPECT_EQ(backgrounds()->getNode(), nullptr);
+}
+
 TEST_F(BackgroundManagerTest, MissingSheetsAndFramesAreLoggedAndLeftOut)
 {
     pf::test::Rng::scriptLrand48({drawOf(0.1), drawOf(0.5), drawOf(0.5), drawOf(0.1)});
