@@ -111,13 +111,11 @@ bool same(const char* a, const char* b)
 }
 
 // The clips whose end moves a script or the run on.
-bool isAwaited(const char* name)
+bool isAwaited(BPlayerAnimation::Clip clip)
 {
-    return same(name, BPlayerAnimation::kBPlayerAnimationStateFear) ||
-           same(name, BPlayerAnimation::kBPlayerAnimationStatePike) ||
-           same(name, BPlayerAnimation::kBPlayerAnimationStateAngelUp) ||
-           same(name, BPlayerAnimation::kBPlayerAnimationStateWall) ||
-           same(name, BPlayerAnimation::kBPlayerAnimationStateWallShort);
+    return clip == BPlayerAnimation::kClipFear || clip == BPlayerAnimation::kClipPike ||
+           clip == BPlayerAnimation::kClipAngelUp || clip == BPlayerAnimation::kClipWall ||
+           clip == BPlayerAnimation::kClipWallShort;
 }
 
 template <class Table, class Key> void showOnly(skeletal::Armature* armature, const Table& table, Key shown)
@@ -379,8 +377,7 @@ void BPlayer::playClip(BPlayerAnimation::Clip clip)
                                                                  true, true, true)
                          : nullptr;
     // Without the clip its end never comes; what waits for it goes on all the same.
-    const char* name = BPlayerAnimation::clipName(clip);
-    if (!state && isAwaited(name)) missedClip = name;
+    if (!state && isAwaited(clip)) missedClip = BPlayerAnimation::clipName(clip);
 }
 
 bool BPlayer::getAnimationIsJumping() const

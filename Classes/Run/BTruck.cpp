@@ -20,6 +20,7 @@
 #include "pf/nodes/Sprite.h"
 #include "pf/platform/SpriteFrameCache.h"
 
+#include <algorithm>
 #include <cmath>
 
 using vantelo_mzk::GameManager;
@@ -59,7 +60,11 @@ BTruck::BTruck()
     m_catchSteps->retain();
     for (const pf::Size& step :
          {pf::Size(-10.0f * s, 67.5f * s), pf::Size(-62.5f * s, 106.25f * s), pf::Size(-105.0f * s, 140.0f * s)})
+    {
         m_catchSteps->addObject(pf::SizeValue::create(step));
+        m_reach.width = std::max(m_reach.width, step.width);
+        m_reach.height = std::max(m_reach.height, step.height);
+    }
     m_wheels = pf::Array::createWithCapacity(2);
     m_wheels->retain();
     m_hit.reserve(32);
@@ -243,6 +248,9 @@ void BTruck::moveSprite(float fromX, float s)
 bool BTruck::underSilhouette(float left, float bottom) const
 {
     const pf::Point truck = getPosition();
+    // Most objects lie ahead of the truck or above it: past the furthest
+    // step's reach, no step can hold them.
+    if (left >= truck.x + m_reach.width || bottom >= truck.y + m_reach.height) return false;
     for (pf::Ref* entry : *m_catchSteps) {
         const pf::Size step = static_cast<pf::SizeValue*>(entry)->getValue();
         if (bottom < truck.y + step.height && left < truck.x + step.width) return true;

@@ -90,6 +90,8 @@ private:
     pf::Sprite* m_truckSprite = nullptr;
     // Boxed sizes (width, height) from the anchor: the bumper, the cab, the roof.
     pf::Array* m_catchSteps = nullptr;
+    // The largest width and height among the steps.
+    pf::Size m_reach{-1e30f, -1e30f};
     pf::Array* m_wheels = nullptr;
     pf::Action* m_wobbleAction = nullptr;
     float m_speed = 0.0f;
