@@ -856,8 +856,8 @@ void BPlayer::eatMushroom(Mushroom::MushroomType type)
     }
     mushroomDistance = last > 2499 ? last * share / 100 : fixed;
 
-    GameCenterManager::sharedGameCenterManager()->incrementAchievement(GameCenterManager::RocketActivatedAchievement, 1,
-                                                                       false);
+    GameCenterManager::sharedGameCenterManager()->incrementKnownAchievement(
+        GameCenterManager::RocketActivatedAchievement, 1, false);
 
     const float s = gameScale();
     setGravitySensitive(false);

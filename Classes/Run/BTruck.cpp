@@ -59,8 +59,7 @@ BTruck::BTruck()
     m_catchSteps = pf::Array::createWithCapacity(3);
     m_catchSteps->retain();
     for (const pf::Size& step :
-         {pf::Size(-10.0f * s, 67.5f * s), pf::Size(-62.5f * s, 106.25f * s), pf::Size(-105.0f * s, 140.0f * s)})
-    {
+         {pf::Size(-10.0f * s, 67.5f * s), pf::Size(-62.5f * s, 106.25f * s), pf::Size(-105.0f * s, 140.0f * s)}) {
         m_catchSteps->addObject(pf::SizeValue::create(step));
         m_reach.width = std::max(m_reach.width, step.width);
         m_reach.height = std::max(m_reach.height, step.height);
