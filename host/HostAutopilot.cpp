@@ -48,7 +48,7 @@ HostAutopilot::HostAutopilot(float windowWidth, float windowHeight) : m_width(wi
     m_seen.reserve(512);
 }
 
-HostAutopilot::Kind HostAutopilot::kindOf(const vantelo_mzk::ObjectType* type)
+inline HostAutopilot::Kind HostAutopilot::kindOf(const vantelo_mzk::ObjectType* type)
 {
     // Objects of one type often come in a row (ground, a line of coins).
     if (type == m_lastType && type) return m_lastKind;
@@ -57,6 +57,11 @@ HostAutopilot::Kind HostAutopilot::kindOf(const vantelo_mzk::ObjectType* type)
         slot = &m_kindSlots[(reinterpret_cast<std::uintptr_t>(type) >> 4) % kKindSlots];
         if (slot->type == type) return slot->kind;
     }
+    return findKind(type, slot);
+}
+
+HostAutopilot::Kind HostAutopilot::findKind(const vantelo_mzk::ObjectType* type, KindSlot* slot)
+{
     auto found = std::find_if(m_kinds.begin(), m_kinds.end(), [type](const auto& entry) { return entry.first == type; });
     if (found != m_kinds.end()) {
         m_lastType = type;

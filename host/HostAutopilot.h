@@ -121,6 +121,8 @@ private:
     };
     static constexpr std::size_t kKindSlots = 64;
     std::array<KindSlot, kKindSlots> m_kindSlots{};
+    // Past the small table: the list, then the type's name for a new one.
+    Kind findKind(const vantelo_mzk::ObjectType* type, KindSlot* slot);
     // Reused every step: the steady frame allocates nothing.
     std::vector<Seen> m_seen;
 };

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 using vantelo_mzk::GameManager;
 
@@ -283,13 +284,21 @@ void BTruck::checkCollision()
 
 bool BTruck::isGround(const vantelo_mzk::ObjectType* type)
 {
-    for (const auto& entry : m_groundTypes)
-        if (entry.first == type) return entry.second;
+    // Only held types enter the small table, so an address there is still
+    // the type it was.
+    GroundSlot& slot = m_groundSlots[(reinterpret_cast<std::uintptr_t>(type) >> 4) % kGroundSlots];
+    if (slot.type == type) return slot.ground;
+    for (const auto& entry : m_groundTypes) {
+        if (entry.first != type) continue;
+        slot = GroundSlot{type, entry.second};
+        return entry.second;
+    }
     const bool ground = type->getName() == "ground";
     // Past the reserve the name is read each time, so no tick allocates.
     if (m_groundTypes.size() < m_groundTypes.capacity()) {
         const_cast<vantelo_mzk::ObjectType*>(type)->retain();
         m_groundTypes.emplace_back(type, ground);
+        slot = GroundSlot{type, ground};
     }
     return ground;
 }
