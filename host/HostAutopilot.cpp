@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <string>
+#include <cstdint>
 #include <cstring>
 
 using vantelo_mzk::GameManager;
@@ -47,14 +48,25 @@ HostAutopilot::HostAutopilot(float windowWidth, float windowHeight) : m_width(wi
     m_seen.reserve(512);
 }
 
-HostAutopilot::Kind HostAutopilot::kindOf(const vantelo_mzk::ObjectType* type)
+inline HostAutopilot::Kind HostAutopilot::kindOf(const vantelo_mzk::ObjectType* type)
 {
     // Objects of one type often come in a row (ground, a line of coins).
     if (type == m_lastType && type) return m_lastKind;
+    KindSlot* slot = nullptr;
+    if (type) {
+        slot = &m_kindSlots[(reinterpret_cast<std::uintptr_t>(type) >> 4) % kKindSlots];
+        if (slot->type == type) return slot->kind;
+    }
+    return findKind(type, slot);
+}
+
+HostAutopilot::Kind HostAutopilot::findKind(const vantelo_mzk::ObjectType* type, KindSlot* slot)
+{
     auto found = std::find_if(m_kinds.begin(), m_kinds.end(), [type](const auto& entry) { return entry.first == type; });
     if (found != m_kinds.end()) {
         m_lastType = type;
         m_lastKind = found->second;
+        if (slot) *slot = KindSlot{type, found->second};
         return found->second;
     }
     Kind kind = Kind::kOther;
@@ -67,6 +79,7 @@ HostAutopilot::Kind HostAutopilot::kindOf(const vantelo_mzk::ObjectType* type)
             kind = Kind::kLift;
     }
     m_kinds.emplace_back(type, kind);
+    if (slot) *slot = KindSlot{type, kind};
     return kind;
 }
 
@@ -81,7 +94,12 @@ void HostAutopilot::gather(World* world)
             if (!object->getIsAvailable()) continue;
             const Kind kind = kindOf(object->getType());
             if (kind == Kind::kOther) continue;
-            m_seen.push_back(Seen{kind, object->getPosition() + origin, object->getHalfBounds()});
+            // Filled in place: a whole Seen built aside and copied in waits
+            // on its own just-written halves.
+            Seen& seen = m_seen.emplace_back();
+            seen.kind = kind;
+            seen.at = object->getPosition() + origin;
+            seen.half = object->getHalfBounds();
         }
     }
 }

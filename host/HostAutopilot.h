@@ -7,6 +7,8 @@
 
 #include "pf/base/Geometry.h"
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
 namespace vantelo_mzk {
@@ -111,6 +113,16 @@ private:
     std::vector<std::pair<const vantelo_mzk::ObjectType*, Kind>> m_kinds;
     const vantelo_mzk::ObjectType* m_lastType = nullptr;
     Kind m_lastKind = Kind::kOther;
+    // In front of that list, by address: the types of a track alternate
+    // (ground, coins, a block), and most lookups end here.
+    struct KindSlot {
+        const vantelo_mzk::ObjectType* type = nullptr;
+        Kind kind = Kind::kOther;
+    };
+    static constexpr std::size_t kKindSlots = 64;
+    std::array<KindSlot, kKindSlots> m_kindSlots{};
+    // Past the small table: the list, then the type's name for a new one.
+    Kind findKind(const vantelo_mzk::ObjectType* type, KindSlot* slot);
     // Reused every step: the steady frame allocates nothing.
     std::vector<Seen> m_seen;
 };

@@ -765,7 +765,7 @@ bool HostSession::truckHeld()
 {
     GameManager* game = GameManager::sharedManager();
     vantelo_mzk::World* world = game ? game->getWorld() : nullptr;
-    auto* truck = world ? dynamic_cast<BTruck*>(world->getTruck()) : nullptr;
+    auto* truck = world ? pf::cachedCast<BTruck>(world->getTruck()) : nullptr;
     return truck && truck->getMaxPosition() != 0;
 }
 

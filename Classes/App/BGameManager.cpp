@@ -1150,8 +1150,8 @@ void BGameManager::playerAirJump(pf::Ref*)
     vantelo_mzk::Player* player = hero();
     if (!player || !player->getFloorJump()) return;
     vantelo_mzk::Notifier::postInt(kFtuActionNotification, kFtuActionAirJump);
-    GameCenterManager::sharedGameCenterManager()->incrementAchievement(GameCenterManager::DoubleJumpAchievement, 1,
-                                                                       false);
+    GameCenterManager::sharedGameCenterManager()->incrementKnownAchievement(GameCenterManager::DoubleJumpAchievement, 1,
+                                                                            false);
 }
 
 void BGameManager::stepValidated(vantelo_mzk::GameManager::FtuState step)
@@ -1228,7 +1228,7 @@ void BGameManager::gameEnded(pf::Ref*)
     FacebookManager::sharedFacebookManager()->sendOpenGraph(kOpenGraphStoryDistance, &distance);
     BimRate::getInstance()->save();
     if (distance <= kExactDistanceAchievementMetres)
-        achievements->setValueAchievement(GameCenterManager::ExactDistance100Achievement, distance, false);
+        achievements->setValueKnownAchievement(GameCenterManager::ExactDistance100Achievement, distance, false);
     achievements->reportAllAchievements(false, true);
 
     if (kz::KZCloudConnector* connector = kz::KZCloudConnector::getActiveConnector())

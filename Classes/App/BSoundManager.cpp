@@ -252,7 +252,9 @@ unsigned int BSoundManager::playEffect(const char* name)
 unsigned int BSoundManager::playEffect(const char* name, bool loop)
 {
     if (getEffectsVolume() == 0.0f) return 0;
-    return audio()->playEffect(name, loop);
+    // Assigned into a kept buffer: a jump's sound allocates no name.
+    m_effectName.assign(name ? name : "");
+    return audio()->playEffect(m_effectName, loop);
 }
 
 void BSoundManager::stopEffect(unsigned int& id)

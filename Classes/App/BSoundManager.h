@@ -7,6 +7,7 @@
 #include "pf/base/Ref.h"
 
 #include <cstddef>
+#include <string>
 
 namespace pf {
 class AudioEngine;
@@ -213,4 +214,6 @@ private:
     unsigned int m_truckWaitingSoundId = 0;
     unsigned int m_truckNearSoundId = 0;
     unsigned int m_coinsIncSoundId = 0;
+    // The name handed to the engine, in one buffer from effect to effect.
+    std::string m_effectName;
 };

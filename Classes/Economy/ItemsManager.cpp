@@ -344,7 +344,7 @@ bool ItemsManager::addItemState(ItemData* item, bool withCoins)
     switch (item->getSection()) {
     case 3:
         if (item->isItemType()) {
-            achievements->incrementAchievement(GameCenterManager::VehiclesUpgradesAchievement, 1, false);
+            achievements->incrementKnownAchievement(GameCenterManager::VehiclesUpgradesAchievement, 1, false);
         } else {
             social->sendOpenGraph(kOpenGraphStoryUpgradeBonus, item);
         }
@@ -352,7 +352,7 @@ bool ItemsManager::addItemState(ItemData* item, bool withCoins)
     case 2:
         social->sendOpenGraph(kOpenGraphStoryUpgradeItem, item);
         pf::NotificationCenter::shared()->postNotification(BGameManager::kUpgradeItemNotification);
-        achievements->incrementAchievement(GameCenterManager::VehiclesUpgradesAchievement, 1, false);
+        achievements->incrementKnownAchievement(GameCenterManager::VehiclesUpgradesAchievement, 1, false);
         break;
     case 6:
         social->sendOpenGraph(kOpenGraphStoryUnlockCostume, item);

@@ -251,8 +251,8 @@ void BimMissionManager::addCompletedMission(BimMission* mission)
     if (kz::KZInsightsConnector* insights = kz::KZInsightsConnector::getActiveConnector())
         insights->addEvent(
             kz::KZInsightsEventFactory::createCompleteMissionEvent(static_cast<unsigned int>(mission->getId())));
-    GameCenterManager::sharedGameCenterManager()->incrementAchievement(GameCenterManager::MissionCompletedAchievement,
-                                                                       1, false);
+    GameCenterManager::sharedGameCenterManager()->incrementKnownAchievement(
+        GameCenterManager::MissionCompletedAchievement, 1, false);
 }
 
 void BimMissionManager::skipMission(BimMission* mission)

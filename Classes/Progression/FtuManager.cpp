@@ -18,6 +18,7 @@
 #include "player/Player.h"
 
 #include <algorithm>
+#include <cstddef>
 
 using vantelo_mzk::GameManager;
 
@@ -152,9 +153,23 @@ template <class Call> void FtuManager::walkDelegates(Call call)
 {
     // The list may change under the walk (an overlay goes during its own
     // call): a delegate removed meanwhile is not called, the others are.
-    const std::vector<FtuManagerDelegate*> walk = s_delegates;
-    for (FtuManagerDelegate* delegate : walk)
+    // The list as it was, on the stack for the usual handful: a step of the
+    // lesson allocates nothing.
+    constexpr std::size_t kOnStack = 8;
+    FtuManagerDelegate* onStack[kOnStack];
+    std::vector<FtuManagerDelegate*> onHeap;
+    const std::size_t count = s_delegates.size();
+    FtuManagerDelegate* const* walk = onStack;
+    if (count <= kOnStack) {
+        std::copy(s_delegates.begin(), s_delegates.end(), onStack);
+    } else {
+        onHeap = s_delegates;
+        walk = onHeap.data();
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        FtuManagerDelegate* delegate = walk[i];
         if (std::find(s_delegates.begin(), s_delegates.end(), delegate) != s_delegates.end()) call(delegate);
+    }
 }
 
 void FtuManager::triggerStepValidatedDelegated(GameManager::FtuState step)

@@ -31,6 +31,7 @@
 #include "skeletal/Armature.h"
 #include "skeletal/Bone.h"
 #include "skeletal/animation/Animation.h"
+#include "skeletal/animation/AnimationState.h"
 #include "skeletal/animation/WorldClock.h"
 #include "skeletal/events/AnimationEvent.h"
 #include "skeletal/factorys/BaseFactory.h"
@@ -55,7 +56,6 @@
 #include "pf/system/Random.h"
 
 #include <algorithm>
-#include <cstring>
 
 using vantelo_mzk::GameManager;
 using vantelo_mzk::Notifier;
@@ -105,19 +105,12 @@ Suit::SuitIdentifier currentSuit()
     return BGameManager::sharedBManager()->getCurrentSuit();
 }
 
-bool same(const char* a, const char* b)
-{
-    return a && b && std::strcmp(a, b) == 0;
-}
-
 // The clips whose end moves a script or the run on.
-bool isAwaited(const char* name)
+bool isAwaited(BPlayerAnimation::Clip clip)
 {
-    return same(name, BPlayerAnimation::kBPlayerAnimationStateFear) ||
-           same(name, BPlayerAnimation::kBPlayerAnimationStatePike) ||
-           same(name, BPlayerAnimation::kBPlayerAnimationStateAngelUp) ||
-           same(name, BPlayerAnimation::kBPlayerAnimationStateWall) ||
-           same(name, BPlayerAnimation::kBPlayerAnimationStateWallShort);
+    return clip == BPlayerAnimation::kClipFear || clip == BPlayerAnimation::kClipPike ||
+           clip == BPlayerAnimation::kClipAngelUp || clip == BPlayerAnimation::kClipWall ||
+           clip == BPlayerAnimation::kClipWallShort;
 }
 
 template <class Table, class Key> void showOnly(skeletal::Armature* armature, const Table& table, Key shown)
@@ -179,10 +172,10 @@ BPlayer::~BPlayer()
 
 void BPlayer::update(float dt)
 {
-    if (missedClip) {
-        const char* name = missedClip;
-        missedClip = nullptr;
-        completeClip(name);
+    if (missedClip != BPlayerAnimation::kClipCount) {
+        const BPlayerAnimation::Clip clip = missedClip;
+        missedClip = BPlayerAnimation::kClipCount;
+        completeClip(clip);
     }
     if (mushroomType != 0) updateMushroom();
     Player::update(dt);
@@ -379,8 +372,7 @@ void BPlayer::playClip(BPlayerAnimation::Clip clip)
                                                                  true, true, true)
                          : nullptr;
     // Without the clip its end never comes; what waits for it goes on all the same.
-    const char* name = BPlayerAnimation::clipName(clip);
-    if (!state && isAwaited(name)) missedClip = name;
+    if (!state && isAwaited(clip)) missedClip = clip;
 }
 
 bool BPlayer::getAnimationIsJumping() const
@@ -413,23 +405,39 @@ void BPlayer::BGameManager_onCostumeChange(Suit::SuitIdentifier suit)
 
 void BPlayer::onCompleteAnimationCallback(skeletal::Event* event)
 {
-    auto* completed = dynamic_cast<skeletal::AnimationEvent*>(event);
+    auto* completed = pf::cachedCast<skeletal::AnimationEvent>(event);
     // Every armature's events reach every listener: only this body's count.
     if (!completed || !armature || completed->getDispatcher() != armature) return;
-    completeClip(completed->getMovementID().c_str());
+    // Told by the clip itself: a clip outside the table moves nothing on.
+    const skeletal::AnimationState* state = completed->getAnimationState();
+    const skeletal::AnimationData* data = state ? state->getClip() : nullptr;
+    if (!data) return;
+    for (int c = 0; c < BPlayerAnimation::kClipCount; ++c) {
+        if (clips[static_cast<std::size_t>(c)] != data) continue;
+        completeClip(static_cast<BPlayerAnimation::Clip>(c));
+        return;
+    }
 }
 
-void BPlayer::completeClip(const char* name)
+void BPlayer::completeClip(BPlayerAnimation::Clip clip)
 {
-    if (same(name, BPlayerAnimation::kBPlayerAnimationStateFear))
+    switch (clip) {
+    case BPlayerAnimation::kClipFear:
         fearCompleteCallback();
-    else if (same(name, BPlayerAnimation::kBPlayerAnimationStatePike))
+        break;
+    case BPlayerAnimation::kClipPike:
         DieCompleteCallback();
-    else if (same(name, BPlayerAnimation::kBPlayerAnimationStateAngelUp))
+        break;
+    case BPlayerAnimation::kClipAngelUp:
         AngelUpCallback();
-    else if (same(name, BPlayerAnimation::kBPlayerAnimationStateWall) ||
-             same(name, BPlayerAnimation::kBPlayerAnimationStateWallShort))
+        break;
+    case BPlayerAnimation::kClipWall:
+    case BPlayerAnimation::kClipWallShort:
         WallCompleteCallack();
+        break;
+    default:
+        break;
+    }
 }
 
 void BPlayer::fearCompleteCallback()
@@ -452,9 +460,7 @@ void BPlayer::AngelUpCallback()
 void BPlayer::WallCompleteCallack()
 {
     // A wall clip that never played cannot release him as "run" replaces it: release him here.
-    const char* current = getCurrentAnimation();
-    if (!same(current, BPlayerAnimation::kBPlayerAnimationStateWall) &&
-        !same(current, BPlayerAnimation::kBPlayerAnimationStateWallShort)) {
+    if (!isPlaying(BPlayerAnimation::kClipWall) && !isPlaying(BPlayerAnimation::kClipWallShort)) {
         setCanRun(true);
         setBlocked(false);
     }
@@ -859,8 +865,8 @@ void BPlayer::eatMushroom(Mushroom::MushroomType type)
     }
     mushroomDistance = last > 2499 ? last * share / 100 : fixed;
 
-    GameCenterManager::sharedGameCenterManager()->incrementAchievement(GameCenterManager::RocketActivatedAchievement, 1,
-                                                                       false);
+    GameCenterManager::sharedGameCenterManager()->incrementKnownAchievement(
+        GameCenterManager::RocketActivatedAchievement, 1, false);
 
     const float s = gameScale();
     setGravitySensitive(false);

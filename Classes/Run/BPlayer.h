@@ -97,7 +97,7 @@ public:
 private:
     class ClipListener;
 
-    void completeClip(const char* name);
+    void completeClip(BPlayerAnimation::Clip clip);
     void updateMushroom();
     void updateCoinBursts();
     void chooseClip();
@@ -118,7 +118,7 @@ private:
 
     // A one-shot clip the body cannot play: its end is handled on the next
     // tick, after the script that asked for it has reached its waiting step.
-    const char* missedClip = nullptr;
+    BPlayerAnimation::Clip missedClip = BPlayerAnimation::kClipCount;
     // The armature's listener target. The runtime calls its handler through a
     // member pointer of the dispatcher class, so the target is a dispatcher of
     // its own rather than the hero's second base.

@@ -20,7 +20,9 @@
 #include "pf/nodes/Sprite.h"
 #include "pf/platform/SpriteFrameCache.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 using vantelo_mzk::GameManager;
 
@@ -58,8 +60,11 @@ BTruck::BTruck()
     m_catchSteps = pf::Array::createWithCapacity(3);
     m_catchSteps->retain();
     for (const pf::Size& step :
-         {pf::Size(-10.0f * s, 67.5f * s), pf::Size(-62.5f * s, 106.25f * s), pf::Size(-105.0f * s, 140.0f * s)})
+         {pf::Size(-10.0f * s, 67.5f * s), pf::Size(-62.5f * s, 106.25f * s), pf::Size(-105.0f * s, 140.0f * s)}) {
         m_catchSteps->addObject(pf::SizeValue::create(step));
+        m_reach.width = std::max(m_reach.width, step.width);
+        m_reach.height = std::max(m_reach.height, step.height);
+    }
     m_wheels = pf::Array::createWithCapacity(2);
     m_wheels->retain();
     m_hit.reserve(32);
@@ -243,6 +248,9 @@ void BTruck::moveSprite(float fromX, float s)
 bool BTruck::underSilhouette(float left, float bottom) const
 {
     const pf::Point truck = getPosition();
+    // Most objects lie ahead of the truck or above it: past the furthest
+    // step's reach, no step can hold them.
+    if (left >= truck.x + m_reach.width || bottom >= truck.y + m_reach.height) return false;
     for (pf::Ref* entry : *m_catchSteps) {
         const pf::Size step = static_cast<pf::SizeValue*>(entry)->getValue();
         if (bottom < truck.y + step.height && left < truck.x + step.width) return true;
@@ -276,13 +284,21 @@ void BTruck::checkCollision()
 
 bool BTruck::isGround(const vantelo_mzk::ObjectType* type)
 {
-    for (const auto& entry : m_groundTypes)
-        if (entry.first == type) return entry.second;
+    // Only held types enter the small table, so an address there is still
+    // the type it was.
+    GroundSlot& slot = m_groundSlots[(reinterpret_cast<std::uintptr_t>(type) >> 4) % kGroundSlots];
+    if (slot.type == type) return slot.ground;
+    for (const auto& entry : m_groundTypes) {
+        if (entry.first != type) continue;
+        slot = GroundSlot{type, entry.second};
+        return entry.second;
+    }
     const bool ground = type->getName() == "ground";
     // Past the reserve the name is read each time, so no tick allocates.
     if (m_groundTypes.size() < m_groundTypes.capacity()) {
         const_cast<vantelo_mzk::ObjectType*>(type)->retain();
         m_groundTypes.emplace_back(type, ground);
+        slot = GroundSlot{type, ground};
     }
     return ground;
 }

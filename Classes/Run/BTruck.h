@@ -8,6 +8,8 @@
 
 #include "core/Truck.h"
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
 namespace pf {
@@ -90,6 +92,8 @@ private:
     pf::Sprite* m_truckSprite = nullptr;
     // Boxed sizes (width, height) from the anchor: the bumper, the cab, the roof.
     pf::Array* m_catchSteps = nullptr;
+    // The largest width and height among the steps.
+    pf::Size m_reach{-1e30f, -1e30f};
     pf::Array* m_wheels = nullptr;
     pf::Action* m_wobbleAction = nullptr;
     float m_speed = 0.0f;
@@ -99,4 +103,11 @@ private:
     std::vector<vantelo_mzk::Object*> m_hit;
     // The types met, held so their addresses stay theirs, reserved ahead.
     std::vector<std::pair<const vantelo_mzk::ObjectType*, bool>> m_groundTypes;
+    // In front of that list, by address.
+    struct GroundSlot {
+        const vantelo_mzk::ObjectType* type = nullptr;
+        bool ground = false;
+    };
+    static constexpr std::size_t kGroundSlots = 32;
+    std::array<GroundSlot, kGroundSlots> m_groundSlots{};
 };

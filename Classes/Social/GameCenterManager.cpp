@@ -19,6 +19,7 @@
 #include "pf/events/NotificationCenter.h"
 #include "pf/test/Harness.h"
 
+#include <algorithm>
 #include <optional>
 
 const char* const GameCenterManager::OpenShopAchievement = "tundrabolt_open_01";
@@ -127,12 +128,12 @@ void GameCenterManager::fetchGameSaveDocument()
     if (getIsLogEnabled())
         kz::log("[GameCenter] Retroactive achievements, get old values and send to platform webservice");
     BGameManager* game = BGameManager::sharedBManager();
-    setValueAchievement(MissionCompletedAchievement, static_cast<int>(game->getCompletedMissions().size()), false);
+    setValueKnownAchievement(MissionCompletedAchievement, static_cast<int>(game->getCompletedMissions().size()), false);
     ItemsManager* items = ItemsManager::sharedItemsManager();
     int upgrades = 0;
     for (const char* vehicle : {"car", "car_magnet", "plane", "plane_magnet", "submarine", "submarine_magnet"})
         upgrades += items->getCurrentItemStateByName(vehicle);
-    setValueAchievement(VehiclesUpgradesAchievement, upgrades, false);
+    setValueKnownAchievement(VehiclesUpgradesAchievement, upgrades, false);
     reportAllAchievements(false, false);
 }
 
@@ -232,29 +233,56 @@ void GameCenterManager::addAccumulatedDistance(pf::Ref* increment)
     if (game->getIsInCloud()) addToRunAchievement(kAccumulatedSky, metres, written);
 }
 
+GameCenterManager::Known& GameCenterManager::known(const char* id)
+{
+    auto found = std::find_if(m_known.begin(), m_known.end(), [id](const Known& k) { return k.id == id; });
+    if (found == m_known.end()) {
+        m_known.push_back(Known{id, id ? id : "", nullptr, 0});
+        found = m_known.end() - 1;
+        found->achievement = findAchievement(found->text);
+        found->revision = getAchievementsRevision();
+    } else if (found->revision != getAchievementsRevision()) {
+        found->achievement = findAchievement(found->text);
+        found->revision = getAchievementsRevision();
+    }
+    return *found;
+}
+
+void GameCenterManager::incrementKnownAchievement(const char* id, int delta, bool save)
+{
+    Known& entry = known(id);
+    incrementAchievement(entry.achievement, entry.text, delta, save);
+}
+
+void GameCenterManager::setValueKnownAchievement(const char* id, int value, bool save)
+{
+    Known& entry = known(id);
+    setValueAchievement(entry.achievement, entry.text, value, save);
+}
+
 void GameCenterManager::onBlockHit(pf::Ref*)
 {
-    incrementAchievement(HitBlockAchievement, 1, false);
+    incrementKnownAchievement(HitBlockAchievement, 1, false);
 }
 
 void GameCenterManager::onPikeGameOver(pf::Ref*)
 {
-    incrementAchievement(HitPikeAchievement, 1, false);
+    incrementKnownAchievement(HitPikeAchievement, 1, false);
 }
 
 void GameCenterManager::onPlayerCatchedByTruck(pf::Ref*)
 {
-    incrementAchievement(GameoverTruckAchievement, 1, false);
+    incrementKnownAchievement(GameoverTruckAchievement, 1, false);
 }
 
 void GameCenterManager::onPlayerReleasedByTruck(pf::Ref*)
 {
-    incrementAchievement(ButcherFreedomAchievement, 1, false);
+    incrementKnownAchievement(ButcherFreedomAchievement, 1, false);
 }
 
 void GameCenterManager::onPlayerRessurect(pf::Ref*)
 {
-    incrementAchievement(RessurectShopAchievement, 1, false);
+    incrementKnownAchievement(RessurectShopAchievement, 1, false);
 }
 
 void GameCenterManager::onCoinsCollected(pf::Ref* coins)
@@ -266,34 +294,34 @@ void GameCenterManager::onCoinsCollected(pf::Ref* coins)
 
 void GameCenterManager::onSausagesCollected(pf::Ref* sausages)
 {
-    if (const auto* record = dynamic_cast<const vantelo_mzk::SausageCollideComponentNotificationObject*>(sausages))
-        incrementAchievement(SausagesEarnedAchievement, record->getNbSausage(), false);
+    if (const auto* record = pf::cachedCast<const vantelo_mzk::SausageCollideComponentNotificationObject>(sausages))
+        incrementKnownAchievement(SausagesEarnedAchievement, record->getNbSausage(), false);
 }
 
 void GameCenterManager::onSoapCollected(pf::Ref*)
 {
-    incrementAchievement(EarnSoapAchievement, 1, false);
+    incrementKnownAchievement(EarnSoapAchievement, 1, false);
 }
 
 void GameCenterManager::onEndSpecialStateDestroyed(pf::Ref* state)
 {
     int ended = 0;
-    if (boxedInt(state, ended) && ended == 1) incrementAchievement(CarDestroyedAchievement, 1, false);
+    if (boxedInt(state, ended) && ended == 1) incrementKnownAchievement(CarDestroyedAchievement, 1, false);
 }
 
 void GameCenterManager::onHitBird(pf::Ref*)
 {
-    incrementAchievement(HitDuckAchievement, 1, false);
+    incrementKnownAchievement(HitDuckAchievement, 1, false);
 }
 
 void GameCenterManager::onHitNPC(pf::Ref*)
 {
-    incrementAchievement(HitHedgehogAchievement, 1, false);
+    incrementKnownAchievement(HitHedgehogAchievement, 1, false);
 }
 
 void GameCenterManager::onSkyBumperCollide(pf::Ref*)
 {
-    incrementAchievement(JumpOnChuckAchievement, 1, false);
+    incrementKnownAchievement(JumpOnChuckAchievement, 1, false);
 }
 
 void GameCenterManager::onStarUber(pf::Ref*)
@@ -304,5 +332,5 @@ void GameCenterManager::onStarUber(pf::Ref*)
     const float metre = 2.0f * static_cast<float>(game->getBlockSize()) * game->getScale();
     if (metre <= 0.0f) return;
     const float gap = (world->getPlayer()->getPositionX() - world->getTruck()->getPositionX()) / metre;
-    if (gap >= 0.0f && gap <= 3.0f) incrementAchievement(SuperBimInFrontOfTruckAchievement, 1, false);
+    if (gap >= 0.0f && gap <= 3.0f) incrementKnownAchievement(SuperBimInFrontOfTruckAchievement, 1, false);
 }

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class GameCenterManager : public kz::KZGameCenterConnector {
 public:
@@ -59,6 +60,13 @@ public:
     void fetchGameSaveDocument() override;
     void authenticatedPlayerCallback(pf::Node* sender, void* data) override;
 
+    // incrementAchievement and setValueAchievement for one of the id
+    // constants above (told apart by address): the achievement is looked up
+    // once per table and no id text is made per call, as a run counts its
+    // jumps and hits.
+    void incrementKnownAchievement(const char* id, int delta, bool save);
+    void setValueKnownAchievement(const char* id, int value, bool save);
+
     // Run observers: boxed integers, or the sausage record.
     void reachDistance(pf::Ref* distance);
     void addAccumulatedDistance(pf::Ref* increment);
@@ -102,7 +110,18 @@ private:
     // `written`: kRunAchievementCount entries, empty at the start of a turn.
     void addToRunAchievement(RunAchievement which, int delta, std::optional<int>* written);
 
+    struct Known {
+        const char* id;
+        std::string text;
+        kz::KZAchievement* achievement;
+        unsigned revision;
+    };
+    // The constant's entry, its achievement looked up again when the table
+    // changed since.
+    Known& known(const char* id);
+
     bool m_isRetroactive = false;
+    std::vector<Known> m_known;
     kz::KZAchievement* m_runAchievements[kRunAchievementCount] = {};
     // Per run achievement, the first of them with its counter.
     int m_counterOwner[kRunAchievementCount] = {};

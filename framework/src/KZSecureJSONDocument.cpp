@@ -177,6 +177,7 @@ KZSecureJSONDocument::KZSecureJSONDocument(const std::string& fileName, const st
     : m_root(std::make_unique<Json::Value>()), m_hashKey(hashKey), m_filePath(directory + fileName),
       m_folderPath(folderOf(m_filePath))
 {
+    touchTree();
 }
 
 KZSecureJSONDocument::~KZSecureJSONDocument() = default;
@@ -233,6 +234,7 @@ bool KZSecureJSONDocument::load()
     }
     m_isUnreadable = !parsedOk;
     m_root->swap(parsed);
+    touchTree();
     return true;
 }
 
@@ -396,8 +398,16 @@ std::string KZSecureJSONDocument::writeFileAtomically(const std::string& bytes)
     return failure;
 }
 
+void KZSecureJSONDocument::touchTree()
+{
+    // Main thread only, like every use of the documents.
+    static unsigned long long s_clock = 0;
+    m_treeRevision = ++s_clock;
+}
+
 Json::Value& KZSecureJSONDocument::getDocument()
 {
+    touchTree();
     return *m_root;
 }
 
@@ -424,6 +434,7 @@ void KZSecureJSONDocument::setIsDataSavedAsBinary(bool binary)
 void KZSecureJSONDocument::setDocument(const Json::Value& value)
 {
     *m_root = value;
+    touchTree();
 }
 
 bool KZSecureJSONDocument::doesSaveFileExist() const

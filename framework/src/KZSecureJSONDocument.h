@@ -56,6 +56,11 @@ public:
     static void setSaveOutcomeHookForTesting(SaveOutcomeHook hook);
 
     virtual Json::Value& getDocument();
+    // Moves on whenever the tree may have changed shape: at each hand on it
+    // through getDocument(), at a load and a setDocument. The values are
+    // unique across all documents of the process, so a pointer kept into the
+    // tree stays good while the revision it was found at is still current.
+    unsigned long long getTreeRevision() const { return m_treeRevision; }
     virtual const std::string& getHashKey() const;
     virtual bool getIsSuspect() const;
     virtual bool getIsDataSavedAsBinary() const;
@@ -101,7 +106,10 @@ private:
     // At the first load or save of this document.
     void removeStaleTemporaryFiles();
 
+    void touchTree();
+
     std::unique_ptr<Json::Value> m_root;
+    unsigned long long m_treeRevision = 0;
     std::string m_hashKey;
     bool m_isSuspect = false;
     bool m_isDataSavedAsBinary = true;

@@ -232,6 +232,34 @@ TEST_F(SignedDocument, ChangedByteMakesItSuspectButItStillLoads)
     EXPECT_TRUE(edited.getIsSuspect());
 }
 
+// Whoever keeps a pointer into the tree asks whether another hand may have
+// been on it since: every way to the tree moves the revision, a save and
+// reading it do not, and no two documents ever share one.
+TEST_F(SignedDocument, TheTreeRevisionMovesWithEveryHandOnTheTree)
+{
+    kz::KZSecureJSONDocument doc("save.data", dir.slashPath(), kKey);
+    kz::KZSecureJSONDocument other("other.data", dir.slashPath(), kKey);
+    EXPECT_NE(doc.getTreeRevision(), other.getTreeRevision());
+    unsigned long long last = doc.getTreeRevision();
+    const auto moved = [&] {
+        const unsigned long long now = doc.getTreeRevision();
+        const bool changed = now != last && now != other.getTreeRevision();
+        last = now;
+        return changed;
+    };
+    doc.getDocument()["a"] = 1;
+    EXPECT_TRUE(moved());
+    ASSERT_TRUE(doc.save());
+    EXPECT_FALSE(moved());
+    EXPECT_EQ(doc.getTreeRevision(), last);
+    doc.setDocument(Json::Value(Json::objectValue));
+    EXPECT_TRUE(moved());
+    ASSERT_TRUE(doc.load());
+    EXPECT_TRUE(moved());
+    other.getDocument();
+    EXPECT_FALSE(moved());
+}
+
 TEST_F(SignedDocument, MissingFileLeavesEverythingAsItWas)
 {
     kz::KZSecureJSONDocument doc("absent.data", dir.slashPath(), kKey);

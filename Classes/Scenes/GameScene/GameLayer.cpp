@@ -372,7 +372,9 @@ void GameLayer::ItemChange(pf::Ref* item)
 
 void GameLayer::clearOverHUD()
 {
-    removeChildByTag(kTagItemBanner, true);
+    // Most item changes find no banner up: asked only when there is one, so
+    // the engine logs no miss (a formatted line) in the frame.
+    if (getChildByTag(kTagItemBanner)) removeChildByTag(kTagItemBanner, true);
 }
 
 // ---- tutorial ----
@@ -385,7 +387,7 @@ void GameLayer::showFtuOverlay()
 
 void GameLayer::removeFtuOverlay()
 {
-    removeChildByTag(kTagFtu, true);
+    if (getChildByTag(kTagFtu)) removeChildByTag(kTagFtu, true);
 }
 
 void GameLayer::stopdisplayInstructionFTU()

@@ -6,6 +6,10 @@
 
 #include <string>
 
+namespace Json {
+class Value;
+}
+
 namespace pf {
 class Dictionary;
 }
@@ -25,7 +29,12 @@ public:
     virtual void setIdPlatform(std::string id) { m_idPlatform = std::move(id); }
     // By reference: progress is stored under it as the hero runs.
     virtual const std::string& getCounterName() const { return m_counterName; }
-    virtual void setCounterName(std::string name) { m_counterName = std::move(name); }
+    virtual void setCounterName(std::string name)
+    {
+        m_counterName = std::move(name);
+        m_counterSlot = nullptr;
+        m_counterSlotRevision = 0;
+    }
     virtual bool getIsHidden() const { return m_hidden; }
     virtual void setIsHidden(bool hidden) { m_hidden = hidden; }
     virtual int getGoalValue() const { return m_goalValue; }
@@ -42,6 +51,19 @@ public:
     // "%f" text}; autoreleased.
     pf::Dictionary* asJSON() const;
 
+    // The connector's note of where this counter sits in its document's
+    // tree: kept with the tree revision it was found at, and given back only
+    // for that revision (null otherwise).
+    Json::Value* getCounterSlot(unsigned long long revision) const
+    {
+        return revision == m_counterSlotRevision ? m_counterSlot : nullptr;
+    }
+    void keepCounterSlot(Json::Value* slot, unsigned long long revision)
+    {
+        m_counterSlot = slot;
+        m_counterSlotRevision = revision;
+    }
+
 private:
     bool m_active = false;
     std::string m_idVantelo;
@@ -51,6 +73,8 @@ private:
     int m_goalValue = 0;
     int m_currentValue = 0;
     bool m_completed = false;
+    Json::Value* m_counterSlot = nullptr;
+    unsigned long long m_counterSlotRevision = 0;
 };
 
 } // namespace kz

@@ -270,7 +270,13 @@ bool KZGameCenterConnector::writeCounter(KZAchievement* achievement, bool save)
     if (!achievement) return false;
     Json::Value* data = achievementData();
     if (!data) return false;
-    (*data)[achievement->getCounterName()] = achievement->getCurrentValue();
+    // Found by name once per shape of the tree, not at every metre run.
+    Json::Value* counter = achievement->getCounterSlot(m_dataRevision);
+    if (!counter) {
+        counter = &(*data)[achievement->getCounterName()];
+        achievement->keepCounterSlot(counter, m_dataRevision);
+    }
+    *counter = achievement->getCurrentValue();
     if (save) m_cloudUserDocument->save();
     return true;
 }
@@ -317,6 +323,9 @@ KZAchievement* KZGameCenterConnector::findAchievement(const std::string& id) con
 Json::Value* KZGameCenterConnector::achievementData()
 {
     if (!m_cloudUserDocument) return nullptr;
+    // The same object while no other hand has been on the tree since.
+    if (m_data && m_dataRevision == m_cloudUserDocument->getTreeRevision()) return m_data;
+    m_data = nullptr;
     Json::Value& root = m_cloudUserDocument->getDocument();
     if (root.isNull()) root = Json::Value(Json::objectValue);
     if (!root.isObject()) {
@@ -336,6 +345,8 @@ Json::Value* KZGameCenterConnector::achievementData()
                     m_cloudUserDocument->getFilePath().c_str());
         data = Json::Value(Json::objectValue);
     }
+    m_data = &data;
+    m_dataRevision = m_cloudUserDocument->getTreeRevision();
     return &data;
 }
 

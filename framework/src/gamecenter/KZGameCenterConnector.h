@@ -113,6 +113,10 @@ private:
     KZCloudUserDataDocument* m_cloudUserDocument = nullptr;
     pf::Dictionary* m_achievements = nullptr;
     unsigned m_achievementsRevision = 0;
+    // The last "AchievementData" found, and the document's tree revision it
+    // was found at: good until another hand is on the tree.
+    Json::Value* m_data = nullptr;
+    unsigned long long m_dataRevision = 0;
 };
 
 } // namespace kz

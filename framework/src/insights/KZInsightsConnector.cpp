@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kz {
@@ -202,16 +203,19 @@ void KZInsightsConnector::dispatch()
         endAttempt(m_dispatchDelay);
         return;
     }
-    // Put together from the events' kept forms, in the queue's own buffer:
-    // past the first sends, only the request itself allocates.
-    const std::string& body = m_queue->makeBatchText();
-    if (s_isLogEnabled) log("%s", KZHTTPLogDump::frame("Event", batchTextForLog(body)).c_str());
+    // Put together from the events' kept forms straight into the request's
+    // body: the send allocates what building its request does, however much
+    // longer this batch is than the last.
+    std::vector<char> body;
+    m_queue->makeBatchBody(body);
+    if (s_isLogEnabled)
+        log("%s", KZHTTPLogDump::frame("Event", batchTextForLog(std::string(body.begin(), body.end()))).c_str());
 
     static const std::vector<std::string> headers{"Content-type: application/json"};
     auto* request = new KZHTTPRequest();
     request->setRequestType(KZHTTPRequest::kHttpPost);
     request->setUrl(settings().url);
-    request->setRequestData(body.data(), body.size());
+    request->setRequestData(std::move(body));
     request->setHeaders(headers);
     request->setResponseCallback(this, httpresponse_selector(KZInsightsConnector::dispatchDone));
     KZHTTPClient::getInstance().send(request);

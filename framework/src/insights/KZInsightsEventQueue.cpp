@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <exception>
 #include <iterator>
+#include <string>
 #include <utility>
 
 namespace kz {
@@ -103,11 +104,36 @@ void KZInsightsEventQueue::makeBatch(Json::Value& json)
     }
 }
 
-const std::string& KZInsightsEventQueue::makeBatchText()
+namespace {
+
+void put(std::string& out, const std::string& text, std::size_t from, std::size_t count)
 {
-    m_batchText.clear();
+    out.append(text, from, count);
+}
+
+void put(std::vector<char>& out, const std::string& text, std::size_t from, std::size_t count)
+{
+    const std::size_t end = count == std::string::npos ? text.size() : from + count;
+    out.insert(out.end(), text.data() + from, text.data() + end);
+}
+
+void put(std::string& out, const char* text)
+{
+    out += text;
+}
+
+void put(std::vector<char>& out, const char* text)
+{
+    out.insert(out.end(), text, text + std::char_traits<char>::length(text));
+}
+
+} // namespace
+
+template <class Out> void KZInsightsEventQueue::writeBatch(Out& out)
+{
+    out.clear();
     const std::size_t run = leadingRunLength();
-    if (run == 0) return m_batchText;
+    if (run == 0) return;
     // The batch object's members in the writer's order: aid and did (the
     // first event's, as its form begins), events, uid.
     const KeptForm& first = m_forms.front();
@@ -117,21 +143,30 @@ const std::string& KZInsightsEventQueue::makeBatchText()
         const KeptForm& form = m_forms[i];
         length += 2 + form.text.size() - form.eventBegin - (form.uidEnd - form.uidBegin);
     }
-    m_batchText.reserve(length);
-    m_batchText.append(first.text, 0, first.eventBegin);
-    m_batchText += "\"events\":[";
+    out.reserve(length);
+    put(out, first.text, 0, first.eventBegin);
+    put(out, "\"events\":[");
     for (std::size_t i = 0; i < run; ++i) {
         m_events[i].setIsBatched(true);
         const KeptForm& form = m_forms[i];
-        if (i > 0) m_batchText += ',';
-        m_batchText += '{';
-        m_batchText.append(form.text, form.eventBegin, form.uidBegin - form.eventBegin);
-        m_batchText.append(form.text, form.uidEnd, std::string::npos);
+        put(out, i > 0 ? ",{" : "{");
+        put(out, form.text, form.eventBegin, form.uidBegin - form.eventBegin);
+        put(out, form.text, form.uidEnd, std::string::npos);
     }
-    m_batchText += ']';
-    m_batchText.append(first.text, first.uidBegin, first.uidEnd - first.uidBegin);
-    m_batchText += "}\n";
+    put(out, "]");
+    put(out, first.text, first.uidBegin, first.uidEnd - first.uidBegin);
+    put(out, "}\n");
+}
+
+const std::string& KZInsightsEventQueue::makeBatchText()
+{
+    writeBatch(m_batchText);
     return m_batchText;
+}
+
+void KZInsightsEventQueue::makeBatchBody(std::vector<char>& body)
+{
+    writeBatch(body);
 }
 
 bool KZInsightsEventQueue::save()

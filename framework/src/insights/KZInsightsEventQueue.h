@@ -42,6 +42,9 @@ public:
     // the events' kept forms in a buffer the queue reuses (valid until the
     // next call); empty, with nothing marked, on an empty queue.
     const std::string& makeBatchText();
+    // The same text written into body (emptied first), as a request's own
+    // buffer: a send then copies it no further, and allocates once for it.
+    void makeBatchBody(std::vector<char>& body);
     // Writes the whole queue; false when the file was not written.
     bool save();
     // Appends the file's events in order. False, with nothing appended, when
@@ -65,6 +68,8 @@ private:
     void keepForm(const KZInsightsEvent& event, std::size_t index);
     // How many leading events share the first one's identity.
     std::size_t leadingRunLength() const;
+    // The batch text into a string or a byte vector; marks the run batched.
+    template <class Out> void writeBatch(Out& out);
 
     std::vector<KZInsightsEvent> m_events;
     // One per event, in step with m_events; the entries past its size are

@@ -488,6 +488,9 @@ bool KZHTTPClient::hasResponseWaiting() const
 
 bool KZHTTPClient::waitUntilNoTransferInFlight(double seconds) const
 {
+    // Most frames have nothing out: the count drops only after the answer
+    // and its resume are queued, so seeing it at 0 sees those too.
+    if (m_shared->inFlight.load() == 0) return true;
     std::unique_lock<std::mutex> lock(m_shared->responseMutex);
     return m_shared->responseQueued.wait_for(lock, std::chrono::duration<double>(seconds),
                                              [this] { return m_shared->inFlight.load() == 0; });

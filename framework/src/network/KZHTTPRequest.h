@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kz {
@@ -51,6 +52,8 @@ public:
 
     // Copies exactly `length` bytes, zero bytes included.
     void setRequestData(const char* data, std::size_t length);
+    // Takes over a body already put together, without copying it.
+    void setRequestData(std::vector<char>&& data) { m_requestData = std::move(data); }
     char* getRequestData() { return m_requestData.data(); }
     std::size_t getRequestDataSize() const { return m_requestData.size(); }
 

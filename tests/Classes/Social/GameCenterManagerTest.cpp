@@ -319,6 +319,44 @@ TEST_F(GameCenterManagerTest, ReachedDistancesFollowAReloadedTableIntoTheirCount
     }
 }
 
+// The event achievements are looked up once per table: after a reload the
+// next hit counts on the new table's achievement (a stale one would be freed
+// memory), an id the new table lacks counts nothing, and one it brings back
+// counts again.
+TEST_F(GameCenterManagerTest, EventCountersFollowAReloadedTable)
+{
+    auto achievement = [this](const char* id) {
+        return dynamic_cast<kz::KZAchievement*>(manager->getAchievements()->objectForKey(id));
+    };
+    auto load = [this](const char* text) {
+        Json::Value definitions;
+        ASSERT_TRUE(Json::Reader().parse(text, definitions));
+        manager->loadWithJSON(definitions);
+    };
+    const char* const blocks =
+        R"({"tundrabolt_hit_01": {"active": true, "counterName": "blocks", "goalValue": 50, "ids": {}}})";
+    const char* const pikes =
+        R"({"tundrabolt_hit_02": {"active": true, "counterName": "pikes", "goalValue": 50, "ids": {}}})";
+    post(GameManager::kHitBlockNotification, nullptr);
+    post(GameManager::kHitBlockNotification, nullptr);
+    EXPECT_EQ(achievement("tundrabolt_hit_01")->getCurrentValue(), before["tundrabolt_hit_01"] + 2);
+
+    load(blocks);
+    post(GameManager::kHitBlockNotification, nullptr);
+    EXPECT_EQ(achievement("tundrabolt_hit_01")->getCurrentValue(), 1);
+    EXPECT_EQ(document->getDocument()["userData"][kz::KZGameCenterConnector::kAchievementDataKey]["blocks"], 1);
+
+    load(pikes);
+    post(GameManager::kHitBlockNotification, nullptr);
+    EXPECT_EQ(achievement("tundrabolt_hit_01"), nullptr);
+    post(GameManager::kPickerGameEndNotification, nullptr);
+    EXPECT_EQ(achievement("tundrabolt_hit_02")->getCurrentValue(), 1);
+
+    load(blocks);
+    post(GameManager::kHitBlockNotification, nullptr);
+    EXPECT_EQ(achievement("tundrabolt_hit_01")->getCurrentValue(), 1);
+}
+
 TEST_F(GameCenterManagerTest, TheAccumulatedDistancesLeaveTheirSharedCounterAsTheLastOneAddedTo)
 {
     struct Case {

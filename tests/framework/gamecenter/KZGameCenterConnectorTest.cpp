@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -308,6 +309,55 @@ TEST_F(KZGameCenterConnectorTest, IncrementsSaveOnceAndCompleteWithAReport)
     EXPECT_EQ(stored()["coins"], Json::Value(13));
     EXPECT_EQ(completions.size(), 1u);
     EXPECT_EQ(reports().size(), 1u);
+}
+
+// Counters are written where they are found once per shape of the tree;
+// each way the tree or the counter's name can change sends the next write
+// to the counter as it now is (a stale place would be freed memory).
+TEST_F(KZGameCenterConnectorTest, CounterWritesFollowTheTreeWhenItChanges)
+{
+    connector->setCloudUserDocument(document.get());
+    KZAchievement* coins = achievement("tundrabolt_coins");
+    const auto add = [&] { connector->incrementAchievement("tundrabolt_coins", 1, false); };
+    add();
+    add();
+    EXPECT_EQ(stored()["coins"], Json::Value(2));
+
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+    } changes[] = {
+        {"userData replaced, as a cloud pull does",
+         [&] { document->getDocument()["userData"] = parse(R"({"AchievementData":{"coins":40}})"); }},
+        {"AchievementData replaced", [&] { stored() = parse(R"({"coins":50})"); }},
+        {"the counter removed", [&] { stored().removeMember("coins"); }},
+        {"the whole tree set", [&] { document->setDocument(parse(R"({"userData":{}})")); }},
+        {"the file loaded", [&] {
+             ASSERT_TRUE(document->save());
+             document->setDocument(Json::Value());
+             ASSERT_TRUE(document->load());
+         }},
+    };
+    for (const Change& change : changes) {
+        add(); // a place found at the tree's current shape
+        change.make();
+        add();
+        EXPECT_EQ(document->getDocument()["userData"]["AchievementData"]["coins"],
+                  Json::Value(coins->getCurrentValue()))
+            << change.name;
+    }
+
+    // Another document, and a renamed counter.
+    KZCloudUserDataDocument second("GameCenterSecond", kSaveKey);
+    connector->setCloudUserDocument(&second);
+    add();
+    EXPECT_EQ(second.getDocument()["userData"]["AchievementData"]["coins"], Json::Value(coins->getCurrentValue()));
+    connector->setCloudUserDocument(document.get());
+    add();
+    coins->setCounterName("gold");
+    add();
+    EXPECT_EQ(stored()["gold"], Json::Value(coins->getCurrentValue()));
+    EXPECT_EQ(stored()["coins"], Json::Value(coins->getCurrentValue() - 1));
 }
 
 TEST_F(KZGameCenterConnectorTest, RaisingToAValueNeverLowersTheCounter)

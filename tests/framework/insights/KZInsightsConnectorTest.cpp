@@ -7,6 +7,8 @@
 #include "pf/base/Log.h"
 #include "pf/system/Clock.h"
 #include "pf/test/Harness.h"
+#include "network/KZHTTPRequest.h"
+#include "support/AllocationCount.h"
 #include "support/server/InsightsRoutes.h"
 #include "support/server/ScriptedServer.h"
 #include "support/server/TestCertificates.h"
@@ -248,6 +250,39 @@ TEST_F(KZInsightsConnectorTest, TheBodyIsTheBatchObjectAsTheJsonWriterWritesIt)
     }
     EXPECT_EQ(service.rejectedCount(), 0u);
     EXPECT_EQ(connector->getQueue()->getSize(), 0u);
+}
+
+// A send allocates what building its request does, however much longer its
+// batch is than any sent before: the batch is written into the request's
+// own body, not into a buffer that grows and is then copied.
+TEST_F(KZInsightsConnectorTest, ALongerBatchThanEverAllocatesOnlyItsRequest)
+{
+    if (!testsupport::canCountAllocations()) GTEST_SKIP() << "no allocation hooks in this build";
+    insightstest::answerNetwork(true);
+    KZInsightsConnector* connector = makeConnector();
+    connector->addEvent(event("dev-42", 1));
+    ASSERT_TRUE(runAttempt(connector));
+    for (int eid = 2; eid < 40; ++eid)
+        connector->addEvent(event("dev-42", eid));
+
+    const long send = testsupport::allocationsDuring([&] { connector->dispatch(); });
+    ASSERT_TRUE(kz::KZHTTPClient::getInstance().waitUntilNoTransferInFlight(5.0));
+    ASSERT_TRUE(pf::test::runUntil([&] { return connector->getQueue()->getSize() == 0; }, 300));
+    const std::string body = server.lastRequest().body;
+    EXPECT_EQ(service.receivedEids().size(), 39u);
+
+    const std::string url = KZInsightsConnector::getEndpoint() + KZInsightsConnector::kPath;
+    const std::vector<std::string> headers{"Content-type: application/json"};
+    const long build = testsupport::allocationsDuring([&] {
+        auto* request = new kz::KZHTTPRequest();
+        request->setRequestType(kz::KZHTTPRequest::kHttpPost);
+        request->setUrl(url);
+        request->setRequestData(body.data(), body.size());
+        request->setHeaders(headers);
+        request->setResponseCallback(connector, httpresponse_selector(KZInsightsConnector::dispatchDone));
+        request->release();
+    });
+    EXPECT_LE(send, build);
 }
 
 // Whatever goes wrong with a send, nothing is removed and the same events go
