@@ -203,7 +203,7 @@ void Slot::changeDisplay(int index)
                 setDisplayObject(_childArmature ? _childArmature->getDisplay() : entry);
                 if (_displayDataList && static_cast<std::size_t>(index) < _displayDataList->size()) {
                     _origin = (*_displayDataList)[static_cast<std::size_t>(index)]->getTransform();
-                    _poseCurrent = false;
+                    markInputsChanged();
                 }
             } else if (unhidden) {
                 updateChildArmatureAnimation();

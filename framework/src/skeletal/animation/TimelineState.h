@@ -70,6 +70,9 @@ private:
     };
 
     void setBoneColour(const TransformFrame* frame);
+    // The current frame's transform and pivot as a tween starts from them,
+    // with the origin added under blend: what each tick reads of the frame.
+    void takeTweenStart(bool blend);
 
     SkelTransform _transform{0, 0, 0, 0, 1, 1};
     Point _pivot;
@@ -92,6 +95,15 @@ private:
     bool _tweenColor = false;
     double _totalTime = 0.0;
     bool _pooled = false;
+    // The timeline's scale and offset, copied at fade-in: clip data is
+    // read-only while it plays, and a tick then reads no timeline.
+    double _timelineScale = 1.0;
+    double _timelineOffset = 0.0;
+    // Taken at each frame reached, for the blend flag noted: a tick tweens
+    // from these without reading the frame.
+    SkelTransform _tweenStart{0, 0, 0, 0, 0, 0};
+    Point _tweenStartPivot;
+    bool _tweenStartBlend = false;
 };
 
 } // namespace skeletal
