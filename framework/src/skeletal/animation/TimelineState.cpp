@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace skeletal {
@@ -116,17 +118,90 @@ void TimelineState::prefetch() const
     }
 }
 
+namespace {
+
+std::uint64_t bitsOf(double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+std::uint32_t bitsOf(float value)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+} // namespace
+
+// What the last steady tween of one pass computed, by the exact bits of what
+// it depends on: a clip's timelines mostly share their scale, offset and frame
+// times, so each asks for the same played time and tween factor.
+struct TimelineState::SharedTween {
+    bool valid = false;
+    const AnimationState* state = nullptr;
+    std::uint64_t scale = 0, offset = 0, totalTime = 0, position = 0, duration = 0;
+    bool eased = false;
+    std::uint32_t easing = 0;
+    double t = 0.0;
+};
+
+bool TimelineState::updateSteady(double progress, SharedTween& shared)
+{
+    // Only a tween within the current frame: anything else takes update().
+    if (_updateState != 1 || !_timeline || !_bone || !_animationState || !_currentFrame || !_tweenTransform ||
+        _tweenColor || _animationState->getBlend() != _tweenStartBlend)
+        return false;
+    const std::uint64_t scale = bitsOf(_timelineScale), offset = bitsOf(_timelineOffset);
+    const std::uint64_t totalTime = bitsOf(_totalTime);
+    const std::uint64_t position = bitsOf(_currentFramePosition), duration = bitsOf(_currentFrameDuration);
+    const bool eased = _tweenEasing.has_value();
+    const std::uint32_t easing = eased ? bitsOf(*_tweenEasing) : 0;
+    if (!shared.valid || shared.state != _animationState || shared.scale != scale || shared.offset != offset ||
+        shared.totalTime != totalTime || shared.position != position || shared.duration != duration ||
+        shared.eased != eased || shared.easing != easing) {
+        const AnimationState::Phase phase =
+            _animationState->phaseOf(progress, _timelineScale, _timelineOffset, _totalTime);
+        const double playedTime = phase.playedTime;
+        if (playedTime > _currentFramePosition + _currentFrameDuration || playedTime < _currentFramePosition)
+            return false;
+        double t = _animationState->frameProgress(playedTime, _currentFramePosition, _currentFrameDuration);
+        if (eased) t = _animationState->easeValue(t, *_tweenEasing);
+        shared = {true, _animationState, scale, offset, totalTime, position, duration, eased, easing, t};
+    }
+    // A shared key means the same played time, so the frame holds here too.
+    const double t = shared.t;
+    _transform.x = tween(_tweenStart.x, _durationTransform.x, t);
+    _transform.y = tween(_tweenStart.y, _durationTransform.y, t);
+    _transform.skewX = tween(_tweenStart.skewX, _durationTransform.skewX, t);
+    _transform.skewY = tween(_tweenStart.skewY, _durationTransform.skewY, t);
+    _transform.scaleX = tween(_tweenStart.scaleX, _durationTransform.scaleX, t);
+    _transform.scaleY = tween(_tweenStart.scaleY, _durationTransform.scaleY, t);
+    _pivot.x = tween(_tweenStartPivot.x, _durationPivot.x, t);
+    _pivot.y = tween(_tweenStartPivot.y, _durationPivot.y, t);
+    return true;
+}
+
 void TimelineState::updateEach(const std::vector<TimelineState*>& states, double progress)
 {
-    // The states, then their timelines and frames, are asked for a few steps
-    // ahead: scattered in the heap, each one's first read waits on memory.
+    // The states are asked for a few steps ahead: scattered in the heap, each
+    // one's first read waits on memory. A state within its frame reads
+    // nothing else; one just faded in reads its timeline's first frame too.
     constexpr std::size_t kAhead = 4;
+    SharedTween shared;
     for (std::size_t i = 0; i < states.size(); ++i) {
         if (i + 2 * kAhead < states.size()) prefetchWhole(states[i + 2 * kAhead]);
         if (i + kAhead < states.size()) {
-            if (const TimelineState* ahead = states[i + kAhead]) ahead->prefetch();
+            const TimelineState* ahead = states[i + kAhead];
+            if (ahead && !ahead->_currentFrame) ahead->prefetch();
         }
-        if (TimelineState* timeline = states[i]) timeline->update(progress);
+        TimelineState* timeline = states[i];
+        if (!timeline || timeline->updateSteady(progress, shared)) continue;
+        timeline->update(progress);
+        // What it reached may be what the next ones share no more.
+        shared.valid = false;
     }
 }
 

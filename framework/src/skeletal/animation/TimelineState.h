@@ -69,6 +69,11 @@ private:
         float multipliers[4] = {1, 1, 1, 1};
     };
 
+    struct SharedTween;
+    // The common tick of a state within its frame, tweening the transform
+    // alone, with what an earlier state of the same pass computed when it
+    // depends on the same values; false when update() must run instead.
+    bool updateSteady(double progress, SharedTween& shared);
     void setBoneColour(const TransformFrame* frame);
     // The current frame's transform and pivot as a tween starts from them,
     // with the origin added under blend: what each tick reads of the frame.
