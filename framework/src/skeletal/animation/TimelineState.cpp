@@ -154,6 +154,7 @@ bool TimelineState::updateSteady(double progress, SharedTween& shared)
     if (_updateState != 1 || !_timeline || !_bone || !_animationState || !_currentFrame || !_tweenTransform ||
         _tweenColor || _animationState->getBlend() != _tweenStartBlend)
         return false;
+    // The key is all the shared values depend on besides the pass's progress.
     const std::uint64_t scale = bitsOf(_timelineScale), offset = bitsOf(_timelineOffset);
     const std::uint64_t totalTime = bitsOf(_totalTime);
     const std::uint64_t position = bitsOf(_currentFramePosition), duration = bitsOf(_currentFrameDuration);
@@ -198,10 +199,13 @@ void TimelineState::updateEach(const std::vector<TimelineState*>& states, double
             if (ahead && !ahead->_currentFrame) ahead->prefetch();
         }
         TimelineState* timeline = states[i];
-        if (!timeline || timeline->updateSteady(progress, shared)) continue;
+        if (!timeline) continue;
+        // The shared values are what their key gives in this pass, whatever
+        // a full update between changes.
+        if (timeline->_updateState == 1 && timeline->_currentFrame && timeline->_tweenTransform &&
+            !timeline->_tweenColor && timeline->updateSteady(progress, shared))
+            continue;
         timeline->update(progress);
-        // What it reached may be what the next ones share no more.
-        shared.valid = false;
     }
 }
 
