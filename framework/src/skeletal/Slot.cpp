@@ -39,12 +39,13 @@ Slot::~Slot()
 void Slot::dispose()
 {
     if (!_displayBridge) return;
+    // Before the armature link goes with the base's dispose.
+    showChildArmature(nullptr);
     SkelObject::dispose();
     _displayBridge = nullptr;
     pf::safeRelease(_bridgeRef);
     std::vector<pf::Ref*> entries;
     entries.swap(_displayList);
-    _childArmature = nullptr;
     for (pf::Ref* entry : entries) {
         if (entry) entry->release();
     }
@@ -68,7 +69,9 @@ void Slot::updateVisible(bool visible)
 void Slot::setArmature(Armature* armature)
 {
     retain();
+    if (_childArmature && _armature) _armature->noteChildArmatureSlot(-1);
     SkelObject::setArmature(armature);
+    if (_childArmature && _armature) _armature->noteChildArmatureSlot(1);
     if (_displayBridge) {
         if (_armature) {
             _armature->setSlotsZOrderChanged(true);
@@ -104,7 +107,14 @@ void Slot::storeDisplayEntry(pf::Ref* object)
 
 void Slot::refreshChildArmature()
 {
-    _childArmature = dynamic_cast<Armature*>(displayEntry());
+    showChildArmature(dynamic_cast<Armature*>(displayEntry()));
+}
+
+void Slot::showChildArmature(Armature* child)
+{
+    if (_armature && (child != nullptr) != (_childArmature != nullptr))
+        _armature->noteChildArmatureSlot(child ? 1 : -1);
+    _childArmature = child;
 }
 
 void Slot::refreshOnStage()
@@ -151,7 +161,7 @@ void Slot::setDisplayList(const std::vector<pf::Ref*>& list)
     }
     if (_displayIndex >= 0) {
         _displayIndex = -1;
-        _childArmature = nullptr;
+        showChildArmature(nullptr);
         changeDisplay(-1);
     }
 }

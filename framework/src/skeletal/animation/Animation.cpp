@@ -157,8 +157,9 @@ AnimationState* Animation::gotoAndPlay(AnimationData* clip, float fadeInTime, fl
     state->fadeIn(_armature, clip, fadeInTime, 1.0 / durationScale, loopCount, layer, displayControl, pauseFadeIn);
     addState(state);
 
+    // Only a bone whose slot shows a child armature starts the clip on it.
     const std::vector<Bone*>& bones = _armature->getBones();
-    for (std::size_t i = bones.size(); i-- > 0;) {
+    for (std::size_t i = _armature->hasChildArmatureSlots() ? bones.size() : 0; i-- > 0;) {
         if (i >= bones.size()) continue;
         if (Armature* child = bones[i]->getChildArmature()) {
             if (Animation* childAnimation = child->getAnimation()) childAnimation->gotoAndPlay(animationName, fadeInTime);
