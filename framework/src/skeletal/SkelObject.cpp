@@ -48,21 +48,6 @@ void SkelObject::dispose()
     pf::safeRelease(_userData);
 }
 
-bool SkelObject::notePoseInputs()
-{
-    const SkelObject* parent = _parent;
-    const unsigned int parentVersion = parent ? parent->_poseVersion : 0;
-    if (parent != _poseParent || parentVersion != _poseParentVersion) {
-        _poseParent = parent;
-        _poseParentVersion = parentVersion;
-        _poseCurrent = true;
-        return true;
-    }
-    if (_poseCurrent) return false;
-    _poseCurrent = true;
-    return true;
-}
-
 void SkelObject::update()
 {
     if (!notePoseInputs()) return;

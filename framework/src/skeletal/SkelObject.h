@@ -94,7 +94,8 @@ protected:
     }
     // True when the pose must be recomputed: its own inputs or its parent
     // changed since the last time; the inputs count as current from here.
-    bool notePoseInputs();
+    // Defined with Bone, which it reads the parent as (SkelObject.cpp and Slot.cpp use it).
+    inline bool notePoseInputs();
     void computePose();
     // The pose's own inputs (origin, offset, tween or fixed rotation) changed.
     void markInputsChanged()

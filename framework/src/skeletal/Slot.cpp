@@ -135,11 +135,6 @@ void Slot::setDisplay(pf::Node* display)
     setDisplayObject(display);
 }
 
-Armature* Slot::getChildArmature() const
-{
-    return _childArmature;
-}
-
 void Slot::setChildArmature(Armature* armature)
 {
     if (!displayEntryIndexValid()) return;

@@ -49,7 +49,7 @@ public:
     // The chosen entry; a child armature entry yields its display node.
     pf::Node* getDisplay() const;
     void setDisplay(pf::Node* display);
-    Armature* getChildArmature() const;
+    Armature* getChildArmature() const { return _childArmature; }
     void setChildArmature(Armature* armature);
 
     void setDisplayObject(pf::Ref* display);
