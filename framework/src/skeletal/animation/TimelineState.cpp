@@ -151,9 +151,8 @@ struct TimelineState::SharedTween {
 bool TimelineState::updateSteady(double progress, SharedTween& shared)
 {
     // Only a tween within the current frame: anything else takes update().
-    if (_updateState != 1 || !_timeline || !_bone || !_animationState || !_currentFrame || !_tweenTransform ||
-        _tweenColor || _animationState->getBlend() != _tweenStartBlend)
-        return false;
+    // The caller has seen the update state, the frame and the tween flags.
+    if (!_timeline || !_bone || !_animationState || _animationState->getBlend() != _tweenStartBlend) return false;
     // The key is all the shared values depend on besides the pass's progress.
     const std::uint64_t scale = bitsOf(_timelineScale), offset = bitsOf(_timelineOffset);
     const std::uint64_t totalTime = bitsOf(_totalTime);

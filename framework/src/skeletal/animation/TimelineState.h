@@ -72,7 +72,9 @@ private:
     struct SharedTween;
     // The common tick of a state within its frame, tweening the transform
     // alone, with what an earlier state of the same pass computed when it
-    // depends on the same values; false when update() must run instead.
+    // depends on the same values; false when update() must run instead. For
+    // a state in update state 1 with a current frame, tweening its transform
+    // and not its colour.
     bool updateSteady(double progress, SharedTween& shared);
     void setBoneColour(const TransformFrame* frame);
     // The current frame's transform and pivot as a tween starts from them,
