@@ -100,17 +100,19 @@ private:
     std::optional<float> _tweenEasing;
     bool _tweenTransform = false;
     bool _tweenColor = false;
-    double _totalTime = 0.0;
+    // Beside the flags above, in what would be padding.
     bool _pooled = false;
+    // The blend flag the tween start below was taken for.
+    bool _tweenStartBlend = false;
+    double _totalTime = 0.0;
+    // Taken at each frame reached: a tick tweens from these without reading
+    // the frame.
+    SkelTransform _tweenStart{0, 0, 0, 0, 0, 0};
+    Point _tweenStartPivot;
     // The timeline's scale and offset, copied at fade-in: clip data is
     // read-only while it plays, and a tick then reads no timeline.
     double _timelineScale = 1.0;
     double _timelineOffset = 0.0;
-    // Taken at each frame reached, for the blend flag noted: a tick tweens
-    // from these without reading the frame.
-    SkelTransform _tweenStart{0, 0, 0, 0, 0, 0};
-    Point _tweenStartPivot;
-    bool _tweenStartBlend = false;
 };
 
 } // namespace skeletal
