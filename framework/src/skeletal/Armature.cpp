@@ -232,14 +232,15 @@ void Armature::advanceTime(float passedTime)
     // A listener may drop the last reference to this armature.
     retain();
 
-    _animation->advanceTime(passedTime);
+    // The controller poses each bone as it blends it, roots first as below.
+    const bool bonesPosed = _animation->advanceTime(passedTime, true);
 
     // Bones and slots lie apart in the heap: each is asked for a few steps
     // before its update reads it.
     constexpr std::size_t kAhead = 4;
     for (std::size_t i = _slotList.size() < kAhead ? _slotList.size() : kAhead; i-- > 0;)
         __builtin_prefetch(_slotList[_slotList.size() - 1 - i]);
-    for (std::size_t i = _boneList.size(); i-- > 0;) {
+    for (std::size_t i = bonesPosed ? 0 : _boneList.size(); i-- > 0;) {
         if (i >= _boneList.size()) continue;
         if (i >= kAhead) __builtin_prefetch(_boneList[i - kAhead]);
         _boneList[i]->update();

@@ -70,6 +70,12 @@ public:
 
     void arriveAtFrame(Frame* frame, TimelineState* timelineState, AnimationState* animationState, bool isCross);
 
+    // Counts this armature's slots whose chosen display is a child armature,
+    // kept by the slots: with none, starting a clip need not look for child
+    // armatures to start it on.
+    void noteChildArmatureSlot(int change) { _childArmatureSlots += change; }
+    bool hasChildArmatureSlots() const { return _childArmatureSlots > 0; }
+
     bool isSlotsZOrderChanged() const { return _slotsZOrderChanged; }
     void setSlotsZOrderChanged(bool changed) { _slotsZOrderChanged = changed; }
     // Takes over the caller's reference; dispatched at the end of the step.
@@ -101,6 +107,7 @@ private:
     unsigned int _listenedTypes = 0;
     unsigned int _listenedVersion = 0;
     bool _listenedKnown = false;
+    int _childArmatureSlots = 0;
 };
 
 } // namespace skeletal

@@ -69,6 +69,21 @@ private:
     std::string _displayController;
 };
 
+inline bool SkelObject::notePoseInputs()
+{
+    const SkelObject* parent = _parent;
+    const unsigned int parentVersion = parent ? parent->_poseVersion : 0;
+    if (parent != _poseParent || parentVersion != _poseParentVersion) {
+        _poseParent = parent;
+        _poseParentVersion = parentVersion;
+        _poseCurrent = true;
+        return true;
+    }
+    if (_poseCurrent) return false;
+    _poseCurrent = true;
+    return true;
+}
+
 // Shows or hides each named bone of the armature; names without a bone are skipped.
 void setMultipleBonesVisibilityOnArmature(Armature* armature, const std::vector<std::string>& names, bool visible);
 

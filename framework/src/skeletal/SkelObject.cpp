@@ -48,21 +48,6 @@ void SkelObject::dispose()
     pf::safeRelease(_userData);
 }
 
-bool SkelObject::notePoseInputs()
-{
-    const SkelObject* parent = _parent;
-    const unsigned int parentVersion = parent ? parent->_poseVersion : 0;
-    if (parent != _poseParent || parentVersion != _poseParentVersion) {
-        _poseParent = parent;
-        _poseParentVersion = parentVersion;
-        _poseCurrent = true;
-        return true;
-    }
-    if (_poseCurrent) return false;
-    _poseCurrent = true;
-    return true;
-}
-
 void SkelObject::update()
 {
     if (!notePoseInputs()) return;
@@ -72,20 +57,29 @@ void SkelObject::update()
 
 void SkelObject::computePose()
 {
-    _global.scaleX = (_origin.scaleX + _tween.scaleX) * _offset.scaleX;
-    _global.scaleY = (_origin.scaleY + _tween.scaleY) * _offset.scaleY;
+    if (!_localCurrent) {
+        _local.scaleX = (_origin.scaleX + _tween.scaleX) * _offset.scaleX;
+        _local.scaleY = (_origin.scaleY + _tween.scaleY) * _offset.scaleY;
+        _local.x = _origin.x + _offset.x + _tween.x;
+        _local.y = _origin.y + _offset.y + _tween.y;
+        _local.skewX = _origin.skewX + _offset.skewX + _tween.skewX;
+        _local.skewY = _origin.skewY + _offset.skewY + _tween.skewY;
+        _localCurrent = true;
+    }
+    _global.scaleX = _local.scaleX;
+    _global.scaleY = _local.scaleY;
 
     if (_parent) {
         // The parent's own fields: this runs for every bone and slot each tick.
         const SkelObject& parent = *_parent;
-        float x = _origin.x + _offset.x + _tween.x;
-        float y = _origin.y + _offset.y + _tween.y;
+        const float x = _local.x;
+        const float y = _local.y;
         const pf::AffineTransform& parentMatrix = parent._globalTransformMatrix;
         _globalTransformMatrix.tx = _global.x = parentMatrix.a * x + parentMatrix.c * y + parentMatrix.tx;
         _globalTransformMatrix.ty = _global.y = parentMatrix.d * y + parentMatrix.b * x + parentMatrix.ty;
 
-        _global.skewX = _origin.skewX + _offset.skewX + _tween.skewX;
-        _global.skewY = _origin.skewY + _offset.skewY + _tween.skewY;
+        _global.skewX = _local.skewX;
+        _global.skewY = _local.skewY;
         if (!_fixedRotation) {
             _global.skewX += parent._global.skewX;
             _global.skewY += parent._global.skewY;
@@ -95,10 +89,10 @@ void SkelObject::computePose()
             _global.scaleY *= parent._global.scaleY;
         }
     } else {
-        _globalTransformMatrix.tx = _global.x = _origin.x + _offset.x + _tween.x;
-        _globalTransformMatrix.ty = _global.y = _origin.y + _offset.y + _tween.y;
-        _global.skewX = _origin.skewX + _offset.skewX + _tween.skewX;
-        _global.skewY = _origin.skewY + _offset.skewY + _tween.skewY;
+        _globalTransformMatrix.tx = _global.x = _local.x;
+        _globalTransformMatrix.ty = _global.y = _local.y;
+        _global.skewX = _local.skewX;
+        _global.skewY = _local.skewY;
     }
 
     // Unskewed poses (equal skews, the usual case) need one sine and cosine,

@@ -29,7 +29,7 @@ public:
     virtual bool getFixedRotation() const { return _fixedRotation; }
     virtual void setFixedRotation(bool fixed)
     {
-        if (fixed != _fixedRotation) _poseCurrent = false;
+        if (fixed != _fixedRotation) markInputsChanged();
         _fixedRotation = fixed;
     }
     virtual const SkelTransform& getGlobal() const { return _global; }
@@ -37,13 +37,13 @@ public:
     virtual void setOrigin(const SkelTransform& origin)
     {
         _origin = origin;
-        _poseCurrent = false;
+        markInputsChanged();
     }
     // Handing out the pose's parts to write marks the pose for recomputing:
     // a write through the reference is seen by the next update.
     virtual SkelTransform& getOffset()
     {
-        _poseCurrent = false;
+        markInputsChanged();
         return _offset;
     }
     virtual bool getVisible() const { return _visible; }
@@ -57,7 +57,7 @@ public:
     void setParent(Bone* parent) { _parent = parent; }
     SkelTransform& getTween()
     {
-        _poseCurrent = false;
+        markInputsChanged();
         return _tween;
     }
     const SkelTransform& getTween() const { return _tween; }
@@ -70,7 +70,7 @@ public:
             sameBits(skewY, _tween.skewY) && sameBits(scaleX, _tween.scaleX) && sameBits(scaleY, _tween.scaleY))
             return;
         _tween = SkelTransform{x, y, skewX, skewY, scaleX, scaleY};
-        _poseCurrent = false;
+        markInputsChanged();
     }
     const pf::AffineTransform& getGlobalTransformMatrix() const { return _globalTransformMatrix; }
     int getScaleType() const { return _scaleType; }
@@ -94,8 +94,15 @@ protected:
     }
     // True when the pose must be recomputed: its own inputs or its parent
     // changed since the last time; the inputs count as current from here.
-    bool notePoseInputs();
+    // Defined with Bone, which it reads the parent as (SkelObject.cpp and Slot.cpp use it).
+    inline bool notePoseInputs();
     void computePose();
+    // The pose's own inputs (origin, offset, tween or fixed rotation) changed.
+    void markInputsChanged()
+    {
+        _poseCurrent = false;
+        _localCurrent = false;
+    }
 
     std::string _name;
     pf::Ref* _userData = nullptr;
@@ -116,6 +123,11 @@ protected:
     // Cleared by whatever changes the pose's own inputs (origin, offset,
     // tween, fixed rotation), so the next update recomputes it.
     bool _poseCurrent = false;
+    // What the pose takes from the object's own inputs alone, kept while
+    // they stay: a slot mostly moves only with its bone. The same sums, so
+    // the same floats, as formed in place.
+    bool _localCurrent = false;
+    SkelTransform _local;
 
 private:
     // Hot first, beside the parent link: the parent and its pose count as

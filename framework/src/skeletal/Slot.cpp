@@ -39,12 +39,13 @@ Slot::~Slot()
 void Slot::dispose()
 {
     if (!_displayBridge) return;
+    // Before the armature link goes with the base's dispose.
+    showChildArmature(nullptr);
     SkelObject::dispose();
     _displayBridge = nullptr;
     pf::safeRelease(_bridgeRef);
     std::vector<pf::Ref*> entries;
     entries.swap(_displayList);
-    _childArmature = nullptr;
     for (pf::Ref* entry : entries) {
         if (entry) entry->release();
     }
@@ -68,7 +69,9 @@ void Slot::updateVisible(bool visible)
 void Slot::setArmature(Armature* armature)
 {
     retain();
+    if (_childArmature && _armature) _armature->noteChildArmatureSlot(-1);
     SkelObject::setArmature(armature);
+    if (_childArmature && _armature) _armature->noteChildArmatureSlot(1);
     if (_displayBridge) {
         if (_armature) {
             _armature->setSlotsZOrderChanged(true);
@@ -104,7 +107,14 @@ void Slot::storeDisplayEntry(pf::Ref* object)
 
 void Slot::refreshChildArmature()
 {
-    _childArmature = dynamic_cast<Armature*>(displayEntry());
+    showChildArmature(dynamic_cast<Armature*>(displayEntry()));
+}
+
+void Slot::showChildArmature(Armature* child)
+{
+    if (_armature && (child != nullptr) != (_childArmature != nullptr))
+        _armature->noteChildArmatureSlot(child ? 1 : -1);
+    _childArmature = child;
 }
 
 void Slot::refreshOnStage()
@@ -123,11 +133,6 @@ void Slot::setDisplay(pf::Node* display)
     if (!displayEntryIndexValid()) return;
     storeDisplayEntry(display);
     setDisplayObject(display);
-}
-
-Armature* Slot::getChildArmature() const
-{
-    return _childArmature;
 }
 
 void Slot::setChildArmature(Armature* armature)
@@ -151,7 +156,7 @@ void Slot::setDisplayList(const std::vector<pf::Ref*>& list)
     }
     if (_displayIndex >= 0) {
         _displayIndex = -1;
-        _childArmature = nullptr;
+        showChildArmature(nullptr);
         changeDisplay(-1);
     }
 }
@@ -203,7 +208,7 @@ void Slot::changeDisplay(int index)
                 setDisplayObject(_childArmature ? _childArmature->getDisplay() : entry);
                 if (_displayDataList && static_cast<std::size_t>(index) < _displayDataList->size()) {
                     _origin = (*_displayDataList)[static_cast<std::size_t>(index)]->getTransform();
-                    _poseCurrent = false;
+                    markInputsChanged();
                 }
             } else if (unhidden) {
                 updateChildArmatureAnimation();

@@ -49,7 +49,7 @@ public:
     // The chosen entry; a child armature entry yields its display node.
     pf::Node* getDisplay() const;
     void setDisplay(pf::Node* display);
-    Armature* getChildArmature() const;
+    Armature* getChildArmature() const { return _childArmature; }
     void setChildArmature(Armature* armature);
 
     void setDisplayObject(pf::Ref* display);
@@ -73,6 +73,9 @@ private:
     pf::Ref* displayEntry() const;
     void storeDisplayEntry(pf::Ref* object);
     void refreshChildArmature();
+    // Every change of the cached child armature goes through here, so the
+    // armature's count of slots showing one stays right.
+    void showChildArmature(Armature* child);
     void refreshOnStage();
 
     const std::vector<DisplayData*>* _displayDataList = nullptr;

@@ -100,6 +100,30 @@ TEST_F(SampleArmature, JumpHidesTheBodyAndShowsTheGear)
     EXPECT_TRUE(body->isDisplayOnStage());
 }
 
+TEST_F(SampleArmature, ANestedArmatureChosenWhileItsSlotWasOutGetsTheClipOnceBack)
+{
+    // A clip start looks for child armatures only while some slot shows one:
+    // a slot that chose its child armature outside the armature counts once
+    // it is back.
+    Slot* shoe = armature->getSlot("shoe");
+    Bone* foot = armature->getBone("foot");
+    ASSERT_EQ(shoe->getChildArmature(), nullptr);
+    shoe->retain();
+    foot->removeChild(shoe);
+    shoe->changeDisplay(1);
+    Armature* gear = shoe->getChildArmature();
+    ASSERT_NE(gear, nullptr);
+    foot->addChild(shoe);
+    shoe->release();
+    gear->getAnimation()->stop();
+    gear->getAnimation()->forgetLastAnimationState();
+    ASSERT_EQ(gear->getAnimation()->getMovementID(), nullptr);
+
+    play("walk");
+    ASSERT_NE(gear->getAnimation()->getMovementID(), nullptr);
+    EXPECT_STREQ(gear->getAnimation()->getMovementID(), "walk");
+}
+
 TEST_F(SampleArmature, HipColourAndPoseFollowTheClip)
 {
     play("walk");

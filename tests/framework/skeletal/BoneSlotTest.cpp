@@ -249,3 +249,36 @@ TEST_F(BonesAndSlots, AnUnchangedMatrixIsGivenOnlyToANewDisplay)
     armature->advanceTime(0);
     EXPECT_FLOAT_EQ(bridge->matrix.tx, 4);
 }
+
+TEST_F(BonesAndSlots, ASlotsOwnInputsChangedAfterItWasPosedAreSeen)
+{
+    // The slot's part of its pose is kept while its own inputs stay; each way
+    // of changing them must reach the next pose, the parent moving too or not.
+    SkelTransform parentAt;
+    parentAt.x = 5;
+    parent->setOrigin(parentAt);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        float x;
+    } cases[] = {
+        {"its offset, through its reference", [&] { slot->getOffset().x = 2; }, 7},
+        {"its origin", [&] { SkelTransform at; at.x = 3; slot->setOrigin(at); }, 10},
+        {"its tween, through its reference", [&] { slot->getTween().x = 1; }, 11},
+        {"its origin with the parent moved", [&] {
+             SkelTransform at;
+             at.x = 4;
+             slot->setOrigin(at);
+             parentAt.x = 6;
+             parent->setOrigin(parentAt);
+         }, 13},
+    };
+    for (const auto& c : cases) {
+        armature->advanceTime(0);
+        c.change();
+        armature->advanceTime(0);
+        EXPECT_FLOAT_EQ(slot->getGlobal().x, c.x) << c.what;
+        EXPECT_FLOAT_EQ(slot->getGlobalTransformMatrix().tx, c.x) << c.what;
+        EXPECT_FLOAT_EQ(bridge->matrix.tx, c.x) << c.what;
+    }
+}

@@ -3,6 +3,7 @@
 #include "skeletal/Armature.h"
 #include "skeletal/Bone.h"
 #include "skeletal/animation/Animation.h"
+#include "skeletal/animation/AnimationState.h"
 #include "skeletal/animation/TimelineState.h"
 #include "skeletal/utils/TransformUtil.h"
 
@@ -11,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 using namespace skeletal;
 
@@ -166,4 +170,98 @@ TEST(TimelineStatePool, ReturningTwiceKeepsOneEntryAndABorrowedStateGoesBack)
     EXPECT_EQ(TimelineState::_pool.size(), 2u);
     TimelineState::clear();
     EXPECT_TRUE(TimelineState::_pool.empty());
+}
+
+TEST_F(TimelineTween, ABlendFlagChangedWithinAFrameTakesItsStartAgain)
+{
+    // The tween starts from the frame's values, plus the timeline's origin
+    // (its first key, x 4 here) under blend. Those start values are taken
+    // when the frame is reached, so a flag changed within the frame must
+    // take them again.
+    ASSERT_NE(load(skeltest::document(R"({"name": "a", "bone": [{"name": "b"}], "skin": [{}], "animation": [
+        {"name": "c", "duration": 24, "timeline": [{"name": "b", "frame": [
+            {"duration": 24, "tweenEasing": 0, "transform": {"x": 4, "scX": 1, "scY": 1}},
+            {"duration": 24, "tweenEasing": 0, "transform": {"x": 14, "scX": 1, "scY": 1}}]}]}]})")),
+              nullptr);
+    Armature* armature = factory.buildArmature("a");
+    ASSERT_NE(armature, nullptr);
+    AnimationState* state =
+        armature->getAnimation()->gotoAndPlay("c", 0, -1, std::nullopt, 0, "", Animation::NONE, true, false, false);
+    ASSERT_NE(state, nullptr);
+    TimelineState* timeline = state->getTimelineState("b");
+    ASSERT_NE(timeline, nullptr);
+    const struct {
+        bool blend;
+        float x;
+    } steps[] = {{true, 6.5f}, {false, 5}, {true, 11.5f}};
+    for (const auto& step : steps) {
+        state->setBlend(step.blend);
+        armature->advanceTime(0.25f);
+        EXPECT_NEAR(timeline->getTransform().x, step.x, 1e-4) << step.blend;
+    }
+}
+
+TEST_F(TimelineTween, ABonesPoseIsTheSameWhateverElseItsClipAnimates)
+{
+    // Timelines of one clip that share their frame times share their tween
+    // factor within a tick; neighbours in name order differing in one thing
+    // each (easing, offset, scale, frame times) must still get their own.
+    // Each bone's pose in the whole clip against the clip of its timeline alone.
+    auto frames = [](int first, int count, const char* easing) {
+        std::string out;
+        for (int i = 0; i < count; ++i) {
+            out += std::string(i ? "," : "") + R"({"duration": )" + std::to_string(first) + R"(, "tweenEasing": )" +
+                   easing + R"(, "transform": {"x": )" + std::to_string(i * 10 + (i % 2) * 3) +
+                   R"(, "skX": )" + std::to_string(i * 7) + R"(, "skY": )" + std::to_string(i * 7) +
+                   R"(, "scX": 1, "scY": 1}})";
+        }
+        return out;
+    };
+    const struct {
+        const char* bone;
+        std::string timeline;
+    } timelines[] = {
+        {"a_plain", R"("frame": [)" + frames(12, 2, "0") + "]"},
+        {"b_plain", R"("frame": [)" + frames(12, 2, "0") + "]"},
+        {"c_eased", R"("frame": [)" + frames(12, 2, "1") + "]"},
+        {"d_offset", R"("offset": 0.25, "frame": [)" + frames(12, 2, "0") + "]"},
+        {"e_scale", R"("scale": 2, "frame": [)" + frames(12, 2, "0") + "]"},
+        {"f_frames", R"("frame": [)" + frames(8, 3, "0") + "]"},
+        {"g_plain", R"("frame": [)" + frames(12, 2, "0") + "]"},
+    };
+    std::string bones, all, alone;
+    for (const auto& t : timelines) {
+        const std::string entry = R"({"name": ")" + std::string(t.bone) + R"(", )" + t.timeline + "}";
+        bones += std::string(bones.empty() ? "" : ",") + R"({"name": ")" + t.bone + R"("})";
+        all += std::string(all.empty() ? "" : ",") + entry;
+        alone += R"(, {"name": ")" + std::string(t.bone) + R"(", "duration": 24, "timeline": [)" + entry + "]}";
+    }
+    ASSERT_NE(load(skeltest::document(R"({"name": "a", "bone": [)" + bones +
+                                      R"(], "skin": [{}], "animation": [{"name": "all", "duration": 24,
+                                          "timeline": [)" + all + "]}" + alone + "]}")),
+              nullptr);
+    auto play = [&](const std::string& clip) {
+        Armature* armature = factory.buildArmature("a");
+        EXPECT_NE(armature, nullptr);
+        armature->getAnimation()->gotoAndPlay(clip, 0, -1, std::nullopt, 0, "", Animation::NONE, true, false, false);
+        return armature;
+    };
+    Armature* whole = play("all");
+    std::vector<Armature*> single;
+    for (const auto& t : timelines) single.push_back(play(t.bone));
+    auto bits = [](float value) {
+        std::uint32_t out;
+        std::memcpy(&out, &value, sizeof out);
+        return out;
+    };
+    for (int tick = 0; tick < 90; ++tick) {
+        whole->advanceTime(1.0f / 60.0f);
+        for (std::size_t i = 0; i < single.size(); ++i) {
+            single[i]->advanceTime(1.0f / 60.0f);
+            const SkelTransform& got = whole->getBone(timelines[i].bone)->getTween();
+            const SkelTransform& want = single[i]->getBone(timelines[i].bone)->getTween();
+            ASSERT_EQ(bits(got.x), bits(want.x)) << timelines[i].bone << " tick " << tick;
+            ASSERT_EQ(bits(got.skewY), bits(want.skewY)) << timelines[i].bone << " tick " << tick;
+        }
+    }
 }

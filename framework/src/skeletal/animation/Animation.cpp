@@ -157,8 +157,9 @@ AnimationState* Animation::gotoAndPlay(AnimationData* clip, float fadeInTime, fl
     state->fadeIn(_armature, clip, fadeInTime, 1.0 / durationScale, loopCount, layer, displayControl, pauseFadeIn);
     addState(state);
 
+    // Only a bone whose slot shows a child armature starts the clip on it.
     const std::vector<Bone*>& bones = _armature->getBones();
-    for (std::size_t i = bones.size(); i-- > 0;) {
+    for (std::size_t i = _armature->hasChildArmatureSlots() ? bones.size() : 0; i-- > 0;) {
         if (i >= bones.size()) continue;
         if (Armature* child = bones[i]->getChildArmature()) {
             if (Animation* childAnimation = child->getAnimation()) childAnimation->gotoAndPlay(animationName, fadeInTime);
@@ -305,7 +306,12 @@ struct BoneBlend {
 
 void Animation::advanceTime(float passedTime)
 {
-    if (!_isPlaying || !_armature) return;
+    advanceTime(passedTime, false);
+}
+
+bool Animation::advanceTime(float passedTime, bool poseBones)
+{
+    if (!_isPlaying || !_armature) return false;
     passedTime *= _timeScale;
 
     const std::vector<Bone*>& bones = _armature->getBones();
@@ -318,6 +324,19 @@ void Animation::advanceTime(float passedTime)
         float weightLeft = 1.0f;
         BoneBlend blend;
 
+        if (statesAdvanced && _blendEntries.size() == 1) {
+            // One state in all (a clip settled past its fade): the walk
+            // below reduced to its one entry, met with all the weight left.
+            const BlendEntry& entry = _blendEntries.front();
+            if (b < entry.timelines->size()) {
+                const TimelineState* timeline = (*entry.timelines)[b];
+                if (timeline && timeline->getTweenActive())
+                    blend.add(*timeline, entry.weight * static_cast<double>(weightLeft));
+            }
+            blend.store(bone);
+            if (poseBones) bone->update();
+            continue;
+        }
         if (statesAdvanced) {
             // The states no longer change during this step: walk the flat list.
             std::size_t e = 0;
@@ -337,6 +356,9 @@ void Animation::advanceTime(float passedTime)
                 weightLeft -= layerTotal;
             }
             blend.store(bone);
+            // Posed at once, while it is at hand: its parent came before it
+            // in this walk, and no later blend reads it.
+            if (poseBones) bone->update();
             continue;
         }
 
@@ -369,9 +391,11 @@ void Animation::advanceTime(float passedTime)
             weightLeft -= layerTotal;
         }
         blend.store(bone);
+        if (poseBones) bone->update();
         statesAdvanced = true;
         collectBlendEntries();
     }
+    return true;
 }
 
 void Animation::collectBlendEntries()

@@ -82,6 +82,10 @@ public:
     const std::vector<std::vector<AnimationState*>>& getLayers() const { return _layers; }
 
     void advanceTime(float passedTime);
+    // The same, and with poseBones each bone's global pose is recomputed
+    // right after its blend, in the bone order the armature's step uses.
+    // False when nothing was walked (not playing): the bones are still to pose.
+    bool advanceTime(float passedTime, bool poseBones);
     void dispose();
 
 private:

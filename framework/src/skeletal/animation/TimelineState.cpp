@@ -6,12 +6,15 @@
 #include "skeletal/objects/ColorTransform.h"
 #include "skeletal/objects/TransformFrame.h"
 #include "skeletal/objects/TransformTimeline.h"
+#include "skeletal/utils/Prefetch.h"
 #include "skeletal/utils/TransformUtil.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace skeletal {
@@ -115,17 +118,93 @@ void TimelineState::prefetch() const
     }
 }
 
+namespace {
+
+std::uint64_t bitsOf(double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+std::uint32_t bitsOf(float value)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+} // namespace
+
+// What the last steady tween of one pass computed, by the exact bits of what
+// it depends on: a clip's timelines mostly share their scale, offset and frame
+// times, so each asks for the same played time and tween factor.
+struct TimelineState::SharedTween {
+    bool valid = false;
+    const AnimationState* state = nullptr;
+    std::uint64_t scale = 0, offset = 0, totalTime = 0, position = 0, duration = 0;
+    bool eased = false;
+    std::uint32_t easing = 0;
+    double t = 0.0;
+};
+
+bool TimelineState::updateSteady(double progress, SharedTween& shared)
+{
+    // Only a tween within the current frame: anything else takes update().
+    // The caller has seen the update state, the frame and the tween flags.
+    if (!_timeline || !_bone || !_animationState || _animationState->getBlend() != _tweenStartBlend) return false;
+    // The key is all the shared values depend on besides the pass's progress.
+    const std::uint64_t scale = bitsOf(_timelineScale), offset = bitsOf(_timelineOffset);
+    const std::uint64_t totalTime = bitsOf(_totalTime);
+    const std::uint64_t position = bitsOf(_currentFramePosition), duration = bitsOf(_currentFrameDuration);
+    const bool eased = _tweenEasing.has_value();
+    const std::uint32_t easing = eased ? bitsOf(*_tweenEasing) : 0;
+    if (!shared.valid || shared.state != _animationState || shared.scale != scale || shared.offset != offset ||
+        shared.totalTime != totalTime || shared.position != position || shared.duration != duration ||
+        shared.eased != eased || shared.easing != easing) {
+        const AnimationState::Phase phase =
+            _animationState->phaseOf(progress, _timelineScale, _timelineOffset, _totalTime);
+        const double playedTime = phase.playedTime;
+        if (playedTime > _currentFramePosition + _currentFrameDuration || playedTime < _currentFramePosition)
+            return false;
+        double t = _animationState->frameProgress(playedTime, _currentFramePosition, _currentFrameDuration);
+        if (eased) t = _animationState->easeValue(t, *_tweenEasing);
+        shared = {true, _animationState, scale, offset, totalTime, position, duration, eased, easing, t};
+    }
+    // A shared key means the same played time, so the frame holds here too.
+    const double t = shared.t;
+    _transform.x = tween(_tweenStart.x, _durationTransform.x, t);
+    _transform.y = tween(_tweenStart.y, _durationTransform.y, t);
+    _transform.skewX = tween(_tweenStart.skewX, _durationTransform.skewX, t);
+    _transform.skewY = tween(_tweenStart.skewY, _durationTransform.skewY, t);
+    _transform.scaleX = tween(_tweenStart.scaleX, _durationTransform.scaleX, t);
+    _transform.scaleY = tween(_tweenStart.scaleY, _durationTransform.scaleY, t);
+    _pivot.x = tween(_tweenStartPivot.x, _durationPivot.x, t);
+    _pivot.y = tween(_tweenStartPivot.y, _durationPivot.y, t);
+    return true;
+}
+
 void TimelineState::updateEach(const std::vector<TimelineState*>& states, double progress)
 {
-    // The states, then their timelines and frames, are asked for a few steps
-    // ahead: scattered in the heap, each one's first read waits on memory.
+    // The states are asked for a few steps ahead: scattered in the heap, each
+    // one's first read waits on memory. A state within its frame reads
+    // nothing else; one just faded in reads its timeline's first frame too.
     constexpr std::size_t kAhead = 4;
+    SharedTween shared;
     for (std::size_t i = 0; i < states.size(); ++i) {
-        if (i + 2 * kAhead < states.size()) __builtin_prefetch(states[i + 2 * kAhead]);
+        if (i + 2 * kAhead < states.size()) prefetchWhole(states[i + 2 * kAhead]);
         if (i + kAhead < states.size()) {
-            if (const TimelineState* ahead = states[i + kAhead]) ahead->prefetch();
+            const TimelineState* ahead = states[i + kAhead];
+            if (ahead && !ahead->_currentFrame) ahead->prefetch();
         }
-        if (TimelineState* timeline = states[i]) timeline->update(progress);
+        TimelineState* timeline = states[i];
+        if (!timeline) continue;
+        // The shared values are what their key gives in this pass, whatever
+        // a full update between changes.
+        if (timeline->_updateState == 1 && timeline->_currentFrame && timeline->_tweenTransform &&
+            !timeline->_tweenColor && timeline->updateSteady(progress, shared))
+            continue;
+        timeline->update(progress);
     }
 }
 
@@ -139,6 +218,8 @@ void TimelineState::fadeIn(Bone* bone, AnimationState* animationState, Transform
     _tweenTransform = false;
     _tweenColor = false;
     _totalTime = animationState->getTotalTime();
+    _timelineScale = timeline->getScale();
+    _timelineOffset = timeline->getOffset();
 
     _transform = SkelTransform{0, 0, 0, 0, 0, 0};
     _pivot = Point();
@@ -178,12 +259,32 @@ void TimelineState::setBoneColour(const TransformFrame* frame)
     }
 }
 
+void TimelineState::takeTweenStart(bool blend)
+{
+    const SkelTransform& frameTransform = _currentFrame->getTransform();
+    const Point& framePivot = _currentFrame->getPivot();
+    if (blend) {
+        _tweenStart.x = _originTransform.x + frameTransform.x;
+        _tweenStart.y = _originTransform.y + frameTransform.y;
+        _tweenStart.skewX = _originTransform.skewX + frameTransform.skewX;
+        _tweenStart.skewY = _originTransform.skewY + frameTransform.skewY;
+        _tweenStart.scaleX = _originTransform.scaleX + frameTransform.scaleX;
+        _tweenStart.scaleY = _originTransform.scaleY + frameTransform.scaleY;
+        _tweenStartPivot.x = _originPivot.x + framePivot.x;
+        _tweenStartPivot.y = _originPivot.y + framePivot.y;
+    } else {
+        _tweenStart = frameTransform;
+        _tweenStartPivot = framePivot;
+    }
+    _tweenStartBlend = blend;
+}
+
 void TimelineState::update(double progress)
 {
     if (_updateState == 0 || !_timeline || !_bone || !_animationState) return;
-    const std::vector<Frame*>& frames = _timeline->getFrameList();
 
     if (_updateState == -1) {
+        const std::vector<Frame*>& frames = _timeline->getFrameList();
         _updateState = 0;
         if (_animationState->getBlend()) {
             _transform = _originTransform;
@@ -200,27 +301,33 @@ void TimelineState::update(double progress)
         return;
     }
 
-    const double scale = _timeline->getScale();
-    const AnimationState::Phase phase = _animationState->phaseOf(progress, scale, _timeline->getOffset(), _totalTime);
+    const double scale = _timelineScale;
+    const AnimationState::Phase phase = _animationState->phaseOf(progress, scale, _timelineOffset, _totalTime);
     const int loops = phase.loops;
     const double playedTime = phase.playedTime;
 
     bool arrived = false;
-    // One lap of the list finds the frame; a time no frame covers stops after it.
-    for (std::size_t steps = 0; steps <= frames.size(); ++steps) {
-        if (_currentFrame && !(playedTime > _currentFramePosition + _currentFrameDuration) &&
-            !(playedTime < _currentFramePosition)) {
-            break;
+    // Most ticks stay in the current frame and read nothing of the timeline.
+    if (!_currentFrame || playedTime > _currentFramePosition + _currentFrameDuration ||
+        playedTime < _currentFramePosition) {
+        const std::vector<Frame*>& frames = _timeline->getFrameList();
+        // One lap of the list finds the frame; a time no frame covers stops after it.
+        for (std::size_t steps = 0; steps <= frames.size(); ++steps) {
+            if (_currentFrame && !(playedTime > _currentFramePosition + _currentFrameDuration) &&
+                !(playedTime < _currentFramePosition)) {
+                break;
+            }
+            if (arrived) _bone->arriveAtFrame(_currentFrame, this, _animationState, true);
+            arrived = true;
+            _currentFrameIndex = _currentFrame ? nextFrameIndex(_currentFrameIndex, frames.size()) : 0;
+            _currentFrame = static_cast<TransformFrame*>(frames[_currentFrameIndex]);
+            _currentFrameDuration = _currentFrame->getDuration();
+            _currentFramePosition = _currentFrame->getPosition();
         }
-        if (arrived) _bone->arriveAtFrame(_currentFrame, this, _animationState, true);
-        arrived = true;
-        _currentFrameIndex = _currentFrame ? nextFrameIndex(_currentFrameIndex, frames.size()) : 0;
-        _currentFrame = static_cast<TransformFrame*>(frames[_currentFrameIndex]);
-        _currentFrameDuration = _currentFrame->getDuration();
-        _currentFramePosition = _currentFrame->getPosition();
     }
 
     if (arrived) {
+        const std::vector<Frame*>& frames = _timeline->getFrameList();
         _tweenActive = _currentFrame->getDisplayIndex() >= 0;
         std::size_t nextIndex = nextFrameIndex(_currentFrameIndex, frames.size());
         auto* next = static_cast<TransformFrame*>(frames[nextIndex]);
@@ -229,7 +336,7 @@ void TimelineState::update(double progress)
         long long lastLoop = std::llabs(static_cast<long long>(loop)) - 1;
         std::optional<float> easing;
         if (nextIndex == 0 && loop != 0 && _animationState->getLoopCount() >= lastLoop &&
-            ((_currentFramePosition + _currentFrameDuration) / _totalTime + loops - _timeline->getOffset()) * scale >
+            ((_currentFramePosition + _currentFrameDuration) / _totalTime + loops - _timelineOffset) * scale >
                 kLastInstant) {
             // Last frame of the last loop: hold it.
             _updateState = 0;
@@ -263,6 +370,7 @@ void TimelineState::update(double progress)
                               _durationTransform.skewX != 0.0f || _durationTransform.skewY != 0.0f ||
                               _durationTransform.scaleX != 0.0f || _durationTransform.scaleY != 0.0f ||
                               _durationPivot.x != 0.0f || _durationPivot.y != 0.0f;
+            if (_tweenTransform) takeTweenStart(_animationState->getBlend());
 
             const ColorTransform* fromColor = _currentFrame->getColor();
             const ColorTransform* toColor = next->getColor();
@@ -344,27 +452,17 @@ void TimelineState::update(double progress)
     if (_tweenEasing) t = _animationState->easeValue(t, *_tweenEasing);
 
     if (_tweenTransform) {
-        const SkelTransform& frameTransform = _currentFrame->getTransform();
-        const Point& framePivot = _currentFrame->getPivot();
-        if (_animationState->getBlend()) {
-            _transform.x = tween(_originTransform.x + frameTransform.x, _durationTransform.x, t);
-            _transform.y = tween(_originTransform.y + frameTransform.y, _durationTransform.y, t);
-            _transform.skewX = tween(_originTransform.skewX + frameTransform.skewX, _durationTransform.skewX, t);
-            _transform.skewY = tween(_originTransform.skewY + frameTransform.skewY, _durationTransform.skewY, t);
-            _transform.scaleX = tween(_originTransform.scaleX + frameTransform.scaleX, _durationTransform.scaleX, t);
-            _transform.scaleY = tween(_originTransform.scaleY + frameTransform.scaleY, _durationTransform.scaleY, t);
-            _pivot.x = tween(_originPivot.x + framePivot.x, _durationPivot.x, t);
-            _pivot.y = tween(_originPivot.y + framePivot.y, _durationPivot.y, t);
-        } else {
-            _transform.x = tween(frameTransform.x, _durationTransform.x, t);
-            _transform.y = tween(frameTransform.y, _durationTransform.y, t);
-            _transform.skewX = tween(frameTransform.skewX, _durationTransform.skewX, t);
-            _transform.skewY = tween(frameTransform.skewY, _durationTransform.skewY, t);
-            _transform.scaleX = tween(frameTransform.scaleX, _durationTransform.scaleX, t);
-            _transform.scaleY = tween(frameTransform.scaleY, _durationTransform.scaleY, t);
-            _pivot.x = tween(framePivot.x, _durationPivot.x, t);
-            _pivot.y = tween(framePivot.y, _durationPivot.y, t);
-        }
+        // The start sums are the floats the tween would form from the frame.
+        const bool blend = _animationState->getBlend();
+        if (blend != _tweenStartBlend) takeTweenStart(blend);
+        _transform.x = tween(_tweenStart.x, _durationTransform.x, t);
+        _transform.y = tween(_tweenStart.y, _durationTransform.y, t);
+        _transform.skewX = tween(_tweenStart.skewX, _durationTransform.skewX, t);
+        _transform.skewY = tween(_tweenStart.skewY, _durationTransform.skewY, t);
+        _transform.scaleX = tween(_tweenStart.scaleX, _durationTransform.scaleX, t);
+        _transform.scaleY = tween(_tweenStart.scaleY, _durationTransform.scaleY, t);
+        _pivot.x = tween(_tweenStartPivot.x, _durationPivot.x, t);
+        _pivot.y = tween(_tweenStartPivot.y, _durationPivot.y, t);
     }
 
     if (_tweenColor) {

@@ -69,7 +69,17 @@ private:
         float multipliers[4] = {1, 1, 1, 1};
     };
 
+    struct SharedTween;
+    // The common tick of a state within its frame, tweening the transform
+    // alone, with what an earlier state of the same pass computed when it
+    // depends on the same values; false when update() must run instead. For
+    // a state in update state 1 with a current frame, tweening its transform
+    // and not its colour.
+    bool updateSteady(double progress, SharedTween& shared);
     void setBoneColour(const TransformFrame* frame);
+    // The current frame's transform and pivot as a tween starts from them,
+    // with the origin added under blend: what each tick reads of the frame.
+    void takeTweenStart(bool blend);
 
     SkelTransform _transform{0, 0, 0, 0, 1, 1};
     Point _pivot;
@@ -90,8 +100,19 @@ private:
     std::optional<float> _tweenEasing;
     bool _tweenTransform = false;
     bool _tweenColor = false;
-    double _totalTime = 0.0;
+    // Beside the flags above, in what would be padding.
     bool _pooled = false;
+    // The blend flag the tween start below was taken for.
+    bool _tweenStartBlend = false;
+    double _totalTime = 0.0;
+    // Taken at each frame reached: a tick tweens from these without reading
+    // the frame.
+    SkelTransform _tweenStart{0, 0, 0, 0, 0, 0};
+    Point _tweenStartPivot;
+    // The timeline's scale and offset, copied at fade-in: clip data is
+    // read-only while it plays, and a tick then reads no timeline.
+    double _timelineScale = 1.0;
+    double _timelineOffset = 0.0;
 };
 
 } // namespace skeletal
