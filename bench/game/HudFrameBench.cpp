@@ -155,6 +155,10 @@ void BM_OnFootHudFrameVsBareFrame_TargetAtMost1_2x(benchmark::State& state)
     long idleFrames = 0, idleAllocations = 0;   // quiet, and the bare twin allocated nothing
     long buildingFrames = 0, buildingAllocations = 0, buildingBareAllocations = 0; // ... it did
     benchgame::AnalyticsTally analytics;
+    // A pair unmeasured first: what the process builds once, on first use
+    // (a mission counter's slot at the first tutorial jump), is not a frame's.
+    playRun(true);
+    playRun(false);
     for (auto _ : state) {
         const RunFrames live = playRun(true);
         const RunFrames stopped = playRun(false);

@@ -50,6 +50,8 @@ bool DodgeMonitorComponent::enemyKilled(Object* object)
 
 void DodgeMonitorComponent::update()
 {
+    // Started and dodged, a monitor has nothing left to do or report.
+    if (m_started && m_dodged) return;
     Object* object = getObject();
     if (!object || !object->getIsAvailable()) return;
     Player* player = currentPlayer();
