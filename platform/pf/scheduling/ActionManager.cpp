@@ -271,33 +271,36 @@ bool ActionManager::isTargetPaused(Node* target) const
 void ActionManager::prefetchAhead(std::size_t index, std::size_t count) const
 {
     // Entries, their slots, targets and actions lie all over the heap: asking
-    // for them a few entries ahead overlaps the misses of a long pass.
-    constexpr std::size_t kEntriesAhead = 6;
-    constexpr std::size_t kSlotsAhead = 4;
-    constexpr std::size_t kActionsAhead = 2;
+    // for each a few entries before it is stepped overlaps the misses of a
+    // long pass. Each stage reads only what an earlier stage asked for, far
+    // enough ahead to have arrived.
+    constexpr std::size_t kEntriesAhead = 16;
+    constexpr std::size_t kSlotsAhead = 12;
+    constexpr std::size_t kActionsAhead = 8;
+    constexpr std::size_t kInnerAhead = 4;
     if (index + kEntriesAhead < count) __builtin_prefetch(m_elements[index + kEntriesAhead].get());
     if (index + kSlotsAhead < count) {
         const Element* ahead = m_elements[index + kSlotsAhead].get();
         if (!ahead->slots.empty()) __builtin_prefetch(ahead->slots.data());
     }
-    if (index + 1 < count) {
-        const Element* next = m_elements[index + 1].get();
-        if (!next->slots.empty()) {
-            if (const Action* inner = next->slots.front().action->innerHint()) {
+    if (index + kActionsAhead < count) {
+        const Element* ahead = m_elements[index + kActionsAhead].get();
+        if (!ahead->slots.empty()) {
+            const char* action = reinterpret_cast<const char*>(ahead->slots.front().action);
+            __builtin_prefetch(action);
+            __builtin_prefetch(action + 64);
+        }
+    }
+    if (index + kInnerAhead < count) {
+        const Element* ahead = m_elements[index + kInnerAhead].get();
+        __builtin_prefetch(ahead->target);
+        if (!ahead->slots.empty()) {
+            if (const Action* inner = ahead->slots.front().action->innerHint()) {
                 const char* bytes = reinterpret_cast<const char*>(inner);
                 __builtin_prefetch(bytes);
                 __builtin_prefetch(bytes + 64);
                 __builtin_prefetch(bytes + 128);
             }
-        }
-    }
-    if (index + kActionsAhead < count) {
-        const Element* ahead = m_elements[index + kActionsAhead].get();
-        __builtin_prefetch(ahead->target);
-        if (!ahead->slots.empty()) {
-            const char* action = reinterpret_cast<const char*>(ahead->slots.front().action);
-            __builtin_prefetch(action);
-            __builtin_prefetch(action + 64);
         }
     }
 }
@@ -316,15 +319,15 @@ void ActionManager::update(float dt)
         prefetchAhead(e, count);
         Element* element = m_elements[e].get();
         if (element->dead || element->paused) continue;
-        Node* target = element->target;
-        target->retain();
+        // The entry holds its target and each slot its action until the pass
+        // has ended (nothing is compacted or dropped during it), so a step
+        // that stops or removes either leaves both alive without a retain here.
         // Index walk: actions added to this target during the pass land at the end and are skipped.
         for (std::size_t i = 0; i < element->slots.size(); ++i) {
             if (element->dead || element->paused) break;
             Slot slot = element->slots[i];
             if (slot.dead || slot.addedInPass == m_pass) continue;
             Action* action = slot.action;
-            action->retain();
             action->step(dt);
             // The step may have removed it, or removed and run it again.
             if (!element->slots[i].dead && action->isDone()) {
@@ -332,9 +335,7 @@ void ActionManager::update(float dt)
                 element->slots[i].dead = true;
                 element->deadSlots = true;
             }
-            action->release();
         }
-        target->release();
     }
 
     m_inPass = false;
