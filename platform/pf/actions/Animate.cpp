@@ -92,22 +92,33 @@ void Animate::refreshTiming()
     m_ends = nullptr;
     m_endCount = 0;
     m_loops = 0.0f;
+    m_unitScale = 0.0;
+    m_spanScale = 0.0;
     forgetSpan();
     if (!m_animation) return;
+    m_animation->noteTimingRead();
     m_loops = static_cast<float>(m_animation->getLoops());
     const std::vector<AnimationFrame*>& frames = m_animation->getFrames();
     m_endCount = frames.size();
     if (m_endCount <= kKeptEnds) {
-        // The same running sum as the animation's, made here so short ones keep no list.
+        // The same running sum as the animation's, made here so short ones
+        // keep no list; their sprite frames too, borrowed from the frames.
         float units = 0.0f;
         for (std::size_t i = 0; i < m_endCount; ++i) {
             units += frames[i]->getDelayUnits();
             m_keptEnds[i] = units;
+            m_keptFrames[i] = frames[i]->getSpriteFrame();
         }
         m_ends = m_keptEnds;
     } else {
         // Stays put until some animation changes, which the next step notices first.
         m_ends = m_animation->getFrameEnds().data();
+    }
+    // Reciprocals for the guess at where a frame ends (the guess is checked).
+    const float total = m_endCount > 0 ? m_ends[m_endCount - 1] : 0.0f;
+    if (m_loops > 0.0f && total > 0.0f && std::isfinite(total)) {
+        m_unitScale = 1.0 / total;
+        m_spanScale = (1.0 - 1.0 / (1 << 20)) / m_loops;
     }
 }
 
@@ -139,19 +150,7 @@ void Animate::noteElapsedSpan(float elapsed, float duration)
     if (u > elapsed && std::min(1.0f, u / duration) <= m_spanTo) m_elapsedTo = u;
 }
 
-void Animate::update(float t)
-{
-    if (!m_timingKept || m_timingSeen != Animation::timingChanges()) refreshTiming();
-    if (m_endCount == 0) return;
-    // Within the span the frame is known to be the one shown: nothing to do.
-    if (t >= m_spanFrom && t <= m_spanTo && m_spanFrame == m_currentFrame) return;
-    float loop = 0.0f;
-    const int index = frameAt(t, &loop);
-    noteSpan(t, loop, index);
-    if (index != m_currentFrame) showFrame(index);
-}
-
-int Animate::frameAt(float t, float* loop) const
+inline int Animate::frameAt(float t, float* loop) const
 {
     const std::size_t count = m_endCount;
     float inLoop = t * m_loops;
@@ -167,6 +166,18 @@ int Animate::frameAt(float t, float* loop) const
     return static_cast<int>(count) - 1;
 }
 
+void Animate::update(float t)
+{
+    if (!m_timingKept || m_timingSeen != Animation::timingChanges()) refreshTiming();
+    if (m_endCount == 0) return;
+    // Within the span the frame is known to be the one shown: nothing to do.
+    if (t >= m_spanFrom && t <= m_spanTo && m_spanFrame == m_currentFrame) return;
+    float loop = 0.0f;
+    const int index = frameAt(t, &loop);
+    noteSpan(t, loop, index);
+    if (index != m_currentFrame) showFrame(index);
+}
+
 void Animate::noteSpan(float t, float loop, int index)
 {
     // Every step of frameAt rounds monotonically, so within one loop the
@@ -176,11 +187,10 @@ void Animate::noteSpan(float t, float loop, int index)
     // checked.
     m_spanFrom = m_spanTo = t;
     m_spanFrame = index;
-    const float total = m_ends[m_endCount - 1];
+    if (!(t < 1.0f) || !(m_spanScale > 0.0)) return;
     const float end = m_ends[index];
-    if (!(t < 1.0f) || !(m_loops > 0.0f) || !(total > 0.0f) || !std::isfinite(total) || !std::isfinite(end)) return;
-    const double boundary = (static_cast<double>(loop) + static_cast<double>(end) / total) / m_loops;
-    const float u = static_cast<float>(boundary * (1.0 - 1.0 / (1 << 20)));
+    if (!std::isfinite(end)) return;
+    const float u = static_cast<float>((static_cast<double>(loop) + end * m_unitScale) * m_spanScale);
     if (!(u > t) || !(u < 1.0f)) return;
     float loopAtU = 0.0f;
     if (frameAt(u, &loopAtU) == index && loopAtU == loop) m_spanTo = u;
@@ -188,12 +198,16 @@ void Animate::noteSpan(float t, float loop, int index)
 
 void Animate::showFrame(int index)
 {
-    if (index == m_currentFrame) return;
-    if (!m_animation || index < 0 || index >= static_cast<int>(m_animation->getFrames().size())) return;
+    if (index == m_currentFrame || index < 0) return;
+    const auto at = static_cast<std::size_t>(index);
+    // With the timing current (callers take it again after any change), a
+    // short animation's frames are the kept ones, and their count the kept count.
+    const bool kept = m_timingKept && m_timingSeen == Animation::timingChanges() && m_endCount <= kKeptEnds;
+    if (kept ? at >= m_endCount : !m_animation || at >= m_animation->getFrames().size()) return;
     Sprite* sprite = targetSprite();
     if (!sprite) return;
     m_currentFrame = index;
-    sprite->setDisplayFrame(m_animation->getFrames()[static_cast<std::size_t>(index)]->getSpriteFrame());
+    sprite->setDisplayFrame(kept ? m_keptFrames[at] : m_animation->getFrames()[at]->getSpriteFrame());
 }
 
 FiniteTimeAction* Animate::reverse() const

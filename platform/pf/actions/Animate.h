@@ -77,6 +77,10 @@ private:
     static constexpr std::size_t kKeptEnds = 8;
     const float* m_ends = nullptr;
     float m_keptEnds[kKeptEnds] = {};
+    SpriteFrame* m_keptFrames[kKeptEnds] = {};
+    // 1 / the loop's units, and a little under 1 / the loops (0 when spans are not guessed).
+    double m_unitScale = 0.0;
+    double m_spanScale = 0.0;
 
     Animation* m_animation;
     SpriteFrame* m_originalFrame = nullptr;

@@ -211,3 +211,21 @@ TEST_F(AnimateTest, EachStartLooksAtItsOwnTarget)
     EXPECT_EQ(sprite->getFrameName(), "hero-2.png");
     animate->release();
 }
+
+// A running animate keeps a short animation's sprite frames: one swapped in
+// one of its frames shows when that frame next comes up, and animations
+// built meanwhile change nothing of it.
+TEST_F(AnimateTest, ASpriteFrameSwappedIntoARunningAnimationShows)
+{
+    sprite->runAction(pf::RepeatForever::create(Animate::create(animation)));
+    EXPECT_EQ(play(sprite, 2, 0.25f), (std::vector<std::string>{"hero-2.png", "hero-2.png"}));
+    Animation* other = Animation::create();
+    other->addSpriteFrame(frame("hero-3.png"));
+    other->getFrames()[0]->setDelayUnits(2.0f);
+    animation->getFrames()[2]->setSpriteFrame(frame("hero-1.png"));
+    EXPECT_EQ(play(sprite, 2, 0.25f), (std::vector<std::string>{"hero-1.png", "hero-1.png"}));
+    animation->getFrames()[0]->setSpriteFrame(frame("hero-3.png"));
+    EXPECT_EQ(play(sprite, 1, 0.25f), std::vector<std::string>{"hero-2.png"});
+    EXPECT_EQ(play(sprite, 2, 0.25f), (std::vector<std::string>{"hero-2.png", "hero-1.png"}));
+    EXPECT_EQ(play(sprite, 1, 0.25f), std::vector<std::string>{"hero-3.png"});
+}
