@@ -26,10 +26,43 @@ namespace {
 
 const char* const kEmptyFrameName = "empty-00.png";
 
-pf::Sprite* spriteForFrame(const std::string& name)
+// The model's one frame, looked up by name only when the cache changed since
+// it was last found.
+pf::Sprite* spriteForFrame(const SkinElementModel* model, const std::string& name)
 {
-    pf::SpriteFrame* frame = pf::SpriteFrameCache::shared()->spriteFrameByName(name);
-    return frame ? pf::Sprite::createWithSpriteFrame(frame) : nullptr;
+    pf::SpriteFrameCache* cache = pf::SpriteFrameCache::shared();
+    if (const SkinElementModel::Resolved* kept = model->resolvedFor(cache))
+        return pf::Sprite::createWithSpriteFrame(kept->frame);
+    pf::SpriteFrame* frame = cache->spriteFrameByName(name);
+    if (!frame) return nullptr;
+    model->keepResolved(cache, frame, nullptr);
+    return pf::Sprite::createWithSpriteFrame(frame);
+}
+
+// A new animation of the model's frames, and its first frame; a frame
+// missing from the cache is logged and left out.
+pf::Animation* buildAnimation(const SkinElementModel* model, pf::SpriteFrameCache* cache, pf::SpriteFrame** first,
+                              bool* missing)
+{
+    pf::Animation* animation = pf::Animation::create();
+    animation->setDelayPerUnit(model->getDuration());
+    *first = nullptr;
+    *missing = false;
+    pf::Array* frames = model->getFrames();
+    if (!frames) return animation;
+    for (pf::Ref* entry : *frames) {
+        auto* frameModel = dynamic_cast<SkinFrameModel*>(entry);
+        if (!frameModel) continue;
+        pf::SpriteFrame* frame = cache->spriteFrameByName(frameModel->getSpriteName());
+        if (!frame) {
+            pf::log("error spriteFrame : %s", frameModel->getSpriteName().c_str());
+            *missing = true;
+            continue;
+        }
+        if (!*first) *first = frame;
+        animation->addSpriteFrame(frame, static_cast<float>(frameModel->getDuration()));
+    }
+    return animation;
 }
 
 // The model's actions are shared by every object showing the skin, and an
@@ -79,29 +112,28 @@ SkinElement* Skin::parseModel(SkinElementModel* model)
     switch (model->getType()) {
     case SkinElement::kSkinTypeOnce:
     case SkinElement::kSkinTypeLoop: {
-        pf::Animation* animation = pf::Animation::create();
-        animation->setDelayPerUnit(model->getDuration());
-        pf::Sprite* sprite = nullptr;
-        if (pf::Array* frames = model->getFrames()) {
-            for (pf::Ref* entry : *frames) {
-                auto* frameModel = dynamic_cast<SkinFrameModel*>(entry);
-                if (!frameModel) continue;
-                pf::SpriteFrame* frame = pf::SpriteFrameCache::shared()->spriteFrameByName(frameModel->getSpriteName());
-                if (!frame) {
-                    pf::log("error spriteFrame : %s", frameModel->getSpriteName().c_str());
-                    continue;
-                }
-                if (!sprite) sprite = pf::Sprite::createWithSpriteFrame(frame);
-                animation->addSpriteFrame(frame, static_cast<float>(frameModel->getDuration()));
-            }
+        // The animation is only ever played, never changed, so elements built
+        // while the cache's frames stay the same share one; one with a frame
+        // missing is built again each time, so each says what it lacks.
+        pf::SpriteFrameCache* cache = pf::SpriteFrameCache::shared();
+        pf::Animation* animation = nullptr;
+        pf::SpriteFrame* first = nullptr;
+        if (const SkinElementModel::Resolved* kept = model->resolvedFor(cache)) {
+            animation = kept->animation;
+            first = kept->frame;
+        } else {
+            bool missing = false;
+            animation = buildAnimation(model, cache, &first, &missing);
+            if (!missing) model->keepResolved(cache, first, animation);
         }
+        pf::Sprite* sprite = first ? pf::Sprite::createWithSpriteFrame(first) : nullptr;
         pf::Animate* animate = pf::Animate::create(animation);
         if (model->getType() == SkinElement::kSkinTypeOnce) return new SkinElementOnce(sprite, animate);
         pf::RepeatForever* loop = animate ? pf::RepeatForever::create(animate) : nullptr;
         return new SkinElementLoop(sprite, copyActions(model->getAnimations()), loop);
     }
     case SkinElement::kSkinTypeStatic: {
-        pf::Sprite* sprite = spriteForFrame(model->getSprite());
+        pf::Sprite* sprite = spriteForFrame(model, model->getSprite());
         if (!sprite) pf::log("error spriteFrame : %s", model->getSprite().c_str());
         return new SkinElementStatic(sprite, copyActions(model->getAnimations()));
     }
@@ -115,7 +147,7 @@ SkinElement* Skin::parseModel(SkinElementModel* model)
                 layer->release();
             }
         }
-        pf::Sprite* sprite = spriteForFrame(kEmptyFrameName);
+        pf::Sprite* sprite = spriteForFrame(model, kEmptyFrameName);
         if (!sprite) pf::log("error spriteFrame : %s", kEmptyFrameName);
         return new SkinElementComplex(sprite, copyActions(model->getAnimations()), layers);
     }
