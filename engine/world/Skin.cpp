@@ -83,27 +83,36 @@ pf::Array* copyActions(pf::Array* actions)
 
 } // namespace
 
-Skin::Skin(SkinModel* model) : m_elements(new pf::Dictionary())
+Skin::Skin(SkinModel* model)
 {
-    if (!model || !model->getSkinElements()) return;
+    pf::Dictionary* models = model ? model->getSkinElements() : nullptr;
+    if (!models) return;
+    m_elements.reserve(models->count());
     const pf::Dictionary::Element* entry = nullptr;
-    PF_DICT_FOREACH(model->getSkinElements(), entry)
+    PF_DICT_FOREACH(models, entry)
     {
         SkinElement* element = parseModel(dynamic_cast<SkinElementModel*>(entry->object));
         if (!element) continue;
-        m_elements->setObject(element, entry->strKey);
-        element->release();
+        // The model's names are its dictionary's keys, each once.
+        m_elements.emplace_back(entry->strKey, element);
     }
 }
 
 Skin::~Skin()
 {
-    pf::safeRelease(m_elements);
+    // Let go in order, after the list is emptied, as a dictionary would.
+    std::vector<std::pair<std::string, SkinElement*>> elements;
+    elements.swap(m_elements);
+    for (auto& entry : elements)
+        entry.second->release();
 }
 
 SkinElement* Skin::getElement(const std::string& name) const
 {
-    return dynamic_cast<SkinElement*>(m_elements->objectForKey(name));
+    for (const auto& entry : m_elements) {
+        if (entry.first == name) return entry.second;
+    }
+    return nullptr;
 }
 
 SkinElement* Skin::parseModel(SkinElementModel* model)
