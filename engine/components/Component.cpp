@@ -88,19 +88,33 @@ const FactoryEntry kFactories[] = {
 
 } // namespace
 
+int Component::factoryIndex(int kind, const char* className)
+{
+    if (!className) return -1;
+    for (std::size_t i = 0; i < sizeof kFactories / sizeof kFactories[0]; ++i) {
+        const FactoryEntry& entry = kFactories[i];
+        if (entry.kind == kind && std::strcmp(entry.className, className) == 0) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+Component* Component::createWithFactory(int factory, pf::Dictionary* properties, Object* owner)
+{
+    if (factory < 0 || static_cast<std::size_t>(factory) >= sizeof kFactories / sizeof kFactories[0] || !owner)
+        return nullptr;
+    const FactoryEntry& entry = kFactories[factory];
+    Component* component = entry.make(owner, properties);
+    // These classes take the object's half size, or keep to the rule they chose.
+    auto* collide = entry.kind == kComponentKindCollide ? static_cast<CollideComponent*>(component) : nullptr;
+    if (collide && collide->getHalfBoundsRule() == CollideComponent::HalfBoundsRule::Own)
+        collide->setHalfBoundsRule(CollideComponent::HalfBoundsRule::Object);
+    return component;
+}
+
 Component* Component::createComponent(int kind, const char* className, pf::Dictionary* properties, Object* owner)
 {
     if (!className || !owner) return nullptr;
-    for (const FactoryEntry& entry : kFactories) {
-        if (entry.kind != kind || std::strcmp(entry.className, className) != 0) continue;
-        Component* component = entry.make(owner, properties);
-        // These classes take the object's half size, or keep to the rule they chose.
-        auto* collide = kind == kComponentKindCollide ? static_cast<CollideComponent*>(component) : nullptr;
-        if (collide && collide->getHalfBoundsRule() == CollideComponent::HalfBoundsRule::Own)
-            collide->setHalfBoundsRule(CollideComponent::HalfBoundsRule::Object);
-        return component;
-    }
-    return nullptr;
+    return createWithFactory(factoryIndex(kind, className), properties, owner);
 }
 
 Component::Component(Object* owner, pf::Dictionary* /*properties*/, int kind) : m_object(owner), m_type(kind)

@@ -22,6 +22,11 @@ class Component : public pf::Ref {
 public:
     // None for an unknown class name, a name of another kind or a kind outside 1 to 7.
     static Component* createComponent(int kind, const char* className, pf::Dictionary* properties, Object* owner);
+    // The factory createComponent would use for the name, found once so
+    // objects of one type can be built without the name; -1 for none.
+    static int factoryIndex(int kind, const char* className);
+    // createComponent with the factory found by factoryIndex (not -1).
+    static Component* createWithFactory(int factory, pf::Dictionary* properties, Object* owner);
 
     virtual Object* getObject() const { return m_object; }
     virtual void setObject(Object* object) { m_object = object; }

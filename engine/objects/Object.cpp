@@ -14,6 +14,7 @@
 #include "world/SkinElement.h"
 
 #include "pf/actions/Action.h"
+#include "pf/base/CachedCast.h"
 #include "pf/base/Dictionary.h"
 #include "pf/base/String.h"
 #include "pf/nodes/Sprite.h"
@@ -93,7 +94,7 @@ Object::~Object()
     const std::vector<ObjectListener*> listeners = m_listeners;
     for (ObjectListener* listener : listeners)
         listener->ObjectListener_objectDestroyCallback(this);
-    if (getTypeName() == "box" && m_environment) m_environment->subBoxCount();
+    if (m_type && m_type->isBox() && m_environment) m_environment->subBoxCount();
     removeComponentsFromTheirManager();
     for (Component*& component : m_components) {
         if (!component) continue;
@@ -220,20 +221,13 @@ void Object::loadComponents()
 {
     for (Component*& component : m_components)
         pf::safeRelease(component);
-    pf::Dictionary* descriptions = m_type ? m_type->getComponents() : nullptr;
-    if (descriptions) {
-        // Ascending kind, so the build order does not depend on the file's order.
-        for (int kind = kComponentKindCollide; kind < kComponentKindCount; ++kind) {
-            auto* description = dynamic_cast<pf::Dictionary*>(descriptions->objectForKey(kind));
-            if (!description) continue;
-            auto* className = dynamic_cast<pf::String*>(description->objectForKey("component"));
-            auto* properties = dynamic_cast<pf::Dictionary*>(description->objectForKey("properties"));
-            if (!className) continue;
-            Component::createComponent(kind, className->getCString(), properties, this);
-        }
+    if (m_type) {
+        // The type's plan holds its descriptions' classes and properties, in ascending kind.
+        for (const ObjectType::ComponentStep& step : m_type->getComponentPlan())
+            Component::createWithFactory(step.factory, step.properties, this);
     }
-    if (auto* skin = dynamic_cast<SkinComponent*>(getComponent(kComponentKindSkin))) skin->setSkin("default", nullptr);
-    if (getTypeName() == "box" && m_environment) m_environment->addBoxCount();
+    if (auto* skin = pf::cachedCast<SkinComponent>(getComponent(kComponentKindSkin))) skin->setSkin("default", nullptr);
+    if (m_type && m_type->isBox() && m_environment) m_environment->addBoxCount();
 }
 
 void Object::removeComponentsFromTheirManager()

@@ -119,7 +119,7 @@ pf::Dictionary* ObjectTypesManager::parseObjectTypes(const std::string& xml)
                 description->setObject(properties, "properties");
                 properties->release();
             }
-            type->getComponents()->setObject(description, kind);
+            type->setComponent(kind, description);
             description->release();
         }
         types->setObject(type, typeName);

@@ -14,6 +14,7 @@
 #include "pf/actions/Blink.h"
 #include "pf/actions/Repeat.h"
 #include "pf/base/Array.h"
+#include "pf/base/CachedCast.h"
 #include "pf/events/NotificationCenter.h"
 
 #include <algorithm>
@@ -525,7 +526,8 @@ void Player::placeParticles(float yOffset)
 {
     const pf::Point at(getPositionX(), getPositionY() - yOffset);
     for (unsigned int i = 0; i < m_particles->count(); ++i) {
-        if (auto* node = dynamic_cast<pf::Node*>(m_particles->objectAtIndex(i))) node->setPosition(at);
+        // Cast by the entry's type through a kept table: this runs every tick in a vehicle.
+        if (auto* node = pf::cachedCast<pf::Node>(m_particles->objectAtIndex(i))) node->setPosition(at);
     }
 }
 

@@ -50,7 +50,7 @@ int typeOf(const std::string& text)
 
 pf::Sprite* BackgroundManager::decoration(const BackgroundElement& element)
 {
-    pf::SpriteFrame* frame = pf::SpriteFrameCache::shared()->spriteFrameByName(element.sprite);
+    pf::SpriteFrame* frame = element.frameIn(pf::SpriteFrameCache::shared());
     if (!frame) return nullptr;
     if (m_spareDecorations.empty()) return pf::Sprite::createWithSpriteFrame(frame);
     // A decoration is only ever given its frame, anchor and position.

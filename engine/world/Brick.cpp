@@ -249,7 +249,7 @@ void Brick::buildLastObject()
         const std::string& name = type->getName();
         build = name == "ground" || name == "water";
     }
-    if (build && noBox && type->getName() == "box") build = false;
+    if (build && noBox && type->isBox()) build = false;
     if (build && noHen && type->getName() == "hen") build = false;
     if (build) addObject(model->buildNewObject(this));
     objectModelsToBuild->removeLastObject();

@@ -26,10 +26,43 @@ namespace {
 
 const char* const kEmptyFrameName = "empty-00.png";
 
-pf::Sprite* spriteForFrame(const std::string& name)
+// The model's one frame, looked up by name only when the cache changed since
+// it was last found.
+pf::Sprite* spriteForFrame(const SkinElementModel* model, const std::string& name)
 {
-    pf::SpriteFrame* frame = pf::SpriteFrameCache::shared()->spriteFrameByName(name);
-    return frame ? pf::Sprite::createWithSpriteFrame(frame) : nullptr;
+    pf::SpriteFrameCache* cache = pf::SpriteFrameCache::shared();
+    if (const SkinElementModel::Resolved* kept = model->resolvedFor(cache))
+        return pf::Sprite::createWithSpriteFrame(kept->frame);
+    pf::SpriteFrame* frame = cache->spriteFrameByName(name);
+    if (!frame) return nullptr;
+    model->keepResolved(cache, frame, nullptr);
+    return pf::Sprite::createWithSpriteFrame(frame);
+}
+
+// A new animation of the model's frames, and its first frame; a frame
+// missing from the cache is logged and left out.
+pf::Animation* buildAnimation(const SkinElementModel* model, pf::SpriteFrameCache* cache, pf::SpriteFrame** first,
+                              bool* missing)
+{
+    pf::Animation* animation = pf::Animation::create();
+    animation->setDelayPerUnit(model->getDuration());
+    *first = nullptr;
+    *missing = false;
+    pf::Array* frames = model->getFrames();
+    if (!frames) return animation;
+    for (pf::Ref* entry : *frames) {
+        auto* frameModel = dynamic_cast<SkinFrameModel*>(entry);
+        if (!frameModel) continue;
+        pf::SpriteFrame* frame = cache->spriteFrameByName(frameModel->getSpriteName());
+        if (!frame) {
+            pf::log("error spriteFrame : %s", frameModel->getSpriteName().c_str());
+            *missing = true;
+            continue;
+        }
+        if (!*first) *first = frame;
+        animation->addSpriteFrame(frame, static_cast<float>(frameModel->getDuration()));
+    }
+    return animation;
 }
 
 // The model's actions are shared by every object showing the skin, and an
@@ -50,27 +83,36 @@ pf::Array* copyActions(pf::Array* actions)
 
 } // namespace
 
-Skin::Skin(SkinModel* model) : m_elements(new pf::Dictionary())
+Skin::Skin(SkinModel* model)
 {
-    if (!model || !model->getSkinElements()) return;
+    pf::Dictionary* models = model ? model->getSkinElements() : nullptr;
+    if (!models) return;
+    m_elements.reserve(models->count());
     const pf::Dictionary::Element* entry = nullptr;
-    PF_DICT_FOREACH(model->getSkinElements(), entry)
+    PF_DICT_FOREACH(models, entry)
     {
         SkinElement* element = parseModel(dynamic_cast<SkinElementModel*>(entry->object));
         if (!element) continue;
-        m_elements->setObject(element, entry->strKey);
-        element->release();
+        // The model's names are its dictionary's keys, each once.
+        m_elements.emplace_back(entry->strKey, element);
     }
 }
 
 Skin::~Skin()
 {
-    pf::safeRelease(m_elements);
+    // Let go in order, after the list is emptied, as a dictionary would.
+    std::vector<std::pair<std::string, SkinElement*>> elements;
+    elements.swap(m_elements);
+    for (auto& entry : elements)
+        entry.second->release();
 }
 
 SkinElement* Skin::getElement(const std::string& name) const
 {
-    return dynamic_cast<SkinElement*>(m_elements->objectForKey(name));
+    for (const auto& entry : m_elements) {
+        if (entry.first == name) return entry.second;
+    }
+    return nullptr;
 }
 
 SkinElement* Skin::parseModel(SkinElementModel* model)
@@ -79,29 +121,28 @@ SkinElement* Skin::parseModel(SkinElementModel* model)
     switch (model->getType()) {
     case SkinElement::kSkinTypeOnce:
     case SkinElement::kSkinTypeLoop: {
-        pf::Animation* animation = pf::Animation::create();
-        animation->setDelayPerUnit(model->getDuration());
-        pf::Sprite* sprite = nullptr;
-        if (pf::Array* frames = model->getFrames()) {
-            for (pf::Ref* entry : *frames) {
-                auto* frameModel = dynamic_cast<SkinFrameModel*>(entry);
-                if (!frameModel) continue;
-                pf::SpriteFrame* frame = pf::SpriteFrameCache::shared()->spriteFrameByName(frameModel->getSpriteName());
-                if (!frame) {
-                    pf::log("error spriteFrame : %s", frameModel->getSpriteName().c_str());
-                    continue;
-                }
-                if (!sprite) sprite = pf::Sprite::createWithSpriteFrame(frame);
-                animation->addSpriteFrame(frame, static_cast<float>(frameModel->getDuration()));
-            }
+        // The animation is only ever played, never changed, so elements built
+        // while the cache's frames stay the same share one; one with a frame
+        // missing is built again each time, so each says what it lacks.
+        pf::SpriteFrameCache* cache = pf::SpriteFrameCache::shared();
+        pf::Animation* animation = nullptr;
+        pf::SpriteFrame* first = nullptr;
+        if (const SkinElementModel::Resolved* kept = model->resolvedFor(cache)) {
+            animation = kept->animation;
+            first = kept->frame;
+        } else {
+            bool missing = false;
+            animation = buildAnimation(model, cache, &first, &missing);
+            if (!missing) model->keepResolved(cache, first, animation);
         }
+        pf::Sprite* sprite = first ? pf::Sprite::createWithSpriteFrame(first) : nullptr;
         pf::Animate* animate = pf::Animate::create(animation);
         if (model->getType() == SkinElement::kSkinTypeOnce) return new SkinElementOnce(sprite, animate);
         pf::RepeatForever* loop = animate ? pf::RepeatForever::create(animate) : nullptr;
         return new SkinElementLoop(sprite, copyActions(model->getAnimations()), loop);
     }
     case SkinElement::kSkinTypeStatic: {
-        pf::Sprite* sprite = spriteForFrame(model->getSprite());
+        pf::Sprite* sprite = spriteForFrame(model, model->getSprite());
         if (!sprite) pf::log("error spriteFrame : %s", model->getSprite().c_str());
         return new SkinElementStatic(sprite, copyActions(model->getAnimations()));
     }
@@ -115,7 +156,7 @@ SkinElement* Skin::parseModel(SkinElementModel* model)
                 layer->release();
             }
         }
-        pf::Sprite* sprite = spriteForFrame(kEmptyFrameName);
+        pf::Sprite* sprite = spriteForFrame(model, kEmptyFrameName);
         if (!sprite) pf::log("error spriteFrame : %s", kEmptyFrameName);
         return new SkinElementComplex(sprite, copyActions(model->getAnimations()), layers);
     }

@@ -5,10 +5,8 @@
 #include "pf/base/Ref.h"
 
 #include <string>
-
-namespace pf {
-class Dictionary;
-}
+#include <utility>
+#include <vector>
 
 namespace vantelo_mzk {
 
@@ -23,13 +21,13 @@ public:
 
     // None when the skin has no element of that name.
     SkinElement* getElement(const std::string& name) const;
-    pf::Dictionary* getElements() const { return m_elements; }
 
     // A new element (+1) built from the model, or none for an unknown type.
     static SkinElement* parseModel(SkinElementModel* model);
 
 private:
-    pf::Dictionary* m_elements = nullptr;
+    // Retained, in the model's order; a skin has a handful, so a walk finds one.
+    std::vector<std::pair<std::string, SkinElement*>> m_elements;
 };
 
 } // namespace vantelo_mzk

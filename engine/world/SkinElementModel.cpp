@@ -3,6 +3,8 @@
 #include "world/SkinElement.h"
 
 #include "pf/base/Array.h"
+#include "pf/nodes/Animation.h"
+#include "pf/platform/SpriteFrameCache.h"
 
 namespace vantelo_mzk {
 
@@ -36,6 +38,27 @@ SkinElementModel::~SkinElementModel()
     pf::safeRelease(m_frames);
     pf::safeRelease(m_animations);
     pf::safeRelease(m_layers);
+    pf::safeRelease(m_resolved.animation);
+}
+
+const SkinElementModel::Resolved* SkinElementModel::resolvedFor(const pf::SpriteFrameCache* cache) const
+{
+    if (!m_hasResolved || !cache || m_resolved.cache != cache ||
+        m_resolved.generation != pf::SpriteFrameCache::generation())
+        return nullptr;
+    return &m_resolved;
+}
+
+void SkinElementModel::keepResolved(const pf::SpriteFrameCache* cache, pf::SpriteFrame* frame,
+                                    pf::Animation* animation) const
+{
+    if (animation) animation->retain();
+    pf::safeRelease(m_resolved.animation);
+    m_resolved.cache = cache;
+    m_resolved.generation = pf::SpriteFrameCache::generation();
+    m_resolved.frame = frame;
+    m_resolved.animation = animation;
+    m_hasResolved = cache != nullptr;
 }
 
 } // namespace vantelo_mzk

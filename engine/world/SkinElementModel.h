@@ -9,8 +9,11 @@
 #include <string>
 
 namespace pf {
+class Animation;
 class Array;
-}
+class SpriteFrame;
+class SpriteFrameCache;
+} // namespace pf
 
 namespace vantelo_mzk {
 
@@ -35,6 +38,21 @@ public:
     virtual const std::string& getSprite() const { return m_sprite; }
     virtual pf::Array* getLayers() const { return m_layers; }
 
+    // What skins built from this model found in the shared frame cache, kept
+    // while the cache's frames stay the same: the still (or first) frame and,
+    // for an animated element, its frame animation, which no skin changes,
+    // so every element built meanwhile plays the same one. Main thread.
+    struct Resolved {
+        const pf::SpriteFrameCache* cache = nullptr;
+        unsigned long generation = 0;
+        pf::SpriteFrame* frame = nullptr; // not owned: valid while the generation holds
+        pf::Animation* animation = nullptr; // retained
+    };
+    // The kept resolution when still current for the cache, else none.
+    const Resolved* resolvedFor(const pf::SpriteFrameCache* cache) const;
+    // Keeps what was just found (the animation retained), in place of any earlier.
+    void keepResolved(const pf::SpriteFrameCache* cache, pf::SpriteFrame* frame, pf::Animation* animation) const;
+
 private:
     int m_type = 2;
     pf::Array* m_animations = nullptr;
@@ -42,6 +60,8 @@ private:
     pf::Array* m_frames = nullptr;
     std::string m_sprite;
     pf::Array* m_layers = nullptr;
+    mutable Resolved m_resolved;
+    mutable bool m_hasResolved = false;
 };
 
 } // namespace vantelo_mzk

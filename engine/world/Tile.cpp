@@ -31,10 +31,15 @@ bool Tile::initWithTileModel(TileModel* tileModel)
         pf::log("tile without a reference or environment skipped");
         return false;
     }
-    pf::SpriteFrame* frame = cache->spriteFrameByName(reference->getTileName());
+    // Many tiles draw one frame: it is looked up by name only when the cache changed.
+    pf::SpriteFrame* frame = reference->keptFrame(cache);
     if (!frame) {
-        cache->addSpriteFramesWithFile(reference->getPlistFileName());
         frame = cache->spriteFrameByName(reference->getTileName());
+        if (!frame) {
+            cache->addSpriteFramesWithFile(reference->getPlistFileName());
+            frame = cache->spriteFrameByName(reference->getTileName());
+        }
+        if (frame) reference->keepFrame(cache, frame);
     }
     // A sprite on a null frame would crash a real renderer; the cell stays empty.
     if (!frame) {

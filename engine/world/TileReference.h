@@ -6,6 +6,11 @@
 
 #include <string>
 
+namespace pf {
+class SpriteFrame;
+class SpriteFrameCache;
+} // namespace pf
+
 namespace vantelo_mzk {
 
 class Environment;
@@ -19,10 +24,18 @@ public:
     virtual const std::string& getPlistFileName() const { return plistFileName; }
     virtual Environment* getEnvironment() const { return environment; }
 
+    // The frame as last found in that cache, while the frame caches have not
+    // changed since; none when it must be looked up again. Main thread.
+    pf::SpriteFrame* keptFrame(const pf::SpriteFrameCache* cache) const;
+    void keepFrame(const pf::SpriteFrameCache* cache, pf::SpriteFrame* frame) const;
+
 private:
     std::string tileName;
     std::string plistFileName;
     Environment* environment; // not owned; environments live as long as the process
+    mutable const pf::SpriteFrameCache* frameCache = nullptr;
+    mutable pf::SpriteFrame* frame = nullptr; // not owned: valid while the generation holds
+    mutable unsigned long frameGeneration = 0;
 };
 
 } // namespace vantelo_mzk

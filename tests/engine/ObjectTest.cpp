@@ -142,6 +142,37 @@ TEST_F(ObjectTest, FactoryBuildsOnlyKnownNamesOfTheirKind)
     EXPECT_EQ(object->getSprite(), nullptr);
 }
 
+TEST_F(ObjectTest, ObjectsBuiltAfterTheirTypeChangesGetItsComponentsAsTheyAreThen)
+{
+    ObjectType* type = addType("changing", {{"collide", "BlockCollideComponent", {}}});
+    ObjectType* other = addType("other", {{"monitor", "HedgehogMonitorComponent", {}},
+                                          {"skin", "StandardSkinComponent", {}}});
+    auto kinds = [&](ObjectType* of) {
+        Object* object = addObject(brick, of->getName(), pf::Point(10, 10), pf::Size(10, 10));
+        std::vector<int> built;
+        for (int kind = kComponentKindCollide; kind < kComponentKindCount; ++kind) {
+            if (object->getComponent(kind)) built.push_back(kind);
+        }
+        return built;
+    };
+    EXPECT_EQ(kinds(type), (std::vector<int>{kComponentKindCollide}));
+    EXPECT_EQ(kinds(type), (std::vector<int>{kComponentKindCollide}));
+
+    // A kind added to the type: later objects have it too.
+    auto* move = new pf::Dictionary();
+    auto* moveClass = new pf::String("HedgehogMoveComponent");
+    move->setObject(moveClass, "component");
+    moveClass->release();
+    type->setComponent(kComponentKindMove, move);
+    move->release();
+    EXPECT_EQ(kinds(type), (std::vector<int>{kComponentKindCollide, kComponentKindMove}));
+
+    // The descriptions of another type put in whole: later objects follow them.
+    type->setComponents(pf::Dictionary::createWithDictionary(other->getComponents()));
+    EXPECT_EQ(kinds(type), (std::vector<int>{kComponentKindSkin, kComponentKindMonitor}));
+    EXPECT_EQ(kinds(other), (std::vector<int>{kComponentKindSkin, kComponentKindMonitor}));
+}
+
 TEST_F(ObjectTest, ComponentsLiveWithTheirObjectAndLeaveTheirRegistries)
 {
     addType("enemy", {{"collide", "BlockCollideComponent", {}},

@@ -1,11 +1,13 @@
 #include "pf/actions/Animate.h"
 
+#include "pf/base/CachedCast.h"
 #include "pf/base/Log.h"
 #include "pf/nodes/Animation.h"
 #include "pf/nodes/AnimationFrame.h"
 #include "pf/nodes/Sprite.h"
 #include "pf/platform/SpriteFrame.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pf {
@@ -39,12 +41,22 @@ float Animate::durationOf(const Animation* animation)
 
 void Animate::startWithTarget(Node* target)
 {
-    // The animation may have been changed since this action was made.
-    setDuration(durationOf(m_animation));
+    // The animation may have been changed since this action was made: the
+    // kept timing notices, and gives the same sum of units as the animation.
+    if (!m_timingKept || m_timingSeen != Animation::timingChanges()) refreshTiming();
+    if (m_animation) {
+        const float units = m_endCount > 0 ? m_ends[m_endCount - 1] : 0.0f;
+        setDuration(units * m_animation->getDelayPerUnit() * m_loops);
+    } else {
+        setDuration(0.0f);
+    }
     ActionInterval::startWithTarget(target);
     m_currentFrame = -1;
     safeRelease(m_originalFrame);
-    auto* sprite = dynamic_cast<Sprite*>(target);
+    // Cast at every start: the node may be a new one where an old one was.
+    m_spriteOf = target;
+    m_sprite = cachedCast<Sprite>(target);
+    Sprite* sprite = m_sprite;
     if (!sprite) {
         log("pf: Animate runs on a node that is not a sprite; no frame is shown");
         return;
@@ -58,10 +70,19 @@ void Animate::startWithTarget(Node* target)
 
 void Animate::stop()
 {
-    auto* sprite = dynamic_cast<Sprite*>(getTarget());
+    Sprite* sprite = targetSprite();
     if (sprite && m_originalFrame) sprite->setDisplayFrame(m_originalFrame);
     safeRelease(m_originalFrame);
     ActionInterval::stop();
+    m_spriteOf = nullptr;
+    m_sprite = nullptr;
+}
+
+Sprite* Animate::targetSprite()
+{
+    // The target set apart from a start (setTarget) is cast on its own.
+    Node* target = getTarget();
+    return target == m_spriteOf ? m_sprite : cachedCast<Sprite>(target);
 }
 
 void Animate::refreshTiming()
@@ -71,52 +92,122 @@ void Animate::refreshTiming()
     m_ends = nullptr;
     m_endCount = 0;
     m_loops = 0.0f;
+    m_unitScale = 0.0;
+    m_spanScale = 0.0;
+    forgetSpan();
     if (!m_animation) return;
+    m_animation->noteTimingRead();
     m_loops = static_cast<float>(m_animation->getLoops());
     const std::vector<AnimationFrame*>& frames = m_animation->getFrames();
     m_endCount = frames.size();
     if (m_endCount <= kKeptEnds) {
-        // The same running sum as the animation's, made here so short ones keep no list.
+        // The same running sum as the animation's, made here so short ones
+        // keep no list; their sprite frames too, borrowed from the frames.
         float units = 0.0f;
         for (std::size_t i = 0; i < m_endCount; ++i) {
             units += frames[i]->getDelayUnits();
             m_keptEnds[i] = units;
+            m_keptFrames[i] = frames[i]->getSpriteFrame();
         }
         m_ends = m_keptEnds;
     } else {
         // Stays put until some animation changes, which the next step notices first.
         m_ends = m_animation->getFrameEnds().data();
     }
+    // Reciprocals for the guess at where a frame ends (the guess is checked).
+    const float total = m_endCount > 0 ? m_ends[m_endCount - 1] : 0.0f;
+    if (m_loops > 0.0f && total > 0.0f && std::isfinite(total)) {
+        m_unitScale = 1.0 / total;
+        m_spanScale = (1.0 - 1.0 / (1 << 20)) / m_loops;
+    }
+}
+
+float Animate::advance(float dt)
+{
+    addElapsed(dt);
+    const float elapsed = getElapsed();
+    const float duration = getDuration();
+    // Within the span of elapsed times, t lies within the frame's span: the
+    // update would show nothing new, and the step is not the last (t < 1).
+    if (elapsed >= m_elapsedFrom && elapsed <= m_elapsedTo && duration == m_spanDuration &&
+        m_spanFrame == m_currentFrame && m_timingSeen == Animation::timingChanges())
+        return 0.0f;
+    const float t = duration > 0.0f ? std::min(1.0f, elapsed / duration) : 1.0f;
+    Animate::update(t);
+    if (t >= m_spanFrom && t <= m_spanTo && m_spanFrame == m_currentFrame && duration > 0.0f)
+        noteElapsedSpan(elapsed, duration);
+    return elapsed >= duration ? elapsed - duration : 0.0f;
+}
+
+void Animate::noteElapsedSpan(float elapsed, float duration)
+{
+    // The elapsed times whose t stays within the frame's span: t grows with
+    // the elapsed time (a rounded division and a min), so a later time whose
+    // t is still in the span bounds them.
+    m_elapsedFrom = m_elapsedTo = elapsed;
+    m_spanDuration = duration;
+    const float u = m_spanTo * duration * (1.0f - 1.0f / (1 << 20));
+    if (u > elapsed && std::min(1.0f, u / duration) <= m_spanTo) m_elapsedTo = u;
+}
+
+inline int Animate::frameAt(float t, float* loop) const
+{
+    const std::size_t count = m_endCount;
+    float inLoop = t * m_loops;
+    if (t < 1.0f) {
+        *loop = std::floor(inLoop);
+        inLoop -= *loop;
+    }
+    // Frame i covers [end_(i-1), end_i) of the loop's units.
+    const float* ends = m_ends;
+    const float units = inLoop * ends[count - 1];
+    for (std::size_t i = 0; i < count; ++i)
+        if (units < ends[i]) return static_cast<int>(i);
+    return static_cast<int>(count) - 1;
 }
 
 void Animate::update(float t)
 {
     if (!m_timingKept || m_timingSeen != Animation::timingChanges()) refreshTiming();
-    const std::size_t count = m_endCount;
-    if (count == 0) return;
-    float inLoop = t * m_loops;
-    if (t < 1.0f) inLoop -= std::floor(inLoop);
-    // Frame i covers [end_(i-1), end_i) of the loop's units.
-    const float* ends = m_ends;
-    const float units = inLoop * ends[count - 1];
-    int index = static_cast<int>(count) - 1;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (units < ends[i]) {
-            index = static_cast<int>(i);
-            break;
-        }
-    }
+    if (m_endCount == 0) return;
+    // Within the span the frame is known to be the one shown: nothing to do.
+    if (t >= m_spanFrom && t <= m_spanTo && m_spanFrame == m_currentFrame) return;
+    float loop = 0.0f;
+    const int index = frameAt(t, &loop);
+    noteSpan(t, loop, index);
     if (index != m_currentFrame) showFrame(index);
+}
+
+void Animate::noteSpan(float t, float loop, int index)
+{
+    // Every step of frameAt rounds monotonically, so within one loop the
+    // frame never goes back as t grows: when the frame and loop at t and at
+    // some later u are the same, every t' between has them too. u is taken
+    // just short of where the exact arithmetic says the frame ends, and
+    // checked.
+    m_spanFrom = m_spanTo = t;
+    m_spanFrame = index;
+    if (!(t < 1.0f) || !(m_spanScale > 0.0)) return;
+    const float end = m_ends[index];
+    if (!std::isfinite(end)) return;
+    const float u = static_cast<float>((static_cast<double>(loop) + end * m_unitScale) * m_spanScale);
+    if (!(u > t) || !(u < 1.0f)) return;
+    float loopAtU = 0.0f;
+    if (frameAt(u, &loopAtU) == index && loopAtU == loop) m_spanTo = u;
 }
 
 void Animate::showFrame(int index)
 {
-    if (index == m_currentFrame) return;
-    if (!m_animation || index < 0 || index >= static_cast<int>(m_animation->getFrames().size())) return;
-    auto* sprite = dynamic_cast<Sprite*>(getTarget());
+    if (index == m_currentFrame || index < 0) return;
+    const auto at = static_cast<std::size_t>(index);
+    // With the timing current (callers take it again after any change), a
+    // short animation's frames are the kept ones, and their count the kept count.
+    const bool kept = m_timingKept && m_timingSeen == Animation::timingChanges() && m_endCount <= kKeptEnds;
+    if (kept ? at >= m_endCount : !m_animation || at >= m_animation->getFrames().size()) return;
+    Sprite* sprite = targetSprite();
     if (!sprite) return;
     m_currentFrame = index;
-    sprite->setDisplayFrame(m_animation->getFrames()[static_cast<std::size_t>(index)]->getSpriteFrame());
+    sprite->setDisplayFrame(kept ? m_keptFrames[at] : m_animation->getFrames()[at]->getSpriteFrame());
 }
 
 FiniteTimeAction* Animate::reverse() const

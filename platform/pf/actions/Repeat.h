@@ -45,6 +45,8 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     float advance(float dt) override;
+    // Straight to this class's advance, one call less each frame.
+    void step(float dt) override { RepeatForever::advance(dt); }
     void update(float) override {}
 
     RepeatForever* copy() override;

@@ -54,7 +54,7 @@ bool Animation::initWithAnimationFrames(const std::vector<AnimationFrame*>& fram
     for (AnimationFrame* frame : m_frames)
         frame->release();
     m_frames.clear();
-    noteTimingChange();
+    noteChangeOfThis();
     m_delayPerUnit = delayPerUnit;
     m_loops = loops;
     for (AnimationFrame* frame : frames)
@@ -82,7 +82,7 @@ void Animation::addFrame(AnimationFrame* frame)
     }
     frame->retain();
     m_frames.push_back(frame);
-    noteTimingChange();
+    noteChangeOfThis();
 }
 
 float Animation::getTotalDelayUnits() const
@@ -93,10 +93,18 @@ float Animation::getTotalDelayUnits() const
     return units;
 }
 
+void Animation::noteTimingRead() const
+{
+    m_timingRead.store(true, std::memory_order_relaxed);
+    for (const AnimationFrame* frame : m_frames)
+        frame->noteTimingRead();
+}
+
 const std::vector<float>& Animation::getFrameEnds() const
 {
     const unsigned int changes = timingChanges();
     if (m_frameEndsValid && m_frameEndsChanges == changes) return m_frameEnds;
+    noteTimingRead();
     m_frameEnds.clear();
     m_frameEnds.reserve(m_frames.size());
     float units = 0.0f;

@@ -46,7 +46,7 @@ public:
     void setLoops(unsigned int loops)
     {
         m_loops = loops;
-        noteTimingChange();
+        noteChangeOfThis();
     }
     unsigned int getLoops() const { return m_loops; }
     // When set, the sprite goes back to the frame it showed before the animation once it stops.
@@ -55,14 +55,24 @@ public:
 
     Ref* copy() override;
 
-    // Bumped by any change of any animation's frames, loops or frame units,
-    // so what is derived from them (frame ends, a player's copy) is known
-    // stale without looking at the animation.
+    // Bumped by any change of the frames, loops or frame units (or the
+    // frames' sprite frames) of an animation something was derived from, so
+    // what is derived (frame ends, a player's copy) is known stale without
+    // looking at the animation. Animations being built, read by nothing yet,
+    // leave it alone: those running elsewhere need not take theirs again.
     static unsigned int timingChanges() { return s_timingChanges.load(std::memory_order_relaxed); }
     static void noteTimingChange() { s_timingChanges.fetch_add(1, std::memory_order_relaxed); }
+    // Called by whatever derives from this animation's frames, before it reads them.
+    void noteTimingRead() const;
 
 private:
+    void noteChangeOfThis()
+    {
+        if (m_timingRead.load(std::memory_order_relaxed)) noteTimingChange();
+    }
+
     std::vector<AnimationFrame*> m_frames; // retained
+    mutable std::atomic<bool> m_timingRead{false};
     mutable std::vector<float> m_frameEnds;
     mutable unsigned int m_frameEndsChanges = 0;
     mutable bool m_frameEndsValid = false;

@@ -28,15 +28,21 @@ bool AnimationFrame::initWithSpriteFrame(SpriteFrame* spriteFrame, float delayUn
     return true;
 }
 
+void AnimationFrame::noteChange()
+{
+    if (m_timingRead.load(std::memory_order_relaxed)) Animation::noteTimingChange();
+}
+
 void AnimationFrame::setDelayUnits(float units)
 {
     m_delayUnits = units < 0.0f ? 0.0f : units;
-    Animation::noteTimingChange();
+    noteChange();
 }
 
 void AnimationFrame::setSpriteFrame(SpriteFrame* spriteFrame)
 {
     assignRetained(m_spriteFrame, spriteFrame);
+    noteChange();
 }
 
 Ref* AnimationFrame::copy()

@@ -4,6 +4,8 @@
 
 #include "pf/base/Ref.h"
 
+#include <atomic>
+
 namespace pf {
 
 class SpriteFrame;
@@ -26,9 +28,16 @@ public:
 
     Ref* copy() override;
 
+    // Something derives from this frame's units or sprite frame: a change
+    // tells it (see Animation::timingChanges).
+    void noteTimingRead() const { m_timingRead.store(true, std::memory_order_relaxed); }
+
 private:
+    void noteChange();
+
     SpriteFrame* m_spriteFrame = nullptr;
     float m_delayUnits = 0.0f;
+    mutable std::atomic<bool> m_timingRead{false};
 };
 
 } // namespace pf

@@ -15,6 +15,7 @@
 #include "pf/platform/TextureCache.h"
 #include "pf/test/Harness.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdlib>
 
@@ -207,9 +208,17 @@ std::vector<std::string> SpriteFrameCache::addFrames(Dictionary* sheet, Texture2
     return names;
 }
 
+std::atomic<unsigned long> SpriteFrameCache::s_generation{0};
+
+void SpriteFrameCache::noteChange()
+{
+    s_generation.fetch_add(1, std::memory_order_relaxed);
+}
+
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name)
 {
     if (!frame || name.empty()) return;
+    noteChange();
     frame->retain();
     frame->setName(name);
     auto it = m_frames.find(name);
@@ -231,6 +240,7 @@ void SpriteFrameCache::removeSpriteFrameByName(const std::string& name)
 {
     auto it = m_frames.find(name);
     if (it == m_frames.end()) return;
+    noteChange();
     SpriteFrame* frame = it->second;
     m_frames.erase(it);
     frame->release();
@@ -257,11 +267,18 @@ void SpriteFrameCache::removeSpriteFrames()
 
 void SpriteFrameCache::clearAll()
 {
-    std::map<std::string, SpriteFrame*> frames;
+    noteChange();
+    std::unordered_map<std::string, SpriteFrame*> frames;
     frames.swap(m_frames);
     std::map<std::string, Sheet> sheets;
     sheets.swap(m_sheets);
+    // Let go in name order, as they always were.
+    std::vector<std::pair<const std::string*, SpriteFrame*>> byName;
+    byName.reserve(frames.size());
     for (auto& entry : frames)
+        byName.emplace_back(&entry.first, entry.second);
+    std::sort(byName.begin(), byName.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+    for (auto& entry : byName)
         entry.second->release();
     for (auto& entry : sheets)
         entry.second.texture->release();
@@ -284,6 +301,7 @@ std::vector<std::string> SpriteFrameCache::frameNames() const
     names.reserve(m_frames.size());
     for (const auto& entry : m_frames)
         names.push_back(entry.first);
+    std::sort(names.begin(), names.end());
     return names;
 }
 

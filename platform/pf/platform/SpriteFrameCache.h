@@ -6,7 +6,9 @@
 
 #include "pf/base/Ref.h"
 
+#include <atomic>
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,10 @@ public:
 
     // Null when there is no frame of that name.
     virtual SpriteFrame* spriteFrameByName(const std::string& name) const;
+    // Changes whenever any cache adds, replaces or removes a frame, or is
+    // emptied or destroyed: a frame looked up by name stays the answer while
+    // this stays the same. Main thread.
+    static unsigned long generation() { return s_generation.load(std::memory_order_relaxed); }
 
     // Removes the frames the sheet added and forgets the sheet.
     virtual void removeSpriteFramesFromFile(const std::string& plist);
@@ -64,7 +70,10 @@ private:
     void clearAll();
     static std::string sheetKey(const std::string& plist);
 
-    std::map<std::string, SpriteFrame*> m_frames;
+    static void noteChange();
+
+    std::unordered_map<std::string, SpriteFrame*> m_frames;
+    static std::atomic<unsigned long> s_generation;
     std::map<std::string, Sheet> m_sheets;
 };
 

@@ -23,6 +23,16 @@ struct ActionManager::Element {
     bool dead = false;
     // Some slot is marked dead and waits for compacting.
     bool deadSlots = false;
+    // The first slot's action and the action it steps first, for the pass to
+    // fetch ahead without reading the slots first.
+    const Action* lead = nullptr;
+    const Action* leadInner = nullptr;
+
+    void noteLead()
+    {
+        lead = slots.empty() ? nullptr : slots.front().action;
+        leadInner = lead ? lead->innerHint() : nullptr;
+    }
 };
 
 ActionManager::ActionManager()
@@ -89,6 +99,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
     ++m_started;
     // In a pass, the action waits for the next one; outside, for the next pass.
     element->slots.push_back(Slot{action, m_inPass ? m_pass : 0});
+    if (element->slots.size() == 1) element->noteLead();
     action->startWithTarget(target);
 }
 
@@ -125,6 +136,7 @@ void ActionManager::compact(Element& element)
     }
     if (slots.empty()) element.dead = true;
     element.deadSlots = false;
+    element.noteLead();
     m_compacting = true;
     for (std::size_t i = base; i < released.size(); ++i)
         released[i]->release();
@@ -146,6 +158,7 @@ void ActionManager::dropEmptyElements()
             if (it->use_count() == 1 && m_spareElements.size() < kSpareElements) {
                 (*it)->target = nullptr;
                 (*it)->slots.clear();
+                (*it)->noteLead();
                 m_spareElements.push_back(std::move(*it));
             }
             it = m_elements.erase(it);
@@ -270,34 +283,24 @@ bool ActionManager::isTargetPaused(Node* target) const
 
 void ActionManager::prefetchAhead(std::size_t index, std::size_t count) const
 {
-    // Entries, their slots, targets and actions lie all over the heap: asking
-    // for them a few entries ahead overlaps the misses of a long pass.
-    constexpr std::size_t kEntriesAhead = 6;
-    constexpr std::size_t kSlotsAhead = 4;
-    constexpr std::size_t kActionsAhead = 2;
+    // Entries, their slots, targets and actions lie all over the heap: each
+    // entry is asked for well before it is stepped, and what it points at
+    // (read from the entry, which has arrived by then) a few entries before.
+    constexpr std::size_t kEntriesAhead = 8;
+    constexpr std::size_t kActionsAhead = 4;
     if (index + kEntriesAhead < count) __builtin_prefetch(m_elements[index + kEntriesAhead].get());
-    if (index + kSlotsAhead < count) {
-        const Element* ahead = m_elements[index + kSlotsAhead].get();
-        if (!ahead->slots.empty()) __builtin_prefetch(ahead->slots.data());
-    }
-    if (index + 1 < count) {
-        const Element* next = m_elements[index + 1].get();
-        if (!next->slots.empty()) {
-            if (const Action* inner = next->slots.front().action->innerHint()) {
-                const char* bytes = reinterpret_cast<const char*>(inner);
-                __builtin_prefetch(bytes);
-                __builtin_prefetch(bytes + 64);
-                __builtin_prefetch(bytes + 128);
-            }
-        }
-    }
     if (index + kActionsAhead < count) {
         const Element* ahead = m_elements[index + kActionsAhead].get();
+        __builtin_prefetch(ahead->slots.data());
         __builtin_prefetch(ahead->target);
-        if (!ahead->slots.empty()) {
-            const char* action = reinterpret_cast<const char*>(ahead->slots.front().action);
-            __builtin_prefetch(action);
-            __builtin_prefetch(action + 64);
+        if (const char* lead = reinterpret_cast<const char*>(ahead->lead)) {
+            __builtin_prefetch(lead);
+            __builtin_prefetch(lead + 64);
+        }
+        if (const char* inner = reinterpret_cast<const char*>(ahead->leadInner)) {
+            __builtin_prefetch(inner);
+            __builtin_prefetch(inner + 64);
+            __builtin_prefetch(inner + 128);
         }
     }
 }
@@ -316,15 +319,15 @@ void ActionManager::update(float dt)
         prefetchAhead(e, count);
         Element* element = m_elements[e].get();
         if (element->dead || element->paused) continue;
-        Node* target = element->target;
-        target->retain();
+        // The entry holds its target and each slot its action until the pass
+        // has ended (nothing is compacted or dropped during it), so a step
+        // that stops or removes either leaves both alive without a retain here.
         // Index walk: actions added to this target during the pass land at the end and are skipped.
         for (std::size_t i = 0; i < element->slots.size(); ++i) {
             if (element->dead || element->paused) break;
             Slot slot = element->slots[i];
             if (slot.dead || slot.addedInPass == m_pass) continue;
             Action* action = slot.action;
-            action->retain();
             action->step(dt);
             // The step may have removed it, or removed and run it again.
             if (!element->slots[i].dead && action->isDone()) {
@@ -332,9 +335,7 @@ void ActionManager::update(float dt)
                 element->slots[i].dead = true;
                 element->deadSlots = true;
             }
-            action->release();
         }
-        target->release();
     }
 
     m_inPass = false;

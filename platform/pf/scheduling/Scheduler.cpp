@@ -15,6 +15,8 @@ struct Scheduler::UpdateEntry {
     int priority;
     unsigned long order;
     unsigned long firstFrame;
+    // The target's record, which outlives every live entry of it.
+    const TargetState* state;
     bool dead = false;
 };
 
@@ -25,6 +27,7 @@ struct Scheduler::SelectorEntry {
     unsigned int repeat;
     float delay;
     unsigned long firstFrame;
+    const TargetState* state;
     float elapsed = 0.0f;
     bool useDelay = false;
     unsigned int fired = 0;
@@ -67,6 +70,8 @@ Scheduler::Scheduler()
     // nor does a run whose bricks schedule a few hundred objects.
     m_passUpdates.reserve(512);
     m_passSelectors.reserve(512);
+    m_retiredUpdates.reserve(512);
+    m_retiredSelectors.reserve(512);
     m_passHeld.reserve(1024);
     m_registryId = RefRegistry::addRegistry([this](Ref* r) -> std::string {
         std::size_t n = purge(r, false);
@@ -77,6 +82,23 @@ Scheduler::Scheduler()
 Scheduler::~Scheduler()
 {
     RefRegistry::removeRegistry(m_registryId);
+}
+
+template <class Entry> void Scheduler::retire(std::shared_ptr<Entry>& entry, std::vector<std::shared_ptr<Entry>>& retired)
+{
+    entry->dead = true;
+    // A running pass may still hold it: it goes once the pass has ended.
+    if (m_inPass) retired.push_back(std::move(entry));
+}
+
+void Scheduler::retire(std::shared_ptr<UpdateEntry>& entry)
+{
+    retire(entry, m_retiredUpdates);
+}
+
+void Scheduler::retire(std::shared_ptr<SelectorEntry>& entry)
+{
+    retire(entry, m_retiredSelectors);
 }
 
 Scheduler::TargetState& Scheduler::stateFor(Ref* target, bool paused)
@@ -111,13 +133,14 @@ void Scheduler::scheduleUpdateForTarget(Ref* target, int priority, bool paused)
         return;
     }
     if (isUpdateScheduled(target)) return;
-    auto entry = std::make_shared<UpdateEntry>(UpdateEntry{target, priority, m_nextOrder++, m_frame + 1});
+    TargetState& state = stateFor(target, paused);
+    auto entry = std::make_shared<UpdateEntry>(UpdateEntry{target, priority, m_nextOrder++, m_frame + 1, &state});
     auto pos = std::upper_bound(m_updates.begin(), m_updates.end(), entry,
                                 [](const std::shared_ptr<UpdateEntry>& a, const std::shared_ptr<UpdateEntry>& b) {
                                     return a->priority < b->priority;
                                 });
     m_updates.insert(pos, entry);
-    ++stateFor(target, paused).entries;
+    ++state.entries;
 }
 
 void Scheduler::unscheduleUpdateForTarget(Ref* target)
@@ -125,7 +148,7 @@ void Scheduler::unscheduleUpdateForTarget(Ref* target)
     PF_ASSERT_MAIN_THREAD();
     for (auto it = m_updates.begin(); it != m_updates.end(); ++it) {
         if ((*it)->target == target) {
-            (*it)->dead = true;
+            retire(*it);
             m_updates.erase(it);
             dropEntry(target);
             return;
@@ -149,11 +172,12 @@ void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Ref* target, float inter
     // A reschedule is a fresh entry: it restarts its time and, like any entry
     // added during a frame, waits for the next one.
     unscheduleSelector(selector, target);
-    auto entry = std::make_shared<SelectorEntry>(
-        SelectorEntry{target, selector, std::max(0.0f, interval), repeat, std::max(0.0f, delay), m_frame + 1});
+    TargetState& state = stateFor(target, paused);
+    auto entry = std::make_shared<SelectorEntry>(SelectorEntry{
+        target, selector, std::max(0.0f, interval), repeat, std::max(0.0f, delay), m_frame + 1, &state});
     entry->useDelay = entry->delay > 0.0f;
     m_selectors.push_back(entry);
-    ++stateFor(target, paused).entries;
+    ++state.entries;
 }
 
 void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Ref* target, float interval, bool paused)
@@ -171,7 +195,7 @@ void Scheduler::unscheduleSelector(SEL_SCHEDULE selector, Ref* target)
     PF_ASSERT_MAIN_THREAD();
     for (auto it = m_selectors.begin(); it != m_selectors.end(); ++it) {
         if ((*it)->target == target && (*it)->selector == selector) {
-            (*it)->dead = true;
+            retire(*it);
             m_selectors.erase(it);
             dropEntry(target);
             return;
@@ -200,7 +224,7 @@ std::size_t Scheduler::purge(Ref* target, bool keepPausedState)
     }
     for (auto it = m_updates.begin(); it != m_updates.end();) {
         if ((*it)->target == target) {
-            (*it)->dead = true;
+            retire(*it);
             it = m_updates.erase(it);
             ++removed;
         } else {
@@ -209,7 +233,7 @@ std::size_t Scheduler::purge(Ref* target, bool keepPausedState)
     }
     for (auto it = m_selectors.begin(); it != m_selectors.end();) {
         if ((*it)->target == target) {
-            (*it)->dead = true;
+            retire(*it);
             it = m_selectors.erase(it);
             ++removed;
         } else {
@@ -237,9 +261,9 @@ void Scheduler::unscheduleAllForTarget(Ref* target)
 void Scheduler::unscheduleAll()
 {
     for (auto& e : m_updates)
-        e->dead = true;
+        retire(e);
     for (auto& e : m_selectors)
-        e->dead = true;
+        retire(e);
     m_updates.clear();
     m_selectors.clear();
     m_targets.clear();
@@ -294,20 +318,22 @@ void Scheduler::update(float dt)
     // reuses the member lists; a nested one has its own.
     const bool outermost = !m_inPass;
     m_inPass = true;
-    std::vector<std::shared_ptr<UpdateEntry>> nestedUpdates;
-    std::vector<std::shared_ptr<SelectorEntry>> nestedSelectors;
-    std::vector<std::shared_ptr<UpdateEntry>>& updates = outermost ? m_passUpdates : nestedUpdates;
-    std::vector<std::shared_ptr<SelectorEntry>>& selectors = outermost ? m_passSelectors : nestedSelectors;
-    updates.assign(m_updates.begin(), m_updates.end());
-    for (const auto& entry : updates) {
-        if (entry->dead || entry->firstFrame > m_frame || isTargetPaused(entry->target)) continue;
+    std::vector<UpdateEntry*> nestedUpdates;
+    std::vector<SelectorEntry*> nestedSelectors;
+    std::vector<UpdateEntry*>& updates = outermost ? m_passUpdates : nestedUpdates;
+    std::vector<SelectorEntry*>& selectors = outermost ? m_passSelectors : nestedSelectors;
+    for (const auto& entry : m_updates)
+        updates.push_back(entry.get());
+    for (UpdateEntry* entry : updates) {
+        if (entry->dead || entry->firstFrame > m_frame || entry->state->paused) continue;
         keepAlive.hold(entry->target);
         entry->target->update(dt);
     }
 
-    selectors.assign(m_selectors.begin(), m_selectors.end());
-    for (const auto& entry : selectors) {
-        if (entry->dead || entry->firstFrame > m_frame || isTargetPaused(entry->target)) continue;
+    for (const auto& entry : m_selectors)
+        selectors.push_back(entry.get());
+    for (SelectorEntry* entry : selectors) {
+        if (entry->dead || entry->firstFrame > m_frame || entry->state->paused) continue;
         entry->elapsed += dt;
         float due = entry->useDelay ? entry->delay : entry->interval;
         if (entry->elapsed < due) continue;
@@ -326,7 +352,11 @@ void Scheduler::update(float dt)
     }
     updates.clear();
     selectors.clear();
-    if (outermost) m_inPass = false;
+    if (outermost) {
+        m_inPass = false;
+        m_retiredUpdates.clear();
+        m_retiredSelectors.clear();
+    }
 }
 
 std::size_t Scheduler::updateCount() const

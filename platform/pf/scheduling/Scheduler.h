@@ -68,6 +68,9 @@ public:
 private:
     struct UpdateEntry;
     struct SelectorEntry;
+    // One per known target. Its live entries point at it, so a pass reads the
+    // paused state without a lookup; the map keeps it in place until the
+    // target is forgotten, which only happens once it has no live entry.
     struct TargetState {
         bool paused = false;
         int entries = 0;
@@ -80,11 +83,19 @@ private:
     // (unscheduling), not when the target is destroyed.
     std::size_t purge(Ref* target, bool keepPausedState);
 
+    // Marks an entry dead; one removed while a pass runs is kept until it ends.
+    template <class Entry> void retire(std::shared_ptr<Entry>& entry, std::vector<std::shared_ptr<Entry>>& retired);
+    void retire(std::shared_ptr<UpdateEntry>& entry);
+    void retire(std::shared_ptr<SelectorEntry>& entry);
+
     std::vector<std::shared_ptr<UpdateEntry>> m_updates;
     std::vector<std::shared_ptr<SelectorEntry>> m_selectors;
-    // What the outermost running pass walks and holds; reused from pass to pass.
-    std::vector<std::shared_ptr<UpdateEntry>> m_passUpdates;
-    std::vector<std::shared_ptr<SelectorEntry>> m_passSelectors;
+    // What the outermost running pass walks, reused from pass to pass; the
+    // entries removed meanwhile stay alive in the retired lists.
+    std::vector<UpdateEntry*> m_passUpdates;
+    std::vector<SelectorEntry*> m_passSelectors;
+    std::vector<std::shared_ptr<UpdateEntry>> m_retiredUpdates;
+    std::vector<std::shared_ptr<SelectorEntry>> m_retiredSelectors;
     std::vector<Ref*> m_passHeld;
     bool m_inPass = false;
     std::unordered_map<Ref*, TargetState> m_targets;

@@ -11,6 +11,7 @@
 #include "pf/nodes/ParallaxNode.h"
 #include "pf/nodes/Sprite.h"
 #include "pf/nodes/SpriteBatchNode.h"
+#include "pf/platform/SpriteFrame.h"
 #include "pf/platform/SpriteFrameCache.h"
 #include "pf/platform/Texture2D.h"
 #include "pf/platform/TextureCache.h"
@@ -416,4 +417,34 @@ TEST_F(BackgroundManagerTest, DecorationsThatScrolledOffComeBackAsNewOnes)
     steadyScroll(60);
     const long made = testsupport::allocationsDuring([&] { steadyScroll(600); });
     EXPECT_EQ(made, 0);
+}
+
+TEST_F(BackgroundManagerTest, DecorationsPlacedAfterTheFrameCacheChangesShowItsFrameAsItIsThen)
+{
+    build("test", R"([
+        {"type": "absolute", "parallax": 1, "size": 100, "texture": "bg_beach.plist",
+         "elements": [{"sprite": "rock.png", "frequence": 1, "x": 0, "y": 48}]}])");
+    pf::SpriteFrameCache* cache = pf::SpriteFrameCache::shared();
+    pf::SpriteFrame* rock = cache->spriteFrameByName("rock.png");
+    ASSERT_NE(rock, nullptr);
+    auto lastShows = [&](pf::SpriteFrame* frame) {
+        const auto& children = layerNode(0)->getChildren();
+        return !children.empty() && static_cast<pf::Sprite*>(children.back())->isFrameDisplayed(frame);
+    };
+    backgrounds()->update(kStep);
+    backgrounds()->update(kStep);
+    EXPECT_TRUE(lastShows(rock));
+
+    pf::SpriteFrame* replaced = pf::SpriteFrame::create(rock->getTexture(), pf::Rect(1, 2, 5, 7));
+    cache->addSpriteFrame(replaced, "rock.png");
+    backgrounds()->update(kStep);
+    EXPECT_TRUE(lastShows(replaced));
+
+    // Gone from the cache: segments still advance, with no decoration.
+    cache->removeSpriteFrameByName("rock.png");
+    const std::size_t before = layerNode(0)->getChildrenCount();
+    const float total = backgrounds()->getInstances()[0]->total;
+    backgrounds()->update(kStep);
+    EXPECT_EQ(layerNode(0)->getChildrenCount(), before);
+    EXPECT_FLOAT_EQ(backgrounds()->getInstances()[0]->total, total + 100.0f);
 }

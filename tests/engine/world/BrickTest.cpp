@@ -19,6 +19,7 @@
 #include "pf/base/AutoreleasePool.h"
 #include "pf/base/Log.h"
 #include "pf/nodes/SpriteBatchNode.h"
+#include "pf/platform/SpriteFrame.h"
 #include "pf/system/Clock.h"
 
 #include <algorithm>
@@ -158,6 +159,37 @@ TEST_F(BrickTest, AFrameMissingFromTheSheetLeavesItsCellEmpty)
     EXPECT_TRUE(brick->isLoaded());
     EXPECT_EQ(brick->getTiles()->count(), 0u);
     EXPECT_TRUE(pf::LogCapture::engineContains("tile frame nosuch-00000.png not found in tiles_beach.plist"));
+}
+
+TEST_F(BrickTest, TilesBuiltAfterTheirCacheChangesDrawItsFramesAsTheyAreThen)
+{
+    BrickModel* two = model(2);
+    TextureCache* cache = beach->getTexturesCache();
+    auto frames = [&](float x) {
+        Brick* brick = place(two, x);
+        brick->update();
+        std::vector<pf::SpriteFrame*> drawn;
+        for (pf::Node* child : brick->getBackgroundTilesNode()->getChildren())
+            drawn.push_back(static_cast<Tile*>(child)->displayFrame());
+        return drawn;
+    };
+    pf::SpriteFrame* first = cache->spriteFrameByName("beach-00000.png");
+    pf::SpriteFrame* second = cache->spriteFrameByName("beach-00001.png");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(frames(0), (std::vector<pf::SpriteFrame*>{first, second}));
+    EXPECT_EQ(frames(100), (std::vector<pf::SpriteFrame*>{first, second}));
+
+    pf::SpriteFrame* replaced = pf::SpriteFrame::create(first->getTexture(), pf::Rect(1, 1, 3, 3));
+    cache->addSpriteFrame(replaced, "beach-00001.png");
+    EXPECT_EQ(frames(200), (std::vector<pf::SpriteFrame*>{first, replaced}));
+
+    // Emptied: the next tile adds the sheet again and draws its new frames.
+    cache->removeSpriteFrames();
+    const std::vector<pf::SpriteFrame*> reloaded = frames(300);
+    ASSERT_EQ(reloaded.size(), 2u);
+    EXPECT_EQ(reloaded[0], cache->spriteFrameByName("beach-00000.png"));
+    EXPECT_EQ(reloaded[1], cache->spriteFrameByName("beach-00001.png"));
+    EXPECT_NE(reloaded[1], replaced);
 }
 
 TEST_F(BrickTest, LoadedCallbacksAreToldOnceInOrder)

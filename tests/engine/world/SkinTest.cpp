@@ -14,6 +14,7 @@
 #include "pf/base/Log.h"
 #include "pf/nodes/Sprite.h"
 #include "pf/platform/FileUtils.h"
+#include "pf/platform/SpriteFrame.h"
 #include "pf/platform/SpriteFrameCache.h"
 #include "pf/scene/Scene.h"
 #include "pf/test/Frame.h"
@@ -310,4 +311,67 @@ TEST_F(SkinTest, SameNameTwiceInOneFileKeepsTheLaterAndSaysSo)
     auto* still = dynamic_cast<SkinElementModel*>(model->getSkinElements()->objectForKey("default"));
     EXPECT_EQ(still->getSprite(), "bone.png");
     EXPECT_TRUE(pf::LogCapture::engineContains("skin twice given twice in one file"));
+}
+
+TEST_F(SkinTest, SkinsBuiltAfterTheFrameCacheChangesShowItsFramesAsTheyAreThen)
+{
+    SkinManager::sharedManager()->load(parse(R"({"skins":[{"name": "s", "elements": [
+        {"name": "default", "type": "loop", "duration": 0.1, "frames": [{"sprite": "coin-1", "duration": 1},
+                                                                       {"sprite": "coin-2", "duration": 1}]},
+        {"name": "still", "type": "static", "frames": [{"sprite": "box"}]},
+        {"name": "stack", "type": "complex", "layers": [{"type": "static", "frames": [{"sprite": "bone"}]}]}]}]})"));
+    SkinModel* model = SkinManager::sharedManager()->getSkinModel("s");
+    pf::SpriteFrameCache* cache = pf::SpriteFrameCache::shared();
+    pf::SpriteFrame* coin1 = cache->spriteFrameByName("coin-1.png");
+    pf::SpriteFrame* coin2 = cache->spriteFrameByName("coin-2.png");
+    ASSERT_NE(coin1, nullptr);
+    ASSERT_NE(coin2, nullptr);
+    auto framesShown = [&](Skin& built) {
+        std::vector<pf::SpriteFrame*> shown;
+        pf::Sprite* sprite = show(built.getElement("default"));
+        shown.push_back(sprite->displayFrame());
+        pf::test::step(0.15f);
+        shown.push_back(sprite->displayFrame());
+        sprite->removeFromParent();
+        return shown;
+    };
+    auto stillFrame = [](Skin& built, const char* name) {
+        return built.getElement(name)->getSprite()->displayFrame();
+    };
+    auto layerFrame = [](Skin& built) {
+        pf::Sprite* stack = built.getElement("stack")->getSprite();
+        auto* layer = stack->getChildren().empty() ? nullptr : static_cast<pf::Sprite*>(stack->getChildren()[0]);
+        return layer && layer->getTexture() ? layer->displayFrame() : nullptr;
+    };
+
+    Skin before(model);
+    Skin again(model);
+    EXPECT_EQ(framesShown(before), (std::vector<pf::SpriteFrame*>{coin1, coin2}));
+    EXPECT_EQ(framesShown(again), (std::vector<pf::SpriteFrame*>{coin1, coin2}));
+    EXPECT_EQ(stillFrame(again, "still"), cache->spriteFrameByName("box.png"));
+
+    // Replaced under the same names: skins built from now on show the new frames.
+    pf::SpriteFrame* newCoin = pf::SpriteFrame::create(coin1->getTexture(), pf::Rect(0, 0, 4, 4));
+    pf::SpriteFrame* newBox = pf::SpriteFrame::create(coin1->getTexture(), pf::Rect(4, 4, 4, 4));
+    pf::SpriteFrame* newEmpty = pf::SpriteFrame::create(coin1->getTexture(), pf::Rect(8, 8, 4, 4));
+    cache->addSpriteFrame(newCoin, "coin-2.png");
+    cache->addSpriteFrame(newBox, "box.png");
+    cache->addSpriteFrame(newEmpty, "empty-00.png");
+    Skin replaced(model);
+    EXPECT_EQ(framesShown(replaced), (std::vector<pf::SpriteFrame*>{coin1, newCoin}));
+    EXPECT_EQ(stillFrame(replaced, "still"), newBox);
+    EXPECT_EQ(stillFrame(replaced, "stack"), newEmpty);
+    EXPECT_EQ(layerFrame(replaced), cache->spriteFrameByName("bone.png"));
+
+    // Removed: every skin built without it says so, and plays what is left.
+    cache->removeSpriteFrameByName("coin-2.png");
+    cache->removeSpriteFrameByName("bone.png");
+    for (int build = 0; build < 2; ++build) {
+        pf::LogCapture::clear();
+        Skin without(model);
+        EXPECT_TRUE(pf::LogCapture::engineContains("error spriteFrame : coin-2.png")) << "build " << build;
+        EXPECT_EQ(framesShown(without), (std::vector<pf::SpriteFrame*>{coin1, coin1})) << "build " << build;
+        EXPECT_EQ(layerFrame(without), nullptr) << "build " << build;
+        EXPECT_TRUE(pf::LogCapture::engineContains("error spriteFrame : bone.png")) << "build " << build;
+    }
 }

@@ -10,6 +10,7 @@
 #include "pf/platform/SpriteFrameCache.h"
 #include "pf/test/Frame.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -142,4 +143,89 @@ TEST_F(AnimateTest, ChangesToARunningAnimationShowAtTheNextStep)
     // (it ends at 10), where the old spans would give frame 8.
     longer->getFrames()[0]->setDelayUnits(3.0f);
     EXPECT_EQ(play(other, 1, 0.1f), std::vector<std::string>{"hero-2.png"});
+}
+
+// Between frame changes a step skips the frame lookup while the time stays
+// where the frame shown was found to last. A change of the units, the loops
+// or the action's duration makes that range stale: the very next step, still
+// inside it, shows the frame the new timing gives.
+TEST_F(AnimateTest, ATimingChangeInsideAFrameShowsAtTheNextStep)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Animate*)> change;
+        const char* shownAfter;
+    };
+    const std::vector<Case> cases = {
+        // Ends 0.1, 2.1, 3.1: t = 0.1 is 0.31 units, hero-2.
+        {"units", [this](Animate*) { animation->getFrames()[0]->setDelayUnits(0.1f); }, "hero-2.png"},
+        // Two loops in the same second: t = 0.1 is 0.8 units of the loop, still hero-1;
+        // then t = 0.15 is 1.2 units, hero-2.
+        {"loops", [this](Animate*) { animation->setLoops(2); }, "hero-1.png"},
+        // 0.1 s of 0.2 s is t = 0.5, 2 units, hero-2.
+        {"duration", [](Animate* a) { a->setDuration(0.2f); }, "hero-2.png"},
+    };
+    animation->retain();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        animation->setLoops(1);
+        animation->getFrames()[0]->setDelayUnits(1.0f);
+        Sprite* target = Sprite::createWithSpriteFrameName("icon.png");
+        scene->addChild(target);
+        auto* animate = Animate::create(animation);
+        target->runAction(animate);
+        EXPECT_EQ(play(target, 2, 0.025f), (std::vector<std::string>{"hero-1.png", "hero-1.png"}));
+        c.change(animate);
+        EXPECT_EQ(play(target, 1, 0.05f), std::vector<std::string>{c.shownAfter});
+        if (std::string(c.what) == "loops") {
+            EXPECT_EQ(play(target, 1, 0.05f), std::vector<std::string>{"hero-2.png"});
+        }
+        target->removeFromParent();
+    }
+    animation->release();
+}
+
+// One instance started on a sprite, then on a node that is no sprite, then on
+// another sprite: each start finds out what its own target is.
+TEST_F(AnimateTest, EachStartLooksAtItsOwnTarget)
+{
+    Animate* animate = Animate::create(animation);
+    animate->retain();
+    sprite->runAction(animate);
+    play(sprite, 1, 0.5f);
+    sprite->stopAction(animate);
+    EXPECT_EQ(sprite->getFrameName(), "hero-2.png");
+
+    pf::Node* plain = pf::Node::create();
+    scene->addChild(plain);
+    plain->runAction(animate);
+    pf::test::step(0.5f);
+    plain->stopAction(animate);
+    EXPECT_EQ(sprite->getFrameName(), "hero-2.png");
+
+    Sprite* other = Sprite::createWithSpriteFrameName("icon.png");
+    scene->addChild(other);
+    other->runAction(animate);
+    EXPECT_EQ(other->getFrameName(), "hero-1.png");
+    EXPECT_EQ(play(other, 1, 0.75f), std::vector<std::string>{"hero-3.png"});
+    EXPECT_EQ(sprite->getFrameName(), "hero-2.png");
+    animate->release();
+}
+
+// A running animate keeps a short animation's sprite frames: one swapped in
+// one of its frames shows when that frame next comes up, and animations
+// built meanwhile change nothing of it.
+TEST_F(AnimateTest, ASpriteFrameSwappedIntoARunningAnimationShows)
+{
+    sprite->runAction(pf::RepeatForever::create(Animate::create(animation)));
+    EXPECT_EQ(play(sprite, 2, 0.25f), (std::vector<std::string>{"hero-2.png", "hero-2.png"}));
+    Animation* other = Animation::create();
+    other->addSpriteFrame(frame("hero-3.png"));
+    other->getFrames()[0]->setDelayUnits(2.0f);
+    animation->getFrames()[2]->setSpriteFrame(frame("hero-1.png"));
+    EXPECT_EQ(play(sprite, 2, 0.25f), (std::vector<std::string>{"hero-1.png", "hero-1.png"}));
+    animation->getFrames()[0]->setSpriteFrame(frame("hero-3.png"));
+    EXPECT_EQ(play(sprite, 1, 0.25f), std::vector<std::string>{"hero-2.png"});
+    EXPECT_EQ(play(sprite, 2, 0.25f), (std::vector<std::string>{"hero-2.png", "hero-1.png"}));
+    EXPECT_EQ(play(sprite, 1, 0.25f), std::vector<std::string>{"hero-3.png"});
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -133,4 +134,38 @@ TEST_F(SpriteFrameCacheTest, PrivateCachesAreSeparateAndTakeParsedSheets)
     parsed->release();
     another->release();
     own->release();
+}
+
+// A frame found by name may be kept while the generation stays: it moves with
+// every change of what any name gives, and only then.
+TEST_F(SpriteFrameCacheTest, GenerationMovesWithEveryChangeOfTheNames)
+{
+    using Cache = pf::SpriteFrameCache;
+    auto* own = new CountingCache();
+    ASSERT_TRUE(own->init());
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        bool changes;
+    };
+    pf::SpriteFrame* loose = pf::SpriteFrame::create(nullptr, pf::Rect(0, 0, 4, 4));
+    const std::vector<Step> steps = {
+        {"a sheet", [&] { frames->addSpriteFramesWithFile("sheet.plist"); }, true},
+        {"the same sheet again", [&] { frames->addSpriteFramesWithFile("sheet.plist"); }, false},
+        {"lookups", [&] { frames->spriteFrameByName("a.png"), frames->spriteFrameByName("none.png"); }, false},
+        {"a frame replaced by another sheet", [&] { frames->addSpriteFramesWithFile("nometa.plist"); }, true},
+        {"one frame added", [&] { frames->addSpriteFrame(loose, "loose.png"); }, true},
+        {"a missing name removed", [&] { frames->removeSpriteFrameByName("none.png"); }, false},
+        {"one frame removed", [&] { frames->removeSpriteFrameByName("loose.png"); }, true},
+        {"a sheet removed", [&] { frames->removeSpriteFramesFromFile("sheet.plist"); }, true},
+        {"a private cache's frames", [&] { own->addSpriteFramesWithFile("sheet.plist"); }, true},
+        {"a private cache emptied", [&] { own->removeSpriteFrames(); }, true},
+        {"the shared cache emptied", [&] { frames->removeSpriteFrames(); }, true},
+        {"a private cache gone", [&] { own->release(); }, true},
+    };
+    for (const Step& step : steps) {
+        const unsigned long before = Cache::generation();
+        step.run();
+        EXPECT_EQ(Cache::generation() != before, step.changes) << step.what;
+    }
 }

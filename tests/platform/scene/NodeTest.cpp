@@ -325,6 +325,31 @@ TEST_F(NodeTest, AdditionalTransformAppliesAfterTheNodesOwn)
     EXPECT_EQ(pf::pointApplyAffineTransform(Point(1, 1), n->nodeToParentTransform()), Point(11, 1));
 }
 
+// The kept transform survives setting the same matrix again; a matrix that
+// differs in any one of its six values replaces it.
+TEST_F(NodeTest, AdditionalTransformChangedInAnyValueApplies)
+{
+    Node* n = Node::create();
+    n->setPosition(10, 0);
+    const pf::AffineTransform base = pf::AffineTransform::make(2, 0, 0, 2, 0, 5);
+    n->setAdditionalTransform(base);
+    ASSERT_EQ(pf::pointApplyAffineTransform(Point(1, 1), n->nodeToParentTransform()), Point(22, 7));
+    n->setAdditionalTransform(base);
+    EXPECT_EQ(pf::pointApplyAffineTransform(Point(1, 1), n->nodeToParentTransform()), Point(22, 7));
+    for (int value = 0; value < 6; ++value) {
+        SCOPED_TRACE(value);
+        pf::AffineTransform changed = base;
+        float* fields[] = {&changed.a, &changed.b, &changed.c, &changed.d, &changed.tx, &changed.ty};
+        *fields[value] += 1.0f;
+        n->setAdditionalTransform(base);
+        n->nodeToParentTransform();
+        n->setAdditionalTransform(changed);
+        const pf::AffineTransform expected = pf::affineTransformConcat(
+            pf::AffineTransform::make(1, 0, 0, 1, 10, 0), changed);
+        EXPECT_EQ(n->nodeToParentTransform(), expected);
+    }
+}
+
 TEST_F(NodeTest, CascadedOpacityReachesRGBADescendants)
 {
     pf::NodeRGBA* parent = pf::NodeRGBA::create();

@@ -284,6 +284,40 @@ TEST_F(SchedulerTest, PausedTargetsKeepTheirTime)
     EXPECT_EQ(p->dts.size(), 1u);
 }
 
+// A pass reads each entry's paused state from its target's record: a record
+// forgotten and made again (outside a pass or inside one) is the one the new
+// entry follows.
+TEST_F(SchedulerTest, EntriesFollowTheirTargetsCurrentRecord)
+{
+    Probe* p = make();
+    Probe* q = make();
+    scheduler()->scheduleSelector(kFire, p, 0.0f, false);
+    pf::test::step(0.25f);
+    ASSERT_EQ(p->dts.size(), 1u);
+
+    scheduler()->unscheduleAllForTarget(p);
+    scheduler()->scheduleSelector(kFire, p, 0.0f, true);
+    pf::test::runFrames(2, 0.25f);
+    EXPECT_EQ(p->dts.size(), 1u);
+    scheduler()->resumeTarget(p);
+    pf::test::step(0.25f);
+    EXPECT_EQ(p->dts.size(), 2u);
+
+    // The same from q's update, which runs before p's timer in the pass.
+    q->onFire = [p, q] {
+        scheduler()->unscheduleAllForTarget(p);
+        scheduler()->scheduleSelector(kFire, p, 0.0f, true);
+        q->onFire = nullptr;
+    };
+    scheduler()->scheduleUpdateForTarget(q, 0, false);
+    pf::test::runFrames(3, 0.25f);
+    EXPECT_EQ(p->dts.size(), 2u);
+    EXPECT_TRUE(scheduler()->isTargetPaused(p));
+    scheduler()->resumeTarget(p);
+    pf::test::step(0.25f);
+    EXPECT_EQ(p->dts.size(), 3u);
+}
+
 // A node on the running scene that counts its timer and update calls.
 class TickNode : public pf::Node {
 public:
