@@ -137,16 +137,6 @@ bool sameBits(const Point& a, const Point& b)
     std::memcpy(&y, &b, sizeof y);
     return x == y;
 }
-
-bool sameBits(const AffineTransform& a, const AffineTransform& b)
-{
-    static_assert(sizeof(AffineTransform) == 3 * sizeof(std::uint64_t), "a transform is six floats");
-    std::uint64_t x[3];
-    std::uint64_t y[3];
-    std::memcpy(x, &a, sizeof x);
-    std::memcpy(y, &b, sizeof y);
-    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
-}
 } // namespace
 
 void Node::setPosition(const Point& position)
@@ -471,9 +461,9 @@ Rect Node::boundingBox()
 
 void Node::setAdditionalTransform(const AffineTransform& transform)
 {
-    // Skeleton slots set theirs every frame, mostly unchanged: the kept
-    // transform stays valid when the matrix is the same to the bit.
-    if (sameBits(m_additionalTransform, transform)) return;
+    // Skeleton slots set theirs every frame. Storing is cheaper than
+    // comparing first: the node is seldom in the cache then, and a store
+    // need not wait for it. The transform is made again only when read.
     m_additionalTransform = transform;
     m_hasAdditionalTransform = !transform.isIdentity();
     markTransformDirty();

@@ -152,6 +152,17 @@ TEST_F(SpriteTest, RenderTargetRecordsSpritesVisitedBetweenBeginAndEnd)
     EXPECT_EQ(target->drawRecords()[0].worldBox, Rect(5, 0, 20, 10));
     EXPECT_EQ(target->getClearColor(), pf::Color4F(255, 255, 255, 0));
 
+    // Sprites held by plain nodes, whose walk is skipped otherwise, record too.
+    pf::Node* holder = pf::Node::create();
+    pf::Node* inner = pf::Node::create();
+    holder->addChild(inner);
+    inner->addChild(Sprite::create("button.png"));
+    target->begin();
+    holder->visit();
+    target->end();
+    holder->visit();
+    EXPECT_EQ(target->drawRecords().size(), 2u);
+
     // The texture outlives the target for whoever retained it.
     texture->retain();
     pf::test::step(0.0f);
