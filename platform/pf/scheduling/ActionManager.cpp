@@ -289,8 +289,8 @@ constexpr std::size_t kActionsAhead = 4;
 void ActionManager::prefetchEntry(std::size_t index) const
 {
     const Element* entry = m_elements[index].get();
+    // The target is left out: most steps do not touch it.
     __builtin_prefetch(entry->slots.data());
-    __builtin_prefetch(entry->target);
     if (const char* lead = reinterpret_cast<const char*>(entry->lead)) {
         __builtin_prefetch(lead);
         __builtin_prefetch(lead + 64);
@@ -298,7 +298,6 @@ void ActionManager::prefetchEntry(std::size_t index) const
     if (const char* inner = reinterpret_cast<const char*>(entry->leadInner)) {
         __builtin_prefetch(inner);
         __builtin_prefetch(inner + 64);
-        __builtin_prefetch(inner + 128);
     }
 }
 
