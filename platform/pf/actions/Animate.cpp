@@ -184,7 +184,9 @@ void Animate::noteSpan(float t, float loop, int index)
     // frame never goes back as t grows: when the frame and loop at t and at
     // some later u are the same, every t' between has them too. u is taken
     // just short of where the exact arithmetic says the frame ends, and
-    // checked.
+    // checked with frameAt's own operations: at u the loop is the same and
+    // the units are still short of the frame's end (they are past its start,
+    // being no fewer than at t).
     m_spanFrom = m_spanTo = t;
     m_spanFrame = index;
     if (!(t < 1.0f) || !(m_spanScale > 0.0)) return;
@@ -192,8 +194,10 @@ void Animate::noteSpan(float t, float loop, int index)
     if (!std::isfinite(end)) return;
     const float u = static_cast<float>((static_cast<double>(loop) + end * m_unitScale) * m_spanScale);
     if (!(u > t) || !(u < 1.0f)) return;
-    float loopAtU = 0.0f;
-    if (frameAt(u, &loopAtU) == index && loopAtU == loop) m_spanTo = u;
+    float inLoop = u * m_loops;
+    const float loopAtU = std::floor(inLoop);
+    inLoop -= loopAtU;
+    if (loopAtU == loop && inLoop * m_ends[m_endCount - 1] < end) m_spanTo = u;
 }
 
 void Animate::showFrame(int index)

@@ -7,7 +7,10 @@
 #include "pf/platform/Texture2D.h"
 #include "pf/platform/TextureCache.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <type_traits>
 
 namespace pf {
 
@@ -133,16 +136,40 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
     setContentSize(untrimmedSize);
 }
 
+namespace {
+// Equal to the bit (so -0 and NaN count as changes), without a call to memcmp.
+template <class T> bool sameBits(const T& a, const T& b)
+{
+    static_assert(std::is_trivially_copyable<T>::value && sizeof(T) % sizeof(std::uint32_t) == 0, "plain floats");
+    constexpr std::size_t kWords = sizeof(T) / sizeof(std::uint32_t);
+    std::uint32_t x[kWords];
+    std::uint32_t y[kWords];
+    std::memcpy(x, &a, sizeof x);
+    std::memcpy(y, &b, sizeof y);
+    std::uint32_t differ = 0;
+    for (std::size_t i = 0; i < kWords; ++i)
+        differ |= x[i] ^ y[i];
+    return differ == 0;
+}
+} // namespace
+
 void Sprite::setDisplayFrame(SpriteFrame* frame)
 {
     if (!frame) {
         log("pf: setDisplayFrame with a null frame ignored");
         return;
     }
+    const Point offset = frame->getOffset();
+    const Rect rect = frame->getRect();
+    const Size size = frame->getOriginalSize();
+    // The frame shown already, with nothing changed since to the bit: nothing to set.
+    if (frame == m_frame && frame->getTexture() == m_texture && frame->isRotated() == m_rectRotated &&
+        sameBits(offset, m_offset) && sameBits(rect, m_rect) && sameBits(size, getContentSize()))
+        return;
     assignRetained(m_frame, frame);
-    m_offset = frame->getOffset();
+    m_offset = offset;
     if (frame->getTexture() != m_texture) setTexture(frame->getTexture());
-    setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
+    setTextureRect(rect, frame->isRotated(), size);
 }
 
 bool Sprite::setDisplayFrameWithName(const std::string& frameName)

@@ -40,6 +40,7 @@ bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rectInPixels, 
     m_rotated = rotated;
     m_offsetInPixels = offsetInPixels;
     m_originalSizeInPixels = originalSizeInPixels;
+    m_pointsScale = 0.0f;
     return true;
 }
 
@@ -56,21 +57,35 @@ void SpriteFrame::setTexture(Texture2D* texture)
     assignRetained(m_texture, texture);
 }
 
+void SpriteFrame::measureInPoints(float scale) const
+{
+    // A sprite takes a frame's measures each time it shows it: made once per scale factor.
+    m_rect = Rect(m_rectInPixels.origin.x / scale, m_rectInPixels.origin.y / scale, m_rectInPixels.size.width / scale,
+                  m_rectInPixels.size.height / scale);
+    m_offset = m_offsetInPixels * (1.0f / scale);
+    m_originalSize = m_originalSizeInPixels * (1.0f / scale);
+    m_pointsScale = scale;
+}
+
 Rect SpriteFrame::getRect() const
 {
-    float scale = contentScaleFactor();
-    return Rect(m_rectInPixels.origin.x / scale, m_rectInPixels.origin.y / scale, m_rectInPixels.size.width / scale,
-                m_rectInPixels.size.height / scale);
+    const float scale = contentScaleFactor();
+    if (scale != m_pointsScale) measureInPoints(scale);
+    return m_rect;
 }
 
 Point SpriteFrame::getOffset() const
 {
-    return m_offsetInPixels * (1.0f / contentScaleFactor());
+    const float scale = contentScaleFactor();
+    if (scale != m_pointsScale) measureInPoints(scale);
+    return m_offset;
 }
 
 Size SpriteFrame::getOriginalSize() const
 {
-    return m_originalSizeInPixels * (1.0f / contentScaleFactor());
+    const float scale = contentScaleFactor();
+    if (scale != m_pointsScale) measureInPoints(scale);
+    return m_originalSize;
 }
 
 } // namespace pf

@@ -42,7 +42,14 @@ public:
     void setName(const std::string& name) { m_name = name; }
 
 private:
+    // The measures in points, kept for the scale factor they were made with.
+    void measureInPoints(float scale) const;
+
     Texture2D* m_texture = nullptr;
+    mutable float m_pointsScale = 0.0f;
+    mutable Rect m_rect;
+    mutable Point m_offset;
+    mutable Size m_originalSize;
     Rect m_rectInPixels;
     bool m_rotated = false;
     Point m_offsetInPixels;

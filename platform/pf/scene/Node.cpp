@@ -4,7 +4,22 @@
 #include "pf/base/Log.h"
 #include "pf/base/Thread.h"
 #include "pf/input/Touch.h"
+#include "pf/lists/ScrollView.h"
+#include "pf/lists/TableView.h"
+#include "pf/lists/TableViewCell.h"
+#include "pf/nodes/ControlButton.h"
+#include "pf/nodes/LabelBMFont.h"
+#include "pf/nodes/LabelTTF.h"
+#include "pf/nodes/Menu.h"
+#include "pf/nodes/MenuItemImage.h"
+#include "pf/nodes/ParticleSystem.h"
+#include "pf/nodes/ProgressTimer.h"
+#include "pf/nodes/RenderTexture.h"
+#include "pf/nodes/Scale9Sprite.h"
+#include "pf/nodes/Sprite.h"
 #include "pf/scene/Director.h"
+#include "pf/scene/LayerGradient.h"
+#include "pf/scene/Scene.h"
 #include "pf/scheduling/ActionManager.h"
 #include "pf/scheduling/Scheduler.h"
 
@@ -121,16 +136,6 @@ bool sameBits(const Point& a, const Point& b)
     std::memcpy(&x, &a, sizeof x);
     std::memcpy(&y, &b, sizeof y);
     return x == y;
-}
-
-bool sameBits(const AffineTransform& a, const AffineTransform& b)
-{
-    static_assert(sizeof(AffineTransform) == 3 * sizeof(std::uint64_t), "a transform is six floats");
-    std::uint64_t x[3];
-    std::uint64_t y[3];
-    std::memcpy(x, &a, sizeof x);
-    std::memcpy(y, &b, sizeof y);
-    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
 }
 } // namespace
 
@@ -261,6 +266,7 @@ void Node::addChild(Node* child, int zOrder, int tag)
     child->m_tag = tag;
     insertChild(child, zOrder);
     child->m_parent = this;
+    noteChildVisits(child, +1);
     onChildAdded(child);
     if (m_running) {
         child->onEnter();
@@ -331,6 +337,7 @@ void Node::detachChild(Node* child, bool cleanup)
     if (it != m_children.end()) {
         m_children.erase(it);
         ++m_childrenVersion;
+        noteChildVisits(child, -1);
         child->m_parent = nullptr;
         child->release();
     }
@@ -454,9 +461,9 @@ Rect Node::boundingBox()
 
 void Node::setAdditionalTransform(const AffineTransform& transform)
 {
-    // Skeleton slots set theirs every frame, mostly unchanged: the kept
-    // transform stays valid when the matrix is the same to the bit.
-    if (sameBits(m_additionalTransform, transform)) return;
+    // Skeleton slots set theirs every frame. Storing is cheaper than
+    // comparing first: the node is seldom in the cache then, and a store
+    // need not wait for it. The transform is made again only when read.
     m_additionalTransform = transform;
     m_hasAdditionalTransform = !transform.isIdentity();
     markTransformDirty();
@@ -526,19 +533,85 @@ void Node::cleanup()
 
 void Node::draw() {}
 
+namespace {
+
+// The platform's node kinds whose visit and draw are the base ones, each
+// checked as it compiles: a kind that comes to override either must leave.
+template <class... Kinds> bool isOneOf(const std::type_info& type)
+{
+    static_assert((Node::visitsAsTheBase<Kinds>() && ...), "a listed kind overrides visit or draw");
+    // Addresses only: no name is compared. A miss only means a walk.
+    return ((&type == &typeid(Kinds)) || ...);
+}
+
+std::vector<const std::type_info*>& declaredQuietKinds()
+{
+    static std::vector<const std::type_info*> kinds;
+    return kinds;
+}
+
+} // namespace
+
+bool Node::isQuietKind(const std::type_info& type)
+{
+    if (isOneOf<Node, NodeRGBA, Sprite, Scene, Layer, LayerColor, LayerGradient, LabelTTF, LabelBMFont, Menu, MenuItem,
+                MenuItemSprite, MenuItemImage, Control, ControlButton, Scale9Sprite, ProgressTimer, ParticleSystem,
+                RenderTexture, ScrollView, TableView, TableViewCell>(type))
+        return true;
+    for (const std::type_info* kind : declaredQuietKinds())
+        if (kind == &type) return true;
+    return false;
+}
+
+void Node::addQuietKind(const std::type_info& type)
+{
+    PF_ASSERT_MAIN_THREAD();
+    if (!isQuietKind(type)) declaredQuietKinds().push_back(&type);
+}
+
+bool Node::visitMayAct() const
+{
+    // Asked once the node is whole, when it joins a parent (no listed kind
+    // joins one from its own constructor), so the type is its own.
+    if (m_mayAct < 0) m_mayAct = isQuietKind(typeid(*this)) ? 0 : 1;
+    return m_mayAct != 0;
+}
+
+void Node::noteChildVisits(const Node* child, int sign)
+{
+    const unsigned int count = child->m_actingBelow + (child->visitMayAct() ? 1u : 0u);
+    if (count == 0) return;
+    for (Node* node = this; node; node = node->m_parent)
+        node->m_actingBelow = sign > 0 ? node->m_actingBelow + count : node->m_actingBelow - count;
+}
+
 void Node::visit()
 {
     if (!m_visible) return;
+    // Nothing below can act: only this node's own draw is left.
+    if (m_actingBelow == 0 && !RenderTexture::active()) {
+        draw();
+        return;
+    }
     // The children present when the walk began and still attached, each once,
     // in order, without a copy of the list.
     const unsigned long walk = ++g_walkSerial;
     const unsigned long version = m_childrenVersion;
     const std::size_t count = m_children.size();
+    // Nodes lie apart in memory: siblings are asked for a few ahead, and the
+    // children lists of the nearer ones (their nodes have arrived by then).
+    constexpr std::size_t kNodesAhead = 4;
+    constexpr std::size_t kListsAhead = 2;
+    for (std::size_t j = 0; j < kNodesAhead && j < count; ++j)
+        __builtin_prefetch(m_children[j], 1);
     std::size_t i = 0;
     for (; i < count; ++i) {
         Node* child = m_children[i];
-        // Nodes lie apart in memory: ask for the next sibling while this one's subtree is walked.
-        if (i + 1 < count) __builtin_prefetch(m_children[i + 1], 1);
+        if (i + kNodesAhead < count) __builtin_prefetch(m_children[i + kNodesAhead], 1);
+        if (i + kListsAhead < count) {
+            const std::vector<Node*>& list = m_children[i + kListsAhead]->m_children;
+            if (!list.empty()) __builtin_prefetch(list.data());
+        }
         child->m_visitWalk = walk;
         child->retain();
         child->visit();

@@ -8,6 +8,8 @@
 #include "pf/base/Selectors.h"
 
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace pf {
@@ -15,6 +17,7 @@ namespace pf {
 class Action;
 class ActionManager;
 class Scheduler;
+class Sprite;
 class Touch;
 
 class Node : public Ref {
@@ -127,9 +130,28 @@ public:
     virtual void draw();
     // Walks the visible tree, children in z order, then draws the node. The
     // walk allocates nothing; a node's transform is recomputed only when it
-    // changed (nodeToParentTransform keeps it).
+    // changed (nodeToParentTransform keeps it). Headless, most nodes' visits
+    // do nothing unless a render texture records: a subtree made only of
+    // the platform's own kinds that visit and draw as the base does (see
+    // Node.cpp) is not walked then.
     virtual void visit();
     void update(float dt) override;
+    // True for a kind that overrides neither visit nor draw (a sprite's draw
+    // counts as the base's: it records only into a recording render texture).
+    template <class T> static constexpr bool visitsAsTheBase()
+    {
+        return std::is_same<decltype(&T::visit), void (Node::*)()>::value &&
+               (std::is_same<decltype(&T::draw), void (Node::*)()>::value ||
+                std::is_same<decltype(&T::draw), void (Sprite::*)()>::value);
+    }
+    // Declares a kind from outside the platform as one whose nodes visit as
+    // the base does (checked as it compiles), so their subtrees need no walk
+    // either. Main thread, before such nodes first join a parent.
+    template <class T> static void declareQuietKind()
+    {
+        static_assert(visitsAsTheBase<T>(), "a quiet kind overrides neither visit nor draw");
+        addQuietKind(typeid(T));
+    }
 
     // --- Actions ---
     Action* runAction(Action* action);
@@ -166,9 +188,20 @@ private:
     void detachChild(Node* child, bool cleanup);
     void markTransformDirty() { m_transformDirty = true; }
     void visitChangedChildren(unsigned long walk);
+    // Whether this node's visit or draw may do something with no render
+    // texture recording: its type is not one known to visit as the base does.
+    bool visitMayAct() const;
+    static bool isQuietKind(const std::type_info& type);
+    static void addQuietKind(const std::type_info& type);
+    // A child and what it holds joined (+) or left (-) this node.
+    void noteChildVisits(const Node* child, int sign);
 
     // What a visit reads first, together at the front of the node.
     bool m_visible = true;
+    // -1 until the node first joins a parent, then whether visitMayAct().
+    mutable signed char m_mayAct = -1;
+    // How many nodes below this one may act in a visit.
+    unsigned int m_actingBelow = 0;
     // The walk that last visited the node, and when it joined its parent.
     unsigned long m_visitWalk = 0;
     std::vector<Node*> m_children;

@@ -281,28 +281,43 @@ bool ActionManager::isTargetPaused(Node* target) const
     return element && element->paused;
 }
 
+namespace {
+constexpr std::size_t kEntriesAhead = 8;
+constexpr std::size_t kActionsAhead = 4;
+} // namespace
+
+void ActionManager::prefetchEntry(std::size_t index) const
+{
+    const Element* entry = m_elements[index].get();
+    // The target is left out: most steps do not touch it.
+    __builtin_prefetch(entry->slots.data());
+    if (const char* lead = reinterpret_cast<const char*>(entry->lead)) {
+        __builtin_prefetch(lead);
+        __builtin_prefetch(lead + 64);
+    }
+    if (const char* inner = reinterpret_cast<const char*>(entry->leadInner)) {
+        __builtin_prefetch(inner);
+        __builtin_prefetch(inner + 64);
+    }
+}
+
+void ActionManager::prefetchFirst(std::size_t count) const
+{
+    // The pass's first entries have had no one ask for them: all of them at
+    // once, so their misses overlap rather than follow one another.
+    for (std::size_t i = 0; i < kEntriesAhead && i < count; ++i)
+        __builtin_prefetch(m_elements[i].get());
+    for (std::size_t i = 0; i < kActionsAhead && i < count; ++i)
+        prefetchEntry(i);
+}
+
 void ActionManager::prefetchAhead(std::size_t index, std::size_t count) const
 {
     // Entries, their slots, targets and actions lie all over the heap: each
     // entry is asked for well before it is stepped, and what it points at
     // (read from the entry, which has arrived by then) a few entries before.
-    constexpr std::size_t kEntriesAhead = 8;
-    constexpr std::size_t kActionsAhead = 4;
     if (index + kEntriesAhead < count) __builtin_prefetch(m_elements[index + kEntriesAhead].get());
-    if (index + kActionsAhead < count) {
-        const Element* ahead = m_elements[index + kActionsAhead].get();
-        __builtin_prefetch(ahead->slots.data());
-        __builtin_prefetch(ahead->target);
-        if (const char* lead = reinterpret_cast<const char*>(ahead->lead)) {
-            __builtin_prefetch(lead);
-            __builtin_prefetch(lead + 64);
-        }
-        if (const char* inner = reinterpret_cast<const char*>(ahead->leadInner)) {
-            __builtin_prefetch(inner);
-            __builtin_prefetch(inner + 64);
-            __builtin_prefetch(inner + 128);
-        }
-    }
+    if (index + kActionsAhead < count) prefetchEntry(index + kActionsAhead);
 }
 
 void ActionManager::update(float dt)
@@ -315,6 +330,7 @@ void ActionManager::update(float dt)
     // Entries are never dropped during a pass and new ones go to the end, so
     // an index walk over those present at its start visits what a copy would.
     const std::size_t count = m_elements.size();
+    prefetchFirst(count);
     for (std::size_t e = 0; e < count; ++e) {
         prefetchAhead(e, count);
         Element* element = m_elements[e].get();

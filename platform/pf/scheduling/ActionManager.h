@@ -49,6 +49,8 @@ private:
     void removeSlot(Element& element, std::size_t index);
     void compact(Element& element);
     void dropEmptyElements();
+    void prefetchEntry(std::size_t index) const;
+    void prefetchFirst(std::size_t count) const;
     void prefetchAhead(std::size_t index, std::size_t count) const;
 
     std::vector<std::shared_ptr<Element>> m_elements;

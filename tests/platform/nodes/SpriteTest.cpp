@@ -8,9 +8,11 @@
 #include "pf/platform/SpriteFrameCache.h"
 #include "pf/platform/Texture2D.h"
 #include "pf/platform/TextureCache.h"
+#include "pf/scene/Director.h"
 #include "pf/test/Frame.h"
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -98,6 +100,39 @@ TEST_F(SpriteTest, FrameSwapsReadBack)
     EXPECT_TRUE(sprite->isFrameDisplayed(sprite->displayFrame()));
 }
 
+// Showing the frame shown already sets nothing, unless something moved the
+// sprite off it since: then the frame's region, texture and size come back.
+TEST_F(SpriteTest, TheSameFrameAgainPutsBackWhatChanged)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Sprite*)> disturb;
+    };
+    pf::Texture2D* other = pf::TextureCache::shared()->addImage("button.png");
+    ASSERT_NE(other, nullptr);
+    const std::vector<Case> cases = {
+        {"nothing", [](Sprite*) {}},
+        {"a hand-set region", [](Sprite* s) { s->setTextureRect(Rect(1, 1, 4, 4)); }},
+        {"another size", [](Sprite* s) { s->setContentSize(Size(3, 3)); }},
+        {"another texture", [other](Sprite* s) { s->setTexture(other); }},
+        {"another scale factor", [](Sprite*) { pf::Director::shared()->setContentScaleFactor(2.0f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pf::Director::shared()->setContentScaleFactor(1.0f);
+        Sprite* sprite = Sprite::createWithSpriteFrameName("hero-1.png");
+        ASSERT_NE(sprite, nullptr);
+        c.disturb(sprite);
+        pf::SpriteFrame* shown = frame("hero-1.png");
+        sprite->setDisplayFrame(shown);
+        EXPECT_TRUE(sprite->isFrameDisplayed(shown));
+        EXPECT_EQ(sprite->getTextureRect(), shown->getRect());
+        EXPECT_EQ(sprite->getContentSize(), shown->getOriginalSize());
+        EXPECT_EQ(sprite->getOffsetPosition(), shown->getOffset());
+        EXPECT_EQ(sprite->getFrameName(), "hero-1.png");
+    }
+}
+
 TEST_F(SpriteTest, FrameSizesAreInPoints)
 {
     pf::Director::shared()->setContentScaleFactor(2.0f);
@@ -151,6 +186,17 @@ TEST_F(SpriteTest, RenderTargetRecordsSpritesVisitedBetweenBeginAndEnd)
     EXPECT_EQ(target->drawRecords()[0].textureKey, piece->getTextureKey());
     EXPECT_EQ(target->drawRecords()[0].worldBox, Rect(5, 0, 20, 10));
     EXPECT_EQ(target->getClearColor(), pf::Color4F(255, 255, 255, 0));
+
+    // Sprites held by plain nodes, whose walk is skipped otherwise, record too.
+    pf::Node* holder = pf::Node::create();
+    pf::Node* inner = pf::Node::create();
+    holder->addChild(inner);
+    inner->addChild(Sprite::create("button.png"));
+    target->begin();
+    holder->visit();
+    target->end();
+    holder->visit();
+    EXPECT_EQ(target->drawRecords().size(), 2u);
 
     // The texture outlives the target for whoever retained it.
     texture->retain();

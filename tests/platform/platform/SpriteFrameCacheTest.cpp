@@ -58,9 +58,20 @@ TEST_F(SpriteFrameCacheTest, SheetFramesCarryRectsOffsetsAndTheSheetTexture)
     EXPECT_EQ(b->getOffsetInPixels(), pf::Point(1, -2));
     EXPECT_EQ(b->getOriginalSizeInPixels(), pf::Size(26, 12));
 
+    // Points follow the scale factor and the pixel measures whenever either changes.
+    EXPECT_EQ(b->getRect(), pf::Rect(16, 0, 8, 24));
     pf::Director::shared()->setContentScaleFactor(2.0f);
     EXPECT_EQ(b->getRect(), pf::Rect(8, 0, 4, 12));
     EXPECT_EQ(b->getOriginalSize(), pf::Size(13, 6));
+    EXPECT_EQ(b->getOffset(), pf::Point(0.5f, -1));
+    b->initWithTexture(texture, pf::Rect(0, 0, 4, 8), false, pf::Point(2, 2), pf::Size(6, 10));
+    EXPECT_EQ(b->getRect(), pf::Rect(0, 0, 2, 4));
+    EXPECT_EQ(b->getOffset(), pf::Point(1, 1));
+    EXPECT_EQ(b->getOriginalSize(), pf::Size(3, 5));
+    pf::Director::shared()->setContentScaleFactor(1.0f);
+    EXPECT_EQ(b->getRect(), pf::Rect(0, 0, 4, 8));
+    EXPECT_EQ(b->getOffset(), pf::Point(2, 2));
+    EXPECT_EQ(b->getOriginalSize(), pf::Size(6, 10));
 }
 
 TEST_F(SpriteFrameCacheTest, RecordedSheetReturnsTheSameTextureAndAddsNothing)

@@ -447,6 +447,72 @@ TEST_F(NodeTest, AVisitDrawsTheChildrenItBeganWithWhateverTheirDrawsChange)
     }
 }
 
+// A subtree of the platform's plain kinds is not walked, so a node that acts
+// in a visit must keep every plain node above it walking: wherever it joins
+// (a deep subtree joining at once, a move between parents, a reorder), and
+// not after it has left.
+TEST_F(NodeTest, ANodeThatDrawsIsReachedWhereverItSits)
+{
+    std::vector<std::string> drawn;
+    Node* top = Node::create();
+    Node* middle = Node::create();
+    Node* other = Node::create();
+    scene->addChild(top);
+    scene->addChild(other);
+    Drawn* deep = Drawn::make("deep", &drawn);
+    Node* holder = Node::create();
+    holder->addChild(deep);
+    middle->addChild(holder);
+    auto frame = [&] {
+        drawn.clear();
+        scene->visit();
+        return drawn;
+    };
+    const std::vector<std::string> once = {"deep"};
+    const std::vector<std::string> none;
+    EXPECT_EQ(frame(), none) << "not on the stage yet";
+    top->addChild(middle);
+    EXPECT_EQ(frame(), once) << "joined three levels down";
+    middle->reorderChild(holder, 4);
+    EXPECT_EQ(frame(), once) << "after a reorder";
+    middle->retain();
+    middle->removeFromParent();
+    EXPECT_EQ(frame(), none) << "taken out with its holder";
+    other->addChild(middle);
+    middle->release();
+    EXPECT_EQ(frame(), once) << "under another parent";
+    Drawn* second = Drawn::make("second", &drawn);
+    holder->addChild(second);
+    EXPECT_EQ(frame(), (std::vector<std::string>{"deep", "second"})) << "a second one beside it";
+    deep->removeFromParent();
+    EXPECT_EQ(frame(), std::vector<std::string>{"second"}) << "the first gone";
+    holder->removeAllChildren();
+    EXPECT_EQ(frame(), none) << "both gone";
+    holder->addChild(Drawn::make("third", &drawn));
+    EXPECT_EQ(frame(), std::vector<std::string>{"third"}) << "one more after all left";
+}
+
+// A kind from outside the platform may declare that it visits as the base
+// does; its subtrees are then skipped like the platform's own plain kinds.
+class PlainHolder : public Node {};
+
+TEST_F(NodeTest, DeclaredPlainKindsAreSkippedUnlessSomethingBelowActs)
+{
+    std::vector<std::string> drawn;
+    Node::declareQuietKind<PlainHolder>();
+    auto* holder = new PlainHolder();
+    holder->autorelease();
+    scene->addChild(holder);
+    Drawn* below = Drawn::make("below", &drawn);
+    holder->addChild(below);
+    scene->visit();
+    EXPECT_EQ(drawn, std::vector<std::string>{"below"});
+    below->removeFromParent();
+    drawn.clear();
+    scene->visit();
+    EXPECT_TRUE(drawn.empty());
+}
+
 TEST_F(NodeTest, WideSubtreesEnterAndLeaveWholeAndWithoutTheHeap)
 {
     // A brick's batch holds hundreds of tiles; its rows hold more children
