@@ -235,19 +235,12 @@ void Armature::advanceTime(float passedTime)
     // The controller poses each bone as it blends it, roots first as below.
     const bool bonesPosed = _animation->advanceTime(passedTime, true);
 
-    // Bones and slots lie apart in the heap: each is asked for a few steps
-    // before its update reads it.
-    constexpr std::size_t kAhead = 4;
-    for (std::size_t i = _slotList.size() < kAhead ? _slotList.size() : kAhead; i-- > 0;)
-        __builtin_prefetch(_slotList[_slotList.size() - 1 - i]);
     for (std::size_t i = bonesPosed ? 0 : _boneList.size(); i-- > 0;) {
         if (i >= _boneList.size()) continue;
-        if (i >= kAhead) __builtin_prefetch(_boneList[i - kAhead]);
-        _boneList[i]->update();
+        _boneList[i]->updatePose();
     }
     for (std::size_t i = _slotList.size(); i-- > 0;) {
         if (i >= _slotList.size()) continue;
-        if (i >= kAhead) __builtin_prefetch(_slotList[i - kAhead]);
         Slot* slot = _slotList[i];
         slot->update();
         if (slot->isDisplayOnStage()) {

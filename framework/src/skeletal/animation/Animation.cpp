@@ -328,13 +328,19 @@ bool Animation::advanceTime(float passedTime, bool poseBones)
             // One state in all (a clip settled past its fade): the walk
             // below reduced to its one entry, met with all the weight left.
             const BlendEntry& entry = _blendEntries.front();
+            if (entry.weight * static_cast<double>(weightLeft) == 1.0) {
+                // Its whole weight: nothing from here on calls out, so the
+                // lists stay as they are for the rest of the walk.
+                blendSettled(*entry.timelines, b + 1, poseBones);
+                break;
+            }
             if (b < entry.timelines->size()) {
                 const TimelineState* timeline = (*entry.timelines)[b];
                 if (timeline && timeline->getTweenActive())
                     blend.add(*timeline, entry.weight * static_cast<double>(weightLeft));
             }
             blend.store(bone);
-            if (poseBones) bone->update();
+            if (poseBones) bone->updatePose();
             continue;
         }
         if (statesAdvanced) {
@@ -358,7 +364,7 @@ bool Animation::advanceTime(float passedTime, bool poseBones)
             blend.store(bone);
             // Posed at once, while it is at hand: its parent came before it
             // in this walk, and no later blend reads it.
-            if (poseBones) bone->update();
+            if (poseBones) bone->updatePose();
             continue;
         }
 
@@ -391,11 +397,36 @@ bool Animation::advanceTime(float passedTime, bool poseBones)
             weightLeft -= layerTotal;
         }
         blend.store(bone);
-        if (poseBones) bone->update();
+        if (poseBones) bone->updatePose();
         statesAdvanced = true;
         collectBlendEntries();
     }
     return true;
+}
+
+void Animation::blendSettled(const std::vector<TimelineState*>& timelines, std::size_t count, bool poseBones)
+{
+    // BoneBlend::add of one timeline at weight 1 onto fresh sums is each
+    // value + 0 in float; no active timeline leaves every sum +0.
+    const std::vector<Bone*>& bones = _armature->getBones();
+    const std::size_t withTimelines = std::min(count, timelines.size());
+    for (std::size_t b = count; b-- > 0;) {
+        Bone* bone = bones[b];
+        const TimelineState* timeline = b < withTimelines ? timelines[b] : nullptr;
+        if (timeline && timeline->getTweenActive()) {
+            const SkelTransform& transform = timeline->getTransform();
+            const Point& pivot = timeline->getPivot();
+            bone->storeTween(transform.x + 0.0f, transform.y + 0.0f, transform.skewX + 0.0f, transform.skewY + 0.0f,
+                             transform.scaleX + 0.0f, transform.scaleY + 0.0f);
+            bone->getTweenPivot().x = pivot.x + 0.0f;
+            bone->getTweenPivot().y = pivot.y + 0.0f;
+        } else {
+            bone->storeTween(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+            bone->getTweenPivot().x = 0.0f;
+            bone->getTweenPivot().y = 0.0f;
+        }
+        if (poseBones) bone->updatePose();
+    }
 }
 
 void Animation::collectBlendEntries()

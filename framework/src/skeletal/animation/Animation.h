@@ -96,6 +96,9 @@ private:
     };
 
     void fadeOutLayer(unsigned int layer, const std::string* group, double fadeTime, bool pause);
+    // The first count bones blended from one state's timelines at its whole
+    // weight, the last first, each posed after its blend with poseBones.
+    void blendSettled(const std::vector<TimelineState*>& timelines, std::size_t count, bool poseBones);
     // The playing states, top layer first, for blending the bones after the first.
     void collectBlendEntries();
 

@@ -286,7 +286,7 @@ bool AnimationState::advanceTime(float passedTime)
         }
 
         // By index and checked each time: updates never change this state's timelines.
-        TimelineState::updateEach(_timelineStates, progress);
+        TimelineState::updateEach(_timelineStates, progress, *this);
 
         static const std::vector<Frame*> noFrames;
         const std::vector<Frame*>& frames = _clip ? _clip->getFrameList() : noFrames;

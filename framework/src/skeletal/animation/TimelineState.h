@@ -8,6 +8,7 @@
 
 #include "pf/base/Ref.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -38,20 +39,15 @@ public:
     TimelineState() = default;
     ~TimelineState() override = default;
 
-    virtual const SkelTransform& getTransform() const { return _transform; }
-    virtual void setTransform(const SkelTransform& transform) { _transform = transform; }
-    virtual const Point& getPivot() const { return _pivot; }
-    virtual void setPivot(const Point& pivot) { _pivot = pivot; }
+    virtual const SkelTransform& getTransform() const { return _pose.transform; }
+    virtual void setTransform(const SkelTransform& transform) { _pose.transform = transform; }
+    virtual const Point& getPivot() const { return _pose.pivot; }
+    virtual void setPivot(const Point& pivot) { _pose.pivot = pivot; }
     virtual bool getTweenActive() const { return _tweenActive; }
     virtual void setTweenActive(bool active) { _tweenActive = active; }
 
     int getUpdateState() const { return _updateState; }
     TransformFrame* getCurrentFrame() const { return _currentFrame; }
-
-    // Asks for what an update reads first through pointers (the timeline and
-    // the current frame, or the first frame before any) to be brought into
-    // the cache ahead of it.
-    void prefetch() const;
 
     void fadeIn(Bone* bone, AnimationState* animationState, TransformTimeline* timeline);
     void fadeOut();
@@ -59,7 +55,8 @@ public:
     void update(double progress);
     // Updates each state of the list (nulls skipped) in order, asking for the
     // ones a few steps on ahead of their turn; by index and checked each time.
-    static void updateEach(const std::vector<TimelineState*>& states, double progress);
+    // All belong to the owner given.
+    static void updateEach(const std::vector<TimelineState*>& states, double progress, AnimationState& owner);
     void clearInstance();
 
 private:
@@ -69,20 +66,42 @@ private:
         float multipliers[4] = {1, 1, 1, 1};
     };
 
-    struct SharedTween;
-    // The common tick of a state within its frame, tweening the transform
-    // alone, with what an earlier state of the same pass computed when it
-    // depends on the same values; false when update() must run instead. For
-    // a state in update state 1 with a current frame, tweening its transform
-    // and not its colour.
-    bool updateSteady(double progress, SharedTween& shared);
     void setBoneColour(const TransformFrame* frame);
     // The current frame's transform and pivot as a tween starts from them,
     // with the origin added under blend: what each tick reads of the frame.
     void takeTweenStart(bool blend);
 
-    SkelTransform _transform{0, 0, 0, 0, 1, 1};
-    Point _pivot;
+    // A transform and pivot side by side, so the eight numbers a tick tweens
+    // are read and written as one block.
+    struct Pose {
+        SkelTransform transform;
+        Point pivot;
+    };
+
+    // What a tick within a frame compares with the last tweened state of the
+    // pass to take its tween factor: the exact bits of all that factor
+    // depends on besides the pass's progress.
+    struct SteadyKey {
+        std::uint64_t scale = 0, offset = 0, totalTime = 0, position = 0, duration = 0;
+        std::uint32_t easing = 0;
+        std::uint32_t eased = 0;
+        bool operator==(const SteadyKey& other) const
+        {
+            return ((scale ^ other.scale) | (offset ^ other.offset) | (totalTime ^ other.totalTime) |
+                    (position ^ other.position) | (duration ^ other.duration) |
+                    ((static_cast<std::uint64_t>(easing) << 32 | eased) ^
+                     (static_cast<std::uint64_t>(other.easing) << 32 | other.eased))) == 0;
+        }
+    };
+
+    // The tween of the transform and pivot from the start values by factor t.
+    void applyTween(double t);
+    // Notes whether the state tweens within its frame on the next ticks and
+    // the key of that tween; after anything that changes what it depends on.
+    void refreshSteady();
+    void updateFull(double progress);
+
+    Pose _pose{SkelTransform{0, 0, 0, 0, 1, 1}, Point()};
     bool _tweenActive = false;
     int _updateState = 0;
     AnimationState* _animationState = nullptr;
@@ -92,8 +111,7 @@ private:
     std::size_t _currentFrameIndex = 0;
     double _currentFramePosition = 0.0;
     double _currentFrameDuration = 0.0;
-    SkelTransform _durationTransform{0, 0, 0, 0, 0, 0};
-    Point _durationPivot;
+    Pose _duration{SkelTransform{0, 0, 0, 0, 0, 0}, Point()};
     Colour _durationColor;
     SkelTransform _originTransform;
     Point _originPivot;
@@ -104,11 +122,14 @@ private:
     bool _pooled = false;
     // The blend flag the tween start below was taken for.
     bool _tweenStartBlend = false;
+    // In update state 1 with a current frame, tweening its transform and not
+    // its colour: a tick within the frame needs only the tween factor.
+    bool _steady = false;
     double _totalTime = 0.0;
+    SteadyKey _steadyKey;
     // Taken at each frame reached: a tick tweens from these without reading
     // the frame.
-    SkelTransform _tweenStart{0, 0, 0, 0, 0, 0};
-    Point _tweenStartPivot;
+    Pose _start{SkelTransform{0, 0, 0, 0, 0, 0}, Point()};
     // The timeline's scale and offset, copied at fade-in: clip data is
     // read-only while it plays, and a tick then reads no timeline.
     double _timelineScale = 1.0;
