@@ -123,6 +123,7 @@ void Armature::addSkelObject(SkelObject* object)
         if (std::find(_slotList.begin(), _slotList.end(), slot) != _slotList.end()) return;
         slot->retain();
         _slotList.push_back(slot);
+        ++_slotListVersion;
     } else if (auto* bone = dynamic_cast<Bone*>(object)) {
         if (std::find(_boneList.begin(), _boneList.end(), bone) != _boneList.end()) return;
         bone->retain();
@@ -138,6 +139,7 @@ void Armature::removeSkelObject(SkelObject* object)
         auto it = std::find(_slotList.begin(), _slotList.end(), slot);
         if (it == _slotList.end()) return;
         _slotList.erase(it);
+        ++_slotListVersion;
         slot->release();
     } else if (auto* bone = dynamic_cast<Bone*>(object)) {
         auto it = std::find(_boneList.begin(), _boneList.end(), bone);
@@ -167,6 +169,25 @@ void Armature::updateSlotsZOrder()
         if (slot->isDisplayOnStage() && slot->getDisplayBridge()) slot->getDisplayBridge()->addDisplay(_display, -1);
     }
     _slotsZOrderChanged = false;
+}
+
+const Armature::SlotsByBone& Armature::getSlotsByBone()
+{
+    if (_slotsByBoneKnown && _slotsByBoneBones == _boneListVersion && _slotsByBoneSlots == _slotListVersion)
+        return _slotsByBone;
+    _slotsByBone.starts.assign(_boneList.size() + 1, 0);
+    _slotsByBone.slots.clear();
+    for (std::size_t b = 0; b < _boneList.size(); ++b) {
+        _slotsByBone.starts[b] = _slotsByBone.slots.size();
+        for (Slot* slot : _slotList) {
+            if (slot->getParent() == _boneList[b]) _slotsByBone.slots.push_back(slot);
+        }
+    }
+    _slotsByBone.starts[_boneList.size()] = _slotsByBone.slots.size();
+    _slotsByBoneKnown = true;
+    _slotsByBoneBones = _boneListVersion;
+    _slotsByBoneSlots = _slotListVersion;
+    return _slotsByBone;
 }
 
 void Armature::sortBoneList()
@@ -242,7 +263,12 @@ void Armature::advanceTime(float passedTime)
     for (std::size_t i = _slotList.size(); i-- > 0;) {
         if (i >= _slotList.size()) continue;
         Slot* slot = _slotList[i];
-        slot->update();
+        if (slot->_posedWithBone) {
+            // Posed with its bone, and no slot shows a child armature.
+            slot->_posedWithBone = false;
+            continue;
+        }
+        slot->updatePose();
         if (slot->isDisplayOnStage()) {
             if (Armature* child = slot->getChildArmature()) child->advanceTime(passedTime);
         }
@@ -280,6 +306,7 @@ void Armature::dispose()
 
     std::vector<Slot*> slots;
     slots.swap(_slotList);
+    ++_slotListVersion;
     for (Slot* slot : slots) {
         slot->dispose();
         slot->release();

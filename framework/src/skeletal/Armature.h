@@ -76,6 +76,16 @@ public:
     void noteChildArmatureSlot(int change) { _childArmatureSlots += change; }
     bool hasChildArmatureSlots() const { return _childArmatureSlots > 0; }
 
+    // The slots of each bone of the list, for posing them right after their
+    // bone: those of bone i from starts[i] to starts[i + 1] of slots. Kept
+    // while the bone and slot lists stay; a slot whose parent is no bone of
+    // the list is in none.
+    struct SlotsByBone {
+        std::vector<std::size_t> starts;
+        std::vector<Slot*> slots;
+    };
+    const SlotsByBone& getSlotsByBone();
+
     bool isSlotsZOrderChanged() const { return _slotsZOrderChanged; }
     void setSlotsZOrderChanged(bool changed) { _slotsZOrderChanged = changed; }
     // Takes over the caller's reference; dispatched at the end of the step.
@@ -108,6 +118,12 @@ private:
     unsigned int _listenedVersion = 0;
     bool _listenedKnown = false;
     int _childArmatureSlots = 0;
+    // Changes whenever the slot list's members do.
+    unsigned int _slotListVersion = 0;
+    SlotsByBone _slotsByBone;
+    bool _slotsByBoneKnown = false;
+    unsigned int _slotsByBoneBones = 0;
+    unsigned int _slotsByBoneSlots = 0;
 };
 
 } // namespace skeletal

@@ -2,6 +2,7 @@
 
 #include "skeletal/Armature.h"
 #include "skeletal/Bone.h"
+#include "skeletal/Slot.h"
 #include "skeletal/animation/AnimationState.h"
 #include "skeletal/animation/TimelineState.h"
 #include "skeletal/objects/AnimationData.h"
@@ -410,6 +411,11 @@ void Animation::blendSettled(const std::vector<TimelineState*>& timelines, std::
     // value + 0 in float; no active timeline leaves every sum +0.
     const std::vector<Bone*>& bones = _armature->getBones();
     const std::size_t withTimelines = std::min(count, timelines.size());
+    // A bone's slots read nothing but their bone, final once it is posed, so
+    // they are posed with it; the armature's walk of the slots passes over
+    // them. Not with child armatures, which that walk advances in its order.
+    const Armature::SlotsByBone* slotsByBone =
+        poseBones && !_armature->hasChildArmatureSlots() ? &_armature->getSlotsByBone() : nullptr;
     for (std::size_t b = count; b-- > 0;) {
         Bone* bone = bones[b];
         const TimelineState* timeline = b < withTimelines ? timelines[b] : nullptr;
@@ -425,7 +431,15 @@ void Animation::blendSettled(const std::vector<TimelineState*>& timelines, std::
             bone->getTweenPivot().x = 0.0f;
             bone->getTweenPivot().y = 0.0f;
         }
-        if (poseBones) bone->updatePose();
+        if (!poseBones) continue;
+        bone->updatePose();
+        if (!slotsByBone) continue;
+        for (std::size_t s = slotsByBone->starts[b], end = slotsByBone->starts[b + 1]; s < end; ++s) {
+            Slot* slot = slotsByBone->slots[s];
+            if (slot->getParent() != bone) continue;
+            slot->updatePose();
+            slot->_posedWithBone = true;
+        }
     }
 }
 
