@@ -121,12 +121,21 @@ inline void SkelObject::computePose()
             scaleY *= parent->_global.scaleY;
         }
     }
+    // The matrix's turning part comes of the skews and scales alone: with
+    // the same bits as last time it is as it was.
+    const float turning[4] = {skewX, skewY, scaleX, scaleY};
+    const float last[4] = {_global.skewX, _global.skewY, _global.scaleX, _global.scaleY};
+    const bool turned = !_turningPosed || std::memcmp(turning, last, sizeof turning) != 0;
     _global.x = x;
     _global.y = y;
     _global.skewX = skewX;
     _global.skewY = skewY;
     _global.scaleX = scaleX;
     _global.scaleY = scaleY;
+    _globalTransformMatrix.tx = x;
+    _globalTransformMatrix.ty = y;
+    if (!turned) return;
+    _turningPosed = true;
 
     // Unskewed poses (equal skews, the usual case) need one sine and cosine,
     // and a skew that is the parent's (a slot or bone that does not turn on
@@ -165,8 +174,6 @@ inline void SkelObject::computePose()
     _globalTransformMatrix.b = scaleX * sinY;
     _globalTransformMatrix.c = -scaleY * sinX;
     _globalTransformMatrix.d = scaleY * cosX;
-    _globalTransformMatrix.tx = x;
-    _globalTransformMatrix.ty = y;
 }
 
 inline void SkelObject::updatePose()

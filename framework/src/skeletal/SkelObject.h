@@ -147,6 +147,8 @@ private:
     std::uint32_t _trigSkewBits = 0;
     float _trigSine = 0.0f;
     float _trigCosine = 1.0f;
+    // The matrix's turning part was made from the global skews and scales.
+    bool _turningPosed = false;
     // The same for the x skew, when it differs from the y skew.
     std::uint32_t _trigXSkewBits = 0;
     float _trigXSine = 0.0f;
