@@ -186,6 +186,8 @@ void AnimationState::fadeIn(Armature* armature, AnimationData* clip, float fadeI
     _armature = armature;
     _clip = clip;
     _layer = layer;
+    // Before the timelines fade in and number their keys.
+    _tweenKeys.clear();
     _name = clip->getName();
     _totalTime = clip->getDuration();
 
@@ -520,6 +522,7 @@ void AnimationState::clearInstance()
     _timelineStates.clear();
     _clipTimelines.clear();
     _timelineStateCount = 0;
+    _tweenKeys.clear();
 }
 
 } // namespace skeletal

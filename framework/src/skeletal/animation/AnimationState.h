@@ -149,6 +149,26 @@ public:
         return _frameMemoValue;
     }
 
+    // The exact bits of all a timeline's tween factor within its frame
+    // depends on besides the pass's progress: the timeline's scale and offset,
+    // the clip's length, the frame's position and duration, the easing.
+    struct TweenKey {
+        std::uint64_t words[6];
+    };
+    static constexpr std::uint32_t kNoTweenKey = 0xFFFFFFFFu;
+    // A number for the key, the same for equal keys while this playback
+    // lasts, so the timelines of one pass that share a key are told by it;
+    // kNoTweenKey (shared with none) once too many keys were met.
+    std::uint32_t tweenKeyNumber(const TweenKey& key)
+    {
+        for (std::size_t i = 0; i < _tweenKeys.size(); ++i) {
+            if (std::memcmp(&_tweenKeys[i], &key, sizeof key) == 0) return static_cast<std::uint32_t>(i);
+        }
+        if (_tweenKeys.size() >= kTweenKeysKept) return kNoTweenKey;
+        _tweenKeys.push_back(key);
+        return static_cast<std::uint32_t>(_tweenKeys.size() - 1);
+    }
+
     // True exactly when the fade-out has ended and the controller must remove the state.
     bool advanceTime(float passedTime);
 
@@ -223,6 +243,9 @@ private:
     bool _phaseMemoValid = false;
     std::uint64_t _phaseMemoKey[4] = {0, 0, 0, 0};
     Phase _phaseMemo{0, 0.0};
+    // Numbered by tweenKeyNumber; emptied when a playback starts or ends.
+    static constexpr std::size_t kTweenKeysKept = 64;
+    std::vector<TweenKey> _tweenKeys;
     bool _frameMemoValid = false;
     std::uint64_t _frameMemoKey[3] = {0, 0, 0};
     double _frameMemoValue = 0.0;

@@ -133,13 +133,12 @@ void TimelineState::refreshSteady()
 {
     _steady = _updateState == 1 && _currentFrame && _tweenTransform && !_tweenColor && _timeline && _bone &&
               _animationState;
-    _steadyKey.scale = bitsOf(_timelineScale);
-    _steadyKey.offset = bitsOf(_timelineOffset);
-    _steadyKey.totalTime = bitsOf(_totalTime);
-    _steadyKey.position = bitsOf(_currentFramePosition);
-    _steadyKey.duration = bitsOf(_currentFrameDuration);
-    _steadyKey.eased = _tweenEasing.has_value() ? 1u : 0u;
-    _steadyKey.easing = _tweenEasing ? bitsOf(*_tweenEasing) : 0u;
+    _steadyKey = AnimationState::kNoTweenKey;
+    if (!_steady) return;
+    const AnimationState::TweenKey key{{bitsOf(_timelineScale), bitsOf(_timelineOffset), bitsOf(_totalTime),
+                                        bitsOf(_currentFramePosition), bitsOf(_currentFrameDuration),
+                                        _tweenEasing ? (std::uint64_t{1} << 32 | bitsOf(*_tweenEasing)) : 0u}};
+    _steadyKey = _animationState->tweenKeyNumber(key);
 }
 
 void TimelineState::applyTween(double t)
@@ -169,18 +168,18 @@ void TimelineState::applyTween(double t)
 void TimelineState::updateEach(const std::vector<TimelineState*>& states, double progress, AnimationState& owner)
 {
     // A state within its frame needs only its tween factor, which the state
-    // before it in the pass mostly worked out from the same values: its key
-    // is all the factor depends on besides the progress, so a hit gives what
-    // the computation would. A full update between changes none of that.
+    // before it in the pass mostly worked out from the same values: the
+    // owner numbers the key of all the factor depends on besides the
+    // progress, so the same number gives what the computation would. A full
+    // update between changes none of that.
     const bool blend = owner.getBlend();
-    bool shared = false;
-    SteadyKey sharedKey;
+    std::uint32_t sharedKey = AnimationState::kNoTweenKey;
     double sharedT = 0.0;
     for (std::size_t i = 0; i < states.size(); ++i) {
         TimelineState* timeline = states[i];
         if (!timeline) continue;
         if (timeline->_steady && timeline->_animationState == &owner && timeline->_tweenStartBlend == blend) {
-            if (shared && timeline->_steadyKey == sharedKey) {
+            if (timeline->_steadyKey == sharedKey && sharedKey != AnimationState::kNoTweenKey) {
                 timeline->applyTween(sharedT);
                 continue;
             }
@@ -192,7 +191,6 @@ void TimelineState::updateEach(const std::vector<TimelineState*>& states, double
             if (!(playedTime > position + duration) && !(playedTime < position)) {
                 double t = owner.frameProgress(playedTime, position, duration);
                 if (timeline->_tweenEasing) t = owner.easeValue(t, *timeline->_tweenEasing);
-                shared = true;
                 sharedKey = timeline->_steadyKey;
                 sharedT = t;
                 timeline->applyTween(t);

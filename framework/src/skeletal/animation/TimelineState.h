@@ -78,22 +78,6 @@ private:
         Point pivot;
     };
 
-    // What a tick within a frame compares with the last tweened state of the
-    // pass to take its tween factor: the exact bits of all that factor
-    // depends on besides the pass's progress.
-    struct SteadyKey {
-        std::uint64_t scale = 0, offset = 0, totalTime = 0, position = 0, duration = 0;
-        std::uint32_t easing = 0;
-        std::uint32_t eased = 0;
-        bool operator==(const SteadyKey& other) const
-        {
-            return ((scale ^ other.scale) | (offset ^ other.offset) | (totalTime ^ other.totalTime) |
-                    (position ^ other.position) | (duration ^ other.duration) |
-                    ((static_cast<std::uint64_t>(easing) << 32 | eased) ^
-                     (static_cast<std::uint64_t>(other.easing) << 32 | other.eased))) == 0;
-        }
-    };
-
     // The tween of the transform and pivot from the start values by factor t.
     void applyTween(double t);
     // Notes whether the state tweens within its frame on the next ticks and
@@ -126,7 +110,9 @@ private:
     // its colour: a tick within the frame needs only the tween factor.
     bool _steady = false;
     double _totalTime = 0.0;
-    SteadyKey _steadyKey;
+    // The owner's number for all the tween factor depends on besides the
+    // pass's progress (AnimationState::tweenKeyNumber), while steady.
+    std::uint32_t _steadyKey = 0;
     // Taken at each frame reached: a tick tweens from these without reading
     // the frame.
     Pose _start{SkelTransform{0, 0, 0, 0, 0, 0}, Point()};
