@@ -172,6 +172,19 @@ AnimationState::Phase AnimationState::computePhase(double progress, double scale
     return {loops, totalTime * p};
 }
 
+std::uint32_t AnimationState::numberTweenKey(const TweenKey& key)
+{
+    for (std::size_t i = 0; i < _tweenKeys.size(); ++i) {
+        if (!sameTweenKey(_tweenKeys[i], key)) continue;
+        _lastTweenKey = i;
+        return static_cast<std::uint32_t>(i);
+    }
+    if (_tweenKeys.size() >= kTweenKeysKept) return kNoTweenKey;
+    _lastTweenKey = _tweenKeys.size();
+    _tweenKeys.push_back(key);
+    return static_cast<std::uint32_t>(_lastTweenKey);
+}
+
 void AnimationState::raise(const std::string& type)
 {
     if (!_armature || !_armature->listensFor(type)) return;

@@ -161,12 +161,11 @@ public:
     // kNoTweenKey (shared with none) once too many keys were met.
     std::uint32_t tweenKeyNumber(const TweenKey& key)
     {
-        for (std::size_t i = 0; i < _tweenKeys.size(); ++i) {
-            if (std::memcmp(&_tweenKeys[i], &key, sizeof key) == 0) return static_cast<std::uint32_t>(i);
-        }
-        if (_tweenKeys.size() >= kTweenKeysKept) return kNoTweenKey;
-        _tweenKeys.push_back(key);
-        return static_cast<std::uint32_t>(_tweenKeys.size() - 1);
+        // The key last numbered first: timelines reach frames at the same
+        // times one after the other.
+        if (_lastTweenKey < _tweenKeys.size() && sameTweenKey(_tweenKeys[_lastTweenKey], key))
+            return static_cast<std::uint32_t>(_lastTweenKey);
+        return numberTweenKey(key);
     }
 
     // True exactly when the fade-out has ended and the controller must remove the state.
@@ -179,6 +178,12 @@ public:
 
 private:
     void raise(const std::string& type);
+    static bool sameTweenKey(const TweenKey& a, const TweenKey& b)
+    {
+        return ((a.words[0] ^ b.words[0]) | (a.words[1] ^ b.words[1]) | (a.words[2] ^ b.words[2]) |
+                (a.words[3] ^ b.words[3]) | (a.words[4] ^ b.words[4]) | (a.words[5] ^ b.words[5])) == 0;
+    }
+    std::uint32_t numberTweenKey(const TweenKey& key);
     static double computeEaseValue(double progress, float easing);
     static Phase computePhase(double progress, double scale, double offset, double totalTime);
     static std::uint64_t bitsOf(double value)
@@ -246,6 +251,7 @@ private:
     // Numbered by tweenKeyNumber; emptied when a playback starts or ends.
     static constexpr std::size_t kTweenKeysKept = 64;
     std::vector<TweenKey> _tweenKeys;
+    std::size_t _lastTweenKey = 0;
     bool _frameMemoValid = false;
     std::uint64_t _frameMemoKey[3] = {0, 0, 0};
     double _frameMemoValue = 0.0;

@@ -108,7 +108,8 @@ void TimelineState::clearInstance()
     _currentFrameIndex = 0;
     _originTransform = SkelTransform();
     _originPivot = Point();
-    refreshSteady();
+    _steady = false;
+    _steadyKey = kUnnumbered;
 }
 
 namespace {
@@ -129,16 +130,32 @@ std::uint32_t bitsOf(float value)
 
 } // namespace
 
+void TimelineState::prefetch() const
+{
+    if (_currentFrame) {
+        __builtin_prefetch(_timeline);
+        __builtin_prefetch(_currentFrame);
+    } else if (_timeline && !_timeline->getFrameList().empty()) {
+        // A state just faded in: its clip's frames have not been read for a while.
+        __builtin_prefetch(_timeline->getFrameList().front());
+    }
+}
+
 void TimelineState::refreshSteady()
 {
     _steady = _updateState == 1 && _currentFrame && _tweenTransform && !_tweenColor && _timeline && _bone &&
               _animationState;
-    _steadyKey = AnimationState::kNoTweenKey;
-    if (!_steady) return;
+    // Numbered at the first tick that tweens: a clip switched to reaches a
+    // frame on every timeline at once.
+    _steadyKey = kUnnumbered;
+}
+
+std::uint32_t TimelineState::numberSteadyKey() const
+{
     const AnimationState::TweenKey key{{bitsOf(_timelineScale), bitsOf(_timelineOffset), bitsOf(_totalTime),
                                         bitsOf(_currentFramePosition), bitsOf(_currentFrameDuration),
                                         _tweenEasing ? (std::uint64_t{1} << 32 | bitsOf(*_tweenEasing)) : 0u}};
-    _steadyKey = _animationState->tweenKeyNumber(key);
+    return _animationState->tweenKeyNumber(key);
 }
 
 void TimelineState::applyTween(double t)
@@ -175,10 +192,18 @@ void TimelineState::updateEach(const std::vector<TimelineState*>& states, double
     const bool blend = owner.getBlend();
     std::uint32_t sharedKey = AnimationState::kNoTweenKey;
     double sharedT = 0.0;
+    // A state just faded in (a clip switched to) reads its timeline's first
+    // frame, which has not been read for a while: asked for a few steps ahead.
+    constexpr std::size_t kAhead = 4;
     for (std::size_t i = 0; i < states.size(); ++i) {
+        if (i + kAhead < states.size()) {
+            const TimelineState* ahead = states[i + kAhead];
+            if (ahead && !ahead->_currentFrame) ahead->prefetch();
+        }
         TimelineState* timeline = states[i];
         if (!timeline) continue;
         if (timeline->_steady && timeline->_animationState == &owner && timeline->_tweenStartBlend == blend) {
+            if (timeline->_steadyKey == kUnnumbered) timeline->_steadyKey = timeline->numberSteadyKey();
             if (timeline->_steadyKey == sharedKey && sharedKey != AnimationState::kNoTweenKey) {
                 timeline->applyTween(sharedT);
                 continue;
@@ -218,6 +243,8 @@ void TimelineState::fadeIn(Bone* bone, AnimationState* animationState, Transform
     _pose.pivot = Point();
     _duration.transform = SkelTransform{0, 0, 0, 0, 0, 0};
     _duration.pivot = Point();
+
+    if (!timeline->getFrameList().empty()) __builtin_prefetch(timeline->getFrameList().data());
 
     switch (timeline->getFrameList().size()) {
     case 0:
@@ -274,12 +301,6 @@ void TimelineState::takeTweenStart(bool blend)
 
 void TimelineState::update(double progress)
 {
-    updateFull(progress);
-    refreshSteady();
-}
-
-void TimelineState::updateFull(double progress)
-{
     if (_updateState == 0 || !_timeline || !_bone || !_animationState) return;
 
     if (_updateState == -1) {
@@ -296,6 +317,7 @@ void TimelineState::updateFull(double progress)
         _currentFrame = static_cast<TransformFrame*>(frames.front());
         _tweenActive = _currentFrame->getDisplayIndex() >= 0;
         setBoneColour(_currentFrame);
+        refreshSteady();
         _bone->arriveAtFrame(_currentFrame, this, _animationState, false);
         return;
     }
@@ -441,6 +463,7 @@ void TimelineState::updateFull(double progress)
             }
         }
 
+        refreshSteady();
         _bone->arriveAtFrame(_currentFrame, this, _animationState, false);
     }
 

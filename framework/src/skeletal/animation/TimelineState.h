@@ -49,6 +49,11 @@ public:
     int getUpdateState() const { return _updateState; }
     TransformFrame* getCurrentFrame() const { return _currentFrame; }
 
+    // Asks for what an update reads first through pointers (the timeline and
+    // the current frame, or the first frame before any) to be brought into
+    // the cache ahead of it.
+    void prefetch() const;
+
     void fadeIn(Bone* bone, AnimationState* animationState, TransformTimeline* timeline);
     void fadeOut();
     using pf::Ref::update;
@@ -81,9 +86,12 @@ private:
     // The tween of the transform and pivot from the start values by factor t.
     void applyTween(double t);
     // Notes whether the state tweens within its frame on the next ticks and
-    // the key of that tween; after anything that changes what it depends on.
+    // the key of that tween; after anything that changes what it depends on
+    // (a fade-in, a frame reached).
     void refreshSteady();
-    void updateFull(double progress);
+    // The owner's number for the key of the tween within the current frame.
+    std::uint32_t numberSteadyKey() const;
+    static constexpr std::uint32_t kUnnumbered = 0xFFFFFFFEu;
 
     Pose _pose{SkelTransform{0, 0, 0, 0, 1, 1}, Point()};
     bool _tweenActive = false;
@@ -112,7 +120,7 @@ private:
     double _totalTime = 0.0;
     // The owner's number for all the tween factor depends on besides the
     // pass's progress (AnimationState::tweenKeyNumber), while steady.
-    std::uint32_t _steadyKey = 0;
+    std::uint32_t _steadyKey = kUnnumbered;
     // Taken at each frame reached: a tick tweens from these without reading
     // the frame.
     Pose _start{SkelTransform{0, 0, 0, 0, 0, 0}, Point()};
