@@ -477,14 +477,7 @@ void TimelineState::update(double progress)
         // The start sums are the floats the tween would form from the frame.
         const bool blend = _animationState->getBlend();
         if (blend != _tweenStartBlend) takeTweenStart(blend);
-        _pose.transform.x = tween(_start.transform.x, _duration.transform.x, t);
-        _pose.transform.y = tween(_start.transform.y, _duration.transform.y, t);
-        _pose.transform.skewX = tween(_start.transform.skewX, _duration.transform.skewX, t);
-        _pose.transform.skewY = tween(_start.transform.skewY, _duration.transform.skewY, t);
-        _pose.transform.scaleX = tween(_start.transform.scaleX, _duration.transform.scaleX, t);
-        _pose.transform.scaleY = tween(_start.transform.scaleY, _duration.transform.scaleY, t);
-        _pose.pivot.x = tween(_start.pivot.x, _duration.pivot.x, t);
-        _pose.pivot.y = tween(_start.pivot.y, _duration.pivot.y, t);
+        applyTween(t);
     }
 
     if (_tweenColor) {
