@@ -253,21 +253,24 @@ void Armature::advanceTime(float passedTime)
     // A listener may drop the last reference to this armature.
     retain();
 
-    // The controller poses each bone as it blends it, roots first as below.
+    static std::uint64_t s_poseStamps = 0;
+    _poseStamp = ++s_poseStamps;
+    _slotsPosedWithBones = 0;
+    // The controller poses each bone as it blends it, roots first as below,
+    // and mostly the bone's slots with it.
     const bool bonesPosed = _animation->advanceTime(passedTime, true);
 
     for (std::size_t i = bonesPosed ? 0 : _boneList.size(); i-- > 0;) {
         if (i >= _boneList.size()) continue;
         _boneList[i]->updatePose();
     }
-    for (std::size_t i = _slotList.size(); i-- > 0;) {
+    // With every slot posed with its bone (and so no child armature shown)
+    // there is nothing left to walk.
+    for (std::size_t i = _slotsPosedWithBones == _slotList.size() ? 0 : _slotList.size(); i-- > 0;) {
         if (i >= _slotList.size()) continue;
         Slot* slot = _slotList[i];
-        if (slot->_posedWithBone) {
-            // Posed with its bone, and no slot shows a child armature.
-            slot->_posedWithBone = false;
-            continue;
-        }
+        // Posed with its bone, and no slot shows a child armature.
+        if (slot->_posedStamp == _poseStamp) continue;
         slot->updatePose();
         if (slot->isDisplayOnStage()) {
             if (Armature* child = slot->getChildArmature()) child->advanceTime(passedTime);

@@ -8,6 +8,8 @@
 
 #include "pf/base/Ref.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,6 +88,12 @@ public:
     };
     const SlotsByBone& getSlotsByBone();
 
+    // Numbers the steps of all armatures, never twice: a slot posed with its
+    // bone in this step carries it.
+    std::uint64_t getPoseStamp() const { return _poseStamp; }
+    // Counts the slots posed with their bones in this step.
+    void noteSlotsPosedWithBones(std::size_t count) { _slotsPosedWithBones += count; }
+
     bool isSlotsZOrderChanged() const { return _slotsZOrderChanged; }
     void setSlotsZOrderChanged(bool changed) { _slotsZOrderChanged = changed; }
     // Takes over the caller's reference; dispatched at the end of the step.
@@ -121,6 +129,8 @@ private:
     // Changes whenever the slot list's members do.
     unsigned int _slotListVersion = 0;
     SlotsByBone _slotsByBone;
+    std::uint64_t _poseStamp = 0;
+    std::size_t _slotsPosedWithBones = 0;
     bool _slotsByBoneKnown = false;
     unsigned int _slotsByBoneBones = 0;
     unsigned int _slotsByBoneSlots = 0;

@@ -102,9 +102,9 @@ private:
     std::uint32_t _posePivotY = 0;
     // The bridge's sprite holds the matrix of the last update.
     bool _transformGiven = false;
-    // Posed by its armature's walk of the bones this step, which the walk of
-    // the slots then passes over (clearing it).
-    bool _posedWithBone = false;
+    // The armature step (Armature::getPoseStamp) whose walk of the bones
+    // posed the slot, which the walk of the slots then passes over.
+    std::uint64_t _posedStamp = 0;
     friend class Animation;
     friend class Armature;
 };

@@ -317,6 +317,7 @@ bool Animation::advanceTime(float passedTime, bool poseBones)
 
     const std::vector<Bone*>& bones = _armature->getBones();
     bool statesAdvanced = false;
+    const Armature::SlotsByBone* slotsByBone = nullptr;
     for (std::size_t b = bones.size(); b-- > 0;) {
         if (b >= bones.size()) continue;
         // Asked for ahead: the blend's store reads the bone's last pose first.
@@ -341,7 +342,10 @@ bool Animation::advanceTime(float passedTime, bool poseBones)
                     blend.add(*timeline, entry.weight * static_cast<double>(weightLeft));
             }
             blend.store(bone);
-            if (poseBones) bone->updatePose();
+            if (poseBones) {
+                bone->updatePose();
+                if (slotsByBone) poseSlotsOf(*slotsByBone, b, bone);
+            }
             continue;
         }
         if (statesAdvanced) {
@@ -365,7 +369,10 @@ bool Animation::advanceTime(float passedTime, bool poseBones)
             blend.store(bone);
             // Posed at once, while it is at hand: its parent came before it
             // in this walk, and no later blend reads it.
-            if (poseBones) bone->updatePose();
+            if (poseBones) {
+                bone->updatePose();
+                if (slotsByBone) poseSlotsOf(*slotsByBone, b, bone);
+            }
             continue;
         }
 
@@ -401,6 +408,8 @@ bool Animation::advanceTime(float passedTime, bool poseBones)
         if (poseBones) bone->updatePose();
         statesAdvanced = true;
         collectBlendEntries();
+        // The states have had their say: nothing from here on calls out.
+        if (poseBones) slotsByBone = slotsPosedWithBones();
     }
     return true;
 }
@@ -411,11 +420,7 @@ void Animation::blendSettled(const std::vector<TimelineState*>& timelines, std::
     // value + 0 in float; no active timeline leaves every sum +0.
     const std::vector<Bone*>& bones = _armature->getBones();
     const std::size_t withTimelines = std::min(count, timelines.size());
-    // A bone's slots read nothing but their bone, final once it is posed, so
-    // they are posed with it; the armature's walk of the slots passes over
-    // them. Not with child armatures, which that walk advances in its order.
-    const Armature::SlotsByBone* slotsByBone =
-        poseBones && !_armature->hasChildArmatureSlots() ? &_armature->getSlotsByBone() : nullptr;
+    const Armature::SlotsByBone* slotsByBone = poseBones ? slotsPosedWithBones() : nullptr;
     for (std::size_t b = count; b-- > 0;) {
         Bone* bone = bones[b];
         const TimelineState* timeline = b < withTimelines ? timelines[b] : nullptr;
@@ -433,14 +438,30 @@ void Animation::blendSettled(const std::vector<TimelineState*>& timelines, std::
         }
         if (!poseBones) continue;
         bone->updatePose();
-        if (!slotsByBone) continue;
-        for (std::size_t s = slotsByBone->starts[b], end = slotsByBone->starts[b + 1]; s < end; ++s) {
-            Slot* slot = slotsByBone->slots[s];
-            if (slot->getParent() != bone) continue;
-            slot->updatePose();
-            slot->_posedWithBone = true;
-        }
+        if (slotsByBone) poseSlotsOf(*slotsByBone, b, bone);
     }
+}
+
+const Armature::SlotsByBone* Animation::slotsPosedWithBones()
+{
+    // A bone's slots read nothing but their bone, final once it is posed, so
+    // they are posed with it; the armature's walk of the slots passes over
+    // them. Not with child armatures, which that walk advances in its order.
+    return _armature->hasChildArmatureSlots() ? nullptr : &_armature->getSlotsByBone();
+}
+
+void Animation::poseSlotsOf(const Armature::SlotsByBone& slotsByBone, std::size_t b, Bone* bone)
+{
+    const std::uint64_t stamp = _armature->getPoseStamp();
+    std::size_t posed = 0;
+    for (std::size_t s = slotsByBone.starts[b], end = slotsByBone.starts[b + 1]; s < end; ++s) {
+        Slot* slot = slotsByBone.slots[s];
+        if (slot->getParent() != bone) continue;
+        slot->updatePose();
+        slot->_posedStamp = stamp;
+        ++posed;
+    }
+    _armature->noteSlotsPosedWithBones(posed);
 }
 
 void Animation::collectBlendEntries()
