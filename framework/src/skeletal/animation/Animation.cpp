@@ -305,6 +305,28 @@ struct BoneBlend {
 
 } // namespace
 
+const Armature::SlotsByBone* Animation::slotsPosedWithBones()
+{
+    // A bone's slots read nothing but their bone, final once it is posed, so
+    // they are posed with it; the armature's walk of the slots passes over
+    // them. Not with child armatures, which that walk advances in its order.
+    return _armature->hasChildArmatureSlots() ? nullptr : &_armature->getSlotsByBone();
+}
+
+inline void Animation::poseSlotsOf(const Armature::SlotsByBone& slotsByBone, std::size_t b, Bone* bone)
+{
+    const std::uint64_t stamp = _armature->getPoseStamp();
+    std::size_t posed = 0;
+    for (std::size_t s = slotsByBone.starts[b], end = slotsByBone.starts[b + 1]; s < end; ++s) {
+        Slot* slot = slotsByBone.slots[s];
+        if (slot->getParent() != bone) continue;
+        slot->updatePose();
+        slot->_posedStamp = stamp;
+        ++posed;
+    }
+    _armature->noteSlotsPosedWithBones(posed);
+}
+
 void Animation::advanceTime(float passedTime)
 {
     advanceTime(passedTime, false);
@@ -440,28 +462,6 @@ void Animation::blendSettled(const std::vector<TimelineState*>& timelines, std::
         bone->updatePose();
         if (slotsByBone) poseSlotsOf(*slotsByBone, b, bone);
     }
-}
-
-const Armature::SlotsByBone* Animation::slotsPosedWithBones()
-{
-    // A bone's slots read nothing but their bone, final once it is posed, so
-    // they are posed with it; the armature's walk of the slots passes over
-    // them. Not with child armatures, which that walk advances in its order.
-    return _armature->hasChildArmatureSlots() ? nullptr : &_armature->getSlotsByBone();
-}
-
-void Animation::poseSlotsOf(const Armature::SlotsByBone& slotsByBone, std::size_t b, Bone* bone)
-{
-    const std::uint64_t stamp = _armature->getPoseStamp();
-    std::size_t posed = 0;
-    for (std::size_t s = slotsByBone.starts[b], end = slotsByBone.starts[b + 1]; s < end; ++s) {
-        Slot* slot = slotsByBone.slots[s];
-        if (slot->getParent() != bone) continue;
-        slot->updatePose();
-        slot->_posedStamp = stamp;
-        ++posed;
-    }
-    _armature->noteSlotsPosedWithBones(posed);
 }
 
 void Animation::collectBlendEntries()
