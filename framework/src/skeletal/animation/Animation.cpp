@@ -432,6 +432,7 @@ bool Animation::advanceTime(float passedTime, bool poseBones)
         collectBlendEntries();
         // The states have had their say: nothing from here on calls out.
         if (poseBones) slotsByBone = slotsPosedWithBones();
+        if (slotsByBone) poseSlotsOf(*slotsByBone, b, bone);
     }
     return true;
 }

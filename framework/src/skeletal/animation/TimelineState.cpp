@@ -259,7 +259,9 @@ void TimelineState::fadeIn(Bone* bone, AnimationState* animationState, Transform
         _updateState = 1;
         break;
     }
-    refreshSteady();
+    // Not tweening yet, so not steady: its first frame is still to reach.
+    _steady = false;
+    _steadyKey = kUnnumbered;
 }
 
 void TimelineState::fadeOut()
