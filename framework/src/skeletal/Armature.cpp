@@ -123,6 +123,7 @@ void Armature::addSkelObject(SkelObject* object)
         if (std::find(_slotList.begin(), _slotList.end(), slot) != _slotList.end()) return;
         slot->retain();
         _slotList.push_back(slot);
+        ++_slotListVersion;
     } else if (auto* bone = dynamic_cast<Bone*>(object)) {
         if (std::find(_boneList.begin(), _boneList.end(), bone) != _boneList.end()) return;
         bone->retain();
@@ -138,6 +139,7 @@ void Armature::removeSkelObject(SkelObject* object)
         auto it = std::find(_slotList.begin(), _slotList.end(), slot);
         if (it == _slotList.end()) return;
         _slotList.erase(it);
+        ++_slotListVersion;
         slot->release();
     } else if (auto* bone = dynamic_cast<Bone*>(object)) {
         auto it = std::find(_boneList.begin(), _boneList.end(), bone);
@@ -167,6 +169,25 @@ void Armature::updateSlotsZOrder()
         if (slot->isDisplayOnStage() && slot->getDisplayBridge()) slot->getDisplayBridge()->addDisplay(_display, -1);
     }
     _slotsZOrderChanged = false;
+}
+
+const Armature::SlotsByBone& Armature::getSlotsByBone()
+{
+    if (_slotsByBoneKnown && _slotsByBoneBones == _boneListVersion && _slotsByBoneSlots == _slotListVersion)
+        return _slotsByBone;
+    _slotsByBone.starts.assign(_boneList.size() + 1, 0);
+    _slotsByBone.slots.clear();
+    for (std::size_t b = 0; b < _boneList.size(); ++b) {
+        _slotsByBone.starts[b] = _slotsByBone.slots.size();
+        for (Slot* slot : _slotList) {
+            if (slot->getParent() == _boneList[b]) _slotsByBone.slots.push_back(slot);
+        }
+    }
+    _slotsByBone.starts[_boneList.size()] = _slotsByBone.slots.size();
+    _slotsByBoneKnown = true;
+    _slotsByBoneBones = _boneListVersion;
+    _slotsByBoneSlots = _slotListVersion;
+    return _slotsByBone;
 }
 
 void Armature::sortBoneList()
@@ -232,24 +253,25 @@ void Armature::advanceTime(float passedTime)
     // A listener may drop the last reference to this armature.
     retain();
 
-    // The controller poses each bone as it blends it, roots first as below.
+    static std::uint64_t s_poseStamps = 0;
+    _poseStamp = ++s_poseStamps;
+    _slotsPosedWithBones = 0;
+    // The controller poses each bone as it blends it, roots first as below,
+    // and mostly the bone's slots with it.
     const bool bonesPosed = _animation->advanceTime(passedTime, true);
 
-    // Bones and slots lie apart in the heap: each is asked for a few steps
-    // before its update reads it.
-    constexpr std::size_t kAhead = 4;
-    for (std::size_t i = _slotList.size() < kAhead ? _slotList.size() : kAhead; i-- > 0;)
-        __builtin_prefetch(_slotList[_slotList.size() - 1 - i]);
     for (std::size_t i = bonesPosed ? 0 : _boneList.size(); i-- > 0;) {
         if (i >= _boneList.size()) continue;
-        if (i >= kAhead) __builtin_prefetch(_boneList[i - kAhead]);
-        _boneList[i]->update();
+        _boneList[i]->updatePose();
     }
-    for (std::size_t i = _slotList.size(); i-- > 0;) {
+    // With every slot posed with its bone (and so no child armature shown)
+    // there is nothing left to walk.
+    for (std::size_t i = _slotsPosedWithBones == _slotList.size() ? 0 : _slotList.size(); i-- > 0;) {
         if (i >= _slotList.size()) continue;
-        if (i >= kAhead) __builtin_prefetch(_slotList[i - kAhead]);
         Slot* slot = _slotList[i];
-        slot->update();
+        // Posed with its bone, and no slot shows a child armature.
+        if (slot->_posedStamp == _poseStamp) continue;
+        slot->updatePose();
         if (slot->isDisplayOnStage()) {
             if (Armature* child = slot->getChildArmature()) child->advanceTime(passedTime);
         }
@@ -287,6 +309,7 @@ void Armature::dispose()
 
     std::vector<Slot*> slots;
     slots.swap(_slotList);
+    ++_slotListVersion;
     for (Slot* slot : slots) {
         slot->dispose();
         slot->release();

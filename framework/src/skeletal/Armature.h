@@ -8,6 +8,8 @@
 
 #include "pf/base/Ref.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,6 +78,22 @@ public:
     void noteChildArmatureSlot(int change) { _childArmatureSlots += change; }
     bool hasChildArmatureSlots() const { return _childArmatureSlots > 0; }
 
+    // The slots of each bone of the list, for posing them right after their
+    // bone: those of bone i from starts[i] to starts[i + 1] of slots. Kept
+    // while the bone and slot lists stay; a slot whose parent is no bone of
+    // the list is in none.
+    struct SlotsByBone {
+        std::vector<std::size_t> starts;
+        std::vector<Slot*> slots;
+    };
+    const SlotsByBone& getSlotsByBone();
+
+    // Numbers the steps of all armatures, never twice: a slot posed with its
+    // bone in this step carries it.
+    std::uint64_t getPoseStamp() const { return _poseStamp; }
+    // Counts the slots posed with their bones in this step.
+    void noteSlotsPosedWithBones(std::size_t count) { _slotsPosedWithBones += count; }
+
     bool isSlotsZOrderChanged() const { return _slotsZOrderChanged; }
     void setSlotsZOrderChanged(bool changed) { _slotsZOrderChanged = changed; }
     // Takes over the caller's reference; dispatched at the end of the step.
@@ -108,6 +126,14 @@ private:
     unsigned int _listenedVersion = 0;
     bool _listenedKnown = false;
     int _childArmatureSlots = 0;
+    // Changes whenever the slot list's members do.
+    unsigned int _slotListVersion = 0;
+    SlotsByBone _slotsByBone;
+    std::uint64_t _poseStamp = 0;
+    std::size_t _slotsPosedWithBones = 0;
+    bool _slotsByBoneKnown = false;
+    unsigned int _slotsByBoneBones = 0;
+    unsigned int _slotsByBoneSlots = 0;
 };
 
 } // namespace skeletal

@@ -80,6 +80,8 @@ public:
     // inputs and parent are as at the last update is kept as it is.
     virtual void update();
     using pf::Ref::update;
+    // update() of a bone, bound directly and inline (defined with Bone).
+    inline void updatePose();
     // Counts the updates that recomputed the pose; a child compares it with
     // the count it last saw to know whether its parent moved.
     unsigned int getPoseVersion() const { return _poseVersion; }
@@ -96,7 +98,10 @@ protected:
     // changed since the last time; the inputs count as current from here.
     // Defined with Bone, which it reads the parent as (SkelObject.cpp and Slot.cpp use it).
     inline bool notePoseInputs();
-    void computePose();
+    // Defined with Bone, which it reads the parent as; inline, as it runs for
+    // every bone and slot each tick.
+    inline void computePose();
+
     // The pose's own inputs (origin, offset, tween or fixed rotation) changed.
     void markInputsChanged()
     {
@@ -111,6 +116,9 @@ protected:
     unsigned int _poseVersion = 0;
     pf::AffineTransform _globalTransformMatrix;
     int _scaleType = 0;
+    // A bone's scale mode (what its children inherit), beside the fields its
+    // children read with it.
+    int _scaleMode = 1;
     bool _isColorChanged = false;
     SkelTransform _global;
     SkelTransform _origin;
@@ -132,18 +140,19 @@ protected:
 private:
     // Hot first, beside the parent link: the parent and its pose count as
     // last seen, and the sine and cosine of the last pose's y skew by its
-    // bits, which a child with the same skew takes over.
+    // bits, which a child with the same skew takes over. They start as the
+    // sine and cosine of +0, which are exact.
     const SkelObject* _poseParent = nullptr;
     unsigned int _poseParentVersion = 0;
-    bool _trigKnown = false;
     std::uint32_t _trigSkewBits = 0;
     float _trigSine = 0.0f;
-    float _trigCosine = 0.0f;
+    float _trigCosine = 1.0f;
+    // The matrix's turning part was made from the global skews and scales.
+    bool _turningPosed = false;
     // The same for the x skew, when it differs from the y skew.
-    bool _trigXKnown = false;
     std::uint32_t _trigXSkewBits = 0;
     float _trigXSine = 0.0f;
-    float _trigXCosine = 0.0f;
+    float _trigXCosine = 1.0f;
 };
 
 } // namespace skeletal

@@ -13,17 +13,6 @@
 
 namespace skeletal {
 
-namespace {
-
-std::uint32_t bitsOf(float value)
-{
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-} // namespace
-
 Slot::Slot(IDisplayBridge* displayBridge) : _displayBridge(displayBridge)
 {
     _scaleType = 1;
@@ -240,41 +229,7 @@ void Slot::updateChildArmatureAnimation()
 
 void Slot::update()
 {
-    const bool onStage = _isDisplayOnStage && _displayBridge;
-    bool changed = notePoseInputs();
-    float px = 0.0f;
-    float py = 0.0f;
-    if (onStage && _parent) {
-        // Read apart from the pose's inputs: the pivot moves the matrix only on stage.
-        const Point& pivot = _parent->getTweenPivot();
-        px = pivot.x;
-        py = -pivot.y;
-        const std::uint32_t pxBits = bitsOf(px);
-        const std::uint32_t pyBits = bitsOf(py);
-        changed |= pxBits != _posePivotX || pyBits != _posePivotY;
-        _posePivotX = pxBits;
-        _posePivotY = pyBits;
-    }
-    if (onStage != _poseOnStage) {
-        _poseOnStage = onStage;
-        _posePivotX = bitsOf(px);
-        _posePivotY = bitsOf(py);
-        changed = true;
-    }
-    if (changed) {
-        computePose();
-        if (px != 0.0f || py != 0.0f) {
-            const pf::AffineTransform& parentMatrix = _parent->getGlobalTransformMatrix();
-            _globalTransformMatrix.tx += parentMatrix.a * px + parentMatrix.c * py;
-            _globalTransformMatrix.ty += parentMatrix.b * px + parentMatrix.d * py;
-        }
-        ++_poseVersion;
-    }
-    if (!onStage) return;
-    // The sprite keeps the matrix it was given: only a new matrix or a new sprite needs one.
-    if (!changed && _transformGiven) return;
-    _displayBridge->updateTransform(_globalTransformMatrix, _global);
-    _transformGiven = true;
+    updatePose();
 }
 
 } // namespace skeletal

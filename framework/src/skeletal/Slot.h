@@ -4,8 +4,10 @@
 // slot's effective z-order.
 
 #include "skeletal/SkelObject.h"
+#include "skeletal/display/IDisplayBridge.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace pf {
@@ -64,6 +66,8 @@ public:
     IDisplayBridge* getDisplayBridge() const { return _displayBridge; }
 
     void update() override;
+    // update() bound directly and inline (defined below, with Bone).
+    inline void updatePose();
 
 private:
     bool displayEntryIndexValid() const
@@ -98,6 +102,58 @@ private:
     std::uint32_t _posePivotY = 0;
     // The bridge's sprite holds the matrix of the last update.
     bool _transformGiven = false;
+    // The armature step (Armature::getPoseStamp) whose walk of the bones
+    // posed the slot, which the walk of the slots then passes over.
+    std::uint64_t _posedStamp = 0;
+    friend class Animation;
+    friend class Armature;
 };
+
+} // namespace skeletal
+
+#include "skeletal/Bone.h"
+
+namespace skeletal {
+
+inline void Slot::updatePose()
+{
+    const bool onStage = _isDisplayOnStage && _displayBridge;
+    bool changed = notePoseInputs();
+    float px = 0.0f;
+    float py = 0.0f;
+    std::uint32_t pxBits = 0;
+    std::uint32_t pyBits = 0;
+    if (onStage && _parent) {
+        // Read apart from the pose's inputs: the pivot moves the matrix only on stage.
+        const Point& pivot = _parent->getTweenPivot();
+        px = pivot.x;
+        py = -pivot.y;
+        std::memcpy(&pxBits, &px, sizeof pxBits);
+        std::memcpy(&pyBits, &py, sizeof pyBits);
+        changed |= pxBits != _posePivotX || pyBits != _posePivotY;
+        _posePivotX = pxBits;
+        _posePivotY = pyBits;
+    }
+    if (onStage != _poseOnStage) {
+        _poseOnStage = onStage;
+        _posePivotX = pxBits;
+        _posePivotY = pyBits;
+        changed = true;
+    }
+    if (changed) {
+        computePose();
+        if (px != 0.0f || py != 0.0f) {
+            const pf::AffineTransform& parentMatrix = _parent->getGlobalTransformMatrix();
+            _globalTransformMatrix.tx += parentMatrix.a * px + parentMatrix.c * py;
+            _globalTransformMatrix.ty += parentMatrix.b * px + parentMatrix.d * py;
+        }
+        ++_poseVersion;
+    }
+    if (!onStage) return;
+    // The sprite keeps the matrix it was given: only a new matrix or a new sprite needs one.
+    if (!changed && _transformGiven) return;
+    _displayBridge->updateTransform(_globalTransformMatrix, _global);
+    _transformGiven = true;
+}
 
 } // namespace skeletal

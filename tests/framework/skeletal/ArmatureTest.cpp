@@ -14,10 +14,13 @@
 #include "skeletal/objects/ArmatureData.h"
 #include "skeletal/objects/SkeletonData.h"
 
+#include "pf/base/AutoreleasePool.h"
 #include "pf/nodes/Sprite.h"
 #include "pf/scene/Node.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace skeletal;
 
@@ -158,4 +161,46 @@ TEST_F(SampleArmature, ClockAdvancesRegisteredArmatures)
     clock.advanceTime(0.25f);
     EXPECT_FLOAT_EQ(armature->getBone("hip")->getGlobal().x, 105);
     clock.remove(armature);
+}
+
+TEST_F(SampleArmature, SlotsPosedWithTheirBonesFollowTheTreeAsItChanges)
+{
+    // Whatever an advance did, a slot's matrix is what a fresh update from its
+    // parent gives.
+    auto expectFresh = [](Slot* slot) {
+        const pf::AffineTransform before = slot->getGlobalTransformMatrix();
+        slot->getOffset();
+        slot->update();
+        const pf::AffineTransform& after = slot->getGlobalTransformMatrix();
+        EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << slot->getName();
+    };
+    play("walk");
+    for (int i = 0; i < 3; ++i) armature->advanceTime(0.1f);
+    Slot* body = armature->getSlot("body");
+    Slot* shoe = armature->getSlot("shoe");
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(shoe, nullptr);
+    expectFresh(body);
+    expectFresh(shoe);
+
+    // Moved from the root to the foot: posed from the foot.
+    armature->getBone("foot")->addChild(body);
+    armature->advanceTime(0.1f);
+    EXPECT_EQ(body->getParent(), armature->getBone("foot"));
+    expectFresh(body);
+    expectFresh(shoe);
+
+    // Taken out and gone: no longer reached (the sanitizer sees a stale one).
+    armature->retain();
+    armature->removeSlot(shoe);
+    pf::AutoreleasePool::shared().drain();
+    armature->advanceTime(0.1f);
+    ASSERT_EQ(armature->getSlots().size(), 1u);
+    expectFresh(body);
+
+    // Back under the root.
+    armature->getBone("hip")->addChild(body);
+    armature->advanceTime(0.1f);
+    expectFresh(body);
+    armature->release();
 }

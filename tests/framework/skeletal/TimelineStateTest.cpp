@@ -265,3 +265,46 @@ TEST_F(TimelineTween, ABonesPoseIsTheSameWhateverElseItsClipAnimates)
         }
     }
 }
+
+TEST_F(TimelineTween, TimelinesPastTheKeysAStateNumbersGetTheirOwnTween)
+{
+    // Seventy timelines, each with its own offset, so no two share a tween
+    // factor: those past the keys a state numbers share with none either.
+    constexpr int kBones = 70;
+    auto name = [](int i) { return std::string("b") + (i < 10 ? "0" : "") + std::to_string(i); };
+    auto entry = [&](int i) {
+        return R"({"name": ")" + name(i) + R"(", "offset": )" + std::to_string(i * 0.01) +
+               R"(, "frame": [{"duration": 12, "tweenEasing": 0, "transform": {"x": 0, "scX": 1, "scY": 1}},
+                   {"duration": 12, "tweenEasing": 0, "transform": {"x": 10, "scX": 1, "scY": 1}}]})";
+    };
+    std::string bones, all, alone;
+    for (int i = 0; i < kBones; ++i) {
+        bones += std::string(i ? "," : "") + R"({"name": ")" + name(i) + R"("})";
+        all += std::string(i ? "," : "") + entry(i);
+        if (i >= kBones - 8)
+            alone += R"(, {"name": ")" + name(i) + R"(", "duration": 24, "timeline": [)" + entry(i) + "]}";
+    }
+    ASSERT_NE(load(skeltest::document(R"({"name": "a", "bone": [)" + bones +
+                                      R"(], "skin": [{}], "animation": [{"name": "all", "duration": 24,
+                                          "timeline": [)" + all + "]}" + alone + "]}")),
+              nullptr);
+    auto play = [&](const std::string& clip) {
+        Armature* armature = factory.buildArmature("a");
+        EXPECT_NE(armature, nullptr);
+        armature->getAnimation()->gotoAndPlay(clip, 0, -1, std::nullopt, 0, "", Animation::NONE, true, false, false);
+        return armature;
+    };
+    Armature* whole = play("all");
+    std::vector<Armature*> single;
+    for (int i = kBones - 8; i < kBones; ++i) single.push_back(play(name(i)));
+    for (int tick = 0; tick < 40; ++tick) {
+        whole->advanceTime(1.0f / 60.0f);
+        for (std::size_t k = 0; k < single.size(); ++k) {
+            single[k]->advanceTime(1.0f / 60.0f);
+            const std::string bone = name(kBones - 8 + static_cast<int>(k));
+            const float got = whole->getBone(bone)->getTween().x;
+            const float want = single[k]->getBone(bone)->getTween().x;
+            ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << bone << " tick " << tick;
+        }
+    }
+}

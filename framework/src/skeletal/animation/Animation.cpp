@@ -2,6 +2,7 @@
 
 #include "skeletal/Armature.h"
 #include "skeletal/Bone.h"
+#include "skeletal/Slot.h"
 #include "skeletal/animation/AnimationState.h"
 #include "skeletal/animation/TimelineState.h"
 #include "skeletal/objects/AnimationData.h"
@@ -304,6 +305,28 @@ struct BoneBlend {
 
 } // namespace
 
+const Armature::SlotsByBone* Animation::slotsPosedWithBones()
+{
+    // A bone's slots read nothing but their bone, final once it is posed, so
+    // they are posed with it; the armature's walk of the slots passes over
+    // them. Not with child armatures, which that walk advances in its order.
+    return _armature->hasChildArmatureSlots() ? nullptr : &_armature->getSlotsByBone();
+}
+
+inline void Animation::poseSlotsOf(const Armature::SlotsByBone& slotsByBone, std::size_t b, Bone* bone)
+{
+    const std::uint64_t stamp = _armature->getPoseStamp();
+    std::size_t posed = 0;
+    for (std::size_t s = slotsByBone.starts[b], end = slotsByBone.starts[b + 1]; s < end; ++s) {
+        Slot* slot = slotsByBone.slots[s];
+        if (slot->getParent() != bone) continue;
+        slot->updatePose();
+        slot->_posedStamp = stamp;
+        ++posed;
+    }
+    _armature->noteSlotsPosedWithBones(posed);
+}
+
 void Animation::advanceTime(float passedTime)
 {
     advanceTime(passedTime, false);
@@ -316,6 +339,7 @@ bool Animation::advanceTime(float passedTime, bool poseBones)
 
     const std::vector<Bone*>& bones = _armature->getBones();
     bool statesAdvanced = false;
+    const Armature::SlotsByBone* slotsByBone = nullptr;
     for (std::size_t b = bones.size(); b-- > 0;) {
         if (b >= bones.size()) continue;
         // Asked for ahead: the blend's store reads the bone's last pose first.
@@ -328,13 +352,22 @@ bool Animation::advanceTime(float passedTime, bool poseBones)
             // One state in all (a clip settled past its fade): the walk
             // below reduced to its one entry, met with all the weight left.
             const BlendEntry& entry = _blendEntries.front();
+            if (entry.weight * static_cast<double>(weightLeft) == 1.0) {
+                // Its whole weight: nothing from here on calls out, so the
+                // lists stay as they are for the rest of the walk.
+                blendSettled(*entry.timelines, b + 1, poseBones);
+                break;
+            }
             if (b < entry.timelines->size()) {
                 const TimelineState* timeline = (*entry.timelines)[b];
                 if (timeline && timeline->getTweenActive())
                     blend.add(*timeline, entry.weight * static_cast<double>(weightLeft));
             }
             blend.store(bone);
-            if (poseBones) bone->update();
+            if (poseBones) {
+                bone->updatePose();
+                if (slotsByBone) poseSlotsOf(*slotsByBone, b, bone);
+            }
             continue;
         }
         if (statesAdvanced) {
@@ -358,7 +391,10 @@ bool Animation::advanceTime(float passedTime, bool poseBones)
             blend.store(bone);
             // Posed at once, while it is at hand: its parent came before it
             // in this walk, and no later blend reads it.
-            if (poseBones) bone->update();
+            if (poseBones) {
+                bone->updatePose();
+                if (slotsByBone) poseSlotsOf(*slotsByBone, b, bone);
+            }
             continue;
         }
 
@@ -391,11 +427,42 @@ bool Animation::advanceTime(float passedTime, bool poseBones)
             weightLeft -= layerTotal;
         }
         blend.store(bone);
-        if (poseBones) bone->update();
+        if (poseBones) bone->updatePose();
         statesAdvanced = true;
         collectBlendEntries();
+        // The states have had their say: nothing from here on calls out.
+        if (poseBones) slotsByBone = slotsPosedWithBones();
+        if (slotsByBone) poseSlotsOf(*slotsByBone, b, bone);
     }
     return true;
+}
+
+void Animation::blendSettled(const std::vector<TimelineState*>& timelines, std::size_t count, bool poseBones)
+{
+    // BoneBlend::add of one timeline at weight 1 onto fresh sums is each
+    // value + 0 in float; no active timeline leaves every sum +0.
+    const std::vector<Bone*>& bones = _armature->getBones();
+    const std::size_t withTimelines = std::min(count, timelines.size());
+    const Armature::SlotsByBone* slotsByBone = poseBones ? slotsPosedWithBones() : nullptr;
+    for (std::size_t b = count; b-- > 0;) {
+        Bone* bone = bones[b];
+        const TimelineState* timeline = b < withTimelines ? timelines[b] : nullptr;
+        if (timeline && timeline->getTweenActive()) {
+            const SkelTransform& transform = timeline->getTransform();
+            const Point& pivot = timeline->getPivot();
+            bone->storeTween(transform.x + 0.0f, transform.y + 0.0f, transform.skewX + 0.0f, transform.skewY + 0.0f,
+                             transform.scaleX + 0.0f, transform.scaleY + 0.0f);
+            bone->getTweenPivot().x = pivot.x + 0.0f;
+            bone->getTweenPivot().y = pivot.y + 0.0f;
+        } else {
+            bone->storeTween(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+            bone->getTweenPivot().x = 0.0f;
+            bone->getTweenPivot().y = 0.0f;
+        }
+        if (!poseBones) continue;
+        bone->updatePose();
+        if (slotsByBone) poseSlotsOf(*slotsByBone, b, bone);
+    }
 }
 
 void Animation::collectBlendEntries()

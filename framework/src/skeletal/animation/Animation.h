@@ -3,6 +3,7 @@
 // fades out the clips the new one replaces, keeps the running states in
 // numbered layers and blends their results into each bone every step.
 
+#include "skeletal/Armature.h"
 #include "skeletal/animation/AnimationState.h"
 
 #include "pf/base/Ref.h"
@@ -16,6 +17,7 @@ namespace skeletal {
 class AnimationData;
 class AnimationState;
 class Armature;
+class Bone;
 class TimelineState;
 
 class Animation : public pf::Ref {
@@ -96,6 +98,14 @@ private:
     };
 
     void fadeOutLayer(unsigned int layer, const std::string* group, double fadeTime, bool pause);
+    // The first count bones blended from one state's timelines at its whole
+    // weight, the last first, each posed after its blend with poseBones.
+    void blendSettled(const std::vector<TimelineState*>& timelines, std::size_t count, bool poseBones);
+    // The bones' slot lists when a bone's slots are posed right after it
+    // (no child armatures shown), else null.
+    const Armature::SlotsByBone* slotsPosedWithBones();
+    // Poses the slots of bone b, just posed, noting them for the armature.
+    void poseSlotsOf(const Armature::SlotsByBone& slotsByBone, std::size_t b, Bone* bone);
     // The playing states, top layer first, for blending the bones after the first.
     void collectBlendEntries();
 

@@ -172,6 +172,19 @@ AnimationState::Phase AnimationState::computePhase(double progress, double scale
     return {loops, totalTime * p};
 }
 
+std::uint32_t AnimationState::numberTweenKey(const TweenKey& key)
+{
+    for (std::size_t i = 0; i < _tweenKeys.size(); ++i) {
+        if (!sameTweenKey(_tweenKeys[i], key)) continue;
+        _lastTweenKey = i;
+        return static_cast<std::uint32_t>(i);
+    }
+    if (_tweenKeys.size() >= kTweenKeysKept) return kNoTweenKey;
+    _lastTweenKey = _tweenKeys.size();
+    _tweenKeys.push_back(key);
+    return static_cast<std::uint32_t>(_lastTweenKey);
+}
+
 void AnimationState::raise(const std::string& type)
 {
     if (!_armature || !_armature->listensFor(type)) return;
@@ -186,6 +199,8 @@ void AnimationState::fadeIn(Armature* armature, AnimationData* clip, float fadeI
     _armature = armature;
     _clip = clip;
     _layer = layer;
+    // Before the timelines fade in and number their keys.
+    _tweenKeys.clear();
     _name = clip->getName();
     _totalTime = clip->getDuration();
 
@@ -286,7 +301,7 @@ bool AnimationState::advanceTime(float passedTime)
         }
 
         // By index and checked each time: updates never change this state's timelines.
-        TimelineState::updateEach(_timelineStates, progress);
+        TimelineState::updateEach(_timelineStates, progress, *this);
 
         static const std::vector<Frame*> noFrames;
         const std::vector<Frame*>& frames = _clip ? _clip->getFrameList() : noFrames;
@@ -520,6 +535,7 @@ void AnimationState::clearInstance()
     _timelineStates.clear();
     _clipTimelines.clear();
     _timelineStateCount = 0;
+    _tweenKeys.clear();
 }
 
 } // namespace skeletal

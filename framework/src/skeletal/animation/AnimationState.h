@@ -149,6 +149,25 @@ public:
         return _frameMemoValue;
     }
 
+    // The exact bits of all a timeline's tween factor within its frame
+    // depends on besides the pass's progress: the timeline's scale and offset,
+    // the clip's length, the frame's position and duration, the easing.
+    struct TweenKey {
+        std::uint64_t words[6];
+    };
+    static constexpr std::uint32_t kNoTweenKey = 0xFFFFFFFFu;
+    // A number for the key, the same for equal keys while this playback
+    // lasts, so the timelines of one pass that share a key are told by it;
+    // kNoTweenKey (shared with none) once too many keys were met.
+    std::uint32_t tweenKeyNumber(const TweenKey& key)
+    {
+        // The key last numbered first: timelines reach frames at the same
+        // times one after the other.
+        if (_lastTweenKey < _tweenKeys.size() && sameTweenKey(_tweenKeys[_lastTweenKey], key))
+            return static_cast<std::uint32_t>(_lastTweenKey);
+        return numberTweenKey(key);
+    }
+
     // True exactly when the fade-out has ended and the controller must remove the state.
     bool advanceTime(float passedTime);
 
@@ -159,6 +178,12 @@ public:
 
 private:
     void raise(const std::string& type);
+    static bool sameTweenKey(const TweenKey& a, const TweenKey& b)
+    {
+        return ((a.words[0] ^ b.words[0]) | (a.words[1] ^ b.words[1]) | (a.words[2] ^ b.words[2]) |
+                (a.words[3] ^ b.words[3]) | (a.words[4] ^ b.words[4]) | (a.words[5] ^ b.words[5])) == 0;
+    }
+    std::uint32_t numberTweenKey(const TweenKey& key);
     static double computeEaseValue(double progress, float easing);
     static Phase computePhase(double progress, double scale, double offset, double totalTime);
     static std::uint64_t bitsOf(double value)
@@ -223,6 +248,10 @@ private:
     bool _phaseMemoValid = false;
     std::uint64_t _phaseMemoKey[4] = {0, 0, 0, 0};
     Phase _phaseMemo{0, 0.0};
+    // Numbered by tweenKeyNumber; emptied when a playback starts or ends.
+    static constexpr std::size_t kTweenKeysKept = 64;
+    std::vector<TweenKey> _tweenKeys;
+    std::size_t _lastTweenKey = 0;
     bool _frameMemoValid = false;
     std::uint64_t _frameMemoKey[3] = {0, 0, 0};
     double _frameMemoValue = 0.0;

@@ -6,7 +6,6 @@
 #include "skeletal/objects/ColorTransform.h"
 #include "skeletal/objects/TransformFrame.h"
 #include "skeletal/objects/TransformTimeline.h"
-#include "skeletal/utils/Prefetch.h"
 #include "skeletal/utils/TransformUtil.h"
 
 #include <algorithm>
@@ -16,6 +15,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace skeletal {
 
@@ -105,17 +108,8 @@ void TimelineState::clearInstance()
     _currentFrameIndex = 0;
     _originTransform = SkelTransform();
     _originPivot = Point();
-}
-
-void TimelineState::prefetch() const
-{
-    if (_currentFrame) {
-        __builtin_prefetch(_timeline);
-        __builtin_prefetch(_currentFrame);
-    } else if (_timeline && !_timeline->getFrameList().empty()) {
-        // A state just faded in: its clip's frames have not been read for a while.
-        __builtin_prefetch(_timeline->getFrameList().front());
-    }
+    _steady = false;
+    _steadyKey = kUnnumbered;
 }
 
 namespace {
@@ -136,74 +130,98 @@ std::uint32_t bitsOf(float value)
 
 } // namespace
 
-// What the last steady tween of one pass computed, by the exact bits of what
-// it depends on: a clip's timelines mostly share their scale, offset and frame
-// times, so each asks for the same played time and tween factor.
-struct TimelineState::SharedTween {
-    bool valid = false;
-    const AnimationState* state = nullptr;
-    std::uint64_t scale = 0, offset = 0, totalTime = 0, position = 0, duration = 0;
-    bool eased = false;
-    std::uint32_t easing = 0;
-    double t = 0.0;
-};
-
-bool TimelineState::updateSteady(double progress, SharedTween& shared)
+void TimelineState::prefetch() const
 {
-    // Only a tween within the current frame: anything else takes update().
-    // The caller has seen the update state, the frame and the tween flags.
-    if (!_timeline || !_bone || !_animationState || _animationState->getBlend() != _tweenStartBlend) return false;
-    // The key is all the shared values depend on besides the pass's progress.
-    const std::uint64_t scale = bitsOf(_timelineScale), offset = bitsOf(_timelineOffset);
-    const std::uint64_t totalTime = bitsOf(_totalTime);
-    const std::uint64_t position = bitsOf(_currentFramePosition), duration = bitsOf(_currentFrameDuration);
-    const bool eased = _tweenEasing.has_value();
-    const std::uint32_t easing = eased ? bitsOf(*_tweenEasing) : 0;
-    if (!shared.valid || shared.state != _animationState || shared.scale != scale || shared.offset != offset ||
-        shared.totalTime != totalTime || shared.position != position || shared.duration != duration ||
-        shared.eased != eased || shared.easing != easing) {
-        const AnimationState::Phase phase =
-            _animationState->phaseOf(progress, _timelineScale, _timelineOffset, _totalTime);
-        const double playedTime = phase.playedTime;
-        if (playedTime > _currentFramePosition + _currentFrameDuration || playedTime < _currentFramePosition)
-            return false;
-        double t = _animationState->frameProgress(playedTime, _currentFramePosition, _currentFrameDuration);
-        if (eased) t = _animationState->easeValue(t, *_tweenEasing);
-        shared = {true, _animationState, scale, offset, totalTime, position, duration, eased, easing, t};
+    if (_currentFrame) {
+        __builtin_prefetch(_timeline);
+        __builtin_prefetch(_currentFrame);
+    } else if (_timeline && !_timeline->getFrameList().empty()) {
+        // A state just faded in: its clip's frames have not been read for a while.
+        __builtin_prefetch(_timeline->getFrameList().front());
     }
-    // A shared key means the same played time, so the frame holds here too.
-    const double t = shared.t;
-    _transform.x = tween(_tweenStart.x, _durationTransform.x, t);
-    _transform.y = tween(_tweenStart.y, _durationTransform.y, t);
-    _transform.skewX = tween(_tweenStart.skewX, _durationTransform.skewX, t);
-    _transform.skewY = tween(_tweenStart.skewY, _durationTransform.skewY, t);
-    _transform.scaleX = tween(_tweenStart.scaleX, _durationTransform.scaleX, t);
-    _transform.scaleY = tween(_tweenStart.scaleY, _durationTransform.scaleY, t);
-    _pivot.x = tween(_tweenStartPivot.x, _durationPivot.x, t);
-    _pivot.y = tween(_tweenStartPivot.y, _durationPivot.y, t);
-    return true;
 }
 
-void TimelineState::updateEach(const std::vector<TimelineState*>& states, double progress)
+void TimelineState::refreshSteady()
 {
-    // The states are asked for a few steps ahead: scattered in the heap, each
-    // one's first read waits on memory. A state within its frame reads
-    // nothing else; one just faded in reads its timeline's first frame too.
+    _steady = _updateState == 1 && _currentFrame && _tweenTransform && !_tweenColor && _timeline && _bone &&
+              _animationState;
+    // Numbered at the first tick that tweens: a clip switched to reaches a
+    // frame on every timeline at once.
+    _steadyKey = kUnnumbered;
+}
+
+std::uint32_t TimelineState::numberSteadyKey() const
+{
+    const AnimationState::TweenKey key{{bitsOf(_timelineScale), bitsOf(_timelineOffset), bitsOf(_totalTime),
+                                        bitsOf(_currentFramePosition), bitsOf(_currentFrameDuration),
+                                        _tweenEasing ? (std::uint64_t{1} << 32 | bitsOf(*_tweenEasing)) : 0u}};
+    return _animationState->tweenKeyNumber(key);
+}
+
+void TimelineState::applyTween(double t)
+{
+    // Each value as tween() forms it: the product and sum in double, stored
+    // as float; two at a time where the machine has the instructions.
+    static_assert(sizeof(Pose) == 8 * sizeof(float), "a pose is eight packed floats");
+    float from[8], difference[8], out[8];
+    std::memcpy(from, &_start, sizeof from);
+    std::memcpy(difference, &_duration, sizeof difference);
+#if defined(__SSE2__)
+    const __m128d factor = _mm_set1_pd(t);
+    for (int i = 0; i < 8; i += 4) {
+        const __m128 f = _mm_loadu_ps(from + i);
+        const __m128 d = _mm_loadu_ps(difference + i);
+        const __m128d low = _mm_add_pd(_mm_cvtps_pd(f), _mm_mul_pd(_mm_cvtps_pd(d), factor));
+        const __m128d high =
+            _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(f, f)), _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(d, d)), factor));
+        _mm_storeu_ps(out + i, _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high)));
+    }
+#else
+    for (int i = 0; i < 8; ++i) out[i] = tween(from[i], difference[i], t);
+#endif
+    std::memcpy(&_pose, out, sizeof out);
+}
+
+void TimelineState::updateEach(const std::vector<TimelineState*>& states, double progress, AnimationState& owner)
+{
+    // A state within its frame needs only its tween factor, which the state
+    // before it in the pass mostly worked out from the same values: the
+    // owner numbers the key of all the factor depends on besides the
+    // progress, so the same number gives what the computation would. A full
+    // update between changes none of that.
+    const bool blend = owner.getBlend();
+    std::uint32_t sharedKey = AnimationState::kNoTweenKey;
+    double sharedT = 0.0;
+    // A state just faded in (a clip switched to) reads its timeline's first
+    // frame, which has not been read for a while: asked for a few steps ahead.
     constexpr std::size_t kAhead = 4;
-    SharedTween shared;
     for (std::size_t i = 0; i < states.size(); ++i) {
-        if (i + 2 * kAhead < states.size()) prefetchWhole(states[i + 2 * kAhead]);
         if (i + kAhead < states.size()) {
             const TimelineState* ahead = states[i + kAhead];
             if (ahead && !ahead->_currentFrame) ahead->prefetch();
         }
         TimelineState* timeline = states[i];
         if (!timeline) continue;
-        // The shared values are what their key gives in this pass, whatever
-        // a full update between changes.
-        if (timeline->_updateState == 1 && timeline->_currentFrame && timeline->_tweenTransform &&
-            !timeline->_tweenColor && timeline->updateSteady(progress, shared))
-            continue;
+        if (timeline->_steady && timeline->_animationState == &owner && timeline->_tweenStartBlend == blend) {
+            if (timeline->_steadyKey == kUnnumbered) timeline->_steadyKey = timeline->numberSteadyKey();
+            if (timeline->_steadyKey == sharedKey && sharedKey != AnimationState::kNoTweenKey) {
+                timeline->applyTween(sharedT);
+                continue;
+            }
+            const AnimationState::Phase phase =
+                owner.phaseOf(progress, timeline->_timelineScale, timeline->_timelineOffset, timeline->_totalTime);
+            const double playedTime = phase.playedTime;
+            const double position = timeline->_currentFramePosition;
+            const double duration = timeline->_currentFrameDuration;
+            if (!(playedTime > position + duration) && !(playedTime < position)) {
+                double t = owner.frameProgress(playedTime, position, duration);
+                if (timeline->_tweenEasing) t = owner.easeValue(t, *timeline->_tweenEasing);
+                sharedKey = timeline->_steadyKey;
+                sharedT = t;
+                timeline->applyTween(t);
+                continue;
+            }
+        }
         timeline->update(progress);
     }
 }
@@ -221,12 +239,13 @@ void TimelineState::fadeIn(Bone* bone, AnimationState* animationState, Transform
     _timelineScale = timeline->getScale();
     _timelineOffset = timeline->getOffset();
 
-    _transform = SkelTransform{0, 0, 0, 0, 0, 0};
-    _pivot = Point();
-    _durationTransform = SkelTransform{0, 0, 0, 0, 0, 0};
-    _durationPivot = Point();
+    _pose.transform = SkelTransform{0, 0, 0, 0, 0, 0};
+    _pose.pivot = Point();
+    _duration.transform = SkelTransform{0, 0, 0, 0, 0, 0};
+    _duration.pivot = Point();
 
     if (!timeline->getFrameList().empty()) __builtin_prefetch(timeline->getFrameList().data());
+
     switch (timeline->getFrameList().size()) {
     case 0:
         // A timeline without frames hides the bone's display while the clip plays.
@@ -240,12 +259,15 @@ void TimelineState::fadeIn(Bone* bone, AnimationState* animationState, Transform
         _updateState = 1;
         break;
     }
+    // Not tweening yet, so not steady: its first frame is still to reach.
+    _steady = false;
+    _steadyKey = kUnnumbered;
 }
 
 void TimelineState::fadeOut()
 {
-    _transform.skewX = TransformUtil::formatRadian(_transform.skewX);
-    _transform.skewY = TransformUtil::formatRadian(_transform.skewY);
+    _pose.transform.skewX = TransformUtil::formatRadian(_pose.transform.skewX);
+    _pose.transform.skewY = TransformUtil::formatRadian(_pose.transform.skewY);
 }
 
 void TimelineState::setBoneColour(const TransformFrame* frame)
@@ -264,17 +286,17 @@ void TimelineState::takeTweenStart(bool blend)
     const SkelTransform& frameTransform = _currentFrame->getTransform();
     const Point& framePivot = _currentFrame->getPivot();
     if (blend) {
-        _tweenStart.x = _originTransform.x + frameTransform.x;
-        _tweenStart.y = _originTransform.y + frameTransform.y;
-        _tweenStart.skewX = _originTransform.skewX + frameTransform.skewX;
-        _tweenStart.skewY = _originTransform.skewY + frameTransform.skewY;
-        _tweenStart.scaleX = _originTransform.scaleX + frameTransform.scaleX;
-        _tweenStart.scaleY = _originTransform.scaleY + frameTransform.scaleY;
-        _tweenStartPivot.x = _originPivot.x + framePivot.x;
-        _tweenStartPivot.y = _originPivot.y + framePivot.y;
+        _start.transform.x = _originTransform.x + frameTransform.x;
+        _start.transform.y = _originTransform.y + frameTransform.y;
+        _start.transform.skewX = _originTransform.skewX + frameTransform.skewX;
+        _start.transform.skewY = _originTransform.skewY + frameTransform.skewY;
+        _start.transform.scaleX = _originTransform.scaleX + frameTransform.scaleX;
+        _start.transform.scaleY = _originTransform.scaleY + frameTransform.scaleY;
+        _start.pivot.x = _originPivot.x + framePivot.x;
+        _start.pivot.y = _originPivot.y + framePivot.y;
     } else {
-        _tweenStart = frameTransform;
-        _tweenStartPivot = framePivot;
+        _start.transform = frameTransform;
+        _start.pivot = framePivot;
     }
     _tweenStartBlend = blend;
 }
@@ -287,16 +309,17 @@ void TimelineState::update(double progress)
         const std::vector<Frame*>& frames = _timeline->getFrameList();
         _updateState = 0;
         if (_animationState->getBlend()) {
-            _transform = _originTransform;
-            _pivot = _originPivot;
+            _pose.transform = _originTransform;
+            _pose.pivot = _originPivot;
         } else {
-            _transform = SkelTransform{0, 0, 0, 0, 0, 0};
-            _pivot = Point();
+            _pose.transform = SkelTransform{0, 0, 0, 0, 0, 0};
+            _pose.pivot = Point();
         }
         _currentFrameIndex = 0;
         _currentFrame = static_cast<TransformFrame*>(frames.front());
         _tweenActive = _currentFrame->getDisplayIndex() >= 0;
         setBoneColour(_currentFrame);
+        refreshSteady();
         _bone->arriveAtFrame(_currentFrame, this, _animationState, false);
         return;
     }
@@ -354,22 +377,22 @@ void TimelineState::update(double progress)
         if (_tweenEasing) {
             const SkelTransform& from = _currentFrame->getTransform();
             const SkelTransform& to = next->getTransform();
-            _durationTransform.x = to.x - from.x;
-            _durationTransform.y = to.y - from.y;
-            _durationTransform.skewX = to.skewX - from.skewX;
-            _durationTransform.skewY = to.skewY - from.skewY;
-            _durationTransform.scaleX = to.scaleX - from.scaleX;
-            _durationTransform.scaleY = to.scaleY - from.scaleY;
+            _duration.transform.x = to.x - from.x;
+            _duration.transform.y = to.y - from.y;
+            _duration.transform.skewX = to.skewX - from.skewX;
+            _duration.transform.skewY = to.skewY - from.skewY;
+            _duration.transform.scaleX = to.scaleX - from.scaleX;
+            _duration.transform.scaleY = to.scaleY - from.scaleY;
             if (nextIndex == 0) {
-                _durationTransform.skewX = TransformUtil::formatRadian(_durationTransform.skewX);
-                _durationTransform.skewY = TransformUtil::formatRadian(_durationTransform.skewY);
+                _duration.transform.skewX = TransformUtil::formatRadian(_duration.transform.skewX);
+                _duration.transform.skewY = TransformUtil::formatRadian(_duration.transform.skewY);
             }
-            _durationPivot.x = next->getPivot().x - _currentFrame->getPivot().x;
-            _durationPivot.y = next->getPivot().y - _currentFrame->getPivot().y;
-            _tweenTransform = _durationTransform.x != 0.0f || _durationTransform.y != 0.0f ||
-                              _durationTransform.skewX != 0.0f || _durationTransform.skewY != 0.0f ||
-                              _durationTransform.scaleX != 0.0f || _durationTransform.scaleY != 0.0f ||
-                              _durationPivot.x != 0.0f || _durationPivot.y != 0.0f;
+            _duration.pivot.x = next->getPivot().x - _currentFrame->getPivot().x;
+            _duration.pivot.y = next->getPivot().y - _currentFrame->getPivot().y;
+            _tweenTransform = _duration.transform.x != 0.0f || _duration.transform.y != 0.0f ||
+                              _duration.transform.skewX != 0.0f || _duration.transform.skewY != 0.0f ||
+                              _duration.transform.scaleX != 0.0f || _duration.transform.scaleY != 0.0f ||
+                              _duration.pivot.x != 0.0f || _duration.pivot.y != 0.0f;
             if (_tweenTransform) takeTweenStart(_animationState->getBlend());
 
             const ColorTransform* fromColor = _currentFrame->getColor();
@@ -420,17 +443,17 @@ void TimelineState::update(double progress)
             const SkelTransform& frameTransform = _currentFrame->getTransform();
             const Point& framePivot = _currentFrame->getPivot();
             if (_animationState->getBlend()) {
-                _transform.x = _originTransform.x + frameTransform.x;
-                _transform.y = _originTransform.y + frameTransform.y;
-                _transform.skewX = _originTransform.skewX + frameTransform.skewX;
-                _transform.skewY = _originTransform.skewY + frameTransform.skewY;
-                _transform.scaleX = _originTransform.scaleX + frameTransform.scaleX;
-                _transform.scaleY = _originTransform.scaleY + frameTransform.scaleY;
-                _pivot.x = _originPivot.x + framePivot.x;
-                _pivot.y = _originPivot.y + framePivot.y;
+                _pose.transform.x = _originTransform.x + frameTransform.x;
+                _pose.transform.y = _originTransform.y + frameTransform.y;
+                _pose.transform.skewX = _originTransform.skewX + frameTransform.skewX;
+                _pose.transform.skewY = _originTransform.skewY + frameTransform.skewY;
+                _pose.transform.scaleX = _originTransform.scaleX + frameTransform.scaleX;
+                _pose.transform.scaleY = _originTransform.scaleY + frameTransform.scaleY;
+                _pose.pivot.x = _originPivot.x + framePivot.x;
+                _pose.pivot.y = _originPivot.y + framePivot.y;
             } else {
-                _transform = frameTransform;
-                _pivot = framePivot;
+                _pose.transform = frameTransform;
+                _pose.pivot = framePivot;
             }
         }
 
@@ -442,6 +465,7 @@ void TimelineState::update(double progress)
             }
         }
 
+        refreshSteady();
         _bone->arriveAtFrame(_currentFrame, this, _animationState, false);
     }
 
@@ -455,14 +479,7 @@ void TimelineState::update(double progress)
         // The start sums are the floats the tween would form from the frame.
         const bool blend = _animationState->getBlend();
         if (blend != _tweenStartBlend) takeTweenStart(blend);
-        _transform.x = tween(_tweenStart.x, _durationTransform.x, t);
-        _transform.y = tween(_tweenStart.y, _durationTransform.y, t);
-        _transform.skewX = tween(_tweenStart.skewX, _durationTransform.skewX, t);
-        _transform.skewY = tween(_tweenStart.skewY, _durationTransform.skewY, t);
-        _transform.scaleX = tween(_tweenStart.scaleX, _durationTransform.scaleX, t);
-        _transform.scaleY = tween(_tweenStart.scaleY, _durationTransform.scaleY, t);
-        _pivot.x = tween(_tweenStartPivot.x, _durationPivot.x, t);
-        _pivot.y = tween(_tweenStartPivot.y, _durationPivot.y, t);
+        applyTween(t);
     }
 
     if (_tweenColor) {

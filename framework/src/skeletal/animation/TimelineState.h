@@ -8,6 +8,7 @@
 
 #include "pf/base/Ref.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -38,10 +39,10 @@ public:
     TimelineState() = default;
     ~TimelineState() override = default;
 
-    virtual const SkelTransform& getTransform() const { return _transform; }
-    virtual void setTransform(const SkelTransform& transform) { _transform = transform; }
-    virtual const Point& getPivot() const { return _pivot; }
-    virtual void setPivot(const Point& pivot) { _pivot = pivot; }
+    virtual const SkelTransform& getTransform() const { return _pose.transform; }
+    virtual void setTransform(const SkelTransform& transform) { _pose.transform = transform; }
+    virtual const Point& getPivot() const { return _pose.pivot; }
+    virtual void setPivot(const Point& pivot) { _pose.pivot = pivot; }
     virtual bool getTweenActive() const { return _tweenActive; }
     virtual void setTweenActive(bool active) { _tweenActive = active; }
 
@@ -59,7 +60,8 @@ public:
     void update(double progress);
     // Updates each state of the list (nulls skipped) in order, asking for the
     // ones a few steps on ahead of their turn; by index and checked each time.
-    static void updateEach(const std::vector<TimelineState*>& states, double progress);
+    // All belong to the owner given.
+    static void updateEach(const std::vector<TimelineState*>& states, double progress, AnimationState& owner);
     void clearInstance();
 
 private:
@@ -69,20 +71,29 @@ private:
         float multipliers[4] = {1, 1, 1, 1};
     };
 
-    struct SharedTween;
-    // The common tick of a state within its frame, tweening the transform
-    // alone, with what an earlier state of the same pass computed when it
-    // depends on the same values; false when update() must run instead. For
-    // a state in update state 1 with a current frame, tweening its transform
-    // and not its colour.
-    bool updateSteady(double progress, SharedTween& shared);
     void setBoneColour(const TransformFrame* frame);
     // The current frame's transform and pivot as a tween starts from them,
     // with the origin added under blend: what each tick reads of the frame.
     void takeTweenStart(bool blend);
 
-    SkelTransform _transform{0, 0, 0, 0, 1, 1};
-    Point _pivot;
+    // A transform and pivot side by side, so the eight numbers a tick tweens
+    // are read and written as one block.
+    struct Pose {
+        SkelTransform transform;
+        Point pivot;
+    };
+
+    // The tween of the transform and pivot from the start values by factor t.
+    void applyTween(double t);
+    // Notes whether the state tweens within its frame on the next ticks and
+    // the key of that tween; after anything that changes what it depends on
+    // (a fade-in, a frame reached).
+    void refreshSteady();
+    // The owner's number for the key of the tween within the current frame.
+    std::uint32_t numberSteadyKey() const;
+    static constexpr std::uint32_t kUnnumbered = 0xFFFFFFFEu;
+
+    Pose _pose{SkelTransform{0, 0, 0, 0, 1, 1}, Point()};
     bool _tweenActive = false;
     int _updateState = 0;
     AnimationState* _animationState = nullptr;
@@ -92,8 +103,7 @@ private:
     std::size_t _currentFrameIndex = 0;
     double _currentFramePosition = 0.0;
     double _currentFrameDuration = 0.0;
-    SkelTransform _durationTransform{0, 0, 0, 0, 0, 0};
-    Point _durationPivot;
+    Pose _duration{SkelTransform{0, 0, 0, 0, 0, 0}, Point()};
     Colour _durationColor;
     SkelTransform _originTransform;
     Point _originPivot;
@@ -104,11 +114,16 @@ private:
     bool _pooled = false;
     // The blend flag the tween start below was taken for.
     bool _tweenStartBlend = false;
+    // In update state 1 with a current frame, tweening its transform and not
+    // its colour: a tick within the frame needs only the tween factor.
+    bool _steady = false;
     double _totalTime = 0.0;
+    // The owner's number for all the tween factor depends on besides the
+    // pass's progress (AnimationState::tweenKeyNumber), while steady.
+    std::uint32_t _steadyKey = kUnnumbered;
     // Taken at each frame reached: a tick tweens from these without reading
     // the frame.
-    SkelTransform _tweenStart{0, 0, 0, 0, 0, 0};
-    Point _tweenStartPivot;
+    Pose _start{SkelTransform{0, 0, 0, 0, 0, 0}, Point()};
     // The timeline's scale and offset, copied at fade-in: clip data is
     // read-only while it plays, and a tick then reads no timeline.
     double _timelineScale = 1.0;
