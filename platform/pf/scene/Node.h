@@ -247,6 +247,10 @@ private:
     // a search of every running target when they enter, leave or clean up.
     friend class ActionManager;
     unsigned int m_actionEntries = 0;
+    // The manager that last gave the node an entry, and that entry, found
+    // without a search of every running target while it is listed there.
+    const ActionManager* m_actionHome = nullptr;
+    void* m_actionEntry = nullptr;
 };
 
 } // namespace pf
