@@ -152,13 +152,13 @@ public:
         static_assert(visitsAsTheBase<T>(), "a quiet kind overrides neither visit nor draw");
         addQuietKind(typeid(T));
     }
-    // The same for a kind whose visit is the base's and whose own draw draws
-    // nothing (an override its layout keeps, with an empty body): the visit
-    // is checked as it compiles, the empty draw is the declarer's word.
+    // The same for a kind whose visit is the base's and whose draw, its own
+    // or inherited, draws nothing (an override its layout keeps, with an
+    // empty body): the visit is checked as it compiles, the empty draw is the
+    // declarer's word.
     template <class T> static void declareQuietKindDrawingNothing()
     {
         static_assert(std::is_same<decltype(&T::visit), void (Node::*)()>::value, "a quiet kind keeps the base's visit");
-        static_assert(std::is_same<decltype(&T::draw), void (T::*)()>::value, "the kind declares its own empty draw");
         addQuietKind(typeid(T));
     }
 
