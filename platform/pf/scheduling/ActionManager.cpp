@@ -122,6 +122,7 @@ void ActionManager::removeSlot(Element& element, std::size_t index)
     if (slot.dead) return;
     slot.dead = true;
     element.deadSlots = true;
+    m_slotsMarkedDead = true;
     Action* action = slot.action;
     // Only the removal stops it; a finished action was stopped by the pass already.
     if (action->getTarget()) action->stop();
@@ -419,15 +420,22 @@ void ActionManager::update(float dt)
                 action->stop();
                 element->slots[i].dead = true;
                 element->deadSlots = true;
+                m_slotsMarkedDead = true;
             }
         }
     }
 
     m_inPass = false;
+    // Most passes end no action: then no entry needs a look. Slots marked
+    // dead in entries added during the pass wait for the next one.
+    const bool marked = m_slotsMarkedDead;
+    m_slotsMarkedDead = false;
     bool anyDead = false;
-    for (std::size_t e = 0; e < count && !anyDead; ++e)
+    for (std::size_t e = 0; marked && e < count && !anyDead; ++e)
         anyDead = m_elements[e]->deadSlots;
+    std::size_t unswept = count;
     if (anyDead) {
+        const unsigned long drops = m_drops;
         // Releasing may run code that drops entries, so compacting walks a
         // copy (a member, reused: no allocation).
         std::vector<std::shared_ptr<Element>>& elements = m_passElements;
@@ -436,7 +444,12 @@ void ActionManager::update(float dt)
         for (const auto& element : elements)
             compact(*element);
         elements.clear();
+        // Entries dropped meanwhile moved the others: look at all of them.
+        if (m_drops != drops) unswept = 0;
     }
+    if (marked)
+        for (std::size_t e = unswept; e < m_elements.size() && !m_slotsMarkedDead; ++e)
+            m_slotsMarkedDead = m_elements[e] && m_elements[e]->deadSlots;
     dropEmptyElements();
 }
 

@@ -80,6 +80,8 @@ private:
     // Bumped by every drop and every closing up, so a caller can tell that
     // an entry it holds no reference to is still where it was.
     unsigned long m_drops = 0;
+    // Some slot was marked dead since the last pass ended.
+    bool m_slotsMarkedDead = false;
     bool m_inPass = false;
     unsigned long m_pass = 0;
 };

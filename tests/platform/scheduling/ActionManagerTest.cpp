@@ -342,3 +342,28 @@ TEST_F(ActionManagerTest, TargetsDroppedOneByOneKeepTheOthersInOrderAndFindTheir
     own->release();
     EXPECT_EQ(pass(), (std::vector<int>{1, 3, 7}));
 }
+
+// Slots are let go at the end of a pass only when some action ended or was
+// removed; one removed from an entry added during the pass is let go at the
+// end of the next pass, even when nothing else ends in it.
+TEST_F(ActionManagerTest, AnActionRemovedFromAnEntryAddedInThePassIsLetGoAfterTheNext)
+{
+    std::vector<int> log;
+    node->runAction(TagLogger::make(&log));
+    pf::Node* fresh = pf::Node::create();
+    scene->addChild(fresh);
+    pf::MoveBy* removed = pf::MoveBy::create(1.0f, Point(10, 0));
+    removed->retain();
+    pf::MoveBy* kept = pf::MoveBy::create(1.0f, Point(10, 0));
+    node->runAction(pf::CallFunc::create([&] {
+        fresh->runAction(kept);
+        fresh->runAction(removed);
+        fresh->stopAction(removed);
+    }));
+    pf::test::step(0.1f);
+    EXPECT_EQ(removed->retainCount(), 2u) << "held by its slot until the next pass ends";
+    pf::test::step(0.1f);
+    EXPECT_EQ(removed->retainCount(), 1u);
+    EXPECT_EQ(fresh->numberOfRunningActions(), 1u);
+    removed->release();
+}
