@@ -1,12 +1,15 @@
 #include "core/World.h"
 
 #include "components/MonitorManager.h"
+#include "core/BrokenObject.h"
 #include "core/Camera.h"
+#include "core/Engine.h"
 #include "core/GameManager.h"
 #include "core/Layer.h"
 #include "core/ScheduleManager.h"
 #include "core/TimeoutManager.h"
 #include "core/Truck.h"
+#include "objects/Object.h"
 #include "player/Player.h"
 #include "world/BackgroundManager.h"
 #include "world/Brick.h"
@@ -14,6 +17,7 @@
 #include "world/Environment.h"
 #include "world/EnvironmentManager.h"
 #include "world/EnvironmentTransitionsManager.h"
+#include "world/Tile.h"
 
 #include "pf/base/Array.h"
 #include "pf/system/Clock.h"
@@ -21,8 +25,32 @@
 
 namespace vantelo_mzk {
 
+namespace {
+
+// The engine's nodes visit as the base does (objects and players keep a draw
+// of their own that draws nothing), so a walk need not enter a world made of
+// them. Declared before the first world builds any.
+void declareQuietKinds()
+{
+    pf::Node::declareQuietKind<World>();
+    pf::Node::declareQuietKind<Layer>();
+    pf::Node::declareQuietKind<Brick>();
+    pf::Node::declareQuietKind<Tile>();
+    pf::Node::declareQuietKind<Truck>();
+    pf::Node::declareQuietKind<BrokenObject>();
+    pf::Node::declareQuietKind<Camera>();
+    pf::Node::declareQuietKind<Engine>();
+    pf::Node::declareQuietKind<Entity>();
+    pf::Node::declareQuietKindDrawingNothing<Object>();
+    pf::Node::declareQuietKindDrawingNothing<Player>();
+}
+
+} // namespace
+
 World::World()
 {
+    static const bool kindsDeclared = (declareQuietKinds(), true);
+    (void)kindsDeclared;
     m_camera = new Camera();
     m_camera->init();
     pf::sys::srand48(static_cast<long>(pf::sys::time(nullptr)));

@@ -17,6 +17,7 @@
 #include "pf/nodes/RenderTexture.h"
 #include "pf/nodes/Scale9Sprite.h"
 #include "pf/nodes/Sprite.h"
+#include "pf/nodes/SpriteBatchNode.h"
 #include "pf/scene/Director.h"
 #include "pf/scene/LayerGradient.h"
 #include "pf/scene/Scene.h"
@@ -569,20 +570,37 @@ void Node::addQuietKind(const std::type_info& type)
     if (!isQuietKind(type)) declaredQuietKinds().push_back(&type);
 }
 
+// A batch's visit, with no render texture recording, is its draw, the base's,
+// and walks none of its sprites: it acts in no visit and hides what is below.
+static_assert(std::is_same<decltype(&SpriteBatchNode::draw), void (Node::*)()>::value,
+              "a sprite batch's draw is the base's");
+
 bool Node::visitMayAct() const
 {
     // Asked once the node is whole, when it joins a parent (no listed kind
     // joins one from its own constructor), so the type is its own.
-    if (m_mayAct < 0) m_mayAct = isQuietKind(typeid(*this)) ? 0 : 1;
+    if (m_mayAct < 0) m_mayAct = (isQuietKind(typeid(*this)) || hidesBelow()) ? 0 : 1;
     return m_mayAct != 0;
+}
+
+bool Node::hidesBelow() const
+{
+    // The exact kind only: one derived from it may visit otherwise. Asked
+    // once a child joins or the node joins a parent; the batch's own
+    // constructor adds no child, so the type is past the batch's by then.
+    if (m_hidesBelow < 0) m_hidesBelow = &typeid(*this) == &typeid(SpriteBatchNode) ? 1 : 0;
+    return m_hidesBelow != 0;
 }
 
 void Node::noteChildVisits(const Node* child, int sign)
 {
-    const unsigned int count = child->m_actingBelow + (child->visitMayAct() ? 1u : 0u);
+    const unsigned int count =
+        (child->hidesBelow() ? 0u : child->m_actingBelow) + (child->visitMayAct() ? 1u : 0u);
     if (count == 0) return;
-    for (Node* node = this; node; node = node->m_parent)
+    for (Node* node = this; node; node = node->m_parent) {
         node->m_actingBelow = sign > 0 ? node->m_actingBelow + count : node->m_actingBelow - count;
+        if (node->hidesBelow()) break;
+    }
 }
 
 void Node::visit()

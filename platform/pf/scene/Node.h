@@ -152,6 +152,15 @@ public:
         static_assert(visitsAsTheBase<T>(), "a quiet kind overrides neither visit nor draw");
         addQuietKind(typeid(T));
     }
+    // The same for a kind whose visit is the base's and whose draw, its own
+    // or inherited, draws nothing (an override its layout keeps, with an
+    // empty body): the visit is checked as it compiles, the empty draw is the
+    // declarer's word.
+    template <class T> static void declareQuietKindDrawingNothing()
+    {
+        static_assert(std::is_same<decltype(&T::visit), void (Node::*)()>::value, "a quiet kind keeps the base's visit");
+        addQuietKind(typeid(T));
+    }
 
     // --- Actions ---
     Action* runAction(Action* action);
@@ -191,6 +200,10 @@ private:
     // Whether this node's visit or draw may do something with no render
     // texture recording: its type is not one known to visit as the base does.
     bool visitMayAct() const;
+    // Whether, with no render texture recording, a visit of this node never
+    // walks its children (a sprite batch's): what acts below it is not
+    // counted above it.
+    bool hidesBelow() const;
     static bool isQuietKind(const std::type_info& type);
     static void addQuietKind(const std::type_info& type);
     // A child and what it holds joined (+) or left (-) this node.
@@ -200,6 +213,8 @@ private:
     bool m_visible = true;
     // -1 until the node first joins a parent, then whether visitMayAct().
     mutable signed char m_mayAct = -1;
+    // -1 until first asked, then whether hidesBelow().
+    mutable signed char m_hidesBelow = -1;
     // How many nodes below this one may act in a visit.
     unsigned int m_actingBelow = 0;
     // The walk that last visited the node, and when it joined its parent.
@@ -232,6 +247,10 @@ private:
     // a search of every running target when they enter, leave or clean up.
     friend class ActionManager;
     unsigned int m_actionEntries = 0;
+    // The manager that last gave the node an entry, and that entry, found
+    // without a search of every running target while it is listed there.
+    const ActionManager* m_actionHome = nullptr;
+    void* m_actionEntry = nullptr;
 };
 
 } // namespace pf

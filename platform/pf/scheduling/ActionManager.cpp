@@ -21,6 +21,8 @@ struct ActionManager::Element {
     bool paused;
     std::vector<Slot> slots;
     bool dead = false;
+    // Where it sits in m_elements.
+    std::size_t index = 0;
     // Some slot is marked dead and waits for compacting.
     bool deadSlots = false;
     // The first slot's action and the action it steps first, for the pass to
@@ -59,8 +61,14 @@ ActionManager::~ActionManager()
 ActionManager::Element* ActionManager::find(const Node* target) const
 {
     if (!target || target->m_actionEntries == 0) return nullptr;
+    // A node's entry here is the one it points at, when it points here: a
+    // new entry for it points it here again.
+    if (target->m_actionHome == this) {
+        auto* element = static_cast<Element*>(target->m_actionEntry);
+        return element->dead ? nullptr : element;
+    }
     for (const auto& element : m_elements)
-        if (!element->dead && element->target == target) return element.get();
+        if (element && !element->dead && element->target == target) return element.get();
     return nullptr;
 }
 
@@ -91,7 +99,12 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
             entry = std::make_shared<Element>(Element{target, paused, {}});
         }
         target->retain();
+        if (target->m_actionEntries == 0 || target->m_actionHome == this) {
+            target->m_actionHome = this;
+            target->m_actionEntry = entry.get();
+        }
         ++target->m_actionEntries;
+        entry->index = m_elements.size();
         m_elements.push_back(entry);
         element = entry.get();
     }
@@ -109,11 +122,28 @@ void ActionManager::removeSlot(Element& element, std::size_t index)
     if (slot.dead) return;
     slot.dead = true;
     element.deadSlots = true;
+    m_slotsMarkedDead = true;
     Action* action = slot.action;
     // Only the removal stops it; a finished action was stopped by the pass already.
     if (action->getTarget()) action->stop();
-    if (!m_inPass) {
-        compact(element);
+    if (!m_inPass) compactAndDrop(element);
+}
+
+void ActionManager::compactAndDrop(Element& element)
+{
+    const std::size_t index = element.index;
+    const unsigned long drops = m_drops;
+    // Releasing its actions may drop entries (this one too): then it may be gone.
+    compact(element);
+    if (m_drops == drops && m_deadElements == 1 && m_elements[index]->dead) {
+        std::vector<Node*> nested;
+        const bool outermost = !m_dropping;
+        std::vector<Node*>& released = outermost ? m_releasedTargets : nested;
+        const std::size_t base = released.size();
+        letGo(m_elements[index], released);
+        ++m_holes;
+        releaseTargets(released, base, outermost);
+    } else if (m_deadElements > 0) {
         dropEmptyElements();
     }
 }
@@ -134,7 +164,10 @@ void ActionManager::compact(Element& element)
             ++it;
         }
     }
-    if (slots.empty()) element.dead = true;
+    if (slots.empty() && !element.dead) {
+        element.dead = true;
+        ++m_deadElements;
+    }
     element.deadSlots = false;
     element.noteLead();
     m_compacting = true;
@@ -144,28 +177,29 @@ void ActionManager::compact(Element& element)
     if (outermost) m_compacting = false;
 }
 
-void ActionManager::dropEmptyElements()
+void ActionManager::letGo(std::shared_ptr<Element>& entry, std::vector<Node*>& released)
 {
-    std::vector<Node*> nested;
-    const bool outermost = !m_dropping;
-    std::vector<Node*>& released = outermost ? m_releasedTargets : nested;
-    const std::size_t base = released.size();
-    for (auto it = m_elements.begin(); it != m_elements.end();) {
-        if ((*it)->dead) {
-            --(*it)->target->m_actionEntries;
-            released.push_back((*it)->target);
-            // Kept for the next target when nothing else holds it any more.
-            if (it->use_count() == 1 && m_spareElements.size() < kSpareElements) {
-                (*it)->target = nullptr;
-                (*it)->slots.clear();
-                (*it)->noteLead();
-                m_spareElements.push_back(std::move(*it));
-            }
-            it = m_elements.erase(it);
-        } else {
-            ++it;
-        }
+    Node* target = entry->target;
+    --target->m_actionEntries;
+    if (target->m_actionHome == this && target->m_actionEntry == entry.get()) {
+        target->m_actionHome = nullptr;
+        target->m_actionEntry = nullptr;
     }
+    released.push_back(target);
+    --m_deadElements;
+    ++m_drops;
+    // Kept for the next target when nothing else holds it any more.
+    if (entry.use_count() == 1 && m_spareElements.size() < kSpareElements) {
+        entry->target = nullptr;
+        entry->slots.clear();
+        entry->noteLead();
+        m_spareElements.push_back(std::move(entry));
+    }
+    entry.reset();
+}
+
+void ActionManager::releaseTargets(std::vector<Node*>& released, std::size_t base, bool outermost)
+{
     m_dropping = true;
     for (std::size_t i = base; i < released.size(); ++i)
         released[i]->release();
@@ -173,12 +207,49 @@ void ActionManager::dropEmptyElements()
     if (outermost) m_dropping = false;
 }
 
+void ActionManager::dropEmptyElements()
+{
+    if (m_deadElements == 0 && m_holes == 0) return;
+    std::vector<Node*> nested;
+    const bool outermost = !m_dropping;
+    std::vector<Node*>& released = outermost ? m_releasedTargets : nested;
+    const std::size_t base = released.size();
+    // One sweep, in list order, closing up over the dead entries and holes.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_elements.size(); ++i) {
+        std::shared_ptr<Element>& entry = m_elements[i];
+        if (entry && entry->dead) letGo(entry, released);
+        if (!entry) continue;
+        entry->index = kept;
+        if (kept != i) m_elements[kept] = std::move(entry);
+        ++kept;
+    }
+    m_elements.resize(kept);
+    m_holes = 0;
+    releaseTargets(released, base, outermost);
+}
+
+void ActionManager::removeHoles()
+{
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_elements.size(); ++i) {
+        std::shared_ptr<Element>& entry = m_elements[i];
+        if (!entry) continue;
+        entry->index = kept;
+        if (kept != i) m_elements[kept] = std::move(entry);
+        ++kept;
+    }
+    m_elements.resize(kept);
+    m_holes = 0;
+    ++m_drops;
+}
+
 void ActionManager::removeAction(Action* action)
 {
     PF_ASSERT_MAIN_THREAD();
     if (!action) return;
     for (const auto& element : m_elements) {
-        if (element->dead) continue;
+        if (!element || element->dead) continue;
         for (std::size_t i = 0; i < element->slots.size(); ++i) {
             if (!element->slots[i].dead && element->slots[i].action == action) {
                 std::shared_ptr<Element> keep = element;
@@ -222,17 +293,14 @@ void ActionManager::removeAllActionsFromTarget(Node* target)
     for (std::size_t i = 0; i < element->slots.size(); ++i)
         removeSlot(*element, i);
     m_inPass = wasInPass;
-    if (!m_inPass) {
-        compact(*element);
-        dropEmptyElements();
-    }
+    if (!m_inPass) compactAndDrop(*element);
 }
 
 void ActionManager::removeAllActions()
 {
     std::vector<Node*> targets;
     for (const auto& element : m_elements)
-        if (!element->dead) targets.push_back(element->target);
+        if (element && !element->dead) targets.push_back(element->target);
     for (Node* target : targets)
         removeAllActionsFromTarget(target);
 }
@@ -249,7 +317,7 @@ std::size_t ActionManager::runningActionCount() const
 {
     std::size_t count = 0;
     for (const auto& element : m_elements) {
-        if (element->dead) continue;
+        if (!element || element->dead) continue;
         for (const Slot& slot : element->slots)
             count += slot.dead ? 0 : 1;
     }
@@ -324,6 +392,8 @@ void ActionManager::update(float dt)
 {
     PF_ASSERT_MAIN_THREAD();
     assert(!m_inPass && "action pass re-entered");
+    // The pass walks no holes.
+    if (m_holes > 0) removeHoles();
     m_inPass = true;
     ++m_pass;
 
@@ -350,15 +420,22 @@ void ActionManager::update(float dt)
                 action->stop();
                 element->slots[i].dead = true;
                 element->deadSlots = true;
+                m_slotsMarkedDead = true;
             }
         }
     }
 
     m_inPass = false;
+    // Most passes end no action: then no entry needs a look. Slots marked
+    // dead in entries added during the pass wait for the next one.
+    const bool marked = m_slotsMarkedDead;
+    m_slotsMarkedDead = false;
     bool anyDead = false;
-    for (std::size_t e = 0; e < count && !anyDead; ++e)
+    for (std::size_t e = 0; marked && e < count && !anyDead; ++e)
         anyDead = m_elements[e]->deadSlots;
+    std::size_t unswept = count;
     if (anyDead) {
+        const unsigned long drops = m_drops;
         // Releasing may run code that drops entries, so compacting walks a
         // copy (a member, reused: no allocation).
         std::vector<std::shared_ptr<Element>>& elements = m_passElements;
@@ -367,7 +444,12 @@ void ActionManager::update(float dt)
         for (const auto& element : elements)
             compact(*element);
         elements.clear();
+        // Entries dropped meanwhile moved the others: look at all of them.
+        if (m_drops != drops) unswept = 0;
     }
+    if (marked)
+        for (std::size_t e = unswept; e < m_elements.size() && !m_slotsMarkedDead; ++e)
+            m_slotsMarkedDead = m_elements[e] && m_elements[e]->deadSlots;
     dropEmptyElements();
 }
 

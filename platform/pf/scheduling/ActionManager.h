@@ -49,6 +49,13 @@ private:
     void removeSlot(Element& element, std::size_t index);
     void compact(Element& element);
     void dropEmptyElements();
+    // Lets go of a dead entry's target, and of the entry or keeps it spare.
+    void letGo(std::shared_ptr<Element>& entry, std::vector<Node*>& released);
+    void releaseTargets(std::vector<Node*>& released, std::size_t base, bool outermost);
+    void removeHoles();
+    // Outside a pass: compacts the entry and drops what died, the entry
+    // alone (leaving a hole) when it is the only one.
+    void compactAndDrop(Element& element);
     void prefetchEntry(std::size_t index) const;
     void prefetchFirst(std::size_t count) const;
     void prefetchAhead(std::size_t index, std::size_t count) const;
@@ -66,6 +73,15 @@ private:
     bool m_compacting = false;
     unsigned long m_started = 0;
     bool m_dropping = false;
+    // Entries marked dead and not yet dropped, and places in m_elements left
+    // empty by an entry dropped alone (closed up before the next pass).
+    std::size_t m_deadElements = 0;
+    std::size_t m_holes = 0;
+    // Bumped by every drop and every closing up, so a caller can tell that
+    // an entry it holds no reference to is still where it was.
+    unsigned long m_drops = 0;
+    // Some slot was marked dead since the last pass ended.
+    bool m_slotsMarkedDead = false;
     bool m_inPass = false;
     unsigned long m_pass = 0;
 };

@@ -232,3 +232,80 @@ TEST_F(SpriteTest, ABatchWalksItsSpritesOnlyWhileARenderTextureRecords)
     target->end();
     EXPECT_EQ(target->drawRecords().size(), 2u) << "a hidden batch draws nothing";
 }
+
+namespace {
+
+// Notes each draw of its own.
+class DrawCounter : public pf::Node {
+public:
+    static DrawCounter* make(int* draws)
+    {
+        auto* node = new DrawCounter();
+        node->m_draws = draws;
+        node->autorelease();
+        return node;
+    }
+    void draw() override { ++*m_draws; }
+
+private:
+    int* m_draws = nullptr;
+};
+
+} // namespace
+
+// With no render texture recording a batch walks none of its children, so
+// what acts below it is not counted above it: a node beside the batch must
+// keep being reached however nodes that act join and leave below the batch,
+// and those below draw again once a render texture records.
+TEST_F(SpriteTest, WhatActsBelowABatchNeitherDrawsNorCountsAboveIt)
+{
+    int beside = 0, below = 0;
+    pf::Node* top = pf::Node::create();
+    scene->addChild(top);
+    top->addChild(DrawCounter::make(&beside));
+    pf::SpriteBatchNode* batch = pf::SpriteBatchNode::create("button.png");
+    ASSERT_NE(batch, nullptr);
+    pf::Node* holder = pf::Node::create();
+    holder->addChild(DrawCounter::make(&below));
+    batch->addChild(holder);
+    top->addChild(batch);
+    auto frame = [&] {
+        beside = below = 0;
+        scene->visit();
+        return std::vector<int>{beside, below};
+    };
+    const std::vector<int> besideOnly = {1, 0};
+    EXPECT_EQ(frame(), besideOnly) << "a holder that acts joined the batch before it joined";
+    DrawCounter* late = DrawCounter::make(&below);
+    holder->addChild(late);
+    EXPECT_EQ(frame(), besideOnly) << "one more joined below the batch on the stage";
+    late->removeFromParent();
+    holder->removeAllChildren();
+    EXPECT_EQ(frame(), besideOnly) << "both left from below the batch";
+    holder->addChild(DrawCounter::make(&below));
+    batch->retain();
+    batch->removeFromParent();
+    EXPECT_EQ(frame(), besideOnly) << "the batch left with one below it";
+    scene->addChild(batch);
+    batch->release();
+    EXPECT_EQ(frame(), besideOnly) << "the batch joined elsewhere";
+    holder->removeAllChildren();
+    batch->retain();
+    batch->removeFromParent();
+    top->addChild(batch);
+    batch->release();
+    holder->addChild(DrawCounter::make(&below));
+    EXPECT_EQ(frame(), besideOnly) << "one joined below the batch after it joined";
+    batch->retain();
+    batch->removeFromParent();
+    EXPECT_EQ(frame(), besideOnly) << "the batch left with it";
+    top->addChild(batch);
+    batch->release();
+
+    pf::RenderTexture* target = pf::RenderTexture::create(8, 8);
+    ASSERT_NE(target, nullptr);
+    target->begin();
+    EXPECT_EQ(frame(), (std::vector<int>{1, 1})) << "a recording walks below the batch";
+    target->end();
+    EXPECT_EQ(frame(), besideOnly);
+}

@@ -493,24 +493,46 @@ TEST_F(NodeTest, ANodeThatDrawsIsReachedWhereverItSits)
 }
 
 // A kind from outside the platform may declare that it visits as the base
-// does; its subtrees are then skipped like the platform's own plain kinds.
+// does, or that its own draw draws nothing; its subtrees are then skipped
+// like the platform's own plain kinds.
 class PlainHolder : public Node {};
+class EmptyDrawHolder : public Node {
+public:
+    void draw() override {}
+};
 
 TEST_F(NodeTest, DeclaredPlainKindsAreSkippedUnlessSomethingBelowActs)
 {
-    std::vector<std::string> drawn;
     Node::declareQuietKind<PlainHolder>();
-    auto* holder = new PlainHolder();
-    holder->autorelease();
-    scene->addChild(holder);
-    Drawn* below = Drawn::make("below", &drawn);
-    holder->addChild(below);
-    scene->visit();
-    EXPECT_EQ(drawn, std::vector<std::string>{"below"});
-    below->removeFromParent();
-    drawn.clear();
-    scene->visit();
-    EXPECT_TRUE(drawn.empty());
+    Node::declareQuietKindDrawingNothing<EmptyDrawHolder>();
+    const struct {
+        const char* kind;
+        std::function<Node*()> make;
+    } kinds[] = {
+        {"plain", [] { return new PlainHolder(); }},
+        {"drawing nothing", [] { return new EmptyDrawHolder(); }},
+    };
+    for (const auto& k : kinds) {
+        std::vector<std::string> drawn;
+        Node* holder = k.make();
+        holder->autorelease();
+        Node* inner = k.make();
+        inner->autorelease();
+        holder->addChild(inner);
+        scene->addChild(holder);
+        Drawn* below = Drawn::make("below", &drawn);
+        inner->addChild(below);
+        scene->visit();
+        EXPECT_EQ(drawn, std::vector<std::string>{"below"}) << k.kind;
+        below->removeFromParent();
+        drawn.clear();
+        scene->visit();
+        EXPECT_TRUE(drawn.empty()) << k.kind;
+        inner->addChild(Drawn::make("again", &drawn));
+        scene->visit();
+        EXPECT_EQ(drawn, std::vector<std::string>{"again"}) << k.kind;
+        holder->removeFromParent();
+    }
 }
 
 TEST_F(NodeTest, WideSubtreesEnterAndLeaveWholeAndWithoutTheHeap)

@@ -244,3 +244,126 @@ TEST_F(ActionManagerTest, ANewTargetReusesTheEntryOfOneWhoseActionsEnded)
     ending->release();
     moving->release();
 }
+
+namespace {
+
+// Notes its target's tag at each step; never ends.
+class TagLogger : public pf::Action {
+public:
+    static TagLogger* make(std::vector<int>* log)
+    {
+        auto* action = new TagLogger();
+        action->m_log = log;
+        action->autorelease();
+        return action;
+    }
+    pf::Action* copy() override { return nullptr; }
+    bool isDone() const override { return false; }
+    void step(float) override { m_log->push_back(getTarget()->getTag()); }
+    const char* kindName() const override { return "TagLogger"; }
+
+private:
+    std::vector<int>* m_log = nullptr;
+};
+
+} // namespace
+
+// A node finds its entry without a search while the entry is listed; a
+// target stopped outside a pass is dropped alone, its place closed up before
+// the next pass. The others keep their order, a node whose entry went to
+// another node finds none of its own, and a node with entries in two
+// managers finds the right one in each.
+TEST_F(ActionManagerTest, TargetsDroppedOneByOneKeepTheOthersInOrderAndFindTheirOwnEntry)
+{
+    std::vector<int> log;
+    std::vector<pf::Node*> nodes;
+    for (int tag = 1; tag <= 6; ++tag) {
+        pf::Node* n = pf::Node::create();
+        n->setTag(tag);
+        scene->addChild(n);
+        n->runAction(TagLogger::make(&log));
+        nodes.push_back(n);
+    }
+    auto pass = [&] {
+        log.clear();
+        pf::test::step(0.1f);
+        return log;
+    };
+    EXPECT_EQ(pass(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+
+    nodes[1]->stopAllActions();
+    nodes[3]->removeFromParentAndCleanup(true);
+    pf::Action* fifth = pf::Director::shared()->getActionManager()->actionsForTarget(nodes[4]).at(0);
+    nodes[4]->stopAction(fifth);
+    EXPECT_EQ(nodes[1]->numberOfRunningActions(), 0u);
+    EXPECT_EQ(nodes[4]->numberOfRunningActions(), 0u);
+    // Entries let go go to new nodes: the stopped ones must not find them.
+    pf::Node* late = pf::Node::create();
+    late->setTag(7);
+    scene->addChild(late);
+    late->runAction(TagLogger::make(&log));
+    nodes[1]->runAction(TagLogger::make(&log));
+    nodes[2]->pauseSchedulerAndActions();
+    EXPECT_EQ(pass(), (std::vector<int>{1, 6, 7, 2}));
+    nodes[1]->pauseSchedulerAndActions();
+    nodes[2]->resumeSchedulerAndActions();
+    EXPECT_EQ(pass(), (std::vector<int>{1, 3, 6, 7})) << "pausing one node pauses none other";
+    EXPECT_EQ(late->numberOfRunningActions(), 1u);
+    EXPECT_EQ(nodes[1]->numberOfRunningActions(), 1u);
+
+    // A second manager: the node's entries there and in the director's.
+    pf::ActionManager* own = new pf::ActionManager();
+    pf::Node* both = pf::Node::create();
+    scene->addChild(both);
+    own->addAction(TagLogger::make(&log), both, false);
+    both->runAction(TagLogger::make(&log));
+    own->removeAllActionsFromTarget(both);
+    own->addAction(TagLogger::make(&log), nodes[5], false); // takes the entry let go
+    EXPECT_EQ(own->numberOfRunningActionsInTarget(both), 0u) << "its entry there went to another node";
+    EXPECT_EQ(both->numberOfRunningActions(), 1u);
+    both->removeFromParentAndCleanup(true);
+    own->addAction(TagLogger::make(&log), nodes[0], false);
+    EXPECT_EQ(own->numberOfRunningActionsInTarget(nodes[0]), 1u);
+    EXPECT_EQ(nodes[0]->numberOfRunningActions(), 1u);
+    own->removeAllActionsFromTarget(nodes[0]);
+    EXPECT_EQ(own->numberOfRunningActionsInTarget(nodes[0]), 0u);
+    EXPECT_EQ(nodes[0]->numberOfRunningActions(), 1u) << "the director's entry stays";
+    own->pauseTarget(nodes[5]);
+    EXPECT_TRUE(own->isTargetPaused(nodes[5]));
+    EXPECT_FALSE(pf::Director::shared()->getActionManager()->isTargetPaused(nodes[5]));
+    log.clear();
+    own->update(0.1f);
+    EXPECT_TRUE(log.empty());
+    own->resumeTarget(nodes[5]);
+    own->update(0.1f);
+    EXPECT_EQ(log, std::vector<int>{6});
+    nodes[5]->stopAllActions();
+    EXPECT_EQ(own->numberOfRunningActionsInTarget(nodes[5]), 1u) << "another manager's entry";
+    own->release();
+    EXPECT_EQ(pass(), (std::vector<int>{1, 3, 7}));
+}
+
+// Slots are let go at the end of a pass only when some action ended or was
+// removed; one removed from an entry added during the pass is let go at the
+// end of the next pass, even when nothing else ends in it.
+TEST_F(ActionManagerTest, AnActionRemovedFromAnEntryAddedInThePassIsLetGoAfterTheNext)
+{
+    std::vector<int> log;
+    node->runAction(TagLogger::make(&log));
+    pf::Node* fresh = pf::Node::create();
+    scene->addChild(fresh);
+    pf::MoveBy* removed = pf::MoveBy::create(1.0f, Point(10, 0));
+    removed->retain();
+    pf::MoveBy* kept = pf::MoveBy::create(1.0f, Point(10, 0));
+    node->runAction(pf::CallFunc::create([&] {
+        fresh->runAction(kept);
+        fresh->runAction(removed);
+        fresh->stopAction(removed);
+    }));
+    pf::test::step(0.1f);
+    EXPECT_EQ(removed->retainCount(), 2u) << "held by its slot until the next pass ends";
+    pf::test::step(0.1f);
+    EXPECT_EQ(removed->retainCount(), 1u);
+    EXPECT_EQ(fresh->numberOfRunningActions(), 1u);
+    removed->release();
+}
