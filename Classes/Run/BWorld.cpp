@@ -8,8 +8,31 @@
 
 #include "skeletal/animation/WorldClock.h"
 
+#include "Run/BCarState.h"
+#include "Run/BPlaneState.h"
+#include "Run/BSubmarineState.h"
+
+namespace {
+
+// The game's kinds in a world visit as the engine's do (the hero keeps the
+// engine player's draw, which draws nothing), so a walk need not enter them.
+// Declared before the first world is built.
+void declareQuietKinds()
+{
+    pf::Node::declareQuietKind<BWorld>();
+    pf::Node::declareQuietKind<BTruck>();
+    pf::Node::declareQuietKind<BCarState>();
+    pf::Node::declareQuietKind<BPlaneState>();
+    pf::Node::declareQuietKind<BSubmarineState>();
+    pf::Node::declareQuietKindDrawingNothing<BPlayer>();
+}
+
+} // namespace
+
 BWorld* BWorld::create()
 {
+    static const bool kindsDeclared = (declareQuietKinds(), true);
+    (void)kindsDeclared;
     return pf::createAutoreleased<BWorld>();
 }
 
