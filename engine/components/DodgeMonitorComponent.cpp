@@ -56,6 +56,8 @@ void DodgeMonitorComponent::update()
     if (!object || !object->getIsAvailable()) return;
     Player* player = currentPlayer();
     if (!player) return;
+    // Started and not yet jumped over, a monitor waits for a jump.
+    if (m_started && !m_jumped && !player->isDoJump()) return;
     const Edges edges = edgesOf(object);
 
     if (!m_started) m_started = startWhenReached(object, player, edges);

@@ -507,8 +507,10 @@ TEST_F(ComponentsTest, DodgesAreToldOnceAndOnlyAfterAJumpWithoutAHit)
         bool jump;
         bool hit;
         int dodges;
+        bool watchedBefore; // started by a tick without a jump before the one with it
     };
-    const Case cases[] = {{true, false, 1}, {false, false, 0}, {true, true, 0}};
+    const Case cases[] = {
+        {true, false, 1, false}, {false, false, 0, false}, {true, true, 0, false}, {true, false, 1, true}};
     int n = 0;
     for (const Case& c : cases) {
         player()->setSpecialState(0);
@@ -521,6 +523,11 @@ TEST_F(ComponentsTest, DodgesAreToldOnceAndOnlyAfterAJumpWithoutAHit)
         hedgehog->setIsAvailable(true);
         player()->setPositionX(990.0f - 50.0f);
         player()->setPositionY(32.0f);
+        if (c.watchedBefore) {
+            monitor->update();
+            EXPECT_TRUE(monitor->isStarted());
+            EXPECT_FALSE(monitor->isJumped());
+        }
         if (c.jump) {
             player()->bottomHitWithObject(hedgehog);
             player()->startJump();
@@ -530,7 +537,8 @@ TEST_F(ComponentsTest, DodgesAreToldOnceAndOnlyAfterAJumpWithoutAHit)
         player()->setPositionX(1010.0f + 54.0f);
         monitor->update();
         monitor->update();
-        EXPECT_EQ(countPosts(GameManager::kDodgeHedgeHogNotification), c.dodges) << c.jump << c.hit;
+        EXPECT_EQ(countPosts(GameManager::kDodgeHedgeHogNotification), c.dodges)
+            << c.jump << c.hit << c.watchedBefore;
         player()->setPositionX(100.0f);
     }
 }
