@@ -22,18 +22,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 namespace vantelo_mzk {
 
 namespace {
 
 const std::string kNoTypeName;
-
-bool sameBits(const pf::Point& a, const pf::Point& b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 } // namespace
 
@@ -130,65 +124,9 @@ void Object::geometryChanged()
         watcher->geometryChanged();
 }
 
-void Object::setPosition(const pf::Point& position)
+void Object::transformChanged()
 {
-    const pf::Point before = getPosition();
-    pf::Node::setPosition(position);
-    if (m_collideWatchers && !sameBits(before, getPosition())) geometryChanged();
-}
-
-void Object::setAnchorPoint(const pf::Point& anchor)
-{
-    pf::Node::setAnchorPoint(anchor);
-    geometryChanged();
-}
-
-void Object::ignoreAnchorPointForPosition(bool ignore)
-{
-    pf::Node::ignoreAnchorPointForPosition(ignore);
-    geometryChanged();
-}
-
-void Object::setContentSize(const pf::Size& size)
-{
-    pf::Node::setContentSize(size);
-    geometryChanged();
-}
-
-void Object::setScale(float scale)
-{
-    pf::Node::setScale(scale);
-    geometryChanged();
-}
-
-void Object::setScale(float scaleX, float scaleY)
-{
-    pf::Node::setScale(scaleX, scaleY);
-    geometryChanged();
-}
-
-void Object::setScaleX(float scaleX)
-{
-    pf::Node::setScaleX(scaleX);
-    geometryChanged();
-}
-
-void Object::setScaleY(float scaleY)
-{
-    pf::Node::setScaleY(scaleY);
-    geometryChanged();
-}
-
-void Object::setRotation(float degrees)
-{
-    pf::Node::setRotation(degrees);
-    geometryChanged();
-}
-
-void Object::setAdditionalTransform(const pf::AffineTransform& transform)
-{
-    pf::Node::setAdditionalTransform(transform);
-    geometryChanged();
+    if (m_collideWatchers) geometryChanged();
 }
 
 void Object::setBrick(Brick* brick)

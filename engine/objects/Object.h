@@ -72,20 +72,6 @@ public:
     virtual SkinElement* getSkinElement() const { return m_skinElement; }
     virtual void setSkinElement(SkinElement* element);
 
-    // Every change of what the collision pass reads of the object (place,
-    // anchor, size, scale, turn, brick, half size) reaches the collide
-    // components watching it.
-    void setPosition(const pf::Point& position) override;
-    using pf::Node::setPosition;
-    void setAnchorPoint(const pf::Point& anchor) override;
-    void ignoreAnchorPointForPosition(bool ignore) override;
-    void setContentSize(const pf::Size& size) override;
-    void setScale(float scale) override;
-    void setScale(float scaleX, float scaleY);
-    void setScaleX(float scaleX) override;
-    void setScaleY(float scaleY) override;
-    void setRotation(float degrees) override;
-    void setAdditionalTransform(const pf::AffineTransform& transform);
 
     // Convenience for the components' type tests.
     const std::string& getTypeName() const;
@@ -108,6 +94,11 @@ public:
 
     void addListener(ObjectListener* listener);
     void removeListener(ObjectListener* listener);
+
+protected:
+    // Every change of what the collision pass reads of the object's place
+    // (its brick and half size aside) reaches the collide components watching it.
+    void transformChanged() override;
 
 private:
     friend class CollideComponent;

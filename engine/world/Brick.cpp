@@ -134,63 +134,8 @@ void Brick::placementChanged()
     if (CollideManager* manager = CollideManager::existingCollideManager()) manager->markAllStale();
 }
 
-void Brick::setPosition(const pf::Point& position)
+void Brick::transformChanged()
 {
-    pf::Node::setPosition(position);
-    placementChanged();
-}
-
-void Brick::setAnchorPoint(const pf::Point& anchor)
-{
-    pf::Node::setAnchorPoint(anchor);
-    placementChanged();
-}
-
-void Brick::ignoreAnchorPointForPosition(bool ignore)
-{
-    pf::Node::ignoreAnchorPointForPosition(ignore);
-    placementChanged();
-}
-
-void Brick::setContentSize(const pf::Size& size)
-{
-    pf::Node::setContentSize(size);
-    placementChanged();
-}
-
-void Brick::setScale(float scale)
-{
-    pf::Node::setScale(scale);
-    placementChanged();
-}
-
-void Brick::setScale(float scaleX, float scaleY)
-{
-    pf::Node::setScale(scaleX, scaleY);
-    placementChanged();
-}
-
-void Brick::setScaleX(float scaleX)
-{
-    pf::Node::setScaleX(scaleX);
-    placementChanged();
-}
-
-void Brick::setScaleY(float scaleY)
-{
-    pf::Node::setScaleY(scaleY);
-    placementChanged();
-}
-
-void Brick::setRotation(float degrees)
-{
-    pf::Node::setRotation(degrees);
-    placementChanged();
-}
-
-void Brick::setAdditionalTransform(const pf::AffineTransform& transform)
-{
-    pf::Node::setAdditionalTransform(transform);
     placementChanged();
 }
 

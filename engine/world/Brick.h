@@ -46,19 +46,6 @@ public:
     virtual int getMaxZIndex() const { return maxZIndex; }
     virtual bool getIsExploded() const { return isExploded; }
 
-    // A brick's placement is part of its objects' place in the world: any
-    // change sends the collision pass back to its objects.
-    void setPosition(const pf::Point& position) override;
-    using pf::Node::setPosition;
-    void setAnchorPoint(const pf::Point& anchor) override;
-    void ignoreAnchorPointForPosition(bool ignore) override;
-    void setContentSize(const pf::Size& size) override;
-    void setScale(float scale) override;
-    void setScale(float scaleX, float scaleY);
-    void setScaleX(float scaleX) override;
-    void setScaleY(float scaleY) override;
-    void setRotation(float degrees) override;
-    void setAdditionalTransform(const pf::AffineTransform& transform);
 
     using pf::Node::update;
     // Per tick: builds what the budget allows, then moves the objects' sprites.
@@ -75,6 +62,11 @@ public:
     // The first call returns the brick's "bonus_slot" object (or none);
     // later calls return none.
     Object* useBonusSlot();
+
+protected:
+    // A brick's placement is part of its objects' place in the world: any
+    // change sends the collision pass back to its objects.
+    void transformChanged() override;
 
 private:
     static void placementChanged();

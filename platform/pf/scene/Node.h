@@ -191,11 +191,19 @@ protected:
     // Called once a child has joined; nodes that cascade opacity or colour
     // pass their displayed values on to it.
     virtual void onChildAdded(Node* child);
+    // Called whenever what the node's own transform is made of changes
+    // (place, anchor, size, scale, turn, additional transform), by whatever
+    // call: nodes that keep something worked out from it let it go here.
+    virtual void transformChanged() {}
 
 private:
     void insertChild(Node* child, int zOrder);
     void detachChild(Node* child, bool cleanup);
-    void markTransformDirty() { m_transformDirty = true; }
+    void markTransformDirty()
+    {
+        m_transformDirty = true;
+        transformChanged();
+    }
     void visitChangedChildren(unsigned long walk);
     // Whether this node's visit or draw may do something with no render
     // texture recording: its type is not one known to visit as the base does.

@@ -281,23 +281,26 @@ void TimelineState::setBoneColour(const TransformFrame* frame)
     }
 }
 
-void TimelineState::takeTweenStart(bool blend)
+TimelineState::Pose TimelineState::frameStart(bool blend) const
 {
     const SkelTransform& frameTransform = _currentFrame->getTransform();
     const Point& framePivot = _currentFrame->getPivot();
-    if (blend) {
-        _start.transform.x = _originTransform.x + frameTransform.x;
-        _start.transform.y = _originTransform.y + frameTransform.y;
-        _start.transform.skewX = _originTransform.skewX + frameTransform.skewX;
-        _start.transform.skewY = _originTransform.skewY + frameTransform.skewY;
-        _start.transform.scaleX = _originTransform.scaleX + frameTransform.scaleX;
-        _start.transform.scaleY = _originTransform.scaleY + frameTransform.scaleY;
-        _start.pivot.x = _originPivot.x + framePivot.x;
-        _start.pivot.y = _originPivot.y + framePivot.y;
-    } else {
-        _start.transform = frameTransform;
-        _start.pivot = framePivot;
-    }
+    if (!blend) return Pose{frameTransform, framePivot};
+    Pose start;
+    start.transform.x = _originTransform.x + frameTransform.x;
+    start.transform.y = _originTransform.y + frameTransform.y;
+    start.transform.skewX = _originTransform.skewX + frameTransform.skewX;
+    start.transform.skewY = _originTransform.skewY + frameTransform.skewY;
+    start.transform.scaleX = _originTransform.scaleX + frameTransform.scaleX;
+    start.transform.scaleY = _originTransform.scaleY + frameTransform.scaleY;
+    start.pivot.x = _originPivot.x + framePivot.x;
+    start.pivot.y = _originPivot.y + framePivot.y;
+    return start;
+}
+
+void TimelineState::takeTweenStart(bool blend)
+{
+    _start = frameStart(blend);
     _tweenStartBlend = blend;
 }
 
@@ -439,23 +442,7 @@ void TimelineState::update(double progress)
             }
         }
 
-        if (!_tweenTransform) {
-            const SkelTransform& frameTransform = _currentFrame->getTransform();
-            const Point& framePivot = _currentFrame->getPivot();
-            if (_animationState->getBlend()) {
-                _pose.transform.x = _originTransform.x + frameTransform.x;
-                _pose.transform.y = _originTransform.y + frameTransform.y;
-                _pose.transform.skewX = _originTransform.skewX + frameTransform.skewX;
-                _pose.transform.skewY = _originTransform.skewY + frameTransform.skewY;
-                _pose.transform.scaleX = _originTransform.scaleX + frameTransform.scaleX;
-                _pose.transform.scaleY = _originTransform.scaleY + frameTransform.scaleY;
-                _pose.pivot.x = _originPivot.x + framePivot.x;
-                _pose.pivot.y = _originPivot.y + framePivot.y;
-            } else {
-                _pose.transform = frameTransform;
-                _pose.pivot = framePivot;
-            }
-        }
+        if (!_tweenTransform) _pose = frameStart(_animationState->getBlend());
 
         if (!_tweenColor) {
             if (_currentFrame->getColor()) {

@@ -72,9 +72,6 @@ private:
     };
 
     void setBoneColour(const TransformFrame* frame);
-    // The current frame's transform and pivot as a tween starts from them,
-    // with the origin added under blend: what each tick reads of the frame.
-    void takeTweenStart(bool blend);
 
     // A transform and pivot side by side, so the eight numbers a tick tweens
     // are read and written as one block.
@@ -82,6 +79,12 @@ private:
         SkelTransform transform;
         Point pivot;
     };
+
+    // The current frame's transform and pivot, with the origin added under
+    // blend: what a frame shows untweened, and where its tween starts.
+    Pose frameStart(bool blend) const;
+    // Keeps frameStart as the start each tick tweens from, without reading the frame.
+    void takeTweenStart(bool blend);
 
     // The tween of the transform and pivot from the start values by factor t.
     void applyTween(double t);
