@@ -214,22 +214,14 @@ void ActionManager::dropEmptyElements()
     const bool outermost = !m_dropping;
     std::vector<Node*>& released = outermost ? m_releasedTargets : nested;
     const std::size_t base = released.size();
-    // One sweep, in list order, closing up over the dead entries and holes.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < m_elements.size(); ++i) {
-        std::shared_ptr<Element>& entry = m_elements[i];
+    // In list order: the dead entries let go, then the list closed up over them and the holes.
+    for (std::shared_ptr<Element>& entry : m_elements)
         if (entry && entry->dead) letGo(entry, released);
-        if (!entry) continue;
-        entry->index = kept;
-        if (kept != i) m_elements[kept] = std::move(entry);
-        ++kept;
-    }
-    m_elements.resize(kept);
-    m_holes = 0;
+    closeUp();
     releaseTargets(released, base, outermost);
 }
 
-void ActionManager::removeHoles()
+void ActionManager::closeUp()
 {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < m_elements.size(); ++i) {
@@ -241,6 +233,11 @@ void ActionManager::removeHoles()
     }
     m_elements.resize(kept);
     m_holes = 0;
+}
+
+void ActionManager::removeHoles()
+{
+    closeUp();
     ++m_drops;
 }
 

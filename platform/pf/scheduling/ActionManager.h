@@ -52,6 +52,8 @@ private:
     // Lets go of a dead entry's target, and of the entry or keeps it spare.
     void letGo(std::shared_ptr<Element>& entry, std::vector<Node*>& released);
     void releaseTargets(std::vector<Node*>& released, std::size_t base, bool outermost);
+    // Closes the entry list up over its empty places, renumbering what stays.
+    void closeUp();
     void removeHoles();
     // Outside a pass: compacts the entry and drops what died, the entry
     // alone (leaving a hole) when it is the only one.
