@@ -58,6 +58,24 @@ protected:
         return armature;
     }
 
+    // Armature "a" with the given bones, the clip "all" of the given
+    // timelines and the further clips given (each with its own timelines).
+    skeletal::SkeletonData* loadWholeAndAlone(const std::string& bones, const std::string& all, const std::string& alone)
+    {
+        return load(skeltest::document(R"({"name": "a", "bone": [)" + bones +
+                                       R"(], "skin": [{}], "animation": [{"name": "all", "duration": 24,
+                                           "timeline": [)" + all + "]}" + alone + "]}"));
+    }
+
+    // A new armature "a" playing the clip at once, without a fade.
+    Armature* playClip(const std::string& clip)
+    {
+        Armature* armature = factory.buildArmature("a");
+        EXPECT_NE(armature, nullptr);
+        armature->getAnimation()->gotoAndPlay(clip, 0, -1, std::nullopt, 0, "", Animation::NONE, true, false, false);
+        return armature;
+    }
+
     float xAt(Armature* armature, float seconds)
     {
         armature->advanceTime(seconds);
@@ -236,19 +254,10 @@ TEST_F(TimelineTween, ABonesPoseIsTheSameWhateverElseItsClipAnimates)
         all += std::string(all.empty() ? "" : ",") + entry;
         alone += R"(, {"name": ")" + std::string(t.bone) + R"(", "duration": 24, "timeline": [)" + entry + "]}";
     }
-    ASSERT_NE(load(skeltest::document(R"({"name": "a", "bone": [)" + bones +
-                                      R"(], "skin": [{}], "animation": [{"name": "all", "duration": 24,
-                                          "timeline": [)" + all + "]}" + alone + "]}")),
-              nullptr);
-    auto play = [&](const std::string& clip) {
-        Armature* armature = factory.buildArmature("a");
-        EXPECT_NE(armature, nullptr);
-        armature->getAnimation()->gotoAndPlay(clip, 0, -1, std::nullopt, 0, "", Animation::NONE, true, false, false);
-        return armature;
-    };
-    Armature* whole = play("all");
+    ASSERT_NE(loadWholeAndAlone(bones, all, alone), nullptr);
+    Armature* whole = playClip("all");
     std::vector<Armature*> single;
-    for (const auto& t : timelines) single.push_back(play(t.bone));
+    for (const auto& t : timelines) single.push_back(playClip(t.bone));
     auto bits = [](float value) {
         std::uint32_t out;
         std::memcpy(&out, &value, sizeof out);
@@ -284,19 +293,10 @@ TEST_F(TimelineTween, TimelinesPastTheKeysAStateNumbersGetTheirOwnTween)
         if (i >= kBones - 8)
             alone += R"(, {"name": ")" + name(i) + R"(", "duration": 24, "timeline": [)" + entry(i) + "]}";
     }
-    ASSERT_NE(load(skeltest::document(R"({"name": "a", "bone": [)" + bones +
-                                      R"(], "skin": [{}], "animation": [{"name": "all", "duration": 24,
-                                          "timeline": [)" + all + "]}" + alone + "]}")),
-              nullptr);
-    auto play = [&](const std::string& clip) {
-        Armature* armature = factory.buildArmature("a");
-        EXPECT_NE(armature, nullptr);
-        armature->getAnimation()->gotoAndPlay(clip, 0, -1, std::nullopt, 0, "", Animation::NONE, true, false, false);
-        return armature;
-    };
-    Armature* whole = play("all");
+    ASSERT_NE(loadWholeAndAlone(bones, all, alone), nullptr);
+    Armature* whole = playClip("all");
     std::vector<Armature*> single;
-    for (int i = kBones - 8; i < kBones; ++i) single.push_back(play(name(i)));
+    for (int i = kBones - 8; i < kBones; ++i) single.push_back(playClip(name(i)));
     for (int tick = 0; tick < 40; ++tick) {
         whole->advanceTime(1.0f / 60.0f);
         for (std::size_t k = 0; k < single.size(); ++k) {
